@@ -1,0 +1,84 @@
+// Small value records for positions, sizes and rectangles, passed by value everywhere.
+#pragma once
+
+#include <cstdint>
+
+struct YPoint {
+    int32_t x = 0;
+    int32_t y = 0;  // the same record carries a size: x = width, y = height
+
+    YPoint() = default;
+    YPoint(int32_t px, int32_t py) : x(px), y(py) {}
+    void InitZero() { x = y = 0; }
+    friend bool operator!=(const YPoint& a, const YPoint& b) { return a.x != b.x || a.y != b.y; }
+    friend bool operator==(const YPoint& a, const YPoint& b) { return !(a != b); }
+};
+
+using YSize = YPoint;
+
+// Right and bottom lie inside the rectangle: a rectangle from 10 to 10 is one unit wide.
+struct YRect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+
+    YRect() = default;
+    YRect(int32_t l, int32_t t, int32_t r, int32_t b) : left(l), top(t), right(r), bottom(b) {}
+
+    void Set(int32_t l, int32_t t, int32_t r, int32_t b) { left = l; top = t; right = r; bottom = b; }
+    void Assign(const YRect& other) { *this = other; }
+    void InitPoints(const YPoint& a, const YPoint& b) { Set(a.x, a.y, b.x, b.y); }
+    void InitPosSize(const YPoint& pos, const YSize& size) { SetXYWH(pos.x, pos.y, size.x, size.y); }
+    void SetXYWH(int32_t x, int32_t y, int32_t width, int32_t height)
+    {
+        Set(x, y, x + width - 1, y + height - 1);
+    }
+    void InitXYWH(int32_t x, int32_t y, int32_t width, int32_t height) { SetXYWH(x, y, width, height); }
+
+    int32_t GetWidth() const;
+    int32_t GetHeight() const;
+    YSize GetSize() const { return YSize(GetWidth(), GetHeight()); }
+    bool Contains(const YPoint& p) const
+    {
+        return left <= p.x && p.x <= right && top <= p.y && p.y <= bottom;
+    }
+    friend bool operator==(const YRect& a, const YRect& b)
+    {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    }
+};
+
+struct YRectF {
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+
+    void DivideBy(double d);
+};
+
+// Placement of a drawn shape: origin, then the x-axis and y-axis vectors.
+struct YXform {
+    double ox = 0, oy = 0;
+    double xx = 0, xy = 0;
+    double yx = 0, yy = 0;
+
+    void SetFromRect(const YRect& r);
+    void SetFromRectF(const YRectF& r);
+};
+
+// What the canvas fills in before drawing; the canvas gives the doubles their meaning.
+struct YViewMapping {
+    YRect rect1;
+    double d1 = 1.0, d2 = 1.0;
+    double d3 = 1.0, d4 = 1.0;
+    uint16_t mode = 0;  // low 3 bits
+    double d5 = 1.0;
+    YRect rect2;
+
+    YViewMapping() = default;
+    void Init(const YRect& r, double v1, double v2, double v3, double v5, double v4);
+    void Set(const YRect& r2, const YRect& r1, double v1, double v2, double v3, double v5, double v4,
+             uint16_t m);
+};
