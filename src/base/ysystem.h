@@ -1,0 +1,25 @@
+// The few answers the library takes from the system that tests must be able to change.
+// Each is one replaceable function: the product always uses the system's answer; a test
+// installs its own to reach a branch that this machine would never take.
+#pragma once
+
+#include <cstdint>
+
+using YwAnsiCodePageFn = uint32_t (*)();
+
+// The system's ANSI code page (GetACP), or the test's replacement.
+uint32_t YwAnsiCodePage();
+// Installs a replacement (null restores the system's); returns the one it replaced.
+YwAnsiCodePageFn YwSetAnsiCodePageFn(YwAnsiCodePageFn fn);
+
+// Scoped replacement for tests: YwScopedCodePage cp932(932);
+class YwScopedCodePage {
+public:
+    explicit YwScopedCodePage(uint32_t codePage);
+    ~YwScopedCodePage();
+    YwScopedCodePage(const YwScopedCodePage&) = delete;
+    YwScopedCodePage& operator=(const YwScopedCodePage&) = delete;
+
+private:
+    YwAnsiCodePageFn previous_;
+};
