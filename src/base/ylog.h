@@ -1,0 +1,53 @@
+// Process-wide services without windows: the error log with its counter, the language of the
+// system's code page and of the user interface, cycle-counter timers, and C-string helpers.
+#pragma once
+
+#include <cstdint>
+
+// Language codes of the ANSI code page; code-page conversion dispatches on them.
+enum : uint32_t {
+    YW_LANG_SINGLEBYTE = 256,
+    YW_LANG_JAPANESE = 512,
+    YW_LANG_KOREAN = 513,
+    YW_LANG_SIMPLIFIED_CHINESE = 514,
+    YW_LANG_TRADITIONAL_CHINESE = 515,
+};
+
+// User-interface languages.
+enum : int32_t { YW_UI_JAPANESE = 1, YW_UI_ENGLISH = 2 };
+
+// Appends "ERR:code:source:line" to the program's log file and counts the failure.
+void YwLogError(int32_t code, const char* sourceFile, int32_t line);
+// Failures logged since start.
+uint32_t YErrorCheck();
+// The log's full path (UTF-16), built on first use: the program file's full name + ".log".
+const wchar_t* YwLogPath();
+
+uint32_t YwLanguageFromCodePage();
+int32_t YwDefaultUILanguage();
+void YwSetUILanguage(int32_t language);
+int32_t YwGetUILanguage();
+
+uint64_t YwReadCycleCounter();
+void YwCalibrateCycleCounter();
+void YwTimerStart(uint32_t n);
+void YwTimerStop(uint32_t n);
+uint64_t YwTimerTicks(uint32_t n);
+double YwMillisecondsPerTick();
+
+struct YCycleTimer {
+    uint64_t elapsed = 0;
+    uint64_t start = 0;
+    uint64_t stop = 0;
+
+    YCycleTimer();
+    void Start();
+    uint64_t Stop();
+};
+
+int32_t YwCStrCopyN(char* destination, const char* source, int32_t n);
+int32_t YwBytesCompare(const char* a, int32_t lengthA, const char* b, int32_t lengthB);
+int32_t YwCStrCompare(const char* a, const char* b);
+int32_t YwBytesCompareCStr(const char* bytes, int32_t length, const char* text);
+void YwFillPattern(void* destination, const void* pattern, int32_t patternLength, int32_t n);
+int32_t YwFindByte(const void* buffer, int32_t n, uint8_t byte, int32_t start);
