@@ -23,10 +23,14 @@ YwAnsiCodePageFn YwSetAnsiCodePageFn(YwAnsiCodePageFn fn)
     return previous;
 }
 
-YwScopedCodePage::YwScopedCodePage(uint32_t codePage)
+YwScopedCodePage::YwScopedCodePage(uint32_t codePage) : previousCodePage_(g_scopedCodePage)
 {
     g_scopedCodePage = codePage;
     previous_ = YwSetAnsiCodePageFn(ScopedAnsiCodePage);
 }
 
-YwScopedCodePage::~YwScopedCodePage() { YwSetAnsiCodePageFn(previous_); }
+YwScopedCodePage::~YwScopedCodePage()
+{
+    YwSetAnsiCodePageFn(previous_);
+    g_scopedCodePage = previousCodePage_;
+}

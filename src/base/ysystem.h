@@ -22,4 +22,5 @@ public:
 
 private:
     YwAnsiCodePageFn previous_;
+    uint32_t previousCodePage_;
 };
