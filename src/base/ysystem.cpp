@@ -34,3 +34,33 @@ YwScopedCodePage::~YwScopedCodePage()
     YwSetAnsiCodePageFn(previous_);
     g_scopedCodePage = previousCodePage_;
 }
+
+// ---- File-system calls of folder creation ----
+
+namespace {
+
+uint32_t SystemFileAttributes(const wchar_t* path) { return GetFileAttributesW(path); }
+bool SystemCreateDirectory(const wchar_t* path) { return CreateDirectoryW(path, nullptr) != FALSE; }
+
+YwFileAttributesFn g_fileAttributes = SystemFileAttributes;
+YwCreateDirectoryFn g_createDirectory = SystemCreateDirectory;
+
+}  // namespace
+
+uint32_t YwFileAttributes(const wchar_t* path) { return g_fileAttributes(path); }
+
+YwFileAttributesFn YwSetFileAttributesFn(YwFileAttributesFn fn)
+{
+    YwFileAttributesFn previous = g_fileAttributes;
+    g_fileAttributes = fn ? fn : SystemFileAttributes;
+    return previous;
+}
+
+bool YwCreateDirectory(const wchar_t* path) { return g_createDirectory(path); }
+
+YwCreateDirectoryFn YwSetCreateDirectoryFn(YwCreateDirectoryFn fn)
+{
+    YwCreateDirectoryFn previous = g_createDirectory;
+    g_createDirectory = fn ? fn : SystemCreateDirectory;
+    return previous;
+}

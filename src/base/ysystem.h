@@ -24,3 +24,21 @@ private:
     YwAnsiCodePageFn previous_;
     uint32_t previousCodePage_;
 };
+
+// ---- File-system calls of folder creation ----
+// Folder creation walks network paths and races other processes; these two calls let a test
+// stand in for the file system there.
+
+using YwFileAttributesFn = uint32_t (*)(const wchar_t* path);
+using YwCreateDirectoryFn = bool (*)(const wchar_t* path);
+
+// The attributes of a file or folder (GetFileAttributesW), or the test's replacement;
+// 0xFFFFFFFF (INVALID_FILE_ATTRIBUTES) when there is none.
+uint32_t YwFileAttributes(const wchar_t* path);
+// Installs a replacement (null restores the system's); returns the one it replaced.
+YwFileAttributesFn YwSetFileAttributesFn(YwFileAttributesFn fn);
+
+// Creates one folder (CreateDirectoryW), or the test's replacement; false on failure.
+bool YwCreateDirectory(const wchar_t* path);
+// Installs a replacement (null restores the system's); returns the one it replaced.
+YwCreateDirectoryFn YwSetCreateDirectoryFn(YwCreateDirectoryFn fn);
