@@ -404,7 +404,7 @@ void YFile::SetBuffering(uint16_t mode)
 {
     Sync();
     mode_ = static_cast<uint16_t>((mode_ & ~0x003C) | ((mode & 15) << 2));
-    if (!buf_ || bufSize_ != kDefaultBufferSize)
+    if ((!buf_ || bufSize_ != kDefaultBufferSize) && Unread() == 0)
         AllocBuffer(kDefaultBufferSize);
 }
 
@@ -413,7 +413,8 @@ int32_t YFile::SetBufferSize(int32_t n)
     if (n < 1 || !HasBuffering(kReadBuffering | kWriteBuffering))
         return bufSize_;
     WriteOutBuffer();
-    AllocBuffer(n);
+    if (Unread() == 0)
+        AllocBuffer(n);
     return bufSize_;
 }
 
@@ -433,7 +434,10 @@ bool YFile::Sync()
     if (pending_) {
         if (IsOpen() && bufLen_ > 0)
             ok = WriteRaw(buf_, bufLen_) == bufLen_;
-    } else if (Unread() > 0 && IsOpen() && (state_ & kSeekable)) {
+    } else if (Unread() > 0 && IsOpen()) {
+        // A stream cannot take read-ahead back: it stays for the next read.
+        if (!(state_ & kSeekable))
+            return true;
         ok = SeekRaw(-static_cast<int64_t>(Unread()), kCurrent) >= 0;
     }
     bufLen_ = 0;
@@ -449,17 +453,27 @@ bool YFile::WriteOutBuffer()
         ResetBuffer();
         return true;
     }
-    bool wrote = pending_ && bufLen_ > 0;
+    // Only disk files are committed: on a pipe that would wait for the reader.
+    bool wrote = pending_ && bufLen_ > 0 && (state_ & kSeekable);
     bool ok = Sync();
     if (wrote && ok && !YFileClass::Commit()) {
         state_ |= kWriteFailed;
         ok = false;
     }
-    ResetBuffer();
+    if (Unread() > 0)
+        state_ &= static_cast<uint16_t>(~(kEof | kTextLineEof));  // a stream's read-ahead stays
+    else
+        ResetBuffer();
     return ok;
 }
 
-bool YFile::FlushBuffer() { return WriteOutBuffer(); }
+// Runs as the file closes: nothing of the buffer may outlive the handle.
+bool YFile::FlushBuffer()
+{
+    bool ok = WriteOutBuffer();
+    ResetBuffer();
+    return ok;
+}
 
 bool YFile::Commit()
 {

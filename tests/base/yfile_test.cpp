@@ -371,6 +371,26 @@ TEST_F(FileTest, LinesFromAPipe)
     EXPECT_EQ(Text(line), "two");
     EXPECT_EQ(end, YFile::kLineEndCR);
     EXPECT_EQ(f.ReadRawLine(line, &end), -1);
+
+    // Both ways through one stream: a reply written and flushed keeps the read-ahead.
+    std::wstring name = L"\\\\.\\pipe\\ywfile-" + std::to_wstring(GetCurrentProcessId());
+    HANDLE server = CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096,
+                                     4096, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    HANDLE client = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(client, INVALID_HANDLE_VALUE);
+    WriteFile(client, "a\nb\n", 4, &put, nullptr);
+    YFile duplex(YFile::kReadBuffering | YFile::kWriteBuffering | YFile::kFlushEachLine);
+    ASSERT_TRUE(duplex.AttachHandle(server, YFile::kAttachOwned));
+    EXPECT_EQ(duplex.ReadLine(line), 1);
+    EXPECT_EQ(duplex.WriteLine(YStr("reply")), 7);
+    char reply[16] = {};
+    DWORD got = 0;
+    ASSERT_TRUE(ReadFile(client, reply, 7, &got, nullptr));
+    EXPECT_EQ(std::string(reply, got), "reply\r\n");
+    EXPECT_EQ(duplex.ReadLine(line), 1);
+    EXPECT_EQ(Text(line), "b");
+    CloseHandle(client);
 }
 
 TEST_F(FileTest, WriteLineByStyle)
