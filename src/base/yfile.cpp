@@ -59,14 +59,16 @@ void YFileClass::Fail(uint32_t error, uint16_t bits)
     state_ |= static_cast<uint16_t>(kFailed | bits);
 }
 
-void YFileClass::CloseHandle()
+bool YFileClass::CloseHandle()
 {
     if (!handle_)
-        return;
-    if (!::CloseHandle(handle_))
+        return true;
+    bool ok = ::CloseHandle(handle_) != 0;
+    if (!ok)
         Fail(GetLastError(), 0);
     InterlockedDecrement(&g_openFiles);
     handle_ = nullptr;
+    return ok;
 }
 
 bool YFileClass::Close()
@@ -74,14 +76,8 @@ bool YFileClass::Close()
     bool ok = true;
     if (IsOpen()) {
         ok = FlushBuffer();
-        if ((state_ & kOwnsHandle) && handle_) {
-            uint16_t before = state_;
-            state_ &= static_cast<uint16_t>(~kFailed);
-            CloseHandle();
-            if (state_ & kFailed)
-                ok = false;
-            state_ |= static_cast<uint16_t>(before & kFailed);
-        }
+        if ((state_ & kOwnsHandle) && handle_ && !CloseHandle())
+            ok = false;
     }
     Reset();
     return ok;

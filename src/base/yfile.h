@@ -38,7 +38,8 @@ public:
     YFileClass(const YFileClass&) = delete;
     YFileClass& operator=(const YFileClass&) = delete;
 
-    virtual void CloseHandle();
+    // Closes the handle and takes it off the open-file count.
+    virtual bool CloseHandle();
     // Only when seekable and open (else 0); the new position, or -1 with kFailed and kEof.
     virtual int64_t Seek(int64_t offset, int origin);
     virtual int64_t Tell();
