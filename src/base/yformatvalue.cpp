@@ -156,6 +156,7 @@ struct NumberText {
     std::string text;      // without its sign
     bool negative = false;
     bool alnumDigits = false;  // hexadecimal letters count as digits when grouping
+    bool notANumber = false;   // "nan" or "inf": never zero-filled
     int ungrouped = 0;         // last integer digits left out of the groups
 };
 
@@ -206,9 +207,6 @@ bool IntegerText(const YFormatter& f, uint32_t kind, char letter, NumberText& ou
 std::string AssembleField(const NumberText& n, const Conversion& c)
 {
     std::string t = n.text;
-    bool hasDigit = false;
-    for (char ch : t)
-        hasDigit |= IsDigit(ch);
     bool filling = false;
     char fill = '0';
     const int length = static_cast<int>(t.size());
@@ -218,8 +216,8 @@ std::string AssembleField(const NumberText& n, const Conversion& c)
     }
     if (c.zeroFill) {
         filling = true;
-        if (!hasDigit)
-            fill = ' ';  // "nan" and "inf" are not zero-filled
+        if (n.notANumber)
+            fill = ' ';
     }
     const bool showSign = n.negative || c.sign;
     std::string field;
@@ -305,6 +303,7 @@ bool WriteValue(YStr& target, const YFormatter& f, const Conversion& c, const YC
         if (letter != 'd' && c.precisionGiven && numeric)
             text = RebuildNumber(text, c, letter == 'F');
         n.text = text;
+        n.notANumber = !numeric;
     } else {
         return false;
     }

@@ -10,6 +10,8 @@
 
 #include "base/ychar.h"
 
+struct YFormatter;
+
 // Text handed to the string writers.
 struct YTextSpan {
     uint32_t leadTag = kYwTagBasic;   // or the language code of code-page bytes (trailTag 0)
@@ -140,6 +142,14 @@ public:
     int32_t PutChar(uint32_t code, uint8_t tag, int32_t n, bool append) { return WriteChar(code, tag, n, append); }
     YStr& AssignChar(uint32_t code, uint8_t tag);
     YStr& AppendChar(uint32_t code, uint8_t tag);
+
+    // Formatting records (yformat.h): the record's function writes into this string.
+    int32_t PutFormatter(const YFormatter& f, bool append);
+    YStr& AssignFormatter(const YFormatter& f);
+    YStr& AppendFormatter(const YFormatter& f);
+    // An owning string holding what one record inserts.
+    void InitFormatted(const YFormatter& f);
+    explicit YStr(const YFormatter& f);
 };
 
 YStr& YwStrFromChar(YStr& str, const YChar& ch);
