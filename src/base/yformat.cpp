@@ -42,13 +42,6 @@ uintptr_t FromInt(int32_t v) { return static_cast<uint32_t>(v); }
 int32_t ToInt(uintptr_t w) { return static_cast<int32_t>(static_cast<uint32_t>(w)); }
 uintptr_t FromPtr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
-YFormatter MakeFloating(double value, const YStr* format, uint32_t precisionKind)
-{
-    YFormatter f = MakeRecord(YwFormatFloating, FromPtr(format), precisionKind, 0);
-    f.real[0] = value;
-    return f;
-}
-
 }  // namespace
 
 YFormatter YwFmtUIntRadix(uint32_t value, int radix, char letter)
@@ -95,14 +88,21 @@ YFormatter YwFmtStrFormat(const YStr* str, const YStr* format)
     return MakeRecord(YwFormatValue, FromPtr(format), FromPtr(str), kYwValueString);
 }
 
+YFormatter YwFmtFloatingFormat(double value, const YStr* format, uint32_t precisionKind)
+{
+    YFormatter f = MakeRecord(YwFormatFloating, FromPtr(format), precisionKind, 0);
+    f.real[0] = value;
+    return f;
+}
+
 YFormatter YwFmtFloatFormat(float value, const YStr* format)
 {
-    return MakeFloating(value, format, kYwFloatSingle);
+    return YwFmtFloatingFormat(value, format, kYwFloatSingle);
 }
 
 YFormatter YwFmtDoubleFormat(double value, const YStr* format)
 {
-    return MakeFloating(value, format, kYwFloatDouble);
+    return YwFmtFloatingFormat(value, format, kYwFloatDouble);
 }
 
 YFormatter YwFmtFloat(float value) { return YwFmtFloatFormat(value, nullptr); }

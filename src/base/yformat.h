@@ -62,6 +62,8 @@ YFormatter YwFmtFloatFormat(float value, const YStr* format);
 YFormatter YwFmtDoubleFormat(double value, const YStr* format);
 YFormatter YwFmtFloat(float value);
 YFormatter YwFmtDouble(double value);
+// Any precision kind, 18 digits (kYwFloatExtended) among them.
+YFormatter YwFmtFloatingFormat(double value, const YStr* format, uint32_t precisionKind);
 // A string through a format ("%s" with width and justification).
 YFormatter YwFmtStrFormat(const YStr* str, const YStr* format);
 

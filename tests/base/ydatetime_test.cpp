@@ -127,6 +127,8 @@ TEST(YwFormatDateTime, Templates)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Format(c.at, c.templ), c.text) << c.templ;
+    // A number format asking for more than any field is held at 99 characters.
+    EXPECT_EQ(Format(At(2009, 3, 5), "%[500]D").size(), 99u);
 }
 
 TEST(YwFormatDateTime, DefaultTemplatesByKind)

@@ -138,6 +138,7 @@ TEST(YwFmtFloat, RecordsWithoutFormatInsertTheText)
     EXPECT_EQ(Formatted(YwFmtFloat(123456789.0f)), "1.234568e+8");
     EXPECT_EQ(Formatted(YwFmtDouble(-2.5)), "-2.5");
     EXPECT_EQ(Formatted(YwFmtDouble(1e20)), "1e+20");
+    EXPECT_EQ(Formatted(YwFmtFloatingFormat(0.1, nullptr, kYwFloatExtended)), "0.100000000000000006");
     YStr s("v=");
     s.AppendFormatter(YwFmtFloat(0.5f));
     EXPECT_EQ(Bytes(s), "v=0.5");
