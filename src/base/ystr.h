@@ -101,6 +101,8 @@ class YStr : public YStrData {
 public:
     YStr() = default;
     // Copies are always owning: a copy never shares or frees another string's buffer.
+    // Assigning to a caller's buffer writes into it (what fits); to a read-only text makes
+    // the target an owning string first.
     YStr(const YStr& other);
     YStr& operator=(const YStr& other);
     // A move takes the buffer over (and its flags); the source is left empty and owning.
@@ -130,7 +132,10 @@ public:
     YTextSpan GetSpan() const;
     // The general text writer; returns the text bytes written (0: refused, string unchanged).
     int32_t WriteSpan(const YTextSpan& span, bool append);
-    // n copies of one character; returns the bytes of character data written.
+    // n copies of one character whose code is as stored (YChar::code). A code that is not a
+    // stored code of the tag is taken as plain and packed; one the tag cannot hold is written
+    // in tag 248 (YwCharNormalize). Returns the bytes of character data written; a fixed
+    // buffer takes the whole characters that fit with their switches, or nothing.
     int32_t WriteChar(uint32_t code, uint8_t tag, int32_t n, bool append);
 
     int32_t PutCStr(const char* text, bool append);
