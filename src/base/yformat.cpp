@@ -318,17 +318,14 @@ int32_t YwFormatFloating(YStr& target, const YFormatter& f, bool append)
 void YwStrToNumber(const YStr& str, int radix, int32_t* signedOut, uint32_t* unsignedOut)
 {
     YwTextReader reader(str);
-    auto isCode = [](const YChar& ch, char c) {
-        return ch.tag == kYwTagBasic && ch.code == static_cast<uint8_t>(c);
-    };
-    while (isCode(reader.Peek(), ' ')) {
+    while (YwIsBasicChar(reader.Peek(), ' ')) {
         YChar skipped;
         reader.Next(skipped);
     }
     bool negative = false;
     YChar ch = reader.Peek();
-    if (isCode(ch, '+') || isCode(ch, '-')) {
-        negative = isCode(ch, '-');
+    if (YwIsBasicChar(ch, '+') || YwIsBasicChar(ch, '-')) {
+        negative = YwIsBasicChar(ch, '-');
         reader.Next(ch);
     }
     // Built unsigned: an overflow wraps in 32 bits without undefined behaviour.
@@ -445,4 +442,14 @@ YChar YwTextReader::Peek() const
     YwTextReader copy = *this;
     YChar ch;
     return copy.Next(ch) ? ch : YChar();
+}
+
+std::vector<YChar> YwReadChars(const YStr& str)
+{
+    std::vector<YChar> chars;
+    YwTextReader reader(str);
+    YChar ch;
+    while (reader.Next(ch))
+        chars.push_back(ch);
+    return chars;
 }

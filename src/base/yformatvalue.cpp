@@ -22,11 +22,6 @@ struct Conversion {
     int groupSize = 3;
 };
 
-bool IsCode(const YChar& ch, char c)
-{
-    return ch.tag == kYwTagBasic && ch.code == static_cast<uint8_t>(c);
-}
-
 bool IsDigitChar(const YChar& ch) { return ch.tag == kYwTagBasic && ch.code >= '0' && ch.code <= '9'; }
 
 // Decimal digits from chars[i]; saturates well above the field limit.
@@ -53,7 +48,7 @@ Conversion ParseConversion(const std::vector<YChar>& chars, size_t& i, bool left
 {
     Conversion c;
     c.left = left;
-    auto at = [&](char code) { return i < chars.size() && IsCode(chars[i], code); };
+    auto at = [&](char code) { return i < chars.size() && YwIsBasicChar(chars[i], code); };
     if (at('+') || at('-')) {
         c.sign = true;
         ++i;
@@ -348,15 +343,9 @@ int32_t YwFormatValue(YStr& target, const YFormatter& f, bool append)
         return 0;
     }
 
-    std::vector<YChar> chars;
-    {
-        YwTextReader reader(*format);
-        YChar ch;
-        while (reader.Next(ch))
-            chars.push_back(ch);
-    }
+    const std::vector<YChar> chars = YwReadChars(*format);
     size_t percent = 0;
-    while (percent < chars.size() && !IsCode(chars[percent], '%'))
+    while (percent < chars.size() && !YwIsBasicChar(chars[percent], '%'))
         ++percent;
     AppendChars(target, chars, 0, percent);
     if (percent == chars.size())
