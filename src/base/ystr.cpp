@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "base/yformat.h"
 #include "base/ystrconv.h"
 #include "base/ystriter.h"
 #include "base/ystrops.h"
@@ -737,6 +738,27 @@ void* YwMemAlloc(int32_t n, bool zero)
 }
 
 void YwMemFree(void* p) { std::free(p); }
+
+// ---------------------------------------------------------------------------------------
+// Formatting records
+
+int32_t YStr::PutFormatter(const YFormatter& f, bool append) { return YwApplyFormatter(*this, f, append); }
+
+YStr& YStr::AssignFormatter(const YFormatter& f)
+{
+    PutFormatter(f, false);
+    return *this;
+}
+
+YStr& YStr::AppendFormatter(const YFormatter& f)
+{
+    PutFormatter(f, true);
+    return *this;
+}
+
+void YStr::InitFormatted(const YFormatter& f) { PutFormatter(f, false); }
+
+YStr::YStr(const YFormatter& f) : YStrData() { PutFormatter(f, false); }
 
 // ---------------------------------------------------------------- over characters and ranges
 

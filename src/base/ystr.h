@@ -10,6 +10,7 @@
 
 #include "base/ychar.h"
 
+struct YFormatter;
 struct YStrRange;  // ystriter.h
 
 // Text handed to the string writers.
@@ -101,6 +102,8 @@ class YStr : public YStrData {
 public:
     YStr() = default;
     // Copies are always owning: a copy never shares or frees another string's buffer.
+    // Assigning to a caller's buffer writes into it (what fits); to a read-only text makes
+    // the target an owning string first.
     YStr(const YStr& other);
     YStr& operator=(const YStr& other);
     // A move takes the buffer over (and its flags); the source is left empty and owning.
@@ -130,7 +133,10 @@ public:
     YTextSpan GetSpan() const;
     // The general text writer; returns the text bytes written (0: refused, string unchanged).
     int32_t WriteSpan(const YTextSpan& span, bool append);
-    // n copies of one character; returns the bytes of character data written.
+    // n copies of one character whose code is as stored (YChar::code). A code that is not a
+    // stored code of the tag is taken as plain and packed; one the tag cannot hold is written
+    // in tag 248 (YwCharNormalize). Returns the bytes of character data written; a fixed
+    // buffer takes the whole characters that fit with their switches, or nothing.
     int32_t WriteChar(uint32_t code, uint8_t tag, int32_t n, bool append);
 
     int32_t PutCStr(const char* text, bool append);
@@ -142,6 +148,14 @@ public:
     int32_t PutChar(uint32_t code, uint8_t tag, int32_t n, bool append) { return WriteChar(code, tag, n, append); }
     YStr& AssignChar(uint32_t code, uint8_t tag);
     YStr& AppendChar(uint32_t code, uint8_t tag);
+
+    // Formatting records (yformat.h): the record's function writes into this string.
+    int32_t PutFormatter(const YFormatter& f, bool append);
+    YStr& AssignFormatter(const YFormatter& f);
+    YStr& AppendFormatter(const YFormatter& f);
+    // An owning string holding what one record inserts.
+    void InitFormatted(const YFormatter& f);
+    explicit YStr(const YFormatter& f);
 
     // ---- Over characters and ranges (with ystriter.h)
     // Bytes of character data, switch codes excluded.

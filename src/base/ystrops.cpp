@@ -115,14 +115,37 @@ void YwStrToUpper(YStr& str) { MapChars(str, YwCharToUpper); }
 
 void YwStrToLower(YStr& str) { MapChars(str, YwCharToLower); }
 
-int32_t YwFormatUpperOf(YStr& target, const YStr& source, bool append)
+namespace {
+
+// Inserts a copy of the record's string changed by fn; a record without a string inserts
+// nothing.
+template <typename Fn>
+int32_t InsertChangedCopy(YStr& target, const YFormatter& f, bool append, Fn fn)
 {
-    YStr copy(source);
-    YwStrToUpper(copy);
     if (!append)
         target.Clear();
+    const YStr* source = f.Format();
+    if (!source)
+        return 0;
+    YStr copy(*source);
+    fn(copy);
     target.PutStr(copy, true);
     return copy.CharCount();
+}
+
+}  // namespace
+
+YFormatter YwFmtUpper(const YStr& str)
+{
+    YFormatter f;
+    f.fn = YwFormatUpper;
+    f.word3 = reinterpret_cast<uintptr_t>(&str);
+    return f;
+}
+
+int32_t YwFormatUpper(YStr& target, const YFormatter& f, bool append)
+{
+    return InsertChangedCopy(target, f, append, [](YStr& s) { YwStrToUpper(s); });
 }
 
 void YwStrTrimChar(YStr& str, const YChar& ch, int sides)
@@ -163,14 +186,22 @@ void YwStrTrimChar(YStr& str, const YChar& ch, int sides)
 
 void YwStrTrim(YStr& str, const YChar& ch) { YwStrTrimChar(str, ch, 3); }
 
-int32_t YwFormatTrimmedOf(YStr& target, const YStr& source, const YChar& ch, int sides, bool append)
+YFormatter YwFmtTrimmed(const YStr& str, const YChar& ch, int sides)
 {
-    YStr copy(source);
-    YwStrTrimChar(copy, ch, sides);
-    if (!append)
-        target.Clear();
-    target.PutStr(copy, true);
-    return copy.CharCount();
+    YFormatter f;
+    f.fn = YwFormatTrimmed;
+    f.word3 = reinterpret_cast<uintptr_t>(&str);
+    f.word4 = ch.code;
+    f.word5 = ch.tag;
+    f.word6 = static_cast<uint32_t>(sides);
+    return f;
+}
+
+int32_t YwFormatTrimmed(YStr& target, const YFormatter& f, bool append)
+{
+    const YChar ch(static_cast<uint32_t>(f.word4), static_cast<uint8_t>(f.word5));
+    const int sides = static_cast<int>(f.word6);
+    return InsertChangedCopy(target, f, append, [&](YStr& s) { YwStrTrimChar(s, ch, sides); });
 }
 
 int32_t YwStrReplaceChar(YStr& str, const YChar& from, const YChar& to)

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/ychar.h"
+#include "base/yformat.h"
 #include "base/ystr.h"
 #include "base/ystriter.h"
 
@@ -31,16 +32,17 @@ int YwRangeCompare(const YStrRange& a, const YStrRange& b, bool nocase);
 // Case of every character, in place.
 void YwStrToUpper(YStr& str);
 void YwStrToLower(YStr& str);
-// Writes an upper-cased copy of source into target (cleared first unless appending);
-// returns the characters written. The function of the upper-case formatter.
-int32_t YwFormatUpperOf(YStr& target, const YStr& source, bool append);
+// A formatter that inserts an upper-cased copy of str (which must outlive it), and its
+// function; it returns the characters inserted.
+YFormatter YwFmtUpper(const YStr& str);
+int32_t YwFormatUpper(YStr& target, const YFormatter& f, bool append);
 
 // Removes leading (sides bit 0) and trailing (bit 1) characters equal to ch.
 void YwStrTrimChar(YStr& str, const YChar& ch, int sides);
 void YwStrTrim(YStr& str, const YChar& ch);
-// Writes a trimmed copy of source into target; returns the characters written. The
-// function of the trimming formatter.
-int32_t YwFormatTrimmedOf(YStr& target, const YStr& source, const YChar& ch, int sides, bool append);
+// A formatter that inserts a copy of str trimmed of ch (sides as above), and its function.
+YFormatter YwFmtTrimmed(const YStr& str, const YChar& ch, int sides = 3);
+int32_t YwFormatTrimmed(YStr& target, const YFormatter& f, bool append);
 
 // Replaces every character equal to from by to; returns how many were replaced.
 int32_t YwStrReplaceChar(YStr& str, const YChar& from, const YChar& to);

@@ -163,11 +163,14 @@ TEST(YwStrCase, UpperAndLowerInEveryTag)
     YwStrToLower(s);
     EXPECT_EQ(Bytes(s), Bytes(Fresh({P('a'), P('z'), C('b', 33), C(0xE9, 33), P('1'), YChar(0x82A0, 53)})));
 
+    const YStr ab("ab");
+    const YStr cd("cd");
     YStr target("x");
-    EXPECT_EQ(YwFormatUpperOf(target, YStr("ab"), true), 2);
+    EXPECT_EQ(target.PutFormatter(YwFmtUpper(ab), true), 2);
     EXPECT_EQ(Bytes(target), "xAB");
-    YwFormatUpperOf(target, YStr("cd"), false);
+    target.AssignFormatter(YwFmtUpper(cd));
     EXPECT_EQ(Bytes(target), "CD");
+    EXPECT_EQ(Bytes(ab), "ab");
 
     YStr literal;
     literal.InitOnCStr("abc");
@@ -203,9 +206,12 @@ TEST(YwStrTrim, LeadingTrailingAndEverything)
     YwStrTrim(dashes, P('-'));
     EXPECT_EQ(Bytes(dashes), "x");
 
-    YStr target;
-    EXPECT_EQ(YwFormatTrimmedOf(target, YStr("  hi "), b, 3, false), 2);
-    EXPECT_EQ(Bytes(target), "hi");
+    const YStr padded("  hi ");
+    YStr target("x");
+    EXPECT_EQ(target.PutFormatter(YwFmtTrimmed(padded, b), true), 2);
+    EXPECT_EQ(Bytes(target), "xhi");
+    target.AssignFormatter(YwFmtTrimmed(padded, b, 2));
+    EXPECT_EQ(Bytes(target), "  hi");
 }
 
 TEST(YwStrReplaceChar, AcrossTags)
