@@ -53,8 +53,10 @@ public:
         page_ = info.dwPageSize;
         base_ = static_cast<char*>(VirtualAlloc(nullptr, 2 * page_, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
         DWORD old = 0;
-        if (base_)
-            VirtualProtect(base_ + page_, page_, PAGE_NOACCESS, &old);
+        if (base_ && !VirtualProtect(base_ + page_, page_, PAGE_NOACCESS, &old)) {
+            VirtualFree(base_, 0, MEM_RELEASE);
+            base_ = nullptr;
+        }
     }
     ~GuardPage()
     {
