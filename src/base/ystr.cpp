@@ -161,7 +161,12 @@ int32_t YMem::Room(int32_t n)
         return n;
     if (!(flags_ & kOwned) || n > INT32_MAX - length_)
         return space;
-    Reserve(length_ + n, true);
+    int32_t want = length_ + n;
+    // Long texts built piece by piece would copy themselves at every 32-byte step: past 1 KB
+    // the block grows by half its size at least (still in whole steps of 32).
+    if (capacity_ >= 1024 && capacity_ / 2 <= INT32_MAX - capacity_ - 64)
+        want = std::max(want, capacity_ + capacity_ / 2);
+    Reserve(want, true);
     return std::min(n, capacity_ - length_);
 }
 

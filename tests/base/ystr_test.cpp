@@ -659,3 +659,24 @@ TEST(YMemHelpers, NullAndEmptyArguments)
     YwMemFree(p);
     EXPECT_EQ(YwMemAlloc(-1, true), nullptr);
 }
+
+TEST(YMemGrowth, LongTextsGrowGeometrically)
+{
+    // Small strings keep the 32-byte steps; a long one built a byte at a time reallocates
+    // a bounded number of times.
+    YStr s;
+    s.Write("x", 1, true);
+    EXPECT_EQ(s.Capacity(), 32);
+    int reallocations = 0;
+    const uint8_t* block = s.Buffer();
+    for (int i = 1; i < 1000000; ++i) {
+        s.Write("x", 1, true);
+        if (s.Buffer() != block) {
+            ++reallocations;
+            block = s.Buffer();
+        }
+    }
+    EXPECT_EQ(s.Length(), 1000000);
+    EXPECT_LT(reallocations, 80);
+    EXPECT_EQ(s.Capacity() % 32, 0);
+}
