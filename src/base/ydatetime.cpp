@@ -98,8 +98,6 @@ void AppendNumber(YStr& target, int32_t value, const char* format)
     YwFormatValue(target, YwFmtIntFormat(value, &fmt), true);
 }
 
-bool IsBasic(const YChar& ch, char c) { return ch.tag == kYwTagBasic && ch.code == static_cast<uint8_t>(c); }
-
 }  // namespace
 
 YFormatter YwFmtDateTimeFormat(const YDateTime& record, const YStr* templ)
@@ -148,13 +146,7 @@ int32_t YwFormatDateTime(YStr& target, const YFormatter& f, bool append)
         fallback.AssignStr(target);  // read before the target is cleared
     if (!templ || templ == &target)
         templ = &fallback;
-    std::vector<YChar> chars;
-    {
-        YwTextReader reader(*templ);
-        YChar ch;
-        while (reader.Next(ch))
-            chars.push_back(ch);
-    }
+    const std::vector<YChar> chars = YwReadChars(*templ);
     if (!append)
         target.Clear();
     const int32_t before = target.CharCount();
@@ -164,21 +156,21 @@ int32_t YwFormatDateTime(YStr& target, const YFormatter& f, bool append)
     size_t i = 0;
     while (i < n) {
         const YChar ch = chars[i++];
-        if (IsBasic(ch, '\\')) {
+        if (YwIsBasicChar(ch, '\\')) {
             if (i < n) {
                 target.AppendChar(chars[i].code, chars[i].tag);
                 ++i;
             }
             continue;
         }
-        if (!IsBasic(ch, '%')) {
+        if (!YwIsBasicChar(ch, '%')) {
             target.AppendChar(ch.code, ch.tag);
             continue;
         }
         std::string numberFormat = "%d";
-        if (i < n && IsBasic(chars[i], '[')) {
+        if (i < n && YwIsBasicChar(chars[i], '[')) {
             std::string spec;
-            for (++i; i < n && !IsBasic(chars[i], ']'); ++i) {
+            for (++i; i < n && !YwIsBasicChar(chars[i], ']'); ++i) {
                 if (chars[i].tag == kYwTagBasic)
                     spec += static_cast<char>(chars[i].code);
             }

@@ -42,13 +42,6 @@ uintptr_t FromInt(int32_t v) { return static_cast<uint32_t>(v); }
 int32_t ToInt(uintptr_t w) { return static_cast<int32_t>(static_cast<uint32_t>(w)); }
 uintptr_t FromPtr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
-YFormatter MakeFloating(double value, const YStr* format, uint32_t precisionKind)
-{
-    YFormatter f = MakeRecord(YwFormatFloating, FromPtr(format), precisionKind, 0);
-    f.real[0] = value;
-    return f;
-}
-
 }  // namespace
 
 YFormatter YwFmtUIntRadix(uint32_t value, int radix, char letter)
@@ -95,14 +88,21 @@ YFormatter YwFmtStrFormat(const YStr* str, const YStr* format)
     return MakeRecord(YwFormatValue, FromPtr(format), FromPtr(str), kYwValueString);
 }
 
+YFormatter YwFmtFloatingFormat(double value, const YStr* format, uint32_t precisionKind)
+{
+    YFormatter f = MakeRecord(YwFormatFloating, FromPtr(format), precisionKind, 0);
+    f.real[0] = value;
+    return f;
+}
+
 YFormatter YwFmtFloatFormat(float value, const YStr* format)
 {
-    return MakeFloating(value, format, kYwFloatSingle);
+    return YwFmtFloatingFormat(value, format, kYwFloatSingle);
 }
 
 YFormatter YwFmtDoubleFormat(double value, const YStr* format)
 {
-    return MakeFloating(value, format, kYwFloatDouble);
+    return YwFmtFloatingFormat(value, format, kYwFloatDouble);
 }
 
 YFormatter YwFmtFloat(float value) { return YwFmtFloatFormat(value, nullptr); }
@@ -318,17 +318,14 @@ int32_t YwFormatFloating(YStr& target, const YFormatter& f, bool append)
 void YwStrToNumber(const YStr& str, int radix, int32_t* signedOut, uint32_t* unsignedOut)
 {
     YwTextReader reader(str);
-    auto isCode = [](const YChar& ch, char c) {
-        return ch.tag == kYwTagBasic && ch.code == static_cast<uint8_t>(c);
-    };
-    while (isCode(reader.Peek(), ' ')) {
+    while (YwIsBasicChar(reader.Peek(), ' ')) {
         YChar skipped;
         reader.Next(skipped);
     }
     bool negative = false;
     YChar ch = reader.Peek();
-    if (isCode(ch, '+') || isCode(ch, '-')) {
-        negative = isCode(ch, '-');
+    if (YwIsBasicChar(ch, '+') || YwIsBasicChar(ch, '-')) {
+        negative = YwIsBasicChar(ch, '-');
         reader.Next(ch);
     }
     // Built unsigned: an overflow wraps in 32 bits without undefined behaviour.
@@ -445,4 +442,14 @@ YChar YwTextReader::Peek() const
     YwTextReader copy = *this;
     YChar ch;
     return copy.Next(ch) ? ch : YChar();
+}
+
+std::vector<YChar> YwReadChars(const YStr& str)
+{
+    std::vector<YChar> chars;
+    YwTextReader reader(str);
+    YChar ch;
+    while (reader.Next(ch))
+        chars.push_back(ch);
+    return chars;
 }

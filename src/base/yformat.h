@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "base/ychar.h"
 
@@ -62,6 +63,8 @@ YFormatter YwFmtFloatFormat(float value, const YStr* format);
 YFormatter YwFmtDoubleFormat(double value, const YStr* format);
 YFormatter YwFmtFloat(float value);
 YFormatter YwFmtDouble(double value);
+// Any precision kind, 18 digits (kYwFloatExtended) among them.
+YFormatter YwFmtFloatingFormat(double value, const YStr* format, uint32_t precisionKind);
 // A string through a format ("%s" with width and justification).
 YFormatter YwFmtStrFormat(const YStr* str, const YStr* format);
 
@@ -104,6 +107,9 @@ double YwStrToDouble(const YStr& str);
 // past the count: the last character).
 int32_t YwStrCountChar(const YStr& str, const YChar& ch, int32_t first, int32_t last);
 
+// True when ch is the tag-32 character c (the characters formats and templates are made of).
+inline bool YwIsBasicChar(const YChar& ch, char c) { return YwCharCompareCode(ch, static_cast<uint8_t>(c)) == 0; }
+
 // Reads the characters of a string in order, style codes included, without changing it.
 // The formatters walk formats and templates with it.
 class YwTextReader {
@@ -123,3 +129,6 @@ private:
     uint8_t tag_ = kYwTagBasic;
     int width_ = 1;
 };
+
+// Every character of a string, style codes included, for walking a format by index.
+std::vector<YChar> YwReadChars(const YStr& str);

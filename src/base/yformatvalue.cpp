@@ -22,11 +22,6 @@ struct Conversion {
     int groupSize = 3;
 };
 
-bool IsCode(const YChar& ch, char c)
-{
-    return ch.tag == kYwTagBasic && ch.code == static_cast<uint8_t>(c);
-}
-
 bool IsDigitChar(const YChar& ch) { return ch.tag == kYwTagBasic && ch.code >= '0' && ch.code <= '9'; }
 
 // Decimal digits from chars[i]; saturates well above the field limit.
@@ -53,7 +48,7 @@ Conversion ParseConversion(const std::vector<YChar>& chars, size_t& i, bool left
 {
     Conversion c;
     c.left = left;
-    auto at = [&](char code) { return i < chars.size() && IsCode(chars[i], code); };
+    auto at = [&](char code) { return i < chars.size() && YwIsBasicChar(chars[i], code); };
     if (at('+') || at('-')) {
         c.sign = true;
         ++i;
@@ -156,6 +151,7 @@ struct NumberText {
     std::string text;      // without its sign
     bool negative = false;
     bool alnumDigits = false;  // hexadecimal letters count as digits when grouping
+    bool notANumber = false;   // "nan" or "inf": never zero-filled
     int ungrouped = 0;         // last integer digits left out of the groups
 };
 
@@ -206,9 +202,6 @@ bool IntegerText(const YFormatter& f, uint32_t kind, char letter, NumberText& ou
 std::string AssembleField(const NumberText& n, const Conversion& c)
 {
     std::string t = n.text;
-    bool hasDigit = false;
-    for (char ch : t)
-        hasDigit |= IsDigit(ch);
     bool filling = false;
     char fill = '0';
     const int length = static_cast<int>(t.size());
@@ -218,8 +211,8 @@ std::string AssembleField(const NumberText& n, const Conversion& c)
     }
     if (c.zeroFill) {
         filling = true;
-        if (!hasDigit)
-            fill = ' ';  // "nan" and "inf" are not zero-filled
+        if (n.notANumber)
+            fill = ' ';
     }
     const bool showSign = n.negative || c.sign;
     std::string field;
@@ -305,6 +298,7 @@ bool WriteValue(YStr& target, const YFormatter& f, const Conversion& c, const YC
         if (letter != 'd' && c.precisionGiven && numeric)
             text = RebuildNumber(text, c, letter == 'F');
         n.text = text;
+        n.notANumber = !numeric;
     } else {
         return false;
     }
@@ -349,15 +343,9 @@ int32_t YwFormatValue(YStr& target, const YFormatter& f, bool append)
         return 0;
     }
 
-    std::vector<YChar> chars;
-    {
-        YwTextReader reader(*format);
-        YChar ch;
-        while (reader.Next(ch))
-            chars.push_back(ch);
-    }
+    const std::vector<YChar> chars = YwReadChars(*format);
     size_t percent = 0;
-    while (percent < chars.size() && !IsCode(chars[percent], '%'))
+    while (percent < chars.size() && !YwIsBasicChar(chars[percent], '%'))
         ++percent;
     AppendChars(target, chars, 0, percent);
     if (percent == chars.size())

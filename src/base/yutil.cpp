@@ -250,8 +250,6 @@ void AppendValue(YStr& target, double v, bool doubles)
     target.PutCStr(text, true);
 }
 
-bool IsBasic(const YChar& ch, char c) { return ch.tag == kYwTagBasic && ch.code == static_cast<uint8_t>(c); }
-
 }  // namespace
 
 YFormatter YwFmtPointFFormat(const YPointF& point, const YStr* templ)
@@ -289,35 +287,29 @@ int32_t YwFormatPointSize(YStr& target, const YFormatter& f, bool append)
         own.AssignStr(target);  // read before the target is cleared
     if (!templ || templ->Length() == 0 || templ == &target)
         templ = &own;
-    std::vector<YChar> chars;
-    {
-        YwTextReader reader(*templ);
-        YChar ch;
-        while (reader.Next(ch))
-            chars.push_back(ch);
-    }
+    const std::vector<YChar> chars = YwReadChars(*templ);
     if (!append)
         target.Clear();
     const int32_t before = target.CharCount();
     const size_t n = chars.size();
     for (size_t i = 0; i < n; ++i) {
         const YChar ch = chars[i];
-        if (!IsBasic(ch, '%') || i + 1 >= n) {
+        if (!YwIsBasicChar(ch, '%') || i + 1 >= n) {
             target.AppendChar(ch.code, ch.tag);
             continue;
         }
         const YChar next = chars[i + 1];
         int pair = 0;
         int index = 0;
-        if (IsBasic(next, 'x') || IsBasic(next, 'y')) {
-            index = IsBasic(next, 'x') ? 0 : 1;
+        if (YwIsBasicChar(next, 'x') || YwIsBasicChar(next, 'y')) {
+            index = YwIsBasicChar(next, 'x') ? 0 : 1;
             pair = 1;
-            if (i + 2 < n && (IsBasic(chars[i + 2], '1') || IsBasic(chars[i + 2], '2'))) {
-                pair = IsBasic(chars[i + 2], '2') ? 2 : 1;
+            if (i + 2 < n && (YwIsBasicChar(chars[i + 2], '1') || YwIsBasicChar(chars[i + 2], '2'))) {
+                pair = YwIsBasicChar(chars[i + 2], '2') ? 2 : 1;
                 ++i;
             }
-        } else if (IsBasic(next, 'w') || IsBasic(next, 'h')) {
-            index = IsBasic(next, 'w') ? 0 : 1;
+        } else if (YwIsBasicChar(next, 'w') || YwIsBasicChar(next, 'h')) {
+            index = YwIsBasicChar(next, 'w') ? 0 : 1;
             pair = 2;
         }
         if (pair == 0) {
