@@ -6,7 +6,10 @@
 #include <cstring>
 #include <utility>
 
+#include "base/yformat.h"
 #include "base/ystrconv.h"
+#include "base/ystriter.h"
+#include "base/ystrops.h"
 
 namespace {
 
@@ -735,3 +738,91 @@ void* YwMemAlloc(int32_t n, bool zero)
 }
 
 void YwMemFree(void* p) { std::free(p); }
+
+// ---------------------------------------------------------------------------------------
+// Formatting records
+
+int32_t YStr::PutFormatter(const YFormatter& f, bool append) { return YwApplyFormatter(*this, f, append); }
+
+YStr& YStr::AssignFormatter(const YFormatter& f)
+{
+    PutFormatter(f, false);
+    return *this;
+}
+
+YStr& YStr::AppendFormatter(const YFormatter& f)
+{
+    PutFormatter(f, true);
+    return *this;
+}
+
+void YStr::InitFormatted(const YFormatter& f) { PutFormatter(f, false); }
+
+YStr::YStr(const YFormatter& f) : YStrData() { PutFormatter(f, false); }
+
+// ---------------------------------------------------------------- over characters and ranges
+
+int32_t YStr::CountCharBytes() const
+{
+    int32_t bytes = 0;
+    uint8_t tag = kYwTagBasic;
+    for (int32_t pos = 0; pos < length_;) {
+        if (buffer_[pos] == kYwEsc) {
+            if (length_ - pos < kSwitchBytes)
+                break;
+            tag = buffer_[pos + 1];
+            pos += kSwitchBytes;
+            continue;
+        }
+        const int32_t w = std::min(YwCharsetWidth(tag), length_ - pos);
+        bytes += w;
+        pos += w;
+    }
+    return bytes;
+}
+
+YStrRange YStr::GetRange() const { return YStrRange(*this); }
+
+YStr& YStr::AssignFromRange(const YStrRange& range)
+{
+    YwStrSetRange(*this, range, false);
+    return *this;
+}
+
+YStr& YStr::AppendFromRange(const YStrRange& range)
+{
+    YwStrSetRange(*this, range, true);
+    return *this;
+}
+
+void YStr::InitFromRange(const YStrRange& range)
+{
+    YStr copy;
+    YwStrSetRange(copy, range, false);
+    *this = std::move(copy);
+}
+
+int32_t YwStrSetRange(YStr& str, const YStrRange& range, bool append)
+{
+    if (!range.str && !range.IsRaw())
+        return str.PutCStr(nullptr, append);
+    if (range.str == &str) {
+        YStr copy;
+        copy.WriteSpan(range.GetSpan(), false);
+        return str.PutStr(copy, append);
+    }
+    return str.WriteSpan(range.GetSpan(), append);
+}
+
+bool YwStrEqual(const YStr& a, const YStr& b) { return YwStrCompare(a, b, false) == 0; }
+
+bool YwStrNotEqual(const YStr& a, const YStr& b) { return YwStrCompare(a, b, false) != 0; }
+
+int YwStrCompareCStr(const YStr& str, const char* text)
+{
+    YStr wrapped;
+    wrapped.InitOnCStr(text);
+    return YwStrCompare(str, wrapped, false);
+}
+
+bool YwStrEqualsCStr(const YStr& str, const char* text) { return YwStrCompareCStr(str, text) == 0; }

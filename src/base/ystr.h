@@ -10,6 +10,9 @@
 
 #include "base/ychar.h"
 
+struct YFormatter;
+struct YStrRange;  // ystriter.h
+
 // Text handed to the string writers.
 struct YTextSpan {
     uint32_t leadTag = kYwTagBasic;   // or the language code of code-page bytes (trailTag 0)
@@ -99,6 +102,8 @@ class YStr : public YStrData {
 public:
     YStr() = default;
     // Copies are always owning: a copy never shares or frees another string's buffer.
+    // Assigning to a caller's buffer writes into it (what fits); to a read-only text makes
+    // the target an owning string first.
     YStr(const YStr& other);
     YStr& operator=(const YStr& other);
     // A move takes the buffer over (and its flags); the source is left empty and owning.
@@ -128,7 +133,10 @@ public:
     YTextSpan GetSpan() const;
     // The general text writer; returns the text bytes written (0: refused, string unchanged).
     int32_t WriteSpan(const YTextSpan& span, bool append);
-    // n copies of one character; returns the bytes of character data written.
+    // n copies of one character whose code is as stored (YChar::code). A code that is not a
+    // stored code of the tag is taken as plain and packed; one the tag cannot hold is written
+    // in tag 248 (YwCharNormalize). Returns the bytes of character data written; a fixed
+    // buffer takes the whole characters that fit with their switches, or nothing.
     int32_t WriteChar(uint32_t code, uint8_t tag, int32_t n, bool append);
 
     int32_t PutCStr(const char* text, bool append);
@@ -140,6 +148,23 @@ public:
     int32_t PutChar(uint32_t code, uint8_t tag, int32_t n, bool append) { return WriteChar(code, tag, n, append); }
     YStr& AssignChar(uint32_t code, uint8_t tag);
     YStr& AppendChar(uint32_t code, uint8_t tag);
+
+    // Formatting records (yformat.h): the record's function writes into this string.
+    int32_t PutFormatter(const YFormatter& f, bool append);
+    YStr& AssignFormatter(const YFormatter& f);
+    YStr& AppendFormatter(const YFormatter& f);
+    // An owning string holding what one record inserts.
+    void InitFormatted(const YFormatter& f);
+    explicit YStr(const YFormatter& f);
+
+    // ---- Over characters and ranges (with ystriter.h)
+    // Bytes of character data, switch codes excluded.
+    int32_t CountCharBytes() const;
+    // The whole string as a view: after an opening switch, before a closing one.
+    YStrRange GetRange() const;
+    YStr& AssignFromRange(const YStrRange& range);
+    YStr& AppendFromRange(const YStrRange& range);
+    void InitFromRange(const YStrRange& range);
 };
 
 YStr& YwStrFromChar(YStr& str, const YChar& ch);
@@ -156,3 +181,14 @@ void YwMemMove(void* dst, const void* src, int32_t n);
 // n bytes from the heap (zero-filled when asked), null on failure; freed by YwMemFree.
 void* YwMemAlloc(int32_t n, bool zero);
 void YwMemFree(void* p);
+
+// ---- Ranges and comparisons over characters (with ystriter.h and ystrops.h)
+
+// Writes the text of a range; a range over str itself is copied first. Returns the text
+// bytes written.
+int32_t YwStrSetRange(YStr& str, const YStrRange& range, bool append);
+// Exact comparisons through YwStrCompare.
+bool YwStrEqual(const YStr& a, const YStr& b);
+bool YwStrNotEqual(const YStr& a, const YStr& b);
+int YwStrCompareCStr(const YStr& str, const char* text);
+bool YwStrEqualsCStr(const YStr& str, const char* text);
