@@ -6,6 +6,7 @@
 #include <new>
 
 #include "base/ystr.h"
+#include "base/ystrconv.h"
 
 namespace {
 
@@ -336,6 +337,20 @@ bool YFileClass::Open(const wchar_t* path, const char* mode, const char* share)
             access |= kShareWrite;
     }
     return OpenMode(path, access, kind, create);
+}
+
+bool YFileClass::OpenMode(const YStr& path, uint32_t access, int kind, bool create)
+{
+    YStr wide;
+    YwStrToWide(wide, path);
+    return OpenMode(wide.WStr(), access, kind, create);
+}
+
+bool YFileClass::Open(const YStr& path, const char* mode, const char* share)
+{
+    YStr wide;
+    YwStrToWide(wide, path);
+    return Open(wide.WStr(), mode, share);
 }
 
 bool YFileClass::AttachHandle(void* handle, uint32_t flags)

@@ -67,6 +67,9 @@ public:
     // anew; otherwise up to three letters of r (read), w (write), c (create when missing);
     // no mode or another letter: read only. Share: r and/or w let other handles read/write.
     bool Open(const wchar_t* path, const char* mode, const char* share = nullptr);
+    // The same with the path as a string, converted to UTF-16.
+    bool OpenMode(const YStr& path, uint32_t access, int kind, bool create);
+    bool Open(const YStr& path, const char* mode, const char* share = nullptr);
     // Closes, then takes the handle as open; owned (kAttachOwned) handles are counted and
     // closed by Close.
     bool AttachHandle(void* handle, uint32_t flags);

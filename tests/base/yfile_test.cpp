@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/ystr.h"
+#include "base/ystrconv.h"
 
 namespace {
 
@@ -623,7 +624,7 @@ TEST_F(FileTest, OpenFileCount)
     EXPECT_EQ(Get(L"c3.txt"), "via borrowed\r\nstill open");
 }
 
-TEST_F(FileTest, WideFileNames)
+TEST_F(FileTest, FileNamesBeyondTheCodePage)
 {
     const wchar_t* name = L"\x65e5\x672c\x00e9.txt";
     YFile f;
@@ -631,4 +632,18 @@ TEST_F(FileTest, WideFileNames)
     f << "wide\n";
     f.Close();
     EXPECT_EQ(Get(name), "wide\r\n");
+
+    // The same name held as a string reaches the same file.
+    YStr path;
+    YwStrFromWide(path, Path(name).c_str());
+    ASSERT_TRUE(f.Open(path, "a"));
+    f << "more\n";
+    f.Close();
+    EXPECT_EQ(Get(name), "wide\r\nmore\r\n");
+    YStr other;
+    YwStrFromWide(other, Path(L"\x0416.txt").c_str());
+    ASSERT_TRUE(f.OpenMode(other, YFile::kWrite, YFile::kCreateNew, true));
+    f.Close();
+    EXPECT_TRUE(Exists(L"\x0416.txt"));
+    EXPECT_FALSE(f.Open(YStr("Z:\\no such folder\\x.txt"), "r"));
 }
