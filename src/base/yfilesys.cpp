@@ -1,0 +1,498 @@
+#include "base/yfilesys.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <new>
+#include <string>
+
+#include "base/yfile.h"
+#include "base/ylog.h"
+#include "base/ystrconv.h"
+#include "base/ystriter.h"
+#include "base/ystrops.h"
+#include "base/ysystem.h"
+
+namespace {
+
+const YChar kBackslash('\\', kYwTagBasic);
+const YChar kSlash('/', kYwTagBasic);
+const YChar kColon(':', kYwTagBasic);
+const YChar kDot('.', kYwTagBasic);
+const YChar kBlank(' ', kYwTagBasic);
+
+std::wstring ToWide(const YStr& str)
+{
+    YStr wide;
+    YwStrToWide(wide, str);
+    return std::wstring(wide.WStr());
+}
+
+YStr FromWide(const wchar_t* text)
+{
+    YStr str;
+    YwStrFromWide(str, text);
+    return str;
+}
+
+// 1-based index of the last character equal to ch; 0 when there is none.
+int32_t FindLast(const YStr& str, const YChar& ch)
+{
+    YStrIter it(str);
+    if (!it.ToLast())
+        return 0;
+    return it.FindChar(ch, 1, -1, false);
+}
+
+YChar LastChar(const YStr& str)
+{
+    YStrIter it(str);
+    return it.ToLast() ? it.GetChar() : YChar();
+}
+
+// Appends count characters of str from position first (nothing when count < 1).
+void AppendPart(YStr& target, const YStr& str, int32_t first, int32_t count)
+{
+    if (count < 1)
+        return;
+    target.AppendSpan(YwStrMid(str, first, count).GetSpan());
+}
+
+// The parts of path chosen by mask, appended to target.
+void AppendPathParts(YStr& target, const YStr& path, uint32_t mask)
+{
+    const int32_t n = path.CharCount();
+    if ((mask & kYwPathWhole) == kYwPathWhole || n == 0) {
+        target.PutStr(path, true);
+        return;
+    }
+    const int32_t colon = YwStrFindChar(path, kColon, 1, false);
+    const int32_t slash = FindLast(path, kBackslash);
+    int32_t dot = FindLast(path, kDot);
+    if (dot <= slash)
+        dot = 0;
+    const int32_t folderFirst = colon + 1;
+    const int32_t nameFirst = (slash > colon ? slash : colon) + 1;
+    const int32_t nameEnd = dot ? dot : n + 1;  // one past the base name
+    if (mask & kYwPathDrive)
+        AppendPart(target, path, 1, colon);
+    if (mask & kYwPathFolder)
+        AppendPart(target, path, folderFirst, slash - folderFirst + 1);
+    if (mask & kYwPathBaseName)
+        AppendPart(target, path, nameFirst, nameEnd - nameFirst);
+    if ((mask & kYwPathExtension) && dot)
+        AppendPart(target, path, dot, n - dot + 1);
+}
+
+// The program's full file name, however long.
+std::wstring ModuleFileName()
+{
+    std::wstring name(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD n = GetModuleFileNameW(nullptr, &name[0], static_cast<DWORD>(name.size()));
+        if (n == 0)
+            return std::wstring();
+        if (n < name.size()) {
+            name.resize(n);
+            return name;
+        }
+        if (name.size() >= 32768)
+            return std::wstring();
+        name.resize(name.size() * 2);
+    }
+}
+
+std::wstring TempFolder()
+{
+    wchar_t buffer[MAX_PATH + 2] = {};
+    DWORD n = GetTempPathW(MAX_PATH + 1, buffer);
+    if (n == 0 || n > MAX_PATH + 1)
+        return std::wstring();
+    std::wstring folder(buffer, n);
+    if (folder.back() != L'\\')
+        folder += L'\\';
+    return folder;
+}
+
+int32_t Finish(YStr& target, const YStr& text, bool append)
+{
+    if (!append)
+        target.Clear();
+    target.PutStr(text, true);
+    return text.CharCount();
+}
+
+YFormatter ModuleFormatter(uint32_t mask)
+{
+    YFormatter f;
+    f.fn = YwFormatModulePath;
+    f.word4 = mask;
+    return f;
+}
+
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+bool FolderExists(const wchar_t* path)
+{
+    const uint32_t attributes = YwFileAttributes(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool WideFileExists(const std::wstring& path)
+{
+    if (path.empty())
+        return false;
+    // "\\?\" is a prefix, not a wildcard.
+    const size_t from = path.compare(0, 4, L"\\\\?\\") == 0 ? 4 : 0;
+    if (path.find_first_of(L"*?", from) != std::wstring::npos)
+        return false;
+    return YwFileAttributes(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+int32_t g_tempFileCounter = 0;
+
+void AppendHex(YStr& str, uint32_t value)
+{
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%X", static_cast<unsigned>(value));
+    str.PutCStr(digits, true);
+}
+
+}  // namespace
+
+// ---- Formatters ----
+
+int32_t YwFormatModulePath(YStr& target, const YFormatter& f, bool append)
+{
+    const std::wstring module = ModuleFileName();
+    YStr text;
+    if (!module.empty()) {
+        const YStr path = FromWide(module.c_str());
+        const auto mask = static_cast<uint32_t>(f.word4);
+        AppendPathParts(text, path, mask);
+        if ((mask & kYwPathWhole) == (kYwPathDrive | kYwPathFolder))
+            YwPathAddBackslash(text);
+    }
+    return Finish(target, text, append);
+}
+
+YFormatter YwFmtModuleFileName() { return ModuleFormatter(kYwPathBaseName | kYwPathExtension); }
+YFormatter YwFmtModulePathNoExt() { return ModuleFormatter(kYwPathDrive | kYwPathFolder | kYwPathBaseName); }
+YFormatter YwFmtModuleFolder() { return ModuleFormatter(kYwPathDrive | kYwPathFolder); }
+YFormatter YwFmtModulePath() { return ModuleFormatter(kYwPathWhole); }
+
+int32_t YwFormatTempFolder(YStr& target, const YFormatter& /*f*/, bool append)
+{
+    const std::wstring folder = TempFolder();
+    YStr text;
+    if (!folder.empty())
+        text = FromWide(folder.c_str());
+    return Finish(target, text, append);
+}
+
+YFormatter YwFmtTempFolder()
+{
+    YFormatter f;
+    f.fn = YwFormatTempFolder;
+    return f;
+}
+
+int32_t YwFormatPathPart(YStr& target, const YFormatter& f, bool append)
+{
+    const auto* path = reinterpret_cast<const YStr*>(f.word3);
+    YStr text;
+    if (path)
+        AppendPathParts(text, *path, static_cast<uint32_t>(f.word4));  // the target may be the path
+    return Finish(target, text, append);
+}
+
+YFormatter YwFmtPathPart(const YStr* path, uint32_t mask)
+{
+    YFormatter f;
+    f.fn = YwFormatPathPart;
+    f.word3 = reinterpret_cast<uintptr_t>(path);
+    f.word4 = mask;
+    return f;
+}
+
+// ---- Path normalisers ----
+
+void YwPathAddBackslash(YStr& path)
+{
+    if (path.CharCount() > 0 && LastChar(path) != kBackslash)
+        path.AppendChar(kBackslash.code, kBackslash.tag);
+}
+
+void YwPathStripLeadingBackslashes(YStr& path) { YwStrTrimChar(path, kBackslash, 1); }
+
+void YwPathSlashesToBackslashes(YStr& path) { YwStrReplaceChar(path, kSlash, kBackslash); }
+
+void YPathStr::Set(const YStr& text, bool append)
+{
+    YStr part(text);
+    YwPathSlashesToBackslashes(part);
+    YwStrTrim(part, kBlank);
+    if (append && text_.CharCount() > 0) {
+        YwPathStripLeadingBackslashes(part);
+        YwPathAddBackslash(text_);
+        text_.PutStr(part, true);
+    } else {
+        text_ = part;
+    }
+    if (kind_ == kFolder)
+        YwPathAddBackslash(text_);
+}
+
+void YPathStr::SetKind(int32_t kind)
+{
+    kind_ = kind;
+    if (kind_ == kFolder)
+        YwPathAddBackslash(text_);
+}
+
+// ---- File operations ----
+
+bool YwCopyFile(const YStr& source, const YStr& target)
+{
+    return CopyFileW(ToWide(source).c_str(), ToWide(target).c_str(), TRUE) != FALSE;
+}
+
+bool YwDeleteFile(const YStr& path) { return DeleteFileW(ToWide(path).c_str()) != FALSE; }
+
+bool YwCreateFolder(const YStr& path) { return YwCreateDirectory(ToWide(path).c_str()); }
+
+bool YwCreateFolderPath(const YStr& path)
+{
+    const std::wstring wide = ToWide(path);
+    size_t start = 0;
+    if (wide.size() >= 2 && IsSeparator(wide[0]) && IsSeparator(wide[1])) {
+        // A network path: the server and its share are never created.
+        size_t server = wide.find_first_of(L"\\/", 2);
+        if (server == std::wstring::npos)
+            return true;
+        size_t share = wide.find_first_of(L"\\/", server + 1);
+        if (share == std::wstring::npos)
+            return true;
+        start = share + 1;
+    }
+    for (size_t i = start; i <= wide.size(); ++i) {
+        if (i < wide.size() && !IsSeparator(wide[i]))
+            continue;
+        // An empty segment (a doubled or trailing separator), the root or a drive is no folder.
+        if (i == 0 || IsSeparator(wide[i - 1]) || wide[i - 1] == L':')
+            continue;
+        const std::wstring folder = wide.substr(0, i);
+        if (WideFileExists(folder))
+            continue;
+        if (!YwCreateDirectory(folder.c_str()) && !FolderExists(folder.c_str()))
+            return false;  // not made, and no other process made it meanwhile
+    }
+    return true;
+}
+
+bool YwFileExists(const YStr& path) { return WideFileExists(ToWide(path)); }
+
+int32_t YwTempFileCounter() { return g_tempFileCounter; }
+void YwSetTempFileCounter(int32_t n) { g_tempFileCounter = n; }
+
+bool YwCreateTempFile(YFileClass& file, const YStr& prefix, YStr& name)
+{
+    const std::wstring folderWide = TempFolder();
+    file.Close();
+    name.Clear();
+    if (folderWide.empty())
+        return false;  // a name without a folder would land in the current folder
+    const YStr folder = FromWide(folderWide.c_str());
+    for (int tries = 0; tries < 30; ++tries) {
+        YStr candidate(folder);
+        candidate.AppendChar('~', kYwTagBasic);
+        candidate.PutStr(prefix, true);
+        AppendHex(candidate, GetCurrentThreadId());
+        AppendHex(candidate, static_cast<uint32_t>(YwReadCycleCounter()));
+        AppendHex(candidate, static_cast<uint32_t>(g_tempFileCounter));
+        if (++g_tempFileCounter > 999)
+            g_tempFileCounter = 0;
+        candidate.PutCStr(".tmp", true);
+        const std::wstring wide = ToWide(candidate);
+        if (WideFileExists(wide)) {
+            Sleep(100);
+            continue;
+        }
+        if (file.Open(wide.c_str(), "rwc", "r")) {
+            name = candidate;
+            return true;
+        }
+    }
+    name.Clear();
+    return false;
+}
+
+// ---- Directory search ----
+
+void YFileInfo::Clear()
+{
+    created = YDateTime();
+    accessed = YDateTime();
+    written = YDateTime();
+    name.Clear();
+    shortName.Clear();
+    extension.Clear();
+    size = 0;
+    exeKind = kYwExeNone;
+    attributeLetters.Clear();
+    attributes = 0;
+    isFolder = false;
+}
+
+void YFileInfo::Assign(const YFileInfo& other)
+{
+    if (&other == this)
+        return;
+    created.Assign(other.created);
+    accessed.Assign(other.accessed);
+    written.Assign(other.written);
+    name.AssignStr(other.name);
+    shortName.AssignStr(other.shortName);
+    extension.AssignStr(other.extension);
+    size = other.size;
+    exeKind = other.exeKind;
+    attributeLetters.AssignStr(other.attributeLetters);
+    attributes = other.attributes;
+    isFolder = other.isFolder;
+}
+
+bool YwFileTimeToDateTime(const void* fileTime, YDateTime& out)
+{
+    out = YDateTime();
+    FILETIME local;
+    SYSTEMTIME st;
+    if (!fileTime || !FileTimeToLocalFileTime(static_cast<const FILETIME*>(fileTime), &local) ||
+        !FileTimeToSystemTime(&local, &st) || st.wYear < 1602)
+        return false;
+    out.date = YDate(st.wYear, st.wMonth, st.wDay);
+    out.time = YTime(st.wHour, st.wMinute, st.wSecond, st.wMilliseconds);
+    return true;
+}
+
+struct YDirSearch::FindData {
+    WIN32_FIND_DATAW data;
+};
+
+YDirSearch::YDirSearch() : handle_(INVALID_HANDLE_VALUE), data_(new (std::nothrow) FindData()) {}
+
+YDirSearch::YDirSearch(const YStr& path, int32_t level) : YDirSearch() { Start(path, level); }
+
+YDirSearch::~YDirSearch()
+{
+    if (handle_ != INVALID_HANDLE_VALUE)
+        FindClose(handle_);
+    delete data_;
+}
+
+bool YDirSearch::Start(const YStr& path, int32_t level)
+{
+    level_ = level;
+    return FindFirst(path);
+}
+
+void YDirSearch::Reset()
+{
+    found_ = false;
+    valid_ = false;
+    uiLanguage_ = YwGetUILanguage();
+    info_.Clear();
+    fullPath_.Clear();
+    if (handle_ != INVALID_HANDLE_VALUE) {
+        FindClose(handle_);
+        handle_ = INVALID_HANDLE_VALUE;
+    }
+}
+
+bool YDirSearch::FindFirst(const YStr& path)
+{
+    YStr folder(path);
+    YwPathSlashesToBackslashes(folder);
+    folder_.Clear();
+    AppendPathParts(folder_, folder, kYwPathDrive | kYwPathFolder);
+    Reset();
+    if (!data_)
+        return false;
+    const std::wstring wide = ToWide(path);
+    HANDLE h = FindFirstFileW(wide.c_str(), &data_->data);
+    if (h != INVALID_HANDLE_VALUE) {
+        handle_ = h;
+        found_ = true;
+        valid_ = true;
+        FillInfo();
+    }
+    return found_;
+}
+
+void YDirSearch::FillInfo()
+{
+    const WIN32_FIND_DATAW& d = data_->data;
+    info_.name = FromWide(d.cFileName);
+    info_.shortName = FromWide(d.cAlternateFileName);
+    info_.extension.Clear();
+    AppendPathParts(info_.extension, info_.name, kYwPathExtension);
+    YwFileTimeToDateTime(&d.ftCreationTime, info_.created);
+    YwFileTimeToDateTime(&d.ftLastAccessTime, info_.accessed);
+    YwFileTimeToDateTime(&d.ftLastWriteTime, info_.written);
+    info_.size = (static_cast<uint64_t>(d.nFileSizeHigh) << 32) | d.nFileSizeLow;
+    static const struct {
+        DWORD system;
+        uint32_t bit;
+        char letter;
+    } kAttributes[] = {
+        {FILE_ATTRIBUTE_READONLY, kYwAttrReadOnly, 'R'},
+        {FILE_ATTRIBUTE_HIDDEN, kYwAttrHidden, 'H'},
+        {FILE_ATTRIBUTE_SYSTEM, kYwAttrSystem, 'S'},
+        {FILE_ATTRIBUTE_ARCHIVE, kYwAttrArchive, 'A'},
+    };
+    for (const auto& a : kAttributes) {
+        if (d.dwFileAttributes & a.system) {
+            info_.attributes |= a.bit;
+            info_.attributeLetters.AppendChar(static_cast<uint8_t>(a.letter), kYwTagBasic);
+        }
+    }
+    info_.isFolder = (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    fullPath_.AssignStr(folder_);
+    fullPath_.PutStr(info_.name, true);
+    if (level_ != kWithoutExeKind) {
+        SHFILEINFOW sfi = {};
+        const DWORD_PTR type =
+            SHGetFileInfoW(ToWide(fullPath_).c_str(), 0, &sfi, sizeof sfi, SHGFI_EXETYPE);
+        const WORD signature = LOWORD(type);
+        if (signature == 0x454E)  // "NE"
+            info_.exeKind = kYwExeWin16;
+        else if (signature == 0x4550)  // "PE": a subsystem version for Windows programs, 0 for console ones
+            info_.exeKind = HIWORD(type) ? kYwExeWindows : kYwExeConsole;
+        else if (signature == 0x5A4D || signature == 0x4D5A)  // "MZ", either byte order as systems give it
+            info_.exeKind = kYwExeDos;
+    }
+}
+
+// ---- Scrambled strings ----
+
+bool YwDescrambleStr(YStr& out, const YStr& in)
+{
+    static const uint8_t kKey[33] = {
+        0x5A, 0xC3, 0x17, 0x8E, 0x2B, 0xF4, 0x61, 0x9D, 0x38, 0xE7, 0x0C,
+        0xB2, 0x46, 0xD9, 0x7F, 0x13, 0xA8, 0x55, 0xEC, 0x21, 0x9A, 0x6E,
+        0xC7, 0x04, 0xBB, 0x72, 0x3F, 0xD0, 0x89, 0x1E, 0xF5, 0x60, 0xAD,
+    };
+    out.Clear();
+    const int32_t n = in.Length();
+    if (n < 1 || &out == &in)
+        return false;
+    std::string bytes(reinterpret_cast<const char*>(in.Buffer()), static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i)
+        bytes[static_cast<size_t>(i)] = static_cast<char>(bytes[static_cast<size_t>(i)] ^ kKey[i % 33]);
+    if (out.Write(bytes.data(), n, false) != n) {
+        out.Clear();
+        return false;
+    }
+    out.SetCharCount(n);
+    return true;
+}
