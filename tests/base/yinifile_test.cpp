@@ -1,0 +1,509 @@
+#include "base/yinifile.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/yfilesys.h"
+#include "base/ysystem.h"
+#include "ytempdir_testing.h"
+
+namespace {
+
+// The text as bytes: the lines joined by LF, each in the file's code page.
+std::string TextOf(const YIniFile& ini)
+{
+    const YStr text = ini.Text();
+    std::string bytes(static_cast<size_t>(YwStrBytesLength(text)) + 1, '\0');
+    bytes.resize(static_cast<size_t>(YwStrToBytes(&bytes[0], static_cast<int>(bytes.size()), text)));
+    return bytes;
+}
+
+std::string Read(YIniFile& ini, const char* header, const char* key)
+{
+    YStr value;
+    if (!ini.ReadValue(header, key, value))
+        return "<none>";
+    return std::string(value.CStr());
+}
+
+// A file in a folder of the test's own.
+struct IniFile {
+    YTestTempDir dir;
+    std::wstring path = dir / L"test.ini";
+    YStr name = YTestStr(path);
+
+    std::string Bytes() const { return YTestReadFile(path); }
+    bool Write(const std::string& bytes) const { return YTestWriteFile(path, bytes); }
+
+    // The names in the folder, so that a stray temporary file shows.
+    std::vector<std::wstring> Entries() const
+    {
+        std::vector<std::wstring> names;
+        WIN32_FIND_DATAW data;
+        HANDLE h = FindFirstFileW((dir.Path() + L"\\*").c_str(), &data);
+        if (h == INVALID_HANDLE_VALUE)
+            return names;
+        do {
+            const std::wstring n = data.cFileName;
+            if (n != L"." && n != L"..")
+                names.push_back(n);
+        } while (FindNextFileW(h, &data));
+        FindClose(h);
+        return names;
+    }
+
+    FILETIME WriteTime() const
+    {
+        WIN32_FILE_ATTRIBUTE_DATA data = {};
+        GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data);
+        return data.ftLastWriteTime;
+    }
+    void SetOldWriteTime() const
+    {
+        SYSTEMTIME st = {2001, 2, 0, 3, 4, 5, 6, 0};
+        FILETIME ft;
+        SystemTimeToFileTime(&st, &ft);
+        HANDLE h = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        SetFileTime(h, nullptr, nullptr, &ft);
+        CloseHandle(h);
+    }
+};
+
+// The file system's identity of the file: a file written over in place keeps it, a file
+// replaced by another does not.
+uint64_t FileIndex(const std::wstring& path)
+{
+    HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    BY_HANDLE_FILE_INFORMATION info = {};
+    GetFileInformationByHandle(h, &info);
+    CloseHandle(h);
+    return (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+}
+
+bool SameTime(const FILETIME& a, const FILETIME& b)
+{
+    return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
+}
+
+std::string CodePageBytes(const std::wstring& text, UINT codePage)
+{
+    const int n = WideCharToMultiByte(codePage, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(codePage, 0, text.c_str(), static_cast<int>(text.size()), &bytes[0], n, nullptr, nullptr);
+    return bytes;
+}
+
+// Writes one value through a fresh object (saved when it goes) and reads it back through
+// another; the wide text read, or "<none>".
+std::wstring WriteAndReadBack(const IniFile& f, const std::wstring& value, bool* written)
+{
+    {
+        YIniFile ini(f.name);
+        *written = ini.WriteValue("[FileHist]", "File_01", YTestStr(value));
+    }
+    YIniFile ini(f.name);
+    YStr read;
+    if (!ini.ReadValue("[FileHist]", "File_01", read))
+        return L"<none>";
+    return YTestWide(read);
+}
+
+}  // namespace
+
+// ---- Reading ----
+
+TEST(YIniFileRead, NamesIgnoreCaseAndBlanksAndSectionsEndAtTheNextHeader)
+{
+    IniFile f;
+    ASSERT_TRUE(f.Write("[Other]\r\nZoom=1\r\n[default]\r\n  Zoom = 4 \r\n=9\r\nno equals here\r\n"
+                       "Dup=first\r\nDup=second\r\n[Print]\r\nSize=3"));
+    YIniFile ini(f.name);
+    ASSERT_TRUE(ini.IsLoaded());
+    const struct {
+        const char* header;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"[Default]", "ZOOM", "4"},
+        {" [DEFAULT] ", " zoom ", "4"},
+        {"[Other]", "Zoom", "1"},
+        {"[Default]", "Dup", "first"},  // the first of two
+        {"[Default]", "no equals here", "<none>"},
+        {"[Default]", "Size", "<none>"},  // in the next section
+        {"[Print]", "size", "3"},
+        {"[Missing]", "Zoom", "<none>"},
+        {"Default", "Zoom", "<none>"},
+        {"[Default]", "", "<none>"},
+        {"[Default]", "  ", "<none>"},  // never the line that begins with "="
+        {"", "Zoom", "<none>"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Read(ini, c.header, c.key), c.value) << c.header << " " << c.key;
+}
+
+TEST(YIniFileRead, AMissingFileReadsAsEmptyAndIsCreatedBySaving)
+{
+    IniFile f;
+    {
+        YIniFile ini(f.name);
+        EXPECT_FALSE(ini.IsLoaded());
+        EXPECT_FALSE(ini.IsUnreadable());
+        EXPECT_EQ(Read(ini, "[Default]", "Zoom"), "<none>");
+        EXPECT_TRUE(ini.WriteValue("[Default]", "Zoom", YStr("2")));
+    }
+    EXPECT_EQ(f.Bytes(), "[Default]\r\nZoom=2\r\n\r\n");
+
+    YIniFile unopened;
+    EXPECT_FALSE(unopened.IsLoaded());
+    EXPECT_TRUE(unopened.WriteValue("[Default]", "Zoom", YStr("2")));
+    EXPECT_FALSE(unopened.Save());  // no file name
+}
+
+// ---- Writing ----
+
+TEST(YIniFileWrite, WhereNewAndRewrittenKeysGo)
+{
+    const struct {
+        const char* file;
+        const char* header;
+        const char* key;
+        const char* value;
+        const char* text;
+    } cases[] = {
+        // Before the blank line that ends the section.
+        {"[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n", "[A]", "z", "3", "[A]\nx=1\nz=3\n\n[B]\ny=2"},
+        // After the last key line of the last section, on a line of its own.
+        {"[A]\r\nx=1\r\n", "[A]", "y", "2", "[A]\nx=1\ny=2\n"},
+        // A new section in an empty file.
+        {"", "[Print]", "Size", "3", "[Print]\nSize=3\n"},
+        // A new section after other text.
+        {"[A]\r\nx=1", "[B]", "y", "2", "[A]\nx=1\n[B]\ny=2\n"},
+        // Right after the header when the section has no key line.
+        {"[A]\r\n; note\r\n[B]\r\n", "[A]", "k", "v", "[A]\nk=v\n; note\n[B]"},
+        // The first of two equal keys is rewritten, exactly as given.
+        {"[A]\r\nDup=1\r\nDup=2\r\n", "[a]", " dup ", "9", "[A]\n dup =9\nDup=2"},
+        // Rewriting the last line leaves the text ending in a separator.
+        {"[A]\r\nx=1\r\n", "[A]", "X", "5", "[A]\nX=5\n"},
+        // An indented header counts as the section.
+        {" [Print]\r\nSize=1\r\n[B]", "[Print]", "Size", "2", " [Print]\nSize=2\n[B]"},
+    };
+    for (const auto& c : cases) {
+        IniFile f;
+        ASSERT_TRUE(f.Write(c.file));
+        YIniFile ini(f.name);
+        EXPECT_TRUE(ini.WriteValue(c.header, c.key, YStr(c.value))) << c.file;
+        EXPECT_EQ(TextOf(ini), c.text) << c.file;
+        EXPECT_TRUE(ini.IsDirty());
+        YStr value;
+        EXPECT_TRUE(ini.ReadValue(c.header, c.key, value)) << c.file;  // what was written reads back
+        EXPECT_EQ(std::string(value.CStr()), c.value) << c.file;
+    }
+}
+
+TEST(YIniFileWrite, SavesWithCrLfAndASecondRoundIsByteForByteTheSame)
+{
+    IniFile f;
+    ASSERT_TRUE(f.Write("; settings\r[S]\nk=1\r\nx\r\nlast=1\r\n"));
+    {
+        YIniFile ini(f.name);
+        ASSERT_TRUE(ini.WriteValue("[S]", "k", YStr("2")));
+        ASSERT_TRUE(ini.WriteValue("[S]", "last", YStr("2")));
+    }
+    const std::string saved = "; settings\r\n[S]\r\nk=2\r\nx\r\nlast=2\r\n\r\n";
+    EXPECT_EQ(f.Bytes(), saved);
+    {
+        YIniFile ini(f.name);
+        EXPECT_EQ(TextOf(ini), "; settings\n[S]\nk=2\nx\nlast=2\n");
+        EXPECT_TRUE(ini.Save());
+    }
+    EXPECT_EQ(f.Bytes(), saved);
+}
+
+TEST(YIniFileWrite, AnUnchangedFileIsNotRewritten)
+{
+    IniFile f;
+    ASSERT_TRUE(f.Write("[S]\r\nk=1\r\n"));
+    f.SetOldWriteTime();
+    const FILETIME before = f.WriteTime();
+    {
+        YIniFile ini(f.name);
+        EXPECT_EQ(Read(ini, "[S]", "k"), "1");
+        EXPECT_TRUE(ini.WriteValue("[S]", "k", YStr("1")));  // the value it has
+        EXPECT_FALSE(ini.IsDirty());
+    }
+    EXPECT_TRUE(SameTime(f.WriteTime(), before));
+    EXPECT_EQ(f.Bytes(), "[S]\r\nk=1\r\n");
+}
+
+TEST(YIniFileWrite, NoLineLimitAndNoNameLengthLimit)
+{
+    IniFile f;
+    std::string content = "[S]\r\n";
+    for (int i = 1; i < 1500; ++i)
+        content += "key" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+    ASSERT_TRUE(f.Write(content));
+    const std::string longKey(300, 'K');
+    const std::string longHeader = "[" + std::string(200, 'H') + "]";
+    {
+        YIniFile ini(f.name);
+        EXPECT_EQ(ini.LineCount(), 1500);
+        EXPECT_EQ(Read(ini, "[S]", "key1499"), "1499");
+        EXPECT_TRUE(ini.WriteValue("[S]", "key700", YStr("seven")));
+        EXPECT_TRUE(ini.WriteValue("[S]", longKey.c_str(), YStr("a")));
+        EXPECT_TRUE(ini.WriteValue(longHeader.c_str(), longKey.c_str(), YStr("b")));
+    }
+    std::string expected = content;
+    expected.replace(expected.find("key700=700"), 10, "key700=seven");
+    expected.insert(expected.size(), longKey + "=a\r\n\r\n" + longHeader + "\r\n" + longKey + "=b\r\n\r\n");
+    EXPECT_EQ(f.Bytes(), expected);
+    {
+        YIniFile ini(f.name);
+        EXPECT_EQ(Read(ini, "[S]", longKey.c_str()), "a");
+        EXPECT_EQ(Read(ini, longHeader.c_str(), longKey.c_str()), "b");
+        // Written again: replaced in place, never a second copy of the section.
+        EXPECT_TRUE(ini.WriteValue(longHeader.c_str(), longKey.c_str(), YStr("c")));
+        EXPECT_TRUE(ini.WriteValue(longHeader.c_str(), "other", YStr("d")));
+        EXPECT_TRUE(ini.WriteValue("[New]", "n", YStr("1")));
+        EXPECT_TRUE(ini.WriteValue("[New]", "n", YStr("2")));
+    }
+    const std::string bytes = f.Bytes();
+    EXPECT_EQ(bytes.find(longHeader), bytes.rfind(longHeader));
+    EXPECT_EQ(bytes.find("[New]"), bytes.rfind("[New]"));
+    EXPECT_NE(bytes.find(longKey + "=c\r\nother=d\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("[New]\r\nn=2\r\n"), std::string::npos);
+    EXPECT_EQ(bytes.find(longKey + "=b"), std::string::npos);
+}
+
+TEST(YIniFileWrite, NothingCanBreakTheFilesStructure)
+{
+    IniFile f;
+    const std::string original = "[S]\r\nk=1\r\n";
+    ASSERT_TRUE(f.Write(original));
+    const struct {
+        const char* header;
+        const char* key;
+        const char* value;
+    } refused[] = {
+        {"[S]", "k", "a\r\nb"}, {"[S]", "k", "a\nb"}, {"[S]", "k", "a\rb"},
+        {"[S]", "k=x", "v"},    {"[S]", "[k", "v"},   {"[S]", "  [k", "v"},
+        {"[S]", "k\n", "v"},    {"S", "k", "v"},      {"[S\r\nx=1]", "k", "v"},
+        {"[S]", "   ", "v"},    {"  ", "k", "v"},
+    };
+    YIniFile ini(f.name);
+    for (const auto& c : refused)
+        EXPECT_FALSE(ini.WriteValue(c.header, c.key, YStr(c.value))) << c.header << "|" << c.key << "|" << c.value;
+    // A line end that arrives as a control character of the string is refused too.
+    YStr crlf;
+    YwStrFromWide(crlf, L"a\r\nb");
+    EXPECT_FALSE(ini.WriteValue("[S]", "k", crlf));
+    EXPECT_FALSE(ini.IsDirty());
+    EXPECT_EQ(TextOf(ini), "[S]\nk=1");
+    // Blanks, "=" and "[" inside a value are fine.
+    EXPECT_TRUE(ini.WriteValue("[S]", "k", YStr(" a=[b] ")));
+    YStr value;
+    EXPECT_TRUE(ini.ReadValue("[S]", "k", value));
+    EXPECT_EQ(std::string(value.CStr()), "a=[b]");
+}
+
+// ---- Code pages ----
+
+TEST(YIniFileCodePage, AccentedPathsRoundTripInCodePage1252)
+{
+    YwScopedCodePage cp(1252);
+    IniFile f;
+    const std::wstring path = L"C:\\Dokumente\\Caf\u00E9 \u00C4rger\\\u00DFtich.doz";
+    bool written = false;
+    EXPECT_EQ(WriteAndReadBack(f, path, &written), path);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(f.Bytes(), "[FileHist]\r\nFile_01=" + CodePageBytes(path, 1252) + "\r\n\r\n");
+}
+
+TEST(YIniFileCodePage, JapanesePathsRoundTripInCodePage932WithoutSwitchBytes)
+{
+    YwScopedCodePage cp(932);
+    IniFile f;
+    // Kanji (two of them end in the byte of "\"), kana and half-width katakana.
+    const std::wstring path = L"C:\\\u56F3\u6848\\\u8868\u30BD\\\uFF76\uFF80\uFF76\uFF85 \u3042.doz";
+    bool written = false;
+    EXPECT_EQ(WriteAndReadBack(f, path, &written), path);
+    EXPECT_TRUE(written);
+    const std::string bytes = f.Bytes();
+    EXPECT_EQ(bytes, "[FileHist]\r\nFile_01=" + CodePageBytes(path, 932) + "\r\n\r\n");
+    EXPECT_EQ(bytes.find('\x1B'), std::string::npos);
+
+    // Lines that were not edited go back as they were, whatever their bytes.
+    const std::string odd = "; \x82\xA0\x95\x5C \x81\r\n";
+    ASSERT_TRUE(f.Write(odd + bytes));
+    {
+        YIniFile ini(f.name);
+        EXPECT_TRUE(ini.WriteValue("[FileHist]", "File_02", YStr("x")));
+    }
+    EXPECT_EQ(f.Bytes().substr(0, odd.size()), odd);
+}
+
+TEST(YIniFileCodePage, CharactersOutsideTheCodePageAreRefused)
+{
+    IniFile f;
+    ASSERT_TRUE(f.Write("[FileHist]\r\nFile_01=old\r\n"));
+    {
+        YwScopedCodePage cp(1252);
+        bool written = true;
+        EXPECT_EQ(WriteAndReadBack(f, L"C:\\\u56F3\u6848.doz", &written), L"old");
+        EXPECT_FALSE(written);
+    }
+    {
+        YwScopedCodePage cp(932);
+        bool written = true;
+        EXPECT_EQ(WriteAndReadBack(f, L"C:\\\u0142\u00E9.doz", &written), L"old");
+        EXPECT_FALSE(written);
+    }
+    EXPECT_EQ(f.Bytes(), "[FileHist]\r\nFile_01=old\r\n");
+}
+
+// ---- Saving ----
+
+TEST(YIniFileSave, ReplacesTheFileAndLeavesNothingBehind)
+{
+    IniFile f;
+    ASSERT_TRUE(f.Write("[S]\r\nk=1\r\n"));
+    const uint64_t before = FileIndex(f.path);
+    {
+        YIniFile ini(f.name);
+        ASSERT_TRUE(ini.WriteValue("[S]", "k", YStr("2")));
+        EXPECT_TRUE(ini.Save());
+        EXPECT_FALSE(ini.IsDirty());
+    }
+    EXPECT_EQ(f.Bytes(), "[S]\r\nk=2\r\n\r\n");
+    EXPECT_NE(FileIndex(f.path), before);  // a new file took the old one's place
+    EXPECT_EQ(f.Entries(), std::vector<std::wstring>{L"test.ini"});
+}
+
+TEST(YIniFileSave, AFailedReplaceLeavesTheOldFileWhole)
+{
+    IniFile f;
+    const std::string original = "[S]\r\nk=1\r\n";
+    ASSERT_TRUE(f.Write(original));
+    YIniFile ini(f.name);
+    ASSERT_TRUE(ini.WriteValue("[S]", "k", YStr("2")));
+    // Another program holds the file open and lets nobody replace it.
+    HANDLE holder = CreateFileW(f.path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(ini.Save());
+    CloseHandle(holder);
+    EXPECT_TRUE(ini.IsDirty());
+    EXPECT_EQ(f.Bytes(), original);
+    EXPECT_EQ(f.Entries(), std::vector<std::wstring>{L"test.ini"});
+    EXPECT_TRUE(ini.Save());
+    EXPECT_EQ(f.Bytes(), "[S]\r\nk=2\r\n\r\n");
+}
+
+TEST(YIniFileSave, AFileThatCouldNotBeReadIsNeverWrittenOver)
+{
+    IniFile f;
+    const std::string original = "[FileHist]\r\nFile_01=C:\\a.doz\r\nFile_02=C:\\b.doz\r\n";
+    ASSERT_TRUE(f.Write(original));
+    HANDLE holder = CreateFileW(f.path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    {
+        YIniFile ini(f.name);
+        EXPECT_FALSE(ini.IsLoaded());
+        EXPECT_TRUE(ini.IsUnreadable());
+        EXPECT_FALSE(ini.WriteValue("[FileHist]", "File_01", YStr("C:\\new.doz")));
+        EXPECT_FALSE(ini.Save());
+    }
+    CloseHandle(holder);
+    EXPECT_EQ(f.Bytes(), original);
+}
+
+// ---- Application paths and the user ini ----
+
+TEST(YAppPaths, NothingBeforeThePathsAreBuilt)
+{
+    YwFreeAppPaths();
+    EXPECT_EQ(YwGetAppPaths(), nullptr);
+    for (const YFormatter& fmt : {YwFmtUserIniPath(), YwFmtUserLogPath(), YwFmtExeIniPath(), YwFmtUserDataFolder(),
+                                  YwFmtDocumentsFolder()}) {
+        YStr out("x");
+        YwApplyFormatter(out, fmt, false);
+        EXPECT_EQ(out.CharCount(), 0);
+    }
+    YIniFile user(YIniFile::kUserIni);
+    EXPECT_EQ(user.FileName().CharCount(), 0);
+    YStr value;
+    EXPECT_TRUE(YwIniRead("[Default]", "Zoom", value, "7"));
+    EXPECT_EQ(std::string(value.CStr()), "7");
+    EXPECT_FALSE(YwIniWrite("[Default]", "Zoom", YStr("1")));  // nowhere to save it
+}
+
+TEST(YAppPaths, FivePathsUnderTheApplicationDataFolderAndTheUserIni)
+{
+    wchar_t appData[MAX_PATH + 1] = {}, documents[MAX_PATH + 1] = {}, module[MAX_PATH + 1] = {};
+    ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, appData, CSIDL_APPDATA, FALSE));
+    ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, documents, CSIDL_PERSONAL, FALSE));
+    GetModuleFileNameW(nullptr, module, MAX_PATH);
+    std::wstring program = module;
+    std::wstring base = program.substr(program.rfind(L'\\') + 1);
+    base = base.substr(0, base.rfind(L'.'));
+    CharLowerW(&base[0]);
+    std::wstring exeIni = program.substr(0, program.rfind(L'.')) + L".ini";
+    CharLowerW(&exeIni[0]);
+
+    const std::wstring maker = std::wstring(appData) + L"\\Orvendel";
+    const std::wstring folder = maker + L"\\Tavlin Viewer\\";
+    const bool makerExisted = YTestExists(maker);
+    const bool folderExisted = YTestExists(folder);
+    const bool iniExisted = YTestExists(folder + base + L".ini");
+
+    ASSERT_TRUE(YwInitAppPaths(YStr()));
+    EXPECT_EQ(YTestWide(YwGetAppPaths()->userFolder), std::wstring(appData) + L"\\");
+
+    ASSERT_TRUE(YwInitAppPaths(YTestStr(L"Orvendel\\Tavlin Viewer")));
+    const YAppPaths* paths = YwGetAppPaths();
+    ASSERT_NE(paths, nullptr);
+    EXPECT_EQ(YTestWide(paths->userFolder), folder);
+    EXPECT_TRUE(YTestExists(folder));
+    EXPECT_EQ(YTestWide(paths->userIni), folder + base + L".ini");
+    EXPECT_EQ(YTestWide(paths->userLog), folder + base + L".log");
+    EXPECT_EQ(YTestWide(paths->exeIni), exeIni);
+    EXPECT_EQ(YTestWide(paths->documents), std::wstring(documents) + L"\\");
+
+    const struct {
+        YFormatter f;
+        const YStr* path;
+    } formatters[] = {
+        {YwFmtUserIniPath(), &paths->userIni},    {YwFmtUserLogPath(), &paths->userLog},
+        {YwFmtExeIniPath(), &paths->exeIni},      {YwFmtUserDataFolder(), &paths->userFolder},
+        {YwFmtDocumentsFolder(), &paths->documents},
+    };
+    for (const auto& c : formatters) {
+        YStr out;
+        YwApplyFormatter(out, c.f, false);
+        EXPECT_EQ(YTestWide(out), YTestWide(*c.path));
+    }
+    YIniFile exe(YIniFile::kExeIni);
+    EXPECT_EQ(YTestWide(exe.FileName()), exeIni);
+
+    // The one-call accessors on the user ini.
+    const std::string section = "[YwTest" + std::to_string(GetCurrentProcessId()) + "]";
+    YStr value;
+    EXPECT_TRUE(YwIniRead(section.c_str(), "Zoom", value, "7"));
+    EXPECT_EQ(std::string(value.CStr()), "7");
+    EXPECT_TRUE(YwIniWrite(section.c_str(), "Zoom", YStr("3")));
+    EXPECT_TRUE(YwIniRead(section.c_str(), "Zoom", value, "7"));
+    EXPECT_EQ(std::string(value.CStr()), "3");
+
+    // Leave the per-user folder as it was found.
+    if (!iniExisted)
+        DeleteFileW((folder + base + L".ini").c_str());
+    if (!folderExisted)
+        RemoveDirectoryW(folder.c_str());
+    if (!makerExisted)
+        RemoveDirectoryW(maker.c_str());
+    YwFreeAppPaths();
+}
