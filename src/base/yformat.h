@@ -110,25 +110,5 @@ int32_t YwStrCountChar(const YStr& str, const YChar& ch, int32_t first, int32_t 
 // True when ch is the tag-32 character c (the characters formats and templates are made of).
 inline bool YwIsBasicChar(const YChar& ch, char c) { return YwCharCompareCode(ch, static_cast<uint8_t>(c)) == 0; }
 
-// Reads the characters of a string in order, style codes included, without changing it.
-// The formatters walk formats and templates with it.
-class YwTextReader {
-public:
-    explicit YwTextReader(const YStr& str);
-    // The next character; false at the end of the text.
-    bool Next(YChar& ch);
-    // The next character without taking it; the empty character at the end.
-    YChar Peek() const;
-
-private:
-    void SkipSwitches();
-
-    const uint8_t* bytes_;
-    int32_t length_;
-    int32_t pos_ = 0;
-    uint8_t tag_ = kYwTagBasic;
-    int width_ = 1;
-};
-
 // Every character of a string, style codes included, for walking a format by index.
 std::vector<YChar> YwReadChars(const YStr& str);
