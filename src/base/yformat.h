@@ -20,7 +20,7 @@ using YwFormatFn = int32_t (*)(YStr& target, const YFormatter& f, bool append);
 struct YFormatter {
     YwFormatFn fn = nullptr;
     uint32_t reserved = 0;  // always 0
-    // The arguments; what each holds is fixed by the builder (see below).
+    // The arguments; what each holds is fixed by the builder that fills it.
     uintptr_t word3 = 0;    // a value, or a format, template or source string
     uintptr_t word4 = 0;    // a value, or a pointer to the record or text to insert
     uint32_t word5 = 0;     // kind, letter or count
