@@ -169,14 +169,14 @@ int32_t YwFormatDateTime(YStr& target, const YFormatter& f, bool append)
         }
         std::string numberFormat = "%d";
         if (i < n && YwIsBasicChar(chars[i], '[')) {
-            std::string spec;
+            std::string flags;
             for (++i; i < n && !YwIsBasicChar(chars[i], ']'); ++i) {
                 if (chars[i].tag == kYwTagBasic)
-                    spec += static_cast<char>(chars[i].code);
+                    flags += static_cast<char>(chars[i].code);
             }
             if (i < n)
                 ++i;  // the ']'
-            numberFormat = "%" + spec + "d";
+            numberFormat = "%" + flags + "d";
         }
         if (i >= n) {
             target.AppendChar('%', kYwTagBasic);

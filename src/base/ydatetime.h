@@ -5,7 +5,7 @@
 // MM M month, DD D day, W WW weekday (short, full), J day number, hh h hour, mm m minute,
 // ss s second, cc c millisecond, a aa hour on the 12-hour clock, P p AM/PM (am/pm). A
 // doubled letter has two digits (YYYY four, cc four); a single letter uses the number
-// format, "%d" or, after a spec in square brackets, '%' + spec + 'd' (the '%' engine).
+// format: "%d", or '%' + the text in square brackets before the letter + 'd' (the '%' engine).
 #pragma once
 
 #include <cstdint>

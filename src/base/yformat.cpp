@@ -7,6 +7,7 @@
 
 #include "base/yformatvalue.h"
 #include "base/ystr.h"
+#include "base/ystriter.h"
 
 // ---------------------------------------------------------------------------------------
 // Records
@@ -317,22 +318,20 @@ int32_t YwFormatFloating(YStr& target, const YFormatter& f, bool append)
 
 void YwStrToNumber(const YStr& str, int radix, int32_t* signedOut, uint32_t* unsignedOut)
 {
-    YwTextReader reader(str);
-    while (YwIsBasicChar(reader.Peek(), ' ')) {
-        YChar skipped;
-        reader.Next(skipped);
-    }
+    YStrIter it(str);
+    while (YwIsBasicChar(it.GetChar(), ' '))
+        it.Next();
     bool negative = false;
-    YChar ch = reader.Peek();
-    if (YwIsBasicChar(ch, '+') || YwIsBasicChar(ch, '-')) {
-        negative = YwIsBasicChar(ch, '-');
-        reader.Next(ch);
+    if (YwIsBasicChar(it.GetChar(), '+') || YwIsBasicChar(it.GetChar(), '-')) {
+        negative = YwIsBasicChar(it.GetChar(), '-');
+        it.Next();
     }
     // Built unsigned: an overflow wraps in 32 bits without undefined behaviour.
     uint32_t value = 0;
     const uint32_t r = static_cast<uint32_t>(radix);
     const int lastDecimal = radix > 10 ? '9' : '0' + radix - 1;
-    while (reader.Next(ch)) {
+    for (; it.OnChar(); it.Next()) {
+        const YChar ch = it.GetChar();
         if (ch.tag != kYwTagBasic || ch.code == ' ')
             break;
         int c = static_cast<int>(ch.code);
@@ -386,15 +385,10 @@ int32_t YwStrCountChar(const YStr& str, const YChar& ch, int32_t first, int32_t 
         last = count;
     if (first < 1 || first > last)
         return 0;
-    YwTextReader reader(str);
-    YChar c;
-    int32_t index = 0;
+    YStrIter it(str);
     int32_t found = 0;
-    while (index < last && reader.Next(c)) {
-        if (c.tag == kYwTagStyle)
-            continue;  // style codes take no character position
-        ++index;
-        if (index >= first && c.code == ch.code && c.tag == ch.tag)
+    for (it.Seek(first); it.OnChar() && it.Index() <= last; it.Next()) {
+        if (YwCharCompare(it.GetChar(), ch) == 0)
             ++found;
     }
     return found;
@@ -403,53 +397,12 @@ int32_t YwStrCountChar(const YStr& str, const YChar& ch, int32_t first, int32_t 
 // ---------------------------------------------------------------------------------------
 // Reading characters
 
-YwTextReader::YwTextReader(const YStr& str)
-    : bytes_(str.Buffer()), length_(str.Buffer() ? str.Length() : 0)
-{
-    SkipSwitches();
-}
-
-void YwTextReader::SkipSwitches()
-{
-    while (pos_ < length_ && bytes_[pos_] == kYwEsc) {
-        if (pos_ + 3 > length_) {
-            pos_ = length_;
-            return;
-        }
-        tag_ = bytes_[pos_ + 1];
-        width_ = YwCharsetWidth(tag_);
-        pos_ += 3;
-    }
-}
-
-bool YwTextReader::Next(YChar& ch)
-{
-    if (pos_ + width_ > length_) {
-        pos_ = length_;
-        return false;
-    }
-    uint32_t code = 0;
-    for (int i = 0; i < width_; ++i)
-        code = (code << 8) | bytes_[pos_ + i];
-    ch = YChar(code, tag_);
-    pos_ += width_;
-    SkipSwitches();
-    return true;
-}
-
-YChar YwTextReader::Peek() const
-{
-    YwTextReader copy = *this;
-    YChar ch;
-    return copy.Next(ch) ? ch : YChar();
-}
-
 std::vector<YChar> YwReadChars(const YStr& str)
 {
     std::vector<YChar> chars;
-    YwTextReader reader(str);
-    YChar ch;
-    while (reader.Next(ch))
-        chars.push_back(ch);
+    YStrIter it(str);
+    it.SetEnd(0);
+    while (it.Next(false))  // style codes too: a format keeps them
+        chars.push_back(it.GetChar());
     return chars;
 }

@@ -20,7 +20,7 @@ using YwFormatFn = int32_t (*)(YStr& target, const YFormatter& f, bool append);
 struct YFormatter {
     YwFormatFn fn = nullptr;
     uint32_t reserved = 0;  // always 0
-    // The arguments; what each holds is fixed by the builder (see below).
+    // The arguments; what each holds is fixed by the builder that fills it.
     uintptr_t word3 = 0;    // a value, or a format, template or source string
     uintptr_t word4 = 0;    // a value, or a pointer to the record or text to insert
     uint32_t word5 = 0;     // kind, letter or count
@@ -109,26 +109,6 @@ int32_t YwStrCountChar(const YStr& str, const YChar& ch, int32_t first, int32_t 
 
 // True when ch is the tag-32 character c (the characters formats and templates are made of).
 inline bool YwIsBasicChar(const YChar& ch, char c) { return YwCharCompareCode(ch, static_cast<uint8_t>(c)) == 0; }
-
-// Reads the characters of a string in order, style codes included, without changing it.
-// The formatters walk formats and templates with it.
-class YwTextReader {
-public:
-    explicit YwTextReader(const YStr& str);
-    // The next character; false at the end of the text.
-    bool Next(YChar& ch);
-    // The next character without taking it; the empty character at the end.
-    YChar Peek() const;
-
-private:
-    void SkipSwitches();
-
-    const uint8_t* bytes_;
-    int32_t length_;
-    int32_t pos_ = 0;
-    uint8_t tag_ = kYwTagBasic;
-    int width_ = 1;
-};
 
 // Every character of a string, style codes included, for walking a format by index.
 std::vector<YChar> YwReadChars(const YStr& str);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "base/ystr.h"
 #include "yformat_testing.h"
@@ -232,21 +233,12 @@ TEST(YwStrCountChar, CountsInsideTheRange)
     EXPECT_EQ(YwStrCountChar(mixed, YChar(0x8391, 32), 1, -1), 0);
 }
 
-TEST(YwTextReader, WalksRunsOfEveryTag)
+TEST(YwReadChars, ReadsRunsOfEveryTagStyleCodesIncluded)
 {
     YStr s;
-    s.AppendChar('A', kYwTagBasic).AppendChar(0x8391, 36).AppendChar('b', kYwTagStyle).AppendChar('C', kYwTagBasic);
-    YwTextReader reader(s);
-    const YChar expected[] = {{'A', 32}, {0x8391, 36}, {'b', 255}, {'C', 32}};
-    for (const YChar& e : expected) {
-        EXPECT_EQ(reader.Peek(), e);
-        YChar ch;
-        ASSERT_TRUE(reader.Next(ch));
-        EXPECT_EQ(ch, e);
-    }
-    YChar ch;
-    EXPECT_FALSE(reader.Next(ch));
-    EXPECT_EQ(reader.Peek(), YChar());
-    YStr empty;
-    EXPECT_FALSE(YwTextReader(empty).Next(ch));
+    s.AppendChar('b', kYwTagStyle).AppendChar('A', kYwTagBasic).AppendChar(0x8391, 36);
+    s.AppendChar('u', kYwTagStyle).AppendChar('C', kYwTagBasic);
+    const std::vector<YChar> expected = {{'b', 255}, {'A', 32}, {0x8391, 36}, {'u', 255}, {'C', 32}};
+    EXPECT_EQ(YwReadChars(s), expected);
+    EXPECT_TRUE(YwReadChars(YStr()).empty());
 }
