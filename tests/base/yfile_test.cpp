@@ -423,6 +423,45 @@ TEST_F(FileTest, WriteLineByStyle)
     }
 }
 
+TEST_F(FileTest, StreamOperatorsChainAndBufferingChangesOnAnOpenFile)
+{
+    YFile f(0);
+    ASSERT_TRUE(f.Open(Path(L"ops.txt").c_str(), "c", "r"));
+    f.SetNewline(YFile::kNewlineNone);
+    f << "a\nb" << YStr("c\n");  // no line-end style: the LFs are dropped
+    EXPECT_EQ(Get(L"ops.txt"), "abc");
+    f.SetNewline(YFile::kNewlineCRLF);
+    ASSERT_TRUE(f.Rewind());
+    ASSERT_TRUE(f.SeekEnd());
+    EXPECT_EQ(f.Tell(), 3);
+    f << "d\n";
+    EXPECT_EQ(Get(L"ops.txt"), "abcd\r\n");
+
+    // Buffering switched on while open holds lines back until the buffer goes out...
+    f.SetBuffering(YFile::kWriteBuffering);
+    EXPECT_EQ(f.GetBufferSize(), YFile::kDefaultBufferSize);
+    f << "e\n";
+    EXPECT_EQ(Get(L"ops.txt"), "abcd\r\n");
+    // ...and changing it again first writes out what is pending; then each line goes at once.
+    f.SetBuffering(YFile::kWriteBuffering | YFile::kFlushEachLine);
+    EXPECT_EQ(Get(L"ops.txt"), "abcd\r\ne\r\n");
+    f << "f\ng";
+    EXPECT_EQ(Get(L"ops.txt"), "abcd\r\ne\r\nf\r\n");
+    EXPECT_TRUE(f.Close());
+    EXPECT_EQ(Get(L"ops.txt"), "abcd\r\ne\r\nf\r\ng");
+
+    YFile r;
+    ASSERT_TRUE(r.Open(Path(L"ops.txt").c_str(), "r"));
+    YStr one, two, three;
+    r >> one >> two >> three;
+    EXPECT_EQ(Text(one), "abcd");
+    EXPECT_EQ(Text(two), "e");
+    EXPECT_EQ(Text(three), "f");
+    EXPECT_TRUE(r.SeekEnd());
+    EXPECT_EQ(r.ReadLine(one), -1);
+    EXPECT_TRUE(r.IsEof());
+}
+
 TEST_F(FileTest, BufferedWritesFlushAndKeepOrder)
 {
     {
