@@ -283,8 +283,12 @@ bool YwCreateFolderPath(const YStr& path)
         if (i == 0 || IsSeparator(wide[i - 1]) || wide[i - 1] == L':')
             continue;
         const std::wstring folder = wide.substr(0, i);
-        if (WideFileExists(folder))
-            continue;
+        const uint32_t attributes = YwFileAttributes(folder.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES) {
+            if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+                continue;
+            return false;  // a file stands where a folder must be
+        }
         if (!YwCreateDirectory(folder.c_str()) && !FolderExists(folder.c_str()))
             return false;  // not made, and no other process made it meanwhile
     }

@@ -82,7 +82,7 @@ bool YwDeleteFile(const YStr& path);
 bool YwCreateFolder(const YStr& path);
 // The folder and every missing parent, from the root down; a folder that exists already (or
 // that another process makes at the same moment) is success. A network path starts below
-// its share. A trailing backslash is allowed.
+// its share. A trailing backslash is allowed. A file where a folder should be is failure.
 bool YwCreateFolderPath(const YStr& path);
 // True when a file or folder of that name exists. Wildcards ("*", "?") are refused.
 bool YwFileExists(const YStr& path);

@@ -457,7 +457,7 @@ bool YwInitAppPaths(const YStr& folderName)
         YwPathAddBackslash(folder);
         folder.PutStr(folderName, true);
     }
-    if (folder.CharCount() > 0 && (YwFileExists(folder) || YwCreateFolderPath(folder)))
+    if (folder.CharCount() > 0 && YwCreateFolderPath(folder))
         paths.userFolder = folder;
     else
         paths.userFolder = programFolder;

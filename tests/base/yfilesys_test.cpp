@@ -288,6 +288,9 @@ TEST(YwCreateFolderPath, AFileInTheWayFails)
     ASSERT_TRUE(YTestWriteFile(dir / L"file", "x"));
     EXPECT_FALSE(YwCreateFolderPath(YTestStr(dir / L"file\\sub")));
     EXPECT_FALSE(YTestExists(dir / L"file\\sub"));
+    // The file itself is no folder either, with or without a trailing backslash.
+    EXPECT_FALSE(YwCreateFolderPath(YTestStr(dir / L"file")));
+    EXPECT_FALSE(YwCreateFolderPath(YTestStr(dir / L"file\\")));
 }
 
 TEST(YwCreateFolderPath, WalksDownFromTheRootAndNeverCreatesADriveOrAShare)

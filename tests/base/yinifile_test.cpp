@@ -507,3 +507,44 @@ TEST(YAppPaths, FivePathsUnderTheApplicationDataFolderAndTheUserIni)
         RemoveDirectoryW(maker.c_str());
     YwFreeAppPaths();
 }
+
+// Without a per-user folder the settings live beside the program, never under a path that
+// cannot hold them.
+namespace {
+
+bool CannotCreate(const wchar_t*) { return false; }
+
+}  // namespace
+
+TEST(YAppPaths, TheProgramsFolderWhenThePerUserFolderCannotBeHad)
+{
+    wchar_t appData[MAX_PATH + 1] = {}, module[MAX_PATH + 1] = {};
+    ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, appData, CSIDL_APPDATA, FALSE));
+    GetModuleFileNameW(nullptr, module, MAX_PATH);
+    const std::wstring program = module;
+    const std::wstring programFolder = program.substr(0, program.rfind(L'\\') + 1);
+    std::wstring base = program.substr(programFolder.size());
+    base = base.substr(0, base.rfind(L'.'));
+    CharLowerW(&base[0]);
+    const std::wstring name = L"ywtest-" + std::to_wstring(GetCurrentProcessId());
+    const std::wstring inTheWay = std::wstring(appData) + L"\\" + name;
+
+    // A folder that cannot be created.
+    {
+        const YwCreateDirectoryFn previous = YwSetCreateDirectoryFn(CannotCreate);
+        const bool built = YwInitAppPaths(YTestStr(name + L"\\Sub"));
+        YwSetCreateDirectoryFn(previous);
+        ASSERT_TRUE(built);
+        EXPECT_FALSE(YTestExists(inTheWay));
+        EXPECT_EQ(YTestWide(YwGetAppPaths()->userFolder), programFolder);
+        EXPECT_EQ(YTestWide(YwGetAppPaths()->userIni), programFolder + base + L".ini");
+    }
+    // A file that stands where the folder should be.
+    ASSERT_TRUE(YTestWriteFile(inTheWay, "x"));
+    ASSERT_TRUE(YwInitAppPaths(YTestStr(name)));
+    EXPECT_EQ(YTestWide(YwGetAppPaths()->userFolder), programFolder);
+    EXPECT_EQ(YTestWide(YwGetAppPaths()->userLog), programFolder + base + L".log");
+    EXPECT_EQ(YTestReadFile(inTheWay), "x");
+    DeleteFileW(inTheWay.c_str());
+    YwFreeAppPaths();
+}
