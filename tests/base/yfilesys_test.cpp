@@ -407,6 +407,85 @@ TEST(YwCreateTempFile, GivesUpAfterThirtyNames)
     EXPECT_EQ(YwTempFileCounter(), 35);
 }
 
+// Names already taken are passed over: the file system here says the first few exist.
+namespace {
+
+struct TakenTempNames {
+    static int left;
+    static std::vector<std::wstring> asked;
+
+    static uint32_t Attributes(const wchar_t* path)
+    {
+        const std::wstring p = path;
+        if (EndsWith(p, L".tmp")) {
+            asked.push_back(p);
+            if (left > 0) {
+                --left;
+                return FILE_ATTRIBUTE_NORMAL;
+            }
+        }
+        return GetFileAttributesW(path);
+    }
+
+    explicit TakenTempNames(int n)
+    {
+        left = n;
+        asked.clear();
+        previous_ = YwSetFileAttributesFn(Attributes);
+    }
+    ~TakenTempNames() { YwSetFileAttributesFn(previous_); }
+
+private:
+    YwFileAttributesFn previous_;
+};
+
+int TakenTempNames::left = 0;
+std::vector<std::wstring> TakenTempNames::asked;
+
+}  // namespace
+
+TEST(YwCreateTempFile, PassesOverNamesThatExist)
+{
+    YTestTempDir dir;
+    ScopedTempVariable tmp(dir.Path());
+    YwSetTempFileCounter(10);
+    {
+        TakenTempNames taken(2);
+        YFile file;
+        YStr name;
+        ASSERT_TRUE(YwCreateTempFile(file, YStr("t"), name));
+        ASSERT_EQ(TakenTempNames::asked.size(), 3u);
+        EXPECT_TRUE(EndsWith(TakenTempNames::asked[0], L"A.tmp"));
+        EXPECT_TRUE(EndsWith(TakenTempNames::asked[1], L"B.tmp"));
+        EXPECT_EQ(YTestWide(name), TakenTempNames::asked[2]);
+        EXPECT_TRUE(EndsWith(YTestWide(name), L"C.tmp"));
+        EXPECT_TRUE(file.IsOpen());
+        EXPECT_EQ(YwTempFileCounter(), 13);
+    }
+    {
+        // Every name taken: 30 names, then the search gives up without a file.
+        TakenTempNames taken(1000);
+        YFile file;
+        YStr name("stale");
+        EXPECT_FALSE(YwCreateTempFile(file, YStr("t"), name));
+        EXPECT_EQ(TakenTempNames::asked.size(), 30u);
+        EXPECT_EQ(name.CharCount(), 0);
+        EXPECT_FALSE(file.IsOpen());
+        EXPECT_EQ(YwTempFileCounter(), 43);
+    }
+    // Only the one file that was made is there.
+    int files = 0;
+    WIN32_FIND_DATAW data;
+    HANDLE h = FindFirstFileW((dir / L"*.tmp").c_str(), &data);
+    if (h != INVALID_HANDLE_VALUE) {
+        do
+            ++files;
+        while (FindNextFileW(h, &data));
+        FindClose(h);
+    }
+    EXPECT_EQ(files, 1);
+}
+
 // ---- Directory search ----
 
 TEST(YDirSearch, FillsTheInformationOfTheFirstEntry)
