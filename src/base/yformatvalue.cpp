@@ -112,9 +112,8 @@ std::string RebuildNumber(const std::string& text, const Conversion& c, bool upp
     size_t i = 0;
     while (i < text.size() && text[i] != '.' && text[i] != 'e' && text[i] != 'E')
         out += text[i++];
-    // A precision of 0 keeps the integer digits alone, without a bare point.
-    if (c.precision > 0)
-        out += '.';
+    // The point is written even for a precision of 0 ("2."), so the text still reads as a float.
+    out += '.';
     int copied = 0;
     if (i < text.size() && text[i] == '.') {
         ++i;
