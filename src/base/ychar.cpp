@@ -361,7 +361,7 @@ uint8_t YwDefaultCharset()
     return kYwTagUnicode16_2;
 }
 
-HKL__* YwGetKeyboardLayout() { return GetKeyboardLayout(0); }
+HKL__* YwGetKeyboardLayout() { return YwKeyboardLayout(); }
 
 uint8_t YwKeyboardCharset()
 {

@@ -3,7 +3,6 @@
 #include "base/ysystem.h"
 
 #include <windows.h>
-#include <x86intrin.h>
 
 #include <cstdio>
 #include <cstring>
@@ -94,7 +93,7 @@ int32_t YwGetUILanguage()
     return g_uiLanguage;
 }
 
-uint64_t YwReadCycleCounter() { return __rdtsc(); }
+uint64_t YwReadCycleCounter() { return YwTimeStampCounter(); }
 
 YCycleTimer::YCycleTimer()
 {
@@ -121,7 +120,7 @@ void YwCalibrateCycleCounter()
     t.Stop();
     // A counter that did not move past its own overhead (a virtual machine may stop it)
     // gives no rate rather than a division by zero.
-    uint64_t ticks = t.elapsed > overhead ? t.elapsed - overhead : t.elapsed;
+    uint64_t ticks = t.elapsed > overhead ? t.elapsed - overhead : 0;
     g_msPerTick = ticks ? 2000.0 / (static_cast<double>(ticks) * 10.0) : 0.0;
     g_calibrated = true;
 }

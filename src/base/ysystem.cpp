@@ -1,6 +1,7 @@
 #include "base/ysystem.h"
 
 #include <windows.h>
+#include <x86intrin.h>
 
 namespace {
 
@@ -62,5 +63,35 @@ YwCreateDirectoryFn YwSetCreateDirectoryFn(YwCreateDirectoryFn fn)
 {
     YwCreateDirectoryFn previous = g_createDirectory;
     g_createDirectory = fn ? fn : SystemCreateDirectory;
+    return previous;
+}
+
+// ---- Processor and keyboard ----
+
+namespace {
+
+uint64_t ProcessorTimeStampCounter() { return __rdtsc(); }
+HKL__* SystemKeyboardLayout() { return GetKeyboardLayout(0); }
+
+YwTimeStampCounterFn g_timeStampCounter = ProcessorTimeStampCounter;
+YwKeyboardLayoutFn g_keyboardLayout = SystemKeyboardLayout;
+
+}  // namespace
+
+uint64_t YwTimeStampCounter() { return g_timeStampCounter(); }
+
+YwTimeStampCounterFn YwSetTimeStampCounterFn(YwTimeStampCounterFn fn)
+{
+    YwTimeStampCounterFn previous = g_timeStampCounter;
+    g_timeStampCounter = fn ? fn : ProcessorTimeStampCounter;
+    return previous;
+}
+
+HKL__* YwKeyboardLayout() { return g_keyboardLayout(); }
+
+YwKeyboardLayoutFn YwSetKeyboardLayoutFn(YwKeyboardLayoutFn fn)
+{
+    YwKeyboardLayoutFn previous = g_keyboardLayout;
+    g_keyboardLayout = fn ? fn : SystemKeyboardLayout;
     return previous;
 }

@@ -42,3 +42,22 @@ YwFileAttributesFn YwSetFileAttributesFn(YwFileAttributesFn fn);
 bool YwCreateDirectory(const wchar_t* path);
 // Installs a replacement (null restores the system's); returns the one it replaced.
 YwCreateDirectoryFn YwSetCreateDirectoryFn(YwCreateDirectoryFn fn);
+
+// ---- Processor and keyboard ----
+// A virtual machine may stop the time-stamp counter or make it jump, and the keyboard
+// layout depends on the user's input languages: tests stand in for both.
+
+struct HKL__;  // the system's keyboard layout handle (HKL)
+
+using YwTimeStampCounterFn = uint64_t (*)();
+using YwKeyboardLayoutFn = HKL__* (*)();
+
+// The processor's time-stamp counter (rdtsc), or the test's replacement.
+uint64_t YwTimeStampCounter();
+// Installs a replacement (null restores the processor's); returns the one it replaced.
+YwTimeStampCounterFn YwSetTimeStampCounterFn(YwTimeStampCounterFn fn);
+
+// The current thread's keyboard layout (GetKeyboardLayout(0)), or the test's replacement.
+HKL__* YwKeyboardLayout();
+// Installs a replacement (null restores the system's); returns the one it replaced.
+YwKeyboardLayoutFn YwSetKeyboardLayoutFn(YwKeyboardLayoutFn fn);

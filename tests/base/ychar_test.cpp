@@ -216,3 +216,32 @@ TEST(YwCharset, FromLanguageId)
     for (const auto& c : cases)
         EXPECT_EQ(YwCharsetFromLangId(c.langId), c.tag) << c.langId;
 }
+
+namespace {
+
+uintptr_t g_layout = 0;
+HKL__* StandInLayout() { return reinterpret_cast<HKL__*>(g_layout); }
+
+}  // namespace
+
+// The language is the low word of the layout: an input method's layout carries its device
+// in the high word.
+TEST(YwCharset, KeyboardLayoutGivesItsLanguagesTag)
+{
+    const struct {
+        uintptr_t layout;
+        uint8_t tag;
+    } cases[] = {
+        {0x04090409, 32}, {0xE0010411, 53}, {0x04110411, 53}, {0xE0200804, 61},
+        {0xE0010412, 57}, {0x04190419, 39}, {0x00000400, 250},
+    };
+    const YwKeyboardLayoutFn previous = YwSetKeyboardLayoutFn(StandInLayout);
+    for (const auto& c : cases) {
+        g_layout = c.layout;
+        EXPECT_EQ(YwGetKeyboardLayout(), StandInLayout());
+        EXPECT_EQ(YwKeyboardCharset(), c.tag) << std::hex << c.layout;
+    }
+    YwSetKeyboardLayoutFn(previous);
+    const auto system = reinterpret_cast<uintptr_t>(YwGetKeyboardLayout());
+    EXPECT_EQ(YwKeyboardCharset(), YwCharsetFromLangId(static_cast<uint32_t>(system & 0xFFFF)));
+}

@@ -50,3 +50,29 @@ TEST(YViewMapping, DefaultsAndModeBits)
     EXPECT_EQ(m.rect2, YRect());
     EXPECT_EQ(m.d5, 10.0);
 }
+
+TEST(YXform, AxesSpanTheRectangle)
+{
+    YXform x;
+    x.SetFromRect(YRect(10, 20, 40, 25));
+    EXPECT_EQ(x.ox, 10);
+    EXPECT_EQ(x.oy, 20);
+    EXPECT_EQ(x.xx, 30);
+    EXPECT_EQ(x.xy, 0);
+    EXPECT_EQ(x.yx, 0);
+    EXPECT_EQ(x.yy, 5);
+    x.SetFromRectF(YRectF{0.5, 1.5, 0.0, 4.0});
+    EXPECT_EQ(x.ox, 0.5);
+    EXPECT_EQ(x.xx, -0.5);
+    EXPECT_EQ(x.yy, 2.5);
+}
+
+TEST(YPoint, ZeroAndInequality)
+{
+    YPoint p(3, 4);
+    EXPECT_TRUE(p != YPoint(3, 5));
+    EXPECT_TRUE(p != YPoint(2, 4));
+    EXPECT_FALSE(p != YPoint(3, 4));
+    p.InitZero();
+    EXPECT_EQ(p, YPoint());
+}

@@ -128,6 +128,39 @@ TEST(YwTimer, SlotsWrapAtSixteen)
     EXPECT_EQ(t.elapsed, t.stop - t.start);
 }
 
+namespace {
+
+// The calibration reads the counter six times: start and stop of the overhead timer, start
+// and stop of the second timer's construction, then its start and stop around the sleep.
+const uint64_t* g_counts = nullptr;
+int g_reads = 0;
+uint64_t ScriptedCounter() { return g_counts[g_reads < 6 ? g_reads++ : 5]; }
+
+}  // namespace
+
+TEST(YwTimer, CalibrationNeverDividesByZero)
+{
+    const struct {
+        const char* name;
+        uint64_t counts[6];
+        double msPerTick;
+    } cases[] = {
+        {"200 ms are 2000 ticks past the overhead", {100, 110, 200, 210, 300, 2310}, 0.1},
+        {"a stopped counter", {5, 5, 5, 5, 5, 5}, 0.0},
+        {"a counter that moved less than its overhead", {0, 50, 60, 70, 80, 90}, 0.0},
+    };
+    for (const auto& c : cases) {
+        g_counts = c.counts;
+        g_reads = 0;
+        const YwTimeStampCounterFn previous = YwSetTimeStampCounterFn(ScriptedCounter);
+        YwCalibrateCycleCounter();
+        YwSetTimeStampCounterFn(previous);
+        EXPECT_DOUBLE_EQ(YwMillisecondsPerTick(), c.msPerTick) << c.name;
+    }
+    // Leave the process with the processor's own rate.
+    YwCalibrateCycleCounter();
+}
+
 TEST(YwCStr, CopyN)
 {
     char out[8];

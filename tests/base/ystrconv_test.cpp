@@ -537,3 +537,30 @@ TEST(YwStrConv, ConversionsStayInsideCutTexts)
         YwStrUpgradeCharsets(s);
     }
 }
+
+// Code-page bytes and UTF-16 units that end at the last readable byte: a lead byte, a CR
+// or a high surrogate at the very end is read alone.
+TEST(YwStrConv, ImportsStayInsideTheirBytes)
+{
+    ytest::GuardPage guard;
+    ASSERT_TRUE(guard.Ok());
+    const uint32_t languages[] = {kYwBytesSingle,  kYwBytesOther,  kYwBytesShiftJis, kYwBytesKorean,
+                                  kYwBytesSimplifiedChinese, kYwBytesTraditionalChinese};
+    for (uint32_t language : languages) {
+        for (const std::string& bytes : {std::string("a\xE0"), std::string("\x88"), std::string("a\r")}) {
+            char* p = guard.End() - bytes.size();
+            std::memcpy(p, bytes.data(), bytes.size());
+            YStr s;
+            YwBytesToStrByLanguage(s, language, p, static_cast<int>(bytes.size()));
+            EXPECT_EQ(s.CharCount(), static_cast<int32_t>(bytes.size())) << language;
+            EXPECT_EQ(ToBytes(s, 64), bytes) << language;
+        }
+    }
+    for (const std::wstring& units : {std::wstring(L"a\r"), std::wstring(L"a\xD83D"), std::wstring(L"\xDE00")}) {
+        auto* p = reinterpret_cast<wchar_t*>(guard.End()) - units.size();
+        std::memcpy(p, units.data(), 2 * units.size());
+        YStr s;
+        EXPECT_EQ(YwStrFromUtf16N(s, p, static_cast<int>(units.size()), 32), static_cast<int>(units.size()));
+        EXPECT_EQ(ToUtf16(s, 8), units);
+    }
+}

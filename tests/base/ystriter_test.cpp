@@ -337,6 +337,60 @@ TEST(YStrIter, ChangesAreRefusedWithoutLeavingATrace)
     EXPECT_EQ(Bytes(fixed), Bytes(Fresh({P('a'), kCyr, P('x'), P('b')})));
 }
 
+// The body of a run whose switches lie elsewhere reads in the tags it is attached with.
+TEST(YStrIter, InitialAndEndTagsReadARunWithoutItsSwitches)
+{
+    YStr body;
+    body.Write("\xC4\x36\x84\x2F", 4, false);
+    body.SetCharCount(2);
+
+    YStrIter it;
+    it.InitOnTags(body, 39, 39);
+    EXPECT_EQ(it.InitialTag(), 39);
+    EXPECT_EQ(it.EndTag(), 39);
+    EXPECT_EQ(it.GetChar(), kCyr);
+    it.Next();
+    EXPECT_EQ(it.GetChar(), kCyr2);
+    EXPECT_FALSE(it.Next());
+    EXPECT_EQ(it.TagBefore(), 39);
+    ASSERT_TRUE(it.Prev());
+    EXPECT_EQ(it.GetChar(), kCyr2);
+    EXPECT_EQ(it.Index(), 2);
+    EXPECT_EQ(Chars(body).size(), 4u);  // in tag 32 the same bytes are four characters
+
+    // An insert inside the body switches from and back to the tag in force there.
+    it.Seek(2);
+    EXPECT_EQ(it.InsertChar(kGreek), 2);
+    EXPECT_EQ(Bytes(body), "\xC4\x36" + Sw(36, 39) + "\x83\xB1" + Sw(39, 36) + "\x84\x2F");
+    EXPECT_EQ(it.GetChar(), kCyr2);
+    EXPECT_EQ(it.Index(), 3);
+
+    // Restart goes back to the first character, read-only or writable as asked.
+    it.Restart(true);
+    EXPECT_TRUE(it.IsReadOnly());
+    EXPECT_EQ(it.Index(), 1);
+    EXPECT_EQ(it.Delete(1), 0);
+    it.Restart(false);
+    EXPECT_EQ(it.Delete(1), 1);
+    EXPECT_EQ(Bytes(body), Sw(36, 39) + "\x83\xB1" + Sw(39, 36) + "\x84\x2F");
+
+    // A range's iterator reads the range's string and never writes it.
+    YStr s = Fresh({kCyr, P('a'), kCyr2});
+    YStrIter r;
+    r.InitOnRange(s.GetRange());
+    EXPECT_TRUE(r.IsReadOnly());
+    std::vector<YChar> seen;
+    for (; r.OnChar(); r.Next())
+        seen.push_back(r.GetChar());
+    EXPECT_EQ(seen, (std::vector<YChar>{kCyr, P('a'), kCyr2}));
+    r.ToFirst();
+    EXPECT_EQ(r.Delete(1), 0);
+    YStrRange raw;
+    raw.InitOnBytes("abc", 3);
+    r.InitOnRange(raw);
+    EXPECT_EQ(r.String(), nullptr);
+}
+
 TEST(YStrIter, SubStringViewsCopyTheirCharacters)
 {
     YStr s = Fresh({P('a'), P('b'), kCyr, kExt, P('e')});

@@ -232,3 +232,65 @@ TEST(YStrOps, CountCharBytesLeavesOutSwitches)
     styled.AppendSpan(YwMakeTextSpan("b+", kYwTagStyle));
     EXPECT_EQ(styled.CountCharBytes(), 3);
 }
+
+namespace {
+
+std::vector<YChar> Chars(const YStr& s)
+{
+    std::vector<YChar> out;
+    for (YStrIter it(s); it.OnChar(); it.Next())
+        out.push_back(it.GetChar());
+    return out;
+}
+
+}  // namespace
+
+// Texts cut anywhere, changed in place at the very end of a readable page: a read or a
+// write past the last byte faults the test program. The characters that are whole change
+// as in any text; the cut bytes stay.
+TEST(YStrOps, ChangesStayInsideCutTexts)
+{
+    ytest::GuardPage guard;
+    ASSERT_TRUE(guard.Ok());
+    const std::string esc(1, ytest::kEsc);
+    const std::string cases[] = {
+        "ab" + esc,
+        "ab" + esc + "!",
+        "a" + esc + esc,
+        "a" + ytest::Sw(35, 32) + "AB",
+        "a" + ytest::Sw(39, 32) + "\xC4",
+        "a" + ytest::Sw(255, 32) + "b+",
+        ytest::Sw(39, 32) + "\xC4\x36" + esc + " ",
+        "aa" + ytest::Sw(39, 32) + "\xC4\x36\x81\x61",
+    };
+    using Op = void (*)(YStr&);
+    const Op ops[] = {
+        [](YStr& s) { YwStrToUpper(s); },
+        [](YStr& s) { YwStrToLower(s); },
+        [](YStr& s) { YwStrTrim(s, P('a')); },
+        [](YStr& s) { YwStrReplaceChar(s, P('a'), P('q')); },
+        [](YStr& s) { YwStrReplaceChar(s, P('a'), kCyr); },
+        [](YStr& s) {
+            for (YStrIter it(s); it.OnChar(); it.Next()) {
+                it.ReplaceChar(kExt);
+                it.InsertChar(P('z'));
+            }
+        },
+    };
+    for (const std::string& bytes : cases) {
+        SCOPED_TRACE(bytes);
+        for (const Op op : ops) {
+            YStr s;
+            guard.Wrap(s, bytes, 1000);
+            op(s);
+            EXPECT_LE(s.Length(), static_cast<int32_t>(bytes.size()));
+        }
+        YStr s;
+        guard.Wrap(s, bytes, 1000);
+        std::vector<YChar> upper = Chars(s);
+        for (YChar& c : upper)
+            c = YwCharToUpper(c);
+        YwStrToUpper(s);
+        EXPECT_EQ(Chars(s), upper);
+    }
+}
