@@ -51,6 +51,8 @@ public:
     bool Close();
 
     bool IsOpen() const { return file_ != INVALID_HANDLE_VALUE; }
+    // Data bytes of the open entry written to the file so far (compressed bytes for gzip).
+    uint64_t EntryDataSize() const { return dataSize_; }
 
 private:
     bool Put(const void* data, size_t n);

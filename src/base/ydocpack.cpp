@@ -90,7 +90,7 @@ public:
             return;
         }
         // Larger reads than zlib's 8 KB default: the stream is read once, front to back.
-        gzbuffer(gz_, 65536);
+        gzbuffer(gz_, 262144);
     }
     ~ScopedGzFile() { Close(); }
     ScopedGzFile(const ScopedGzFile&) = delete;
