@@ -90,6 +90,12 @@ bool YPackWriter::Create(const std::wstring& path, const std::string& docName, u
     return WriteRaw(YPackHeaderBytes(docName, docType));
 }
 
+bool YPackWriter::Fail()
+{
+    failed_ = true;
+    return false;
+}
+
 bool YPackWriter::Put(const void* data, size_t n)
 {
     const auto* p = static_cast<const char*>(data);
@@ -123,14 +129,14 @@ bool YPackWriter::BeginEntry(const std::string& name, uint16_t tag, bool gzip, i
     LARGE_INTEGER zero = {};
     LARGE_INTEGER at = {};
     if (!SetFilePointerEx(file_, zero, &at, FILE_CURRENT))
-        return failed_ = true, false;
+        return Fail();
     sizeFieldAt_ = at.QuadPart + static_cast<int64_t>(kSizeFieldOffset);
     gzip_ = gzip;
     dataSize_ = 0;
     if (gzip_) {
         stream_ = {};
         if (deflateInit2(&stream_, level, Z_DEFLATED, kGzipWindowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-            return failed_ = true, false;
+            return Fail();
         out_.assign(kOutBlock, '\0');
     }
     inEntry_ = true;
@@ -144,7 +150,7 @@ bool YPackWriter::Deflate(int flush)
         stream_.avail_out = static_cast<uInt>(out_.size());
         const int result = deflate(&stream_, flush);
         if (result == Z_STREAM_ERROR)
-            return failed_ = true, false;
+            return Fail();
         const size_t produced = out_.size() - stream_.avail_out;
         dataSize_ += produced;
         if (!Put(out_.data(), produced))
@@ -190,7 +196,7 @@ bool YPackWriter::EndEntry()
     if (failed_)
         return false;
     if (dataSize_ > 0xFFFFFFFFull)
-        return failed_ = true, false;
+        return Fail();
     LARGE_INTEGER at;
     at.QuadPart = sizeFieldAt_;
     LARGE_INTEGER end = {};

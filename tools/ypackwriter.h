@@ -55,6 +55,7 @@ public:
     uint64_t EntryDataSize() const { return dataSize_; }
 
 private:
+    bool Fail();  // marks the pack failed; false
     bool Put(const void* data, size_t n);
     bool Deflate(int flush);
 
