@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/yfile.h"
@@ -278,6 +279,34 @@ TEST_F(DocPackTest, OutputThatCannotBeCreatedIsCode50)
         EXPECT_EQ(r.output, "<missing>") << name;
     }
     EXPECT_EQ(g_deletedTemps.size(), 1u) << "the compressed entry's temporary file";
+}
+
+// The output is a pipe whose reader goes away at once: every write to it fails.
+TEST_F(DocPackTest, WriteErrorsFail)
+{
+    const std::string data = Pattern(300000);
+    const std::wstring pack = Put(Header() + YPackEntryBytes("A", data, 1, false) + YPackEntryBytes("Z", data, 2, true));
+    const std::wstring pipe = L"\\\\.\\pipe\\ywdocpack-" + std::to_wstring(GetCurrentProcessId());
+    for (const char* name : {"A", "Z"}) {
+        HANDLE server = CreateNamedPipeW(pipe.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096,
+                                         0, nullptr);
+        ASSERT_NE(server, INVALID_HANDLE_VALUE);
+        std::thread reader([server] {
+            ConnectNamedPipe(server, nullptr);
+            CloseHandle(server);
+        });
+        int32_t code = -1;
+        const bool ok = YwDocPackExtract(YTestStr(pack), YStr(name), YTestStr(pipe), nullptr, &code);
+        if (code == kYwDocPackNoOutput) {
+            // The pipe could not be opened as an output: let the waiting reader go.
+            HANDLE client = CreateFileW(pipe.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+            if (client != INVALID_HANDLE_VALUE)
+                CloseHandle(client);
+        }
+        reader.join();
+        EXPECT_FALSE(ok) << name;
+        EXPECT_EQ(code, kYwDocPackFailed) << name;
+    }
 }
 
 TEST_F(DocPackTest, TemporaryFileThatStaysIsCode110)
