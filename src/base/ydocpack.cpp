@@ -71,6 +71,52 @@ bool BeginsWithMagic(const YDocPackHeader& header)
     return memcmp(header.name, kYwDocPackMagic, YDocPackHeader::kNameSize) == 0;
 }
 
+// Reads header 1 and header 2; false when the file does not begin with the magic. Header 2
+// is not checked. A pack cut inside header 2 reads as one without entries.
+bool ReadHeaders(YFileClass& pack)
+{
+    YDocPackHeader headers[2];
+    const int32_t got = ReadFully(pack, headers, sizeof headers);
+    if (got < YDocPackHeader::kNameSize || !BeginsWithMagic(headers[0]))
+        return false;
+    if (got < static_cast<int32_t>(sizeof headers))
+        pack.Seek(0, YFileClass::kEnd);
+    return true;
+}
+
+// Walks the entries from the current position up to the first of that name and leaves the
+// file at its data. Every entry is checked against the file's end, so a cut pack fails
+// instead of giving a shorter output, and no size can move the search backwards or in a loop.
+bool FindEntry(YFileClass& pack, const YStr& entryName, uint16_t* tag, YDocPackEntryHeader& entry)
+{
+    const int64_t packSize = pack.GetSize();
+    int64_t position = pack.Tell();
+    if (packSize < 0 || position < 0)
+        return false;
+    YStr name;
+    for (;;) {
+        entry.Clear();
+        if (ReadFully(pack, &entry, sizeof entry) != static_cast<int32_t>(sizeof entry))
+            return false;
+        if (tag)
+            *tag = entry.tag;
+        if (entry.nameLength < 0)
+            return false;
+        name.Clear();
+        if (entry.nameLength > 0 && pack.ReadStrN(name, entry.nameLength) != entry.nameLength)
+            return false;
+        const int64_t dataStart = position + static_cast<int64_t>(sizeof entry) + entry.nameLength;
+        const int64_t dataEnd = dataStart + static_cast<int64_t>(entry.dataSize);
+        if (dataEnd > packSize)
+            return false;
+        if (YwStrEqual(name, entryName))
+            return true;
+        if (pack.Seek(static_cast<int64_t>(entry.dataSize), YFileClass::kCurrent) != dataEnd)
+            return false;
+        position = dataEnd;
+    }
+}
+
 // What went wrong in unpacking; only a missing output has a code of its own.
 enum class GunzipStatus { kDone, kNoOutput, kFailed };
 
@@ -201,54 +247,23 @@ bool YwDocPackExtract(const YStr& packPath, const YStr& entryName, const YStr& o
     YStr tempPath;
     {
         YFileB pack;
+        YDocPackEntryHeader entry;
         if (!pack.Open(packPath, "r", "r")) {
             result = kYwDocPackNotOpened;
-        } else {
-            YDocPackHeader headers[2];
-            const int32_t got = ReadFully(pack, headers, sizeof headers);
-            if (got < YDocPackHeader::kNameSize || !BeginsWithMagic(headers[0]))
-                result = kYwDocPackNotPack;
-            // Every entry is checked against the file's end, so a cut pack fails instead of
-            // giving a shorter output, and no size can move the search backwards.
-            const int64_t packSize = pack.GetSize();
-            int64_t position = static_cast<int64_t>(sizeof headers);
-            YStr name;
-            while (result == kYwDocPackFailed && got == static_cast<int32_t>(sizeof headers)) {
-                YDocPackEntryHeader entry;
-                entry.Clear();
-                if (ReadFully(pack, &entry, sizeof entry) != static_cast<int32_t>(sizeof entry))
-                    break;
-                if (tag)
-                    *tag = entry.tag;
-                if (entry.nameLength < 0)
-                    break;
-                name.Clear();
-                if (entry.nameLength > 0 && pack.ReadStrN(name, entry.nameLength) != entry.nameLength)
-                    break;
-                const int64_t dataStart = position + static_cast<int64_t>(sizeof entry) + entry.nameLength;
-                const int64_t dataEnd = dataStart + static_cast<int64_t>(entry.dataSize);
-                if (packSize < 0 || dataEnd > packSize)
-                    break;
-                if (!YwStrEqual(name, entryName)) {
-                    if (pack.Seek(static_cast<int64_t>(entry.dataSize), YFileClass::kCurrent) != dataEnd)
-                        break;
-                    position = dataEnd;
-                    continue;
-                }
-                compressed = (entry.flags & YDocPackEntryHeader::kGzip) != 0;
-                const YStr* working = &outputPath;
-                if (compressed) {
-                    YFileB temp;
-                    if (!YwCreateTempFile(temp, YStr(""), tempPath)) {
-                        result = kYwDocPackNoOutput;
-                        break;
-                    }
-                    temp.Close();
-                    working = &tempPath;
-                }
-                done = CopyData(pack, entry.dataSize, *working, result);
-                break;
+        } else if (!ReadHeaders(pack)) {
+            result = kYwDocPackNotPack;
+        } else if (FindEntry(pack, entryName, tag, entry)) {
+            compressed = (entry.flags & YDocPackEntryHeader::kGzip) != 0;
+            const YStr* working = &outputPath;
+            YFileB temp;
+            if (compressed && YwCreateTempFile(temp, YStr(""), tempPath)) {
+                temp.Close();
+                working = &tempPath;
             }
+            if (compressed && tempPath.Length() == 0)
+                result = kYwDocPackNoOutput;
+            else
+                done = CopyData(pack, entry.dataSize, *working, result);
         }
     }
     bool ok = done;
