@@ -135,8 +135,9 @@ public:
             _close(fd_);
             return;
         }
-        // Larger reads than zlib's 8 KB default: the stream is read once, front to back.
-        gzbuffer(gz_, 262144);
+        // Few large reads instead of zlib's 8 KB ones (each is a system call); the buffers
+        // zlib then takes (3 MB) stay the same whatever the entry's size.
+        gzbuffer(gz_, 1 << 20);
     }
     ~ScopedGzFile() { Close(); }
     ScopedGzFile(const ScopedGzFile&) = delete;
