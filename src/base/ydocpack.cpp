@@ -1,0 +1,294 @@
+#include "base/ydocpack.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "base/yfilesys.h"
+#include "base/ystr.h"
+#include "base/ystrconv.h"
+
+const char kYwDocPackMagic[YDocPackHeader::kNameSize + 1] = "DODOZ/YDOCF_PACK/L  ";
+
+YFileB::YFileB() : YFile(0) {}
+
+YFileB::~YFileB() = default;
+
+void YDocPackHeader::SetMagic()
+{
+    memcpy(name, kYwDocPackMagic, kNameSize);
+    zero1 = 0;
+    zero2 = 0;
+    value = kVersion;
+}
+
+void YDocPackHeader::SetDocName(const char* docName, uint16_t docType)
+{
+    memset(name, ' ', kNameSize);
+    for (int32_t i = 0; docName && i < kNameSize && docName[i] != '\0'; ++i)
+        name[i] = docName[i];
+    zero1 = 0;
+    zero2 = 0;
+    value = docType;
+}
+
+void YDocPackEntryHeader::Clear() { memset(this, 0, sizeof *this); }
+
+namespace {
+
+bool SystemDeleteTemp(const YStr& path) { return YwDeleteFile(path); }
+
+YwDocPackDeleteFn g_deleteTemp = SystemDeleteTemp;
+
+// Reads until n bytes are in or the file ends; the count read, -1 on a read error.
+int32_t ReadFully(YFileClass& file, void* buffer, int32_t n)
+{
+    auto* out = static_cast<uint8_t*>(buffer);
+    int32_t got = 0;
+    while (got < n) {
+        const int32_t r = file.Read(out + got, n - got);
+        if (r <= 0) {
+            if (file.HasFailed() && file.GetError() != 0)
+                return -1;
+            break;
+        }
+        got += r;
+    }
+    return got;
+}
+
+bool WriteFully(YFileClass& file, const void* buffer, int32_t n)
+{
+    return n == 0 || file.Write(buffer, n) == n;
+}
+
+bool BeginsWithMagic(const YDocPackHeader& header)
+{
+    return memcmp(header.name, kYwDocPackMagic, YDocPackHeader::kNameSize) == 0;
+}
+
+// Reads header 1 and header 2; false when the file does not begin with the magic. Header 2
+// is not checked. A pack cut inside header 2 reads as one without entries.
+bool ReadHeaders(YFileClass& pack)
+{
+    YDocPackHeader headers[2];
+    const int32_t got = ReadFully(pack, headers, sizeof headers);
+    if (got < YDocPackHeader::kNameSize || !BeginsWithMagic(headers[0]))
+        return false;
+    if (got < static_cast<int32_t>(sizeof headers))
+        pack.Seek(0, YFileClass::kEnd);
+    return true;
+}
+
+// Walks the entries from the current position up to the first of that name and leaves the
+// file at its data. Every entry is checked against the file's end, so a cut pack fails
+// instead of giving a shorter output, and no size can move the search backwards or in a loop.
+bool FindEntry(YFileClass& pack, const YStr& entryName, uint16_t* tag, YDocPackEntryHeader& entry)
+{
+    const int64_t packSize = pack.GetSize();
+    int64_t position = pack.Tell();
+    if (packSize < 0 || position < 0)
+        return false;
+    YStr name;
+    for (;;) {
+        entry.Clear();
+        if (ReadFully(pack, &entry, sizeof entry) != static_cast<int32_t>(sizeof entry))
+            return false;
+        if (tag)
+            *tag = entry.tag;
+        if (entry.nameLength < 0)
+            return false;
+        name.Clear();
+        if (entry.nameLength > 0 && pack.ReadStrN(name, entry.nameLength) != entry.nameLength)
+            return false;
+        const int64_t dataStart = position + static_cast<int64_t>(sizeof entry) + entry.nameLength;
+        const int64_t dataEnd = dataStart + static_cast<int64_t>(entry.dataSize);
+        if (dataEnd > packSize)
+            return false;
+        if (YwStrEqual(name, entryName))
+            return true;
+        if (pack.Seek(static_cast<int64_t>(entry.dataSize), YFileClass::kCurrent) != dataEnd)
+            return false;
+        position = dataEnd;
+    }
+}
+
+// What went wrong in unpacking; only a missing output has a code of its own.
+enum class GunzipStatus { kDone, kNoOutput, kFailed };
+
+// A descriptor handed to zlib; closed here unless gzdopen took it over.
+class ScopedGzFile {
+public:
+    explicit ScopedGzFile(const YStr& path)
+    {
+        YStr wide;
+        YwStrToWide(wide, path);
+        fd_ = _wopen(wide.WStr(), _O_RDONLY | _O_BINARY);
+        if (fd_ < 0)
+            return;
+        gz_ = gzdopen(fd_, "rb");
+        if (!gz_) {
+            _close(fd_);
+            return;
+        }
+        // Few large reads instead of zlib's 8 KB ones (each is a system call); the buffers
+        // zlib then takes (3 MB) stay the same whatever the entry's size.
+        gzbuffer(gz_, 1 << 20);
+    }
+    ~ScopedGzFile() { Close(); }
+    ScopedGzFile(const ScopedGzFile&) = delete;
+    ScopedGzFile& operator=(const ScopedGzFile&) = delete;
+
+    gzFile Get() const { return gz_; }
+    // gzclose closes the descriptor too. Z_OK unless zlib saw an error, a cut stream included.
+    int Close()
+    {
+        if (!gz_)
+            return Z_STREAM_ERROR;
+        const int result = gzclose(gz_);
+        gz_ = nullptr;
+        return result;
+    }
+
+private:
+    int fd_ = -1;
+    gzFile gz_ = nullptr;  // owns fd_ once opened
+};
+
+GunzipStatus Gunzip(const YStr& outputPath, const YStr& gzipPath)
+{
+    ScopedGzFile gz(gzipPath);
+    if (!gz.Get())
+        return GunzipStatus::kFailed;
+    // Without this zlib would copy anything that is not gzip unchanged. An empty input is
+    // let through as an empty output: it holds nothing that could be misread.
+    char probe;
+    if (gzdirect(gz.Get()) && gzread(gz.Get(), &probe, 1) != 0)
+        return GunzipStatus::kFailed;
+    YFileB output;
+    if (!output.Open(outputPath, "c", "r"))
+        return GunzipStatus::kNoOutput;
+    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kYwDocPackStep]);
+    if (!buffer)
+        return GunzipStatus::kFailed;
+    bool ok = true;
+    for (;;) {
+        const int n = gzread(gz.Get(), buffer.get(), kYwDocPackStep);
+        if (n == 0)
+            break;
+        if (n < 0 || !WriteFully(output, buffer.get(), n)) {
+            ok = false;
+            break;
+        }
+    }
+    // A stream cut short shows only here.
+    if (gz.Close() != Z_OK)
+        ok = false;
+    if (!output.Close())
+        ok = false;
+    return ok ? GunzipStatus::kDone : GunzipStatus::kFailed;
+}
+
+// Copies n bytes from the pack's position into a new file.
+bool CopyData(YFileClass& pack, int64_t n, const YStr& path, int32_t& code)
+{
+    YFileB out;
+    if (!out.Open(path, "c", "r")) {
+        code = kYwDocPackNoOutput;
+        return false;
+    }
+    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kYwDocPackStep]);
+    if (!buffer)
+        return false;
+    bool ok = true;
+    while (n > 0 && ok) {
+        const int32_t step = n < kYwDocPackStep ? static_cast<int32_t>(n) : kYwDocPackStep;
+        ok = ReadFully(pack, buffer.get(), step) == step && WriteFully(out, buffer.get(), step);
+        n -= step;
+    }
+    return out.Close() && ok;
+}
+
+}  // namespace
+
+bool YwDocPackDeleteTemp(const YStr& path) { return g_deleteTemp(path); }
+
+YwDocPackDeleteFn YwDocPackSetDeleteTempFn(YwDocPackDeleteFn fn)
+{
+    YwDocPackDeleteFn previous = g_deleteTemp;
+    g_deleteTemp = fn ? fn : SystemDeleteTemp;
+    return previous == SystemDeleteTemp ? nullptr : previous;
+}
+
+bool YwDocPackProbe(const YStr& path, const char* docName, uint16_t docType)
+{
+    YFileB file;
+    if (!file.Open(path, "r", "r"))
+        return false;
+    YDocPackHeader headers[2];
+    if (ReadFully(file, headers, sizeof headers) != static_cast<int32_t>(sizeof headers))
+        return false;
+    YDocPackHeader expected;
+    expected.SetDocName(docName, docType);
+    return BeginsWithMagic(headers[0]) &&
+           memcmp(headers[1].name, expected.name, YDocPackHeader::kNameSize) == 0 &&
+           headers[1].value == expected.value;
+}
+
+bool YwDocPackExtract(const YStr& packPath, const YStr& entryName, const YStr& outputPath,
+                      uint16_t* tag, int32_t* code)
+{
+    int32_t result = kYwDocPackFailed;
+    bool done = false;
+    bool compressed = false;
+    YStr tempPath;
+    {
+        YFileB pack;
+        YDocPackEntryHeader entry;
+        if (!pack.Open(packPath, "r", "r")) {
+            result = kYwDocPackNotOpened;
+        } else if (!ReadHeaders(pack)) {
+            result = kYwDocPackNotPack;
+        } else if (FindEntry(pack, entryName, tag, entry)) {
+            compressed = (entry.flags & YDocPackEntryHeader::kGzip) != 0;
+            const YStr* working = &outputPath;
+            YFileB temp;
+            if (compressed && YwCreateTempFile(temp, YStr(""), tempPath)) {
+                temp.Close();
+                working = &tempPath;
+            }
+            if (compressed && tempPath.Length() == 0)
+                result = kYwDocPackNoOutput;
+            else
+                done = CopyData(pack, entry.dataSize, *working, result);
+        }
+    }
+    bool ok = done;
+    if (compressed) {
+        if (done) {
+            const GunzipStatus status = Gunzip(outputPath, tempPath);
+            ok = status == GunzipStatus::kDone;
+            if (status == GunzipStatus::kNoOutput)
+                result = kYwDocPackNoOutput;
+        }
+        if (tempPath.Length() > 0 && !YwDocPackDeleteTemp(tempPath))
+            result = kYwDocPackTempKept;
+    }
+    if (!ok)
+        YwDeleteFile(outputPath);
+    if (code)
+        *code = result;
+    return ok;
+}
+
+bool YwDocPackGunzip(const YStr& outputPath, const YStr& gzipPath)
+{
+    if (Gunzip(outputPath, gzipPath) == GunzipStatus::kDone)
+        return true;
+    YwDeleteFile(outputPath);
+    return false;
+}

@@ -1,0 +1,482 @@
+#include "base/ydocpack.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/yfile.h"
+#include "base/yfilesys.h"
+#include "base/ystr.h"
+#include "base/ytempdir_testing.h"
+#include "ypackwriter.h"
+
+namespace {
+
+const char kDoc[] = "DODOZ/TEST";
+constexpr uint16_t kDocType = 5;
+
+std::string Bytes(const char* text, size_t n) { return std::string(text, n); }
+
+// Typed out by hand from the layout, so that the writer and the reader cannot share a mistake.
+// Header 1, header 2 ("DODOZ/TEST", type 5), a stored entry "INF" (tag 11, "abc") and a
+// compressed entry "GZ" (tag 12): a gzip stream of one stored deflate block holding "hi".
+const char kHandPack[] =
+    "DODOZ/YDOCF_PACK/L  " "\x00\x00" "\x01\x01"
+    "DODOZ/TEST          " "\x00\x00" "\x05\x00"
+    "\x00\x00" "\x0B\x00" "\x03\x00\x00\x00" "\xAA\xAA\xAA\xAA\xAA\xAA\xAA\xAA\xAA\xAA\xAA\xAA\xAA\xAA\xAA\xAA"
+    "\x03\x00" "INF" "abc"
+    "\x02\x00" "\x0C\x00" "\x19\x00\x00\x00" "\x55\x55\x55\x55\x55\x55\x55\x55\x55\x55\x55\x55\x55\x55\x55\x55"
+    "\x02\x00" "GZ"
+    "\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\xFF" "\x01\x02\x00\xFD\xFF" "hi" "\xAC\x2A\x93\xD8" "\x02\x00\x00\x00";
+const std::string kHand = Bytes(kHandPack, sizeof kHandPack - 1);
+
+// Data of n bytes that compresses but is not trivially repetitive.
+std::string Pattern(size_t n)
+{
+    std::string data(n, '\0');
+    uint32_t x = 12345;
+    for (size_t i = 0; i < n; ++i) {
+        x = x * 1103515245u + 12345u;
+        data[i] = static_cast<char>('a' + ((x >> 16) % 7));
+    }
+    return data;
+}
+
+std::string Header() { return YPackHeaderBytes(kDoc, kDocType); }
+
+// An entry header with any size and name length, for damaged and hostile packs.
+std::string RawEntry(uint16_t flags, uint16_t tag, uint32_t dataSize, int16_t nameLength, const std::string& name)
+{
+    std::string out = YPackEntryHeaderBytes(flags, tag, dataSize, "");
+    out[24] = static_cast<char>(static_cast<uint16_t>(nameLength) & 0xFF);
+    out[25] = static_cast<char>(static_cast<uint16_t>(nameLength) >> 8);
+    return out + name;
+}
+
+// Counts temporary files deleted through the library and can make the deletion fail.
+std::vector<std::wstring> g_deletedTemps;
+bool g_failTempDelete = false;
+
+bool RecordingDelete(const YStr& path)
+{
+    g_deletedTemps.push_back(YTestWide(path));
+    return !g_failTempDelete && YwDeleteFile(path);
+}
+
+class DocPackTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        openAtStart_ = YFile::Check();
+        g_deletedTemps.clear();
+        g_failTempDelete = false;
+        YwDocPackSetDeleteTempFn(RecordingDelete);
+    }
+
+    void TearDown() override
+    {
+        YwDocPackSetDeleteTempFn(nullptr);
+        EXPECT_EQ(YFile::Check(), openAtStart_) << "a file was left open";
+        for (const std::wstring& temp : g_deletedTemps)
+            EXPECT_FALSE(YTestExists(temp)) << "temporary file left behind";
+    }
+
+    std::wstring Put(const std::string& bytes, const wchar_t* name = L"test.pack")
+    {
+        const std::wstring path = dir_ / name;
+        EXPECT_TRUE(YTestWriteFile(path, bytes));
+        return path;
+    }
+
+    // Only possible when nobody holds the file open any more.
+    static bool NoOneHolds(const std::wstring& path)
+    {
+        HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE)
+            return false;
+        CloseHandle(h);
+        return true;
+    }
+
+    struct Result {
+        bool ok;
+        int32_t code;
+        uint16_t tag;
+        std::string output;  // "<missing>" when no file is there
+    };
+
+    Result Extract(const std::wstring& pack, const char* entry, const std::wstring& output)
+    {
+        Result r{false, -1, 0xFFFF, ""};
+        r.ok = YwDocPackExtract(YTestStr(pack), YStr(entry), YTestStr(output), &r.tag, &r.code);
+        r.output = YTestReadFile(output);
+        if (YTestExists(pack)) {
+            EXPECT_TRUE(NoOneHolds(pack)) << "the pack was left open";
+        }
+        return r;
+    }
+
+    Result Extract(const std::string& packBytes, const char* entry)
+    {
+        return Extract(Put(packBytes), entry, dir_ / L"out.bin");
+    }
+
+    YTestTempDir dir_;
+    int32_t openAtStart_ = 0;
+};
+
+TEST_F(DocPackTest, HeaderRecordsMatchTheFileLayout)
+{
+    YDocPackHeader magic;
+    magic.SetMagic();
+    EXPECT_EQ(Bytes(reinterpret_cast<const char*>(&magic), 24), kHand.substr(0, 24));
+
+    const struct {
+        const char* name;
+        const char* field;
+    } names[] = {
+        {"DODOZ/TEST", "DODOZ/TEST          "},
+        {"", "                    "},
+        {"DODOZ/VAZ5004   /I  ", "DODOZ/VAZ5004   /I  "},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOPQRST"},
+    };
+    for (const auto& c : names) {
+        YDocPackHeader doc;
+        memset(&doc, 0x77, sizeof doc);
+        doc.SetDocName(c.name, 0x1234);
+        EXPECT_EQ(Bytes(reinterpret_cast<const char*>(&doc), 24), std::string(c.field) + Bytes("\0\0\x34\x12", 4))
+            << c.name;
+    }
+
+    YDocPackEntryHeader entry;
+    memset(&entry, 0x77, sizeof entry);
+    entry.Clear();
+    EXPECT_EQ(Bytes(reinterpret_cast<const char*>(&entry), 26), std::string(26, '\0'));
+}
+
+TEST_F(DocPackTest, WriterProducesTheHandWrittenLayout)
+{
+    EXPECT_EQ(Header(), kHand.substr(0, 48));
+    std::string entry = YPackEntryHeaderBytes(0, 11, 3, "INF");
+    entry.replace(8, 16, 16, '\xAA');
+    EXPECT_EQ(entry + "abc", kHand.substr(48, 32));
+}
+
+TEST_F(DocPackTest, ReadsTheHandWrittenPack)
+{
+    Result stored = Extract(kHand, "INF");
+    EXPECT_TRUE(stored.ok);
+    EXPECT_EQ(stored.code, 0);
+    EXPECT_EQ(stored.tag, 11);
+    EXPECT_EQ(stored.output, "abc");
+
+    Result gz = Extract(kHand, "GZ");
+    EXPECT_TRUE(gz.ok);
+    EXPECT_EQ(gz.code, 0);
+    EXPECT_EQ(gz.tag, 12);
+    EXPECT_EQ(gz.output, "hi");
+    EXPECT_EQ(g_deletedTemps.size(), 1u);
+
+    const std::wstring pack = Put(kHand);
+    EXPECT_TRUE(YwDocPackProbe(YTestStr(pack), kDoc, kDocType));
+}
+
+TEST_F(DocPackTest, ExtractsEntriesByName)
+{
+    const std::string big = Pattern(100001);
+    // The first entry's data looks like an entry "B": only skipping by its size finds the real one.
+    const std::string decoy = YPackEntryBytes("B", "decoy", 99, false);
+    const std::string pack = Header() + YPackEntryBytes("A", decoy, 1, false) + YPackEntryBytes("B", "bravo", 2, false) +
+                             YPackEntryBytes("A", "second A", 3, false) + YPackEntryBytes("E", "", 4, false) +
+                             YPackEntryBytes("Z", big, 5, true) + YPackEntryBytes("ZE", "", 6, true) +
+                             YPackEntryBytes("S40000", big.substr(0, 40000), 7, false) +
+                             YPackEntryBytes("Z40001", big.substr(0, 40001), 8, true) +
+                             YPackEntryBytes("BIG", big, 9, false) + YPackEntryHeaderBytes(2, 10, 0, "ZNONE");
+    const struct {
+        const char* name;
+        bool ok;
+        uint16_t tag;
+        std::string output;
+    } cases[] = {
+        {"A", true, 1, decoy},
+        {"B", true, 2, "bravo"},
+        {"E", true, 4, ""},
+        {"Z", true, 5, big},
+        {"ZE", true, 6, ""},
+        {"S40000", true, 7, big.substr(0, 40000)},
+        {"Z40001", true, 8, big.substr(0, 40001)},
+        {"BIG", true, 9, big},
+        // A compressed entry with no data at all holds nothing that could be misread.
+        {"ZNONE", true, 10, ""},
+        {"a", false, 10, "<missing>"},
+        {"MISSING", false, 10, "<missing>"},
+    };
+    for (const auto& c : cases) {
+        Result r = Extract(pack, c.name);
+        EXPECT_EQ(r.ok, c.ok) << c.name;
+        EXPECT_EQ(r.code, 0) << c.name;
+        EXPECT_EQ(r.tag, c.tag) << c.name;
+        EXPECT_TRUE(r.output == c.output) << c.name << ": " << r.output.size() << " bytes";
+    }
+}
+
+TEST_F(DocPackTest, ReplacesAnExistingOutputFile)
+{
+    const std::wstring out = dir_ / L"out.bin";
+    const std::wstring pack = Put(Header() + YPackEntryBytes("A", "new", 1, false) + YPackEntryBytes("Z", "unpacked", 2, true));
+    for (const char* name : {"A", "Z"}) {
+        ASSERT_TRUE(YTestWriteFile(out, "an older and longer content"));
+        Result r = Extract(pack, name, out);
+        EXPECT_TRUE(r.ok) << name;
+        EXPECT_EQ(r.output, name[0] == 'A' ? "new" : "unpacked");
+    }
+}
+
+TEST_F(DocPackTest, FailuresBeforeTheSearchLeaveNoOutput)
+{
+    const std::wstring out = dir_ / L"out.bin";
+    const struct {
+        const char* what;
+        std::string bytes;  // empty: no pack file at all
+        int32_t code;
+    } cases[] = {
+        {"missing pack", "", kYwDocPackNotOpened},
+        {"text file", "This is not a document pack at all, just text.", kYwDocPackNotPack},
+        {"shorter than the magic", "DODOZ/YDOCF", kYwDocPackNotPack},
+        {"empty file", std::string("\0", 0), kYwDocPackNotPack},
+        {"magic only", "DODOZ/YDOCF_PACK/L  ", kYwDocPackFailed},
+        {"headers only", Header(), kYwDocPackFailed},
+    };
+    for (const auto& c : cases) {
+        const std::wstring pack = dir_ / L"case.pack";
+        DeleteFileW(pack.c_str());
+        if (c.code != kYwDocPackNotOpened) {
+            ASSERT_TRUE(YTestWriteFile(pack, c.bytes));
+        }
+        // A stale output from before must not pass for a result.
+        ASSERT_TRUE(YTestWriteFile(out, "stale"));
+        Result r = Extract(pack, "A", out);
+        EXPECT_FALSE(r.ok) << c.what;
+        EXPECT_EQ(r.code, c.code) << c.what;
+        EXPECT_TRUE(r.output == "<missing>") << c.what << ": " << r.output.size() << " bytes left";
+    }
+}
+
+TEST_F(DocPackTest, OutputThatCannotBeCreatedIsCode50)
+{
+    const std::wstring pack = Put(Header() + YPackEntryBytes("A", "alpha", 1, false) + YPackEntryBytes("Z", "zulu", 2, true));
+    const std::wstring out = dir_ / L"no such folder\\out.bin";
+    for (const char* name : {"A", "Z"}) {
+        Result r = Extract(pack, name, out);
+        EXPECT_FALSE(r.ok) << name;
+        EXPECT_EQ(r.code, kYwDocPackNoOutput) << name;
+        EXPECT_EQ(r.output, "<missing>") << name;
+    }
+    EXPECT_EQ(g_deletedTemps.size(), 1u) << "the compressed entry's temporary file";
+}
+
+// The output is a pipe whose reader goes away at once: every write to it fails.
+TEST_F(DocPackTest, WriteErrorsFail)
+{
+    const std::string data = Pattern(300000);
+    const std::wstring pack = Put(Header() + YPackEntryBytes("A", data, 1, false) + YPackEntryBytes("Z", data, 2, true));
+    const std::wstring pipe = L"\\\\.\\pipe\\ywdocpack-" + std::to_wstring(GetCurrentProcessId());
+    for (const char* name : {"A", "Z"}) {
+        HANDLE server = CreateNamedPipeW(pipe.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096,
+                                         0, nullptr);
+        ASSERT_NE(server, INVALID_HANDLE_VALUE);
+        std::thread reader([server] {
+            ConnectNamedPipe(server, nullptr);
+            CloseHandle(server);
+        });
+        int32_t code = -1;
+        const bool ok = YwDocPackExtract(YTestStr(pack), YStr(name), YTestStr(pipe), nullptr, &code);
+        if (code == kYwDocPackNoOutput) {
+            // The pipe could not be opened as an output: let the waiting reader go.
+            HANDLE client = CreateFileW(pipe.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+            if (client != INVALID_HANDLE_VALUE)
+                CloseHandle(client);
+        }
+        reader.join();
+        EXPECT_FALSE(ok) << name;
+        EXPECT_EQ(code, kYwDocPackFailed) << name;
+    }
+}
+
+TEST_F(DocPackTest, TemporaryFileThatStaysIsCode110)
+{
+    g_failTempDelete = true;
+    Result r = Extract(Header() + YPackEntryBytes("Z", "zulu", 2, true), "Z");
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.code, kYwDocPackTempKept);
+    EXPECT_EQ(r.output, "zulu");
+    ASSERT_EQ(g_deletedTemps.size(), 1u);
+    EXPECT_TRUE(NoOneHolds(g_deletedTemps[0])) << "the temporary file was left open";
+    EXPECT_TRUE(DeleteFileW(g_deletedTemps[0].c_str()));
+}
+
+TEST_F(DocPackTest, CutOrDamagedEntriesFailWithoutOutput)
+{
+    const std::string data = Pattern(90000);
+    const std::string gz = YPackGzip(data);
+    ASSERT_GT(gz.size(), 100u);
+    std::string badCrc = gz;
+    badCrc[gz.size() - 6] ^= 0x5A;
+    std::string badDeflate = gz;
+    badDeflate[gz.size() / 2] ^= 0xFF;
+    const std::string entry = YPackEntryBytes("X", data, 1, false);
+    const std::string gzEntry = YPackEntryHeaderBytes(2, 1, static_cast<uint32_t>(gz.size()), "X") + gz;
+    auto gzipped = [](const std::string& bytes) {
+        return YPackEntryHeaderBytes(2, 1, static_cast<uint32_t>(bytes.size()), "X") + bytes;
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"stored data cut short", Header() + entry.substr(0, entry.size() - 1)},
+        {"stored data cut at the start", Header() + entry.substr(0, 27)},
+        {"compressed data cut by the file's end", Header() + gzEntry.substr(0, gzEntry.size() - 100)},
+        {"gzip stream cut in the middle", Header() + gzipped(gz.substr(0, gz.size() / 2))},
+        {"gzip stream without its trailer", Header() + gzipped(gz.substr(0, gz.size() - 8))},
+        {"gzip stream missing its last byte", Header() + gzipped(gz.substr(0, gz.size() - 1))},
+        {"gzip check value wrong", Header() + gzipped(badCrc)},
+        {"deflate data damaged", Header() + gzipped(badDeflate)},
+        {"flagged compressed but plain", Header() + gzipped("plain text that is not gzip")},
+        {"gzip magic only", Header() + gzipped("\x1F\x8B")},
+    };
+    for (const auto& c : cases) {
+        Result r = Extract(c.bytes, "X");
+        EXPECT_FALSE(r.ok) << c.what;
+        EXPECT_EQ(r.code, kYwDocPackFailed) << c.what;
+        EXPECT_TRUE(r.output == "<missing>") << c.what << ": " << r.output.size() << " bytes left";
+    }
+}
+
+TEST_F(DocPackTest, HostileHeadersEndTheSearch)
+{
+    const std::string good = YPackEntryBytes("B", "bravo", 2, false);
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"negative name length", Header() + RawEntry(0, 1, 5, -26, "") + "xxxxx" + good},
+        {"name length -1", Header() + RawEntry(0, 1, 0, -1, "") + good},
+        {"size 2^31", Header() + RawEntry(0, 1, 0x80000000u, 1, "A") + "data" + good},
+        {"size 2^32 - 1", Header() + RawEntry(0, 1, 0xFFFFFFFFu, 1, "A") + "data" + good},
+        {"size 2^32 - 26", Header() + RawEntry(0, 1, 0xFFFFFFE6u, 1, "A") + good},
+        {"size past the end", Header() + RawEntry(0, 1, 1000, 1, "A") + good},
+        {"name past the end", Header() + RawEntry(0, 1, 0, 0x7FFF, "AB")},
+        {"entry header cut short", Header() + YPackEntryBytes("A", "a", 1, false) + good.substr(0, 10)},
+        {"wanted entry's size 2^31", Header() + RawEntry(0, 1, 0x80000000u, 1, "B") + "bravo"},
+        {"wanted entry's size 2^32 - 1", Header() + RawEntry(2, 1, 0xFFFFFFFFu, 1, "B") + "bravo"},
+    };
+    for (const auto& c : cases) {
+        Result r = Extract(c.bytes, "B");
+        EXPECT_FALSE(r.ok) << c.what;
+        EXPECT_EQ(r.code, kYwDocPackFailed) << c.what;
+        EXPECT_TRUE(r.output == "<missing>") << c.what << ": " << r.output.size() << " bytes left";
+    }
+}
+
+TEST_F(DocPackTest, ProbeChecksMagicNameAndType)
+{
+    std::string anyHeaderTail = Header();
+    anyHeaderTail[20] = 'x';
+    anyHeaderTail[23] = 'y';
+    anyHeaderTail[44] = 'z';
+    std::string otherMagic = Header();
+    otherMagic[6] = 'X';
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* name;
+        uint16_t type;
+        bool expected;
+    } cases[] = {
+        {"same name and type", Header(), kDoc, kDocType, true},
+        {"padded name given", Header(), "DODOZ/TEST          ", kDocType, true},
+        {"unchecked header bytes differ", anyHeaderTail, kDoc, kDocType, true},
+        {"name cut to 20 bytes", YPackHeaderBytes("DODOZ/TEST/LONG/NAME", 1), "DODOZ/TEST/LONG/NAME/MORE", 1, true},
+        {"another type", Header(), kDoc, kDocType + 1, false},
+        {"type in the high byte", Header(), kDoc, kDocType << 8, false},
+        {"another name", Header(), "DODOZ/TESX", kDocType, false},
+        {"name a prefix", Header(), "DODOZ/TES", kDocType, false},
+        {"another magic", otherMagic, kDoc, kDocType, false},
+        {"cut header 2", Header().substr(0, 47), kDoc, kDocType, false},
+        {"empty file", "", kDoc, kDocType, false},
+    };
+    for (const auto& c : cases) {
+        const std::wstring pack = Put(c.bytes);
+        EXPECT_EQ(YwDocPackProbe(YTestStr(pack), c.name, c.type), c.expected) << c.what;
+        EXPECT_TRUE(NoOneHolds(pack)) << c.what;
+    }
+    EXPECT_FALSE(YwDocPackProbe(YTestStr(dir_ / L"missing.pack"), kDoc, kDocType));
+}
+
+TEST_F(DocPackTest, GunzipWholeFiles)
+{
+    const std::string data = Pattern(123457);
+    const std::string gz = YPackGzip(data);
+    const struct {
+        const char* what;
+        std::string input;
+        bool ok;
+        std::string output;
+    } cases[] = {
+        {"one stream", gz, true, data},
+        {"two streams in a row", YPackGzip("first ") + YPackGzip("second"), true, "first second"},
+        {"empty input", "", true, ""},
+        {"plain text", "plain text", false, "<missing>"},
+        {"cut stream", gz.substr(0, gz.size() - 3), false, "<missing>"},
+    };
+    const std::wstring in = dir_ / L"in.gz";
+    const std::wstring out = dir_ / L"out.bin";
+    for (const auto& c : cases) {
+        ASSERT_TRUE(YTestWriteFile(in, c.input));
+        ASSERT_TRUE(YTestWriteFile(out, "stale"));
+        EXPECT_EQ(YwDocPackGunzip(YTestStr(out), YTestStr(in)), c.ok) << c.what;
+        EXPECT_TRUE(YTestReadFile(out) == c.output) << c.what;
+        EXPECT_TRUE(NoOneHolds(in)) << c.what;
+    }
+    EXPECT_FALSE(YwDocPackGunzip(YTestStr(out), YTestStr(dir_ / L"missing.gz")));
+    EXPECT_FALSE(YTestExists(out));
+    ASSERT_TRUE(YTestWriteFile(in, gz));
+    EXPECT_FALSE(YwDocPackGunzip(YTestStr(dir_ / L"no such folder\\out.bin"), YTestStr(in)));
+    EXPECT_TRUE(NoOneHolds(in));
+}
+
+TEST_F(DocPackTest, WriterStreamsEntriesOfAnySize)
+{
+    const std::wstring path = dir_ / L"streamed.pack";
+    const std::string data = Pattern(250000);
+    YPackWriter writer;
+    ASSERT_TRUE(writer.Create(path, kDoc, kDocType));
+    ASSERT_TRUE(writer.BeginEntry("S", 3, false));
+    ASSERT_TRUE(writer.BeginEntry("nested", 3, false) == false);
+    for (size_t at = 0; at < data.size(); at += 70000)
+        ASSERT_TRUE(writer.WriteData(data.data() + at, std::min<size_t>(70000, data.size() - at)));
+    ASSERT_TRUE(writer.EndEntry());
+    ASSERT_TRUE(writer.BeginEntry("Z", 4, true));
+    for (size_t at = 0; at < data.size(); at += 70000)
+        ASSERT_TRUE(writer.WriteData(data.data() + at, std::min<size_t>(70000, data.size() - at)));
+    ASSERT_TRUE(writer.EndEntry());
+    ASSERT_TRUE(writer.AddEntry("T", "tail", 5, false));
+    ASSERT_TRUE(writer.Close());
+
+    const std::string bytes = YTestReadFile(path);
+    const std::string head = YPackEntryHeaderBytes(0, 3, static_cast<uint32_t>(data.size()), "S");
+    EXPECT_EQ(bytes.substr(48, head.size()), head);
+    for (const char* name : {"S", "Z", "T"}) {
+        Result r = Extract(path, name, dir_ / L"out.bin");
+        EXPECT_TRUE(r.ok) << name;
+        EXPECT_TRUE(r.output == (name[0] == 'T' ? "tail" : data)) << name;
+    }
+}
+
+}  // namespace
