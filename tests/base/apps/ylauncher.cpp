@@ -3,10 +3,11 @@
 // pipe, duplicated into the child, at index 2), then the child runs and the launcher answers
 // on the pipe. Its exit code is the child's (200 and above: the launcher failed).
 //
-//   ylauncher ANSWER GO-EVENT PROGRAM
+//   ylauncher ANSWER GO-EVENT PROGRAM [DELAY]
 //     ANSWER    the bytes written to the pipe at once; "-" writes nothing, "!" closes the
 //               pipe without writing
 //     GO-EVENT  an event set once the child has read the answer ("-": none)
+//     DELAY     milliseconds to wait before answering (0)
 #include <windows.h>
 
 #include <cstdint>
@@ -50,6 +51,8 @@ int main()
     std::memcpy(view, handles, sizeof handles);
     UnmapViewOfFile(view);
     ResumeThread(pi.hThread);
+    if (argc > 4)
+        Sleep(static_cast<DWORD>(_wtoi(argv[4])));
 
     if (answer == L"!") {
         CloseHandle(writeEnd);

@@ -4,6 +4,7 @@
 //   YWTEST_STEPS    file that receives one line per step
 //   YWTEST_BOX      message boxes are written to this file ("style|title|text") instead of shown
 //   YWTEST_VERSION  "platform.major.minor" reported as the Windows version
+//   YWTEST_CODEPAGE the ANSI code page the library sees (932: Japanese texts)
 //   YWTEST_NULL     "1": the factory makes no application
 //   YWTEST_EXIT     the code Run returns
 //   YWTEST_INIT_WAIT  event that Init waits for (at most 60 s), busy with the heap meanwhile
@@ -68,6 +69,8 @@ bool PretendVersion(YwOsVersion* out)
     return true;
 }
 
+uint32_t PretendCodePage() { return static_cast<uint32_t>(wcstoul(Env(L"YWTEST_CODEPAGE").c_str(), nullptr, 10)); }
+
 // Installed before WinMain runs, so that even the version gate's box is recorded.
 struct InstallSeams {
     InstallSeams()
@@ -76,6 +79,8 @@ struct InstallSeams {
             YwSetSystemMessageBoxFn(RecordBox);
         if (!Env(L"YWTEST_VERSION").empty())
             YwSetOsVersionFn(PretendVersion);
+        if (!Env(L"YWTEST_CODEPAGE").empty())
+            YwSetAnsiCodePageFn(PretendCodePage);
     }
 } g_installSeams;
 
@@ -94,7 +99,7 @@ void WaitForEvent(const std::wstring& name, bool churn)
             std::vector<std::string> blocks;
             for (int i = 0; i < 64; ++i)
                 blocks.emplace_back(static_cast<size_t>(64 + i * 8), 'x');
-            Sleep(1);
+            Sleep(0);
         }
     }
     CloseHandle(ev);
