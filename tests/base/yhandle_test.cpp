@@ -27,6 +27,9 @@ protected:
     int before_ = 0;
 };
 
+DWORD WINAPI TakeForever(void* mutex) { return WaitForSingleObject(static_cast<HANDLE>(mutex), INFINITE); }
+DWORD WINAPI TryToTake(void* mutex) { return WaitForSingleObject(static_cast<HANDLE>(mutex), 0); }
+
 HANDLE NewEvent(bool signalled, const wchar_t* name = nullptr)
 {
     return CreateEventW(nullptr, TRUE, signalled ? TRUE : FALSE, name);
@@ -64,9 +67,7 @@ TEST_F(KernelObjects, AnAbandonedMutexIsNotASignal)
     YHandle h;
     h.Attach(CreateMutexW(nullptr, FALSE, nullptr));
     // A thread takes the mutex and ends without releasing it.
-    HANDLE owner = CreateThread(
-        nullptr, 0, [](void* m) -> DWORD { return WaitForSingleObject(static_cast<HANDLE>(m), INFINITE); },
-        h.GetHandle(), 0, nullptr);
+    HANDLE owner = CreateThread(nullptr, 0, TakeForever, h.GetHandle(), 0, nullptr);
     ASSERT_NE(owner, nullptr);
     WaitForSingleObject(owner, INFINITE);
     CloseHandle(owner);
@@ -138,9 +139,7 @@ TEST_F(KernelObjects, MutexLocksAgainstOtherThreads)
     YMutex m;
     ASSERT_TRUE(m.Create(static_cast<const char*>(nullptr)));
     m.Lock();
-    HANDLE other = CreateThread(
-        nullptr, 0, [](void* h) -> DWORD { return WaitForSingleObject(static_cast<HANDLE>(h), 0); }, m.GetHandle(), 0,
-        nullptr);
+    HANDLE other = CreateThread(nullptr, 0, TryToTake, m.GetHandle(), 0, nullptr);
     ASSERT_NE(other, nullptr);
     WaitForSingleObject(other, INFINITE);
     DWORD result = 0;
