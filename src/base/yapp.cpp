@@ -195,7 +195,7 @@ void YwShutdownProcess(int32_t exitCode, bool end)
     YwDebugConsoleClose();
     if (uint32_t* block = g_handOver.exchange(nullptr)) {
         for (int i = 0; i < kYwHandOverBytes / 4; ++i) {
-            // A launcher leaves the slots it does not use empty.
+            // A launcher leaves the entries it does not use empty.
             HANDLE h = HandleFrom32(block[i]);
             if (h && h != INVALID_HANDLE_VALUE)
                 CloseHandle(h);

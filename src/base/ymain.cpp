@@ -27,6 +27,9 @@ void YSignalRcvThread::Run()
     }
     YPipe pipe;
     pipe.Attach(pipeHandle, 0, 0);  // borrowed: closed with the hand-over block
+    // Reads go straight to the pipe: while the main thread is stopped it may hold the heap's
+    // lock, so the read must not allocate a buffer then.
+    pipe.SetBuffering(0);
     // 20 bytes of answer and the two terminating bytes the string keeps back.
     char bytes[20 + 2];
     YStr answer;
