@@ -21,10 +21,9 @@ void YSignalRcvThread::Run()
 {
     HANDLE mainThread = YwGetMainThread();
     void* pipeHandle = YwHandOverHandle(kYwHandOverPipe);
-    if (!pipeHandle) {
-        ResumeThread(mainThread);
+    // Only a thread this one stopped is resumed: a count kept by anyone else stays as it is.
+    if (!pipeHandle)
         return;
-    }
     YPipe pipe;
     pipe.Attach(pipeHandle, 0, 0);  // borrowed: closed with the hand-over block
     // Reads go straight to the pipe: while the main thread is stopped it may hold the heap's
@@ -45,10 +44,8 @@ void YSignalRcvThread::Run()
             break;
         Sleep(100);
     }
-    if (!data) {
-        ResumeThread(mainThread);
+    if (!data)
         return;
-    }
 
     SuspendThread(mainThread);
     const int32_t got = pipe.ReadStrN(answer, 20);
