@@ -95,3 +95,58 @@ YwKeyboardLayoutFn YwSetKeyboardLayoutFn(YwKeyboardLayoutFn fn)
     g_keyboardLayout = fn ? fn : SystemKeyboardLayout;
     return previous;
 }
+
+// ---- Windows version and the system's message box ----
+
+namespace {
+
+bool SystemOsVersion(YwOsVersion* out)
+{
+    OSVERSIONINFOA info = {};
+    info.dwOSVersionInfoSize = sizeof info;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    const BOOL ok = GetVersionExA(&info);
+#pragma GCC diagnostic pop
+    if (!ok)
+        return false;
+    out->platformId = info.dwPlatformId;
+    out->major = info.dwMajorVersion;
+    out->minor = info.dwMinorVersion;
+    return true;
+}
+
+int SystemMessageBox(void* owner, const wchar_t* text, const wchar_t* title, uint32_t style)
+{
+    return MessageBoxW(static_cast<HWND>(owner), text, title, style);
+}
+
+YwOsVersionFn g_osVersion = SystemOsVersion;
+YwSystemMessageBoxFn g_messageBox = SystemMessageBox;
+
+}  // namespace
+
+bool YwQueryOsVersion(YwOsVersion* out)
+{
+    *out = YwOsVersion();
+    return g_osVersion(out);
+}
+
+YwOsVersionFn YwSetOsVersionFn(YwOsVersionFn fn)
+{
+    YwOsVersionFn previous = g_osVersion;
+    g_osVersion = fn ? fn : SystemOsVersion;
+    return previous;
+}
+
+int YwSystemMessageBox(void* owner, const wchar_t* text, const wchar_t* title, uint32_t style)
+{
+    return g_messageBox(owner, text, title, style);
+}
+
+YwSystemMessageBoxFn YwSetSystemMessageBoxFn(YwSystemMessageBoxFn fn)
+{
+    YwSystemMessageBoxFn previous = g_messageBox;
+    g_messageBox = fn ? fn : SystemMessageBox;
+    return previous;
+}

@@ -61,3 +61,28 @@ YwTimeStampCounterFn YwSetTimeStampCounterFn(YwTimeStampCounterFn fn);
 HKL__* YwKeyboardLayout();
 // Installs a replacement (null restores the system's); returns the one it replaced.
 YwKeyboardLayoutFn YwSetKeyboardLayoutFn(YwKeyboardLayoutFn fn);
+
+// ---- Windows version and the system's message box ----
+// The version gate must be reachable on a machine that reports a newer Windows, and the
+// start-up and shut-down boxes must be readable by a test without a person to press OK.
+
+// The fields of the system's version record (GetVersionExA) that the version code uses.
+struct YwOsVersion {
+    uint32_t platformId = 0;  // 1 the 9x line, 2 the NT line
+    uint32_t major = 0;
+    uint32_t minor = 0;
+};
+
+using YwOsVersionFn = bool (*)(YwOsVersion* out);
+using YwSystemMessageBoxFn = int (*)(void* owner, const wchar_t* text, const wchar_t* title, uint32_t style);
+
+// The system's version record, or the test's replacement; false when the call failed.
+bool YwQueryOsVersion(YwOsVersion* out);
+// Installs a replacement (null restores the system's); returns the one it replaced.
+YwOsVersionFn YwSetOsVersionFn(YwOsVersionFn fn);
+
+// Shows the system's modal message box (MessageBoxW), or the test's replacement; the id of
+// the button pressed, 0 when the box could not be shown.
+int YwSystemMessageBox(void* owner, const wchar_t* text, const wchar_t* title, uint32_t style);
+// Installs a replacement (null restores the system's); returns the one it replaced.
+YwSystemMessageBoxFn YwSetSystemMessageBoxFn(YwSystemMessageBoxFn fn);
