@@ -21,7 +21,8 @@ void YSignalRcvThread::Run()
 {
     HANDLE mainThread = YwGetMainThread();
     void* pipeHandle = YwHandOverHandle(kYwHandOverPipe);
-    // Only a thread this one stopped is resumed: a count kept by anyone else stays as it is.
+    // Without a pipe there is nothing to wait for, and the main thread was never stopped: only
+    // a thread this one suspended is resumed, so a count kept by anyone else stays as it is.
     if (!pipeHandle)
         return;
     YPipe pipe;
