@@ -509,6 +509,7 @@ int64_t YFile::Seek(int64_t offset, int origin)
     if (!IsOpen() || !(state_ & kSeekable))
         return 0;
     Sync();  // relative seeks then start where the caller stands
+    state_ &= static_cast<uint16_t>(~kTextLineEof);  // the lines start afresh from the new position
     int64_t position = SeekRaw(offset, origin);
     bufFilePos_ = position;
     return position;

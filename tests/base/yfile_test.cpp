@@ -352,6 +352,30 @@ TEST_F(FileTest, TextLines)
     }
 }
 
+TEST_F(FileTest, ASeekForgetsThatTextLinesMetTheEnd)
+{
+    Put(L"e.txt", "one\ntwo");
+    YFile f;
+    f.SetNewline(YFile::kNewlineLF);
+    ASSERT_TRUE(f.Open(Path(L"e.txt").c_str(), "r"));
+    YStr line;
+    EXPECT_EQ(f.ReadTextLine(line), 3);
+    EXPECT_EQ(f.ReadTextLine(line), 3);
+    ASSERT_TRUE(f.GetState() & YFile::kTextLineEof);
+    // A reader that loops until the end mark must be able to start again.
+    ASSERT_TRUE(f.Rewind());
+    EXPECT_FALSE(f.GetState() & YFile::kTextLineEof);
+    EXPECT_EQ(f.ReadTextLine(line), 3);
+    EXPECT_EQ(Text(line), "one");
+    EXPECT_FALSE(f.GetState() & YFile::kTextLineEof);
+    EXPECT_EQ(f.ReadTextLine(line), 3);
+    ASSERT_TRUE(f.GetState() & YFile::kTextLineEof);
+    EXPECT_EQ(f.Seek(4, YFile::kBegin), 4);
+    EXPECT_FALSE(f.GetState() & YFile::kTextLineEof);
+    EXPECT_EQ(f.ReadTextLine(line), 3);
+    EXPECT_EQ(Text(line), "two");
+}
+
 TEST_F(FileTest, LinesFromAPipe)
 {
     HANDLE readEnd = nullptr;
