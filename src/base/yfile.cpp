@@ -433,7 +433,6 @@ void YFile::ResetBuffer()
 {
     bufLen_ = 0;
     readPos_ = 1;
-    bufFilePos_ = 0;
     pending_ = false;
     skipNext_ = 0;
     state_ &= static_cast<uint16_t>(~(kEof | kTextLineEof));
@@ -510,9 +509,7 @@ int64_t YFile::Seek(int64_t offset, int origin)
         return 0;
     Sync();  // relative seeks then start where the caller stands
     state_ &= static_cast<uint16_t>(~kTextLineEof);  // the lines start afresh from the new position
-    int64_t position = SeekRaw(offset, origin);
-    bufFilePos_ = position;
-    return position;
+    return SeekRaw(offset, origin);
 }
 
 int64_t YFile::Tell()
@@ -553,11 +550,6 @@ int32_t YFile::Refill()
     pending_ = false;
     if (!buf_ && !AllocBuffer(kDefaultBufferSize))
         return 0;
-    if (state_ & kSeekable) {
-        bufFilePos_ = SeekRaw(0, kCurrent);
-        if (bufFilePos_ < 0)
-            return 0;
-    }
     int32_t got = ReadRaw(buf_, bufSize_);
     if (got <= 0)
         return 0;

@@ -175,7 +175,6 @@ private:
     uint8_t* buf_ = nullptr;  // owned, bufSize_ + 2 bytes
     int32_t bufSize_ = 0;
     int32_t bufLen_ = 0;      // bytes held: read ahead, or pending when pending_ is set
-    int64_t bufFilePos_ = 0;  // file position of the buffer's first read-ahead byte
     int32_t readPos_ = 1;     // 1-based
     bool pending_ = false;    // the buffer holds bytes still to be written
     uint8_t skipNext_ = 0;    // ReadTextLine: a CR or LF to drop when the next line starts with it
