@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/ystr.h"
 #include "base/ystrconv.h"
+#include "ytempdir_testing.h"
 
 namespace {
 
@@ -17,65 +19,27 @@ class FileTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        static int serial = 0;
-        wchar_t temp[MAX_PATH];
-        ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
-        dir_ = std::wstring(temp) + L"ywfile-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-               std::to_wstring(++serial);
-        ASSERT_TRUE(CreateDirectoryW(dir_.c_str(), nullptr));
+        dir_.reset(new YTestTempDir);
+        ASSERT_TRUE(YTestExists(dir_->Path()));
         openAtStart_ = YFile::Check();
     }
 
     void TearDown() override
     {
         EXPECT_EQ(YFile::Check(), openAtStart_) << "a file was left open";
-        WIN32_FIND_DATAW found;
-        HANDLE search = FindFirstFileW((dir_ + L"\\*").c_str(), &found);
-        if (search != INVALID_HANDLE_VALUE) {
-            do {
-                if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                    DeleteFileW((dir_ + L"\\" + found.cFileName).c_str());
-            } while (FindNextFileW(search, &found));
-            FindClose(search);
-        }
-        EXPECT_TRUE(RemoveDirectoryW(dir_.c_str()));
+        const std::wstring dir = dir_->Path();
+        dir_.reset();
+        EXPECT_FALSE(YTestExists(dir));
     }
 
-    std::wstring Path(const wchar_t* name) const { return dir_ + L"\\" + name; }
+    std::wstring Path(const wchar_t* name) const { return *dir_ / name; }
 
     // Direct system calls, so that the checks do not depend on the class under test.
-    void Put(const wchar_t* name, const std::string& bytes) const
-    {
-        HANDLE h = CreateFileW(Path(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
-        ASSERT_NE(h, INVALID_HANDLE_VALUE);
-        DWORD put = 0;
-        WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
-        CloseHandle(h);
-        ASSERT_EQ(put, bytes.size());
-    }
+    void Put(const wchar_t* name, const std::string& bytes) const { ASSERT_TRUE(YTestWriteFile(Path(name), bytes)); }
+    std::string Get(const wchar_t* name) const { return YTestReadFile(Path(name)); }
+    bool Exists(const wchar_t* name) const { return YTestExists(Path(name)); }
 
-    std::string Get(const wchar_t* name) const
-    {
-        HANDLE h = CreateFileW(Path(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h == INVALID_HANDLE_VALUE)
-            return "<missing>";
-        std::string out;
-        char chunk[4096];
-        DWORD got = 0;
-        while (ReadFile(h, chunk, sizeof chunk, &got, nullptr) && got > 0)
-            out.append(chunk, got);
-        CloseHandle(h);
-        return out;
-    }
-
-    bool Exists(const wchar_t* name) const
-    {
-        return GetFileAttributesW(Path(name).c_str()) != INVALID_FILE_ATTRIBUTES;
-    }
-
-    std::wstring dir_;
+    std::unique_ptr<YTestTempDir> dir_;
     int32_t openAtStart_ = 0;
 };
 
