@@ -470,11 +470,16 @@ TEST_F(AppProcess, RunningInstancesTakeTheNextFreeLockNumber)
 
 TEST_F(AppProcess, TheLockOfACrashedInstanceIsReusedAsStale)
 {
-    ASSERT_TRUE(YTestWriteFile(dir_ / L"viewer.lock.001", ""));
-    vars_[L"YWTEST_LOCK"] = dir_ / L"viewer";
-    EXPECT_EQ(RunApp(), 0u);
-    EXPECT_EQ(WaitForLine(dir_ / L"steps.txt", "lock"), "lock ok=1 n=1 stale=1");
-    EXPECT_FALSE(YTestExists(dir_ / L"viewer.lock.001"));
+    // A base path outside ASCII must name the very same file.
+    for (const wchar_t* base : {L"viewer", L"\u30D3\u30E5\u30FC\u30A2"}) {
+        DeleteFileW((dir_ / L"steps.txt").c_str());
+        const std::wstring lock = dir_ / (std::wstring(base) + L".lock.001");
+        ASSERT_TRUE(YTestWriteFile(lock, ""));
+        vars_[L"YWTEST_LOCK"] = dir_ / base;
+        EXPECT_EQ(RunApp(), 0u);
+        EXPECT_EQ(WaitForLine(dir_ / L"steps.txt", "lock"), "lock ok=1 n=1 stale=1");
+        EXPECT_FALSE(YTestExists(lock));
+    }
 }
 
 TEST_F(AppProcess, TheMutexTellsWhetherAnotherProcessCreatedTheNameFirst)

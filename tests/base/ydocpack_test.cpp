@@ -127,6 +127,14 @@ protected:
         return Extract(Put(packBytes), entry, dir_ / L"out.bin");
     }
 
+    // A failure with that code, and nothing at the output path (not even a file from before).
+    static void ExpectFailed(const Result& r, int32_t code, const char* what)
+    {
+        EXPECT_FALSE(r.ok) << what;
+        EXPECT_EQ(r.code, code) << what;
+        EXPECT_TRUE(r.output == "<missing>") << what << ": " << r.output.size() << " bytes left";
+    }
+
     YTestTempDir dir_;
     int32_t openAtStart_ = 0;
 };
@@ -261,10 +269,7 @@ TEST_F(DocPackTest, FailuresBeforeTheSearchLeaveNoOutput)
         }
         // A stale output from before must not pass for a result.
         ASSERT_TRUE(YTestWriteFile(out, "stale"));
-        Result r = Extract(pack, "A", out);
-        EXPECT_FALSE(r.ok) << c.what;
-        EXPECT_EQ(r.code, c.code) << c.what;
-        EXPECT_TRUE(r.output == "<missing>") << c.what << ": " << r.output.size() << " bytes left";
+        ExpectFailed(Extract(pack, "A", out), c.code, c.what);
     }
 }
 
@@ -273,10 +278,7 @@ TEST_F(DocPackTest, OutputThatCannotBeCreatedIsCode50)
     const std::wstring pack = Put(Header() + YPackEntryBytes("A", "alpha", 1, false) + YPackEntryBytes("Z", "zulu", 2, true));
     const std::wstring out = dir_ / L"no such folder\\out.bin";
     for (const char* name : {"A", "Z"}) {
-        Result r = Extract(pack, name, out);
-        EXPECT_FALSE(r.ok) << name;
-        EXPECT_EQ(r.code, kYwDocPackNoOutput) << name;
-        EXPECT_EQ(r.output, "<missing>") << name;
+        ExpectFailed(Extract(pack, name, out), kYwDocPackNoOutput, name);
     }
     EXPECT_EQ(g_deletedTemps.size(), 1u) << "the compressed entry's temporary file";
 }
@@ -351,10 +353,7 @@ TEST_F(DocPackTest, CutOrDamagedEntriesFailWithoutOutput)
         {"gzip magic only", Header() + gzipped("\x1F\x8B")},
     };
     for (const auto& c : cases) {
-        Result r = Extract(c.bytes, "X");
-        EXPECT_FALSE(r.ok) << c.what;
-        EXPECT_EQ(r.code, kYwDocPackFailed) << c.what;
-        EXPECT_TRUE(r.output == "<missing>") << c.what << ": " << r.output.size() << " bytes left";
+        ExpectFailed(Extract(c.bytes, "X"), kYwDocPackFailed, c.what);
     }
 }
 
@@ -377,10 +376,7 @@ TEST_F(DocPackTest, HostileHeadersEndTheSearch)
         {"wanted entry's size 2^32 - 1", Header() + RawEntry(2, 1, 0xFFFFFFFFu, 1, "B") + "bravo"},
     };
     for (const auto& c : cases) {
-        Result r = Extract(c.bytes, "B");
-        EXPECT_FALSE(r.ok) << c.what;
-        EXPECT_EQ(r.code, kYwDocPackFailed) << c.what;
-        EXPECT_TRUE(r.output == "<missing>") << c.what << ": " << r.output.size() << " bytes left";
+        ExpectFailed(Extract(c.bytes, "B"), kYwDocPackFailed, c.what);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "base/yapp.h"
 #include "base/yhandle.h"
 #include "base/yinifile.h"
+#include "base/ystrconv.h"
 #include "base/ysystem.h"
 
 #include <windows.h>
@@ -140,7 +141,7 @@ public:
         const std::wstring mutexName = Env(L"YWTEST_MUTEX");
         if (!mutexName.empty()) {
             YStr name;
-            name.PutCStr(std::string(mutexName.begin(), mutexName.end()).c_str(), false);
+            YwStrFromWide(name, mutexName.c_str());
             YwSetAppUniqueName(name);
             Step(L"mutex" + Flag(L"handle", YwGetAppMutex().GetHandle() != nullptr) +
                  Flag(L"existed", YwGetAppMutex().AlreadyExisted()));
@@ -149,7 +150,7 @@ public:
         if (!lock.empty()) {
             YStr base;
             if (lock != L"-")
-                base.PutCStr(std::string(lock.begin(), lock.end()).c_str(), false);
+                YwStrFromWide(base, lock.c_str());
             int32_t number = 0;
             bool stale = false;
             const bool ok = YwAcquireInstanceLock(base, &number, &stale);
