@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 #include <zlib.h>
 
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "base/yfilesys.h"
 #include "base/ystr.h"
@@ -213,6 +215,27 @@ bool CopyData(YFileClass& pack, int64_t n, const YStr& path, int32_t& code)
     return out.Close() && ok;
 }
 
+// True when both paths are one file name once made full (no file is opened: the output
+// may be a device or a pipe that an open would use up).
+bool SamePath(const YStr& a, const YStr& b)
+{
+    std::wstring full[2];
+    const YStr* paths[2] = {&a, &b};
+    for (int i = 0; i < 2; ++i) {
+        YStr wide;
+        YwStrToWide(wide, *paths[i]);
+        const DWORD need = GetFullPathNameW(wide.WStr(), 0, nullptr, nullptr);
+        if (need == 0)
+            return false;
+        full[i].resize(need);
+        const DWORD n = GetFullPathNameW(wide.WStr(), need, &full[i][0], nullptr);
+        if (n == 0 || n >= need)
+            return false;
+        full[i].resize(n);
+    }
+    return CompareStringOrdinal(full[0].c_str(), -1, full[1].c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
 }  // namespace
 
 bool YwDocPackDeleteTemp(const YStr& path) { return g_deleteTemp(path); }
@@ -242,6 +265,13 @@ bool YwDocPackProbe(const YStr& path, const char* docName, uint16_t docType)
 bool YwDocPackExtract(const YStr& packPath, const YStr& entryName, const YStr& outputPath,
                       uint16_t* tag, int32_t* code)
 {
+    // The output cannot be created over the pack itself, and the clean-up of a failure must
+    // not then delete the pack: refuse before anything is touched.
+    if (SamePath(packPath, outputPath)) {
+        if (code)
+            *code = kYwDocPackNoOutput;
+        return false;
+    }
     int32_t result = kYwDocPackFailed;
     bool done = false;
     bool compressed = false;

@@ -283,6 +283,25 @@ TEST_F(DocPackTest, OutputThatCannotBeCreatedIsCode50)
     EXPECT_EQ(g_deletedTemps.size(), 1u) << "the compressed entry's temporary file";
 }
 
+// Extracting over the pack itself is refused and the pack stays whole, whatever the spelling.
+TEST_F(DocPackTest, OutputOverThePackLeavesThePackWhole)
+{
+    const std::string bytes = Header() + YPackEntryBytes("A", "alpha", 1, false);
+    const std::wstring pack = Put(bytes);
+    for (const std::wstring& out : {pack, dir_ / L".\\test.pack"}) {
+        uint16_t tag = 0;
+        int32_t code = -1;
+        EXPECT_FALSE(YwDocPackExtract(YTestStr(pack), YStr("A"), YTestStr(out), &tag, &code));
+        EXPECT_EQ(code, kYwDocPackNoOutput);
+        EXPECT_EQ(YTestReadFile(pack), bytes);
+    }
+    // Not a pack at all, extracted over itself: still kept.
+    const std::wstring text = dir_ / L"notes.txt";
+    ASSERT_TRUE(YTestWriteFile(text, "just notes"));
+    EXPECT_FALSE(YwDocPackExtract(YTestStr(text), YStr("A"), YTestStr(text), nullptr, nullptr));
+    EXPECT_EQ(YTestReadFile(text), "just notes");
+}
+
 // The output is a pipe whose reader goes away at once: every write to it fails.
 TEST_F(DocPackTest, WriteErrorsFail)
 {
