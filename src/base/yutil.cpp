@@ -281,12 +281,11 @@ int32_t YwFormatPointSize(YStr& target, const YFormatter& f, bool append)
     const bool doubles = f.word5 == kDoublePairs;
     YStr own;
     const YStr* templ = f.Format();
-    if (!templ || templ->Length() == 0)
+    if (!templ || templ->Length() == 0) {
         own.InitOnCStr(f.word6 == kSizeTemplate ? "(%w,%h)" : "(%x,%y)");
-    else if (templ == &target)
-        own.AssignStr(target);  // read before the target is cleared
-    if (!templ || templ->Length() == 0 || templ == &target)
         templ = &own;
+    }
+    // Read before the target is cleared: the template may be the target itself.
     const std::vector<YChar> chars = YwReadChars(*templ);
     if (!append)
         target.Clear();

@@ -292,4 +292,7 @@ TEST(YwFmtPoint, TemplatesAndDefaults)
     YStr self("<%x>");
     self.AssignFormatter(YwFmtPointFormat(YPoint(7, 8), &self));
     EXPECT_EQ(Bytes(self), "<7>");
+    YStr grows("%y;");
+    grows.AppendFormatter(YwFmtPointFormat(YPoint(7, 8), &grows));
+    EXPECT_EQ(Bytes(grows), "%y;8;");
 }
