@@ -238,15 +238,12 @@ YFormatter MakePairs(double x, double y, double w, double h, uint32_t kind, uint
 void AppendValue(YStr& target, double v, bool doubles)
 {
     char text[400];
-    if (!doubles) {
+    if (!doubles)
         YwIntToText(text, static_cast<int32_t>(v), 10, 'a', false);
-    } else if (std::isnan(v)) {
-        std::snprintf(text, sizeof text, "nan");
-    } else if (std::isinf(v)) {
-        std::snprintf(text, sizeof text, "%s", v < 0 ? "-inf" : "inf");
-    } else {
+    else if (const char* nonFinite = YwNonFiniteText(v))
+        std::snprintf(text, sizeof text, "%s", nonFinite);
+    else
         std::snprintf(text, sizeof text, "%f", v);
-    }
     target.PutCStr(text, true);
 }
 
