@@ -184,7 +184,7 @@ void YwHsvToRgb(YRgbF& out, const YHsvF& hsv)
     double h = std::fmod(hsv.h * 360, 360);
     if (h < 0)
         h += 360;
-    if (h >= 360)
+    if (!(h < 360))  // 360 itself, or a hue that is no number (NaN, infinity): red
         h = 0;
     const double sector = std::floor(h / 60);
     const double f = h / 60 - sector;

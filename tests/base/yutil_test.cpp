@@ -242,8 +242,9 @@ TEST(YwHsvToRgb, InvertsAndStaysInRange)
                 EXPECT_NEAR(out.g, in.g, 1e-12);
                 EXPECT_NEAR(out.b, in.b, 1e-12);
             }
-    // A whole turn is red again; the no-hue mark with a saturation still gives a colour.
-    for (double h : {1.0, -0.001, 2.5}) {
+    // A whole turn is red again; the no-hue mark with a saturation still gives a colour, and
+    // so does a hue that is no number.
+    for (double h : {1.0, -0.001, 2.5, std::nan(""), HUGE_VAL, -HUGE_VAL}) {
         YRgbF out;
         YwHsvToRgb(out, YHsvF{h, 1, 1});
         for (double c : {out.r, out.g, out.b}) {
