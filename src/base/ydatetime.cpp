@@ -140,12 +140,11 @@ int32_t YwFormatDateTime(YStr& target, const YFormatter& f, bool append)
 
     YStr fallback;
     const YStr* templ = f.Format();
-    if (!templ)
+    if (!templ) {
         fallback.InitOnCStr(defaultTemplate);
-    else if (templ == &target)
-        fallback.AssignStr(target);  // read before the target is cleared
-    if (!templ || templ == &target)
         templ = &fallback;
+    }
+    // Read before the target is cleared: the template may be the target itself.
     const std::vector<YChar> chars = YwReadChars(*templ);
     if (!append)
         target.Clear();

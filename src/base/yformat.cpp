@@ -234,18 +234,21 @@ bool YwFloatDigits(double value, int n, char* digits, int* point, bool* negative
     return true;
 }
 
+const char* YwNonFiniteText(double value)
+{
+    if (std::isnan(value))
+        return "nan";  // whatever its sign bit
+    if (std::isinf(value))
+        return value < 0 ? "-inf" : "inf";
+    return nullptr;
+}
+
 int YwFloatToText(char* buffer, double value, uint32_t precisionKind)
 {
     const int n = precisionKind == kYwFloatSingle ? 7 : precisionKind == kYwFloatExtended ? 18 : 15;
     char* out = buffer;
-    if (std::isnan(value)) {
-        std::snprintf(buffer, kYwFloatTextSize, "nan");
-        return 3;
-    }
-    if (std::isinf(value)) {
-        std::snprintf(buffer, kYwFloatTextSize, "%s", value < 0 ? "-inf" : "inf");
-        return value < 0 ? 4 : 3;
-    }
+    if (const char* text = YwNonFiniteText(value))
+        return std::snprintf(buffer, kYwFloatTextSize, "%s", text);
     char digits[48];
     int d = 0;
     bool negative = false;

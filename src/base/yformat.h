@@ -90,6 +90,8 @@ int YwInt64ToText(char* buffer, int64_t value, int radix, char letter, bool plus
 // The buffer must hold kYwFloatTextSize bytes; returns the text's length.
 constexpr int kYwFloatTextSize = 64;
 int YwFloatToText(char* buffer, double value, uint32_t precisionKind);
+// The text of a value that is not a finite number ("nan", "inf", "-inf"); null for any other.
+const char* YwNonFiniteText(double value);
 // The value rounded to n significant decimal digits (1 to 40) the way the C runtime's
 // ecvt reports it: the digits (NUL-terminated), the position of the decimal point and the
 // sign. False for NaN and infinity.

@@ -313,12 +313,9 @@ int32_t YwFormatValue(YStr& target, const YFormatter& f, bool append)
     const uint32_t kind = f.word5;
     const YStr* format = f.Format();
     const YStr* source = kind == kYwValueString ? reinterpret_cast<const YStr*>(f.word4) : nullptr;
-    // A format or source that is the target itself is read before the target changes.
-    YStr formatCopy, sourceCopy;
-    if (format == &target) {
-        formatCopy.AssignStr(target);
-        format = &formatCopy;
-    }
+    // Format and source are read before the target changes: either may be the target itself.
+    const std::vector<YChar> chars = format ? YwReadChars(*format) : std::vector<YChar>();
+    YStr sourceCopy;
     if (source == &target) {
         sourceCopy.AssignStr(target);
         source = &sourceCopy;
@@ -342,7 +339,6 @@ int32_t YwFormatValue(YStr& target, const YFormatter& f, bool append)
         return 0;
     }
 
-    const std::vector<YChar> chars = YwReadChars(*format);
     size_t percent = 0;
     while (percent < chars.size() && !YwIsBasicChar(chars[percent], '%'))
         ++percent;

@@ -19,8 +19,9 @@ uint64_t g_timerSlots[16] = {};
 double g_msPerTick = 0;
 bool g_calibrated = false;
 
-// The program's full file name, however long, in UTF-16 so that any folder name works.
-std::wstring ProgramFileName()
+}  // namespace
+
+std::wstring YwProgramFileName()
 {
     std::wstring name(MAX_PATH, L'\0');
     for (;;) {
@@ -37,12 +38,10 @@ std::wstring ProgramFileName()
     }
 }
 
-}  // namespace
-
 const wchar_t* YwLogPath()
 {
     if (!g_logPathBuilt) {
-        g_logPath = ProgramFileName();
+        g_logPath = YwProgramFileName();
         if (!g_logPath.empty())
             g_logPath += L".log";
         g_logPathBuilt = true;

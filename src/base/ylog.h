@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Language codes of the ANSI code page; code-page conversion dispatches on them.
 enum : uint32_t {
@@ -22,6 +23,9 @@ void YwLogError(int32_t code, const char* sourceFile, int32_t line);
 uint32_t YErrorCheck();
 // The log's full path (UTF-16), built on first use: the program file's full name + ".log".
 const wchar_t* YwLogPath();
+// The program file's full name (GetModuleFileNameW) however long; empty when the system
+// cannot say. UTF-16, so a folder outside the ANSI code page still has its name.
+std::wstring YwProgramFileName();
 
 uint32_t YwLanguageFromCodePage();
 int32_t YwDefaultUILanguage();

@@ -184,7 +184,7 @@ void YwHsvToRgb(YRgbF& out, const YHsvF& hsv)
     double h = std::fmod(hsv.h * 360, 360);
     if (h < 0)
         h += 360;
-    if (h >= 360)
+    if (!(h < 360))  // 360 itself, or a hue that is no number (NaN, infinity): red
         h = 0;
     const double sector = std::floor(h / 60);
     const double f = h / 60 - sector;
@@ -238,15 +238,12 @@ YFormatter MakePairs(double x, double y, double w, double h, uint32_t kind, uint
 void AppendValue(YStr& target, double v, bool doubles)
 {
     char text[400];
-    if (!doubles) {
+    if (!doubles)
         YwIntToText(text, static_cast<int32_t>(v), 10, 'a', false);
-    } else if (std::isnan(v)) {
-        std::snprintf(text, sizeof text, "nan");
-    } else if (std::isinf(v)) {
-        std::snprintf(text, sizeof text, "%s", v < 0 ? "-inf" : "inf");
-    } else {
+    else if (const char* nonFinite = YwNonFiniteText(v))
+        std::snprintf(text, sizeof text, "%s", nonFinite);
+    else
         std::snprintf(text, sizeof text, "%f", v);
-    }
     target.PutCStr(text, true);
 }
 
@@ -281,12 +278,11 @@ int32_t YwFormatPointSize(YStr& target, const YFormatter& f, bool append)
     const bool doubles = f.word5 == kDoublePairs;
     YStr own;
     const YStr* templ = f.Format();
-    if (!templ || templ->Length() == 0)
+    if (!templ || templ->Length() == 0) {
         own.InitOnCStr(f.word6 == kSizeTemplate ? "(%w,%h)" : "(%x,%y)");
-    else if (templ == &target)
-        own.AssignStr(target);  // read before the target is cleared
-    if (!templ || templ->Length() == 0 || templ == &target)
         templ = &own;
+    }
+    // Read before the target is cleared: the template may be the target itself.
     const std::vector<YChar> chars = YwReadChars(*templ);
     if (!append)
         target.Clear();

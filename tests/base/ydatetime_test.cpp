@@ -160,4 +160,7 @@ TEST(YwFormatDateTime, KeepsOtherCharsetsAndAppends)
     YStr self("%DD");
     self.AssignFormatter(YwFmtDateTimeFormat(at, &self));
     EXPECT_EQ(Bytes(self), "05");
+    YStr grows("%D|");
+    grows.AppendFormatter(YwFmtDateTimeFormat(at, &grows));
+    EXPECT_EQ(Bytes(grows), "%D|5|");
 }

@@ -5,12 +5,9 @@
 
 #include "base/yformat.h"
 #include "base/ystr.h"
+#include "ytext_fixture.h"
 
-inline std::string Bytes(const YStr& s)
-{
-    return s.Buffer() ? std::string(reinterpret_cast<const char*>(s.Buffer()), static_cast<size_t>(s.Length()))
-                      : std::string();
-}
+using ytest::Bytes;
 
 // What one record inserts into an empty string.
 inline std::string Formatted(const YFormatter& f)

@@ -229,6 +229,9 @@ TEST(YwFormatValue, AppendsOrReplacesAndMayFormatIntoItsOwnFormat)
     YStr self("[%d]");
     self.AssignFormatter(YwFmtIntFormat(9, &self));
     EXPECT_EQ(Bytes(self), "[9]");
+    YStr grows("<%d>");
+    grows.AppendFormatter(YwFmtIntFormat(5, &grows));
+    EXPECT_EQ(Bytes(grows), "<%d><5>");
     YStr selfString("ab");
     YStr sf("%>4s");
     selfString.AssignFormatter(YwFmtStrFormat(&selfString, &sf));

@@ -32,6 +32,7 @@ std::wstring ProgramPath()
 
 TEST(YwLogError, AppendsOneLineBesideTheProgramAndCounts)
 {
+    EXPECT_EQ(YwProgramFileName(), ProgramPath());
     std::wstring expected = ProgramPath() + L".log";
     EXPECT_EQ(std::wstring(YwLogPath()), expected);
 

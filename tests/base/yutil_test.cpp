@@ -242,8 +242,9 @@ TEST(YwHsvToRgb, InvertsAndStaysInRange)
                 EXPECT_NEAR(out.g, in.g, 1e-12);
                 EXPECT_NEAR(out.b, in.b, 1e-12);
             }
-    // A whole turn is red again; the no-hue mark with a saturation still gives a colour.
-    for (double h : {1.0, -0.001, 2.5}) {
+    // A whole turn is red again; the no-hue mark with a saturation still gives a colour, and
+    // so does a hue that is no number.
+    for (double h : {1.0, -0.001, 2.5, std::nan(""), HUGE_VAL, -HUGE_VAL}) {
         YRgbF out;
         YwHsvToRgb(out, YHsvF{h, 1, 1});
         for (double c : {out.r, out.g, out.b}) {
@@ -292,4 +293,7 @@ TEST(YwFmtPoint, TemplatesAndDefaults)
     YStr self("<%x>");
     self.AssignFormatter(YwFmtPointFormat(YPoint(7, 8), &self));
     EXPECT_EQ(Bytes(self), "<7>");
+    YStr grows("%y;");
+    grows.AppendFormatter(YwFmtPointFormat(YPoint(7, 8), &grows));
+    EXPECT_EQ(Bytes(grows), "%y;8;");
 }
