@@ -85,24 +85,6 @@ void AppendPathParts(YStr& target, const YStr& path, uint32_t mask)
         AppendPart(target, path, dot, n - dot + 1);
 }
 
-// The program's full file name, however long.
-std::wstring ModuleFileName()
-{
-    std::wstring name(MAX_PATH, L'\0');
-    for (;;) {
-        DWORD n = GetModuleFileNameW(nullptr, &name[0], static_cast<DWORD>(name.size()));
-        if (n == 0)
-            return std::wstring();
-        if (n < name.size()) {
-            name.resize(n);
-            return name;
-        }
-        if (name.size() >= 32768)
-            return std::wstring();
-        name.resize(name.size() * 2);
-    }
-}
-
 std::wstring TempFolder()
 {
     wchar_t buffer[MAX_PATH + 2] = {};
@@ -165,7 +147,7 @@ void AppendHex(YStr& str, uint32_t value)
 
 int32_t YwFormatModulePath(YStr& target, const YFormatter& f, bool append)
 {
-    const std::wstring module = ModuleFileName();
+    const std::wstring module = YwProgramFileName();
     YStr text;
     if (!module.empty()) {
         const YStr path = FromWide(module.c_str());
