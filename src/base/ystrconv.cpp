@@ -23,16 +23,6 @@ bool In(uint32_t c, uint32_t lo, uint32_t hi) { return c >= lo && c <= hi; }
 
 // ---------------------------------------------------------------- code-page bytes in
 
-// The writers grow a string in steps of 32 bytes; a long conversion doubles it instead,
-// so that it does not copy the whole text again every few characters.
-void GrowAhead(YStr& str, int32_t n)
-{
-    const int32_t capacity = str.Capacity();
-    if (capacity - str.Length() >= n || capacity > INT_MAX / 2 - n)
-        return;
-    str.Reserve(capacity * 2 > str.Length() + n ? capacity * 2 : str.Length() + n, true);
-}
-
 // Collects characters of one tag and appends them as spans, so that consecutive
 // characters of a tag make one run.
 class RunWriter {
@@ -69,7 +59,6 @@ private:
     {
         if (used_ == 0 || failed_)
             return;
-        GrowAhead(str_, used_ + 6);
         YTextSpan span;
         span.Set(tag_, tag_, reinterpret_cast<const char*>(chunk_), used_, chars_);
         const int32_t r = str_.WriteSpan(span, true);
@@ -258,7 +247,6 @@ int FromUnits(YStr& str, const uint8_t* p, int n, uint8_t hint)
             ch = YwCharFromUnicode(u, hint);
             ++i;
         }
-        GrowAhead(str, 10);
         if (str.WriteChar(ch.code, ch.tag, 1, true) == 0)
             break;
     }
