@@ -224,6 +224,32 @@ int ExportUtf16(const YStr& str, uint8_t* out, int limit)
     return written;
 }
 
+// Exports str into target's own buffer, grown to the whole export (sized by the export
+// itself: CR LF takes two units for the one character '@'; a fixed buffer takes what
+// fits), in units of unitBytes, NUL-terminated; lengths = (bytes, units). Returns the units.
+int ExportInto(YStr& target, const YStr& str, int unitBytes, int (*exportTo)(const YStr&, uint8_t*, int))
+{
+    if (&target == &str) {
+        const YStr copy(str);
+        return ExportInto(target, copy, unitBytes, exportTo);
+    }
+    if (target.IsReadOnly())
+        return 0;
+    const int units = exportTo(str, nullptr, INT_MAX);
+    if (units > INT_MAX / unitBytes - 64)
+        return 0;
+    target.Clear();
+    target.Reserve(unitBytes * units, false);
+    if (!target.Buffer())
+        return 0;
+    const int room = target.Capacity() / unitBytes;
+    const int written = exportTo(str, target.Buffer(), units < room ? units : room);
+    // The two bytes every buffer keeps after its capacity always take the NUL unit.
+    std::memset(target.Buffer() + unitBytes * written, 0, static_cast<size_t>(unitBytes));
+    target.SetLengths(unitBytes * written, written);
+    return written;
+}
+
 // ---------------------------------------------------------------- UTF-16 in
 
 int FromUnits(YStr& str, const uint8_t* p, int n, uint8_t hint)
@@ -612,27 +638,7 @@ int YwStrToBytes(char* buffer, int size, const YStr& str)
 
 int YwStrBytesLength(const YStr& str) { return ExportBytes(str, nullptr, INT_MAX); }
 
-int YwStrToBytesStr(YStr& target, const YStr& str)
-{
-    if (&target == &str) {
-        const YStr copy(str);
-        return YwStrToBytesStr(target, copy);
-    }
-    if (target.IsReadOnly())
-        return 0;
-    // Sized by the export itself: CR LF takes two bytes for the one of '@'.
-    const int need = YwStrBytesLength(str);
-    target.Clear();
-    target.Reserve(need, false);
-    if (!target.Buffer())
-        return 0;
-    const int room = target.Capacity();
-    const int written = ExportBytes(str, target.Buffer(), need < room ? need : room);
-    // Every buffer keeps two bytes after its capacity for the NUL.
-    target.Buffer()[written] = 0;
-    target.SetLengths(written, written);
-    return written;
-}
+int YwStrToBytesStr(YStr& target, const YStr& str) { return ExportInto(target, str, 1, ExportBytes); }
 
 // ---------------------------------------------------------------- UTF-16
 
@@ -694,29 +700,7 @@ int YwStrToUtf16(wchar_t* buffer, int capacity, const YStr& str)
 
 int YwStrUtf16Length(const YStr& str) { return ExportUtf16(str, nullptr, INT_MAX); }
 
-int YwStrToWide(YStr& target, const YStr& str)
-{
-    if (&target == &str) {
-        const YStr copy(str);
-        return YwStrToWide(target, copy);
-    }
-    if (target.IsReadOnly())
-        return 0;
-    const int units = YwStrUtf16Length(str);
-    if (units > INT_MAX / 2 - 64)
-        return 0;
-    target.Clear();
-    target.Reserve(2 * units, false);
-    if (!target.Buffer())
-        return 0;
-    const int room = target.Capacity() / 2;
-    const int written = ExportUtf16(str, target.Buffer(), units < room ? units : room);
-    // The two bytes kept after the capacity always take the NUL unit.
-    target.Buffer()[2 * written] = 0;
-    target.Buffer()[2 * written + 1] = 0;
-    target.SetLengths(2 * written, written);
-    return 2 * written;
-}
+int YwStrToWide(YStr& target, const YStr& str) { return 2 * ExportInto(target, str, 2, ExportUtf16); }
 
 // ---------------------------------------------------------------- one character
 
