@@ -92,62 +92,37 @@ bool IsShiftJisLead(uint8_t b) { return In(b, 129, 159) || In(b, 224, 252); }
 
 // ---------------------------------------------------------------- export
 
-// Walks the characters of a text with its switches, whole characters only.
-template <typename Fn>
-void ForEachChar(const YStr& str, Fn fn)
-{
-    const uint8_t* b = str.Buffer();
-    const int32_t n = b ? str.Length() : 0;
-    uint8_t tag = kYwTagBasic;
-    for (int32_t pos = 0; pos < n;) {
-        if (b[pos] == kYwEsc) {
-            if (n - pos < 3)
-                return;
-            tag = b[pos + 1];
-            pos += 3;
-            continue;
-        }
-        const int w = YwCharsetWidth(tag);
-        if (n - pos < w)
-            return;
-        if (!fn(b + pos, w, tag))
-            return;
-        pos += w;
-    }
-}
-
 // The bytes of one character in the export to bytes.
-int CharToBytes(const uint8_t* p, int w, uint8_t tag, uint8_t* out)
+int CharToBytes(const YChar& ch, uint8_t* out)
 {
-    if (tag != kYwTagControl) {
-        std::memcpy(out, p, static_cast<size_t>(w));
-        return w;
-    }
-    if (p[0] == kLineBreakMark) {
+    if (ch.tag != kYwTagControl)
+        return YwCharEncode(ch, out, 4, false);
+    if (ch.code == kLineBreakMark) {
         out[0] = kCr;
         out[1] = kLf;
         return 2;
     }
-    if (p[0] == kNothingMark || p[0] < 32)
+    if (ch.code == kNothingMark || ch.code < 32)
         return 0;
-    out[0] = static_cast<uint8_t>(p[0] - 32);
+    out[0] = static_cast<uint8_t>(ch.code - 32);
     return 1;
 }
 
-// Exports up to limit bytes (out null: only counts); returns the bytes.
+// Exports up to limit bytes (out null: only counts); returns the bytes. Style codes are
+// characters here: they go out as they are.
 int ExportBytes(const YStr& str, uint8_t* out, int limit)
 {
     int written = 0;
-    ForEachChar(str, [&](const uint8_t* p, int w, uint8_t tag) {
+    YTextWalker walk(str.Buffer(), str.Length(), kYwTagBasic);
+    for (YChar ch; walk.Next(&ch, false);) {
         uint8_t bytes[4];
-        const int k = CharToBytes(p, w, tag, bytes);
+        const int k = CharToBytes(ch, bytes);
         if (written > limit - k)
-            return false;
+            break;
         if (out)
             std::memcpy(out + written, bytes, static_cast<size_t>(k));
         written += k;
-        return true;
-    });
+    }
     return written;
 }
 
@@ -211,16 +186,16 @@ int CharToUtf16(const YChar& ch, wchar_t* out)
 int ExportUtf16(const YStr& str, uint8_t* out, int limit)
 {
     int written = 0;
-    ForEachChar(str, [&](const uint8_t* p, int w, uint8_t tag) {
+    YTextWalker walk(str.Buffer(), str.Length(), kYwTagBasic);
+    for (YChar ch; walk.Next(&ch, false);) {
         wchar_t units[2];
-        const int k = CharToUtf16(YwCharDecode(p, w, tag), units);
+        const int k = CharToUtf16(ch, units);
         if (written > limit - k)
-            return false;
+            break;
         if (out)
             std::memcpy(out + 2 * written, units, static_cast<size_t>(2 * k));
         written += k;
-        return true;
-    });
+    }
     return written;
 }
 
