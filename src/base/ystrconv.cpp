@@ -108,24 +108,6 @@ int CharToBytes(const YChar& ch, uint8_t* out)
     return 1;
 }
 
-// Exports up to limit bytes (out null: only counts); returns the bytes. Style codes are
-// characters here: they go out as they are.
-int ExportBytes(const YStr& str, uint8_t* out, int limit)
-{
-    int written = 0;
-    YTextWalker walk(str.Buffer(), str.Length(), kYwTagBasic);
-    for (YChar ch; walk.Next(&ch, false);) {
-        uint8_t bytes[4];
-        const int k = CharToBytes(ch, bytes);
-        if (written > limit - k)
-            break;
-        if (out)
-            std::memcpy(out + written, bytes, static_cast<size_t>(k));
-        written += k;
-    }
-    return written;
-}
-
 uint32_t CodePageOfTag(uint8_t tag)
 {
     switch (tag) {
@@ -182,22 +164,29 @@ int CharToUtf16(const YChar& ch, wchar_t* out)
     return kept;
 }
 
-// Exports up to limit units (out null: only counts) as little-endian bytes; returns the units.
-int ExportUtf16(const YStr& str, uint8_t* out, int limit)
+// Exports up to limit units (out null: only counts), whole characters only; returns the
+// units. Style codes are characters here: each converter decides what they give.
+template <typename Unit>
+int ExportUnits(const YStr& str, uint8_t* out, int limit, int (*convert)(const YChar&, Unit*))
 {
     int written = 0;
     YTextWalker walk(str.Buffer(), str.Length(), kYwTagBasic);
     for (YChar ch; walk.Next(&ch, false);) {
-        wchar_t units[2];
-        const int k = CharToUtf16(ch, units);
+        Unit units[4];
+        const int k = convert(ch, units);
         if (written > limit - k)
             break;
         if (out)
-            std::memcpy(out + 2 * written, units, static_cast<size_t>(2 * k));
+            std::memcpy(out + sizeof(Unit) * written, units, sizeof(Unit) * static_cast<size_t>(k));
         written += k;
     }
     return written;
 }
+
+int ExportBytes(const YStr& str, uint8_t* out, int limit) { return ExportUnits<uint8_t>(str, out, limit, CharToBytes); }
+
+// UTF-16 units go out as little-endian bytes.
+int ExportUtf16(const YStr& str, uint8_t* out, int limit) { return ExportUnits<wchar_t>(str, out, limit, CharToUtf16); }
 
 // Exports str into target's own buffer, grown to the whole export (sized by the export
 // itself: CR LF takes two units for the one character '@'; a fixed buffer takes what
