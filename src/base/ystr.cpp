@@ -800,13 +800,6 @@ YStr& YStr::AppendFromRange(const YStrRange& range)
     return *this;
 }
 
-void YStr::InitFromRange(const YStrRange& range)
-{
-    YStr copy;
-    YwStrSetRange(copy, range, false);
-    *this = std::move(copy);
-}
-
 int32_t YwStrSetRange(YStr& str, const YStrRange& range, bool append)
 {
     if (!range.str && !range.IsRaw())

@@ -164,7 +164,6 @@ public:
     YStrRange GetRange() const;
     YStr& AssignFromRange(const YStrRange& range);
     YStr& AppendFromRange(const YStrRange& range);
-    void InitFromRange(const YStrRange& range);
 };
 
 YStr& YwStrFromChar(YStr& str, const YChar& ch);
