@@ -804,11 +804,7 @@ int32_t YwStrSetRange(YStr& str, const YStrRange& range, bool append)
 {
     if (!range.str && !range.IsRaw())
         return str.PutCStr(nullptr, append);
-    if (range.str == &str) {
-        YStr copy;
-        copy.WriteSpan(range.GetSpan(), false);
-        return str.PutStr(copy, append);
-    }
+    // A range over str itself is safe: the writer copies a source inside its own buffer.
     return str.WriteSpan(range.GetSpan(), append);
 }
 

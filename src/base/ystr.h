@@ -183,8 +183,7 @@ void YwMemFree(void* p);
 
 // ---- Ranges and comparisons over characters (with ystriter.h and ystrops.h)
 
-// Writes the text of a range; a range over str itself is copied first. Returns the text
-// bytes written.
+// Writes the text of a range (a range over str itself too). Returns the text bytes written.
 int32_t YwStrSetRange(YStr& str, const YStrRange& range, bool append);
 // Exact comparisons through YwStrCompare.
 bool YwStrEqual(const YStr& a, const YStr& b);

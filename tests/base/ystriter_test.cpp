@@ -468,6 +468,19 @@ TEST(YStrIter, SubStringViewsCopyTheirCharacters)
     // A range over the string it is written into.
     s.AppendFromRange(it.SubStrCount(1));
     EXPECT_EQ(Bytes(s), Bytes(Fresh({P('a'), P('b'), kCyr, kExt, P('e'), kCyr})));
+    // ... across a growth of its buffer, and replacing it by a part of itself.
+    const std::string head(50, 'h');
+    YStr v(head.c_str());
+    v.AppendChar(kCyr.code, kCyr.tag).AppendChar('e', kYwTagBasic);
+    ASSERT_EQ(v.Capacity(), 64);
+    v.AppendFromRange(v.GetRange());
+    EXPECT_EQ(Bytes(v), head + Bytes(Fresh({kCyr, P('e')})) + head + Bytes(Fresh({kCyr, P('e')})));
+    EXPECT_EQ(v.CharCount(), 104);
+    YStrIter tail(v);
+    tail.Seek(-2);
+    v.AssignFromRange(tail.SubStrCount(2));
+    EXPECT_EQ(Bytes(v), Bytes(Fresh({kCyr, P('e')})));
+    EXPECT_EQ(v.CharCount(), 2);
 }
 
 TEST(YStrIter, FindsCharactersAndStrings)
