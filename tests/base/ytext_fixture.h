@@ -69,12 +69,20 @@ public:
     bool Ok() const { return base_ != nullptr; }
     char* End() const { return base_ + page_; }
 
-    // Copies the bytes to the end of the readable page and wraps them in a fixed-buffer
-    // string whose length is exactly those bytes (its character count as given).
-    void Wrap(YStr& s, const std::string& bytes, int32_t chars)
+    // Copies the bytes to the end of the readable page: their last one lies just before
+    // the guard.
+    char* Place(const std::string& bytes) const
     {
         char* p = End() - bytes.size();
         std::memcpy(p, bytes.data(), bytes.size());
+        return p;
+    }
+
+    // Places the bytes and wraps them in a fixed-buffer string whose length is exactly
+    // those bytes (its character count as given).
+    void Wrap(YStr& s, const std::string& bytes, int32_t chars)
+    {
+        char* p = Place(bytes);
         // The two bytes a fixed buffer keeps for a NUL lie in the guard page: nothing
         // here writes a NUL, so only a read past the text touches them.
         s.InitOnBuffer(p, static_cast<int32_t>(bytes.size()) + 2);
