@@ -9,6 +9,7 @@
 #include "base/ytext_fixture.h"
 
 using ytest::Bytes;
+using ytest::Chars;
 using ytest::C;
 using ytest::Fresh;
 using ytest::P;
@@ -21,14 +22,6 @@ const YChar kCyr2 = C(0x42F, 39);  // 2 bytes
 const YChar kGreek = C(0x3B1, 36); // 2 bytes
 const YChar kExt = C(0x180, 35);   // 4 bytes
 const YChar kKanji(0x82A0, 53);    // 2 bytes, not packed
-
-std::vector<YChar> Chars(const YStr& s)
-{
-    std::vector<YChar> out;
-    for (YStrIter it(s); it.OnChar(); it.Next())
-        out.push_back(it.GetChar());
-    return out;
-}
 
 YStr Copy(const YStrRange& r)
 {

@@ -8,6 +8,7 @@
 #include "base/ytext_fixture.h"
 
 using ytest::Bytes;
+using ytest::Chars;
 using ytest::C;
 using ytest::Fresh;
 using ytest::P;
@@ -232,18 +233,6 @@ TEST(YStrOps, CountCharBytesLeavesOutSwitches)
     styled.AppendSpan(YwMakeTextSpan("b+", kYwTagStyle));
     EXPECT_EQ(styled.CountCharBytes(), 3);
 }
-
-namespace {
-
-std::vector<YChar> Chars(const YStr& s)
-{
-    std::vector<YChar> out;
-    for (YStrIter it(s); it.OnChar(); it.Next())
-        out.push_back(it.GetChar());
-    return out;
-}
-
-}  // namespace
 
 // Texts cut anywhere, changed in place at the very end of a readable page: a read or a
 // write past the last byte faults the test program. The characters that are whole change

@@ -1,5 +1,6 @@
 // Helpers for the text tests: exact bytes of a string, texts written fresh character by
-// character, and a guard page that faults on any read past a text's last byte.
+// character, the characters read back, and a guard page that faults on any read past a
+// text's last byte.
 #pragma once
 
 #include <windows.h>
@@ -11,6 +12,7 @@
 
 #include "base/ychar.h"
 #include "base/ystr.h"
+#include "base/ystriter.h"
 
 namespace ytest {
 
@@ -40,6 +42,15 @@ inline YStr Fresh(const std::vector<YChar>& chars)
     for (const YChar& c : chars)
         s.AppendChar(c.code, c.tag);
     return s;
+}
+
+// The characters the iterator reads, style codes skipped.
+inline std::vector<YChar> Chars(const YStr& s)
+{
+    std::vector<YChar> out;
+    for (YStrIter it(s); it.OnChar(); it.Next())
+        out.push_back(it.GetChar());
+    return out;
 }
 
 // Two pages, the second one inaccessible: text placed with At() ends at the last
