@@ -760,6 +760,27 @@ int Compare(const YChar& a, const YChar& b, bool nocase)
     return nocase ? YwCharCompareNoCase(a, b) : YwCharCompare(a, b);
 }
 
+// Moves it from its character (included) forward (direction 1) or back to the n-th
+// character equal to ch (with other: different from it); false when there is none.
+bool StepToMatch(YStrIter& it, const YChar& ch, int32_t n, int direction, bool other, bool nocase)
+{
+    if (direction == 1 && it.IsBeforeFirst())
+        it.Next();
+    else if (direction != 1 && it.IsPastLast())
+        it.Prev();
+    int32_t found = 0;
+    while (it.OnChar()) {
+        const bool equal = Compare(it.GetChar(), ch, nocase) == 0;
+        if (equal != other && ++found == n)
+            return true;
+        if (direction == 1)
+            it.Next();
+        else
+            it.Prev();
+    }
+    return false;
+}
+
 }  // namespace
 
 int32_t YStrIter::FindChar(const YChar& ch, int32_t n, int direction, bool other)
@@ -767,23 +788,10 @@ int32_t YStrIter::FindChar(const YChar& ch, int32_t n, int direction, bool other
     if (!str_ || n < 1)
         return 0;
     YStrIter it(*this);
-    if (direction == 1 && it.IsBeforeFirst())
-        it.Next();
-    else if (direction != 1 && it.IsPastLast())
-        it.Prev();
-    int32_t found = 0;
-    while (it.OnChar()) {
-        const bool equal = YwCharCompare(it.ch_, ch) == 0;
-        if (equal != other && ++found == n) {
-            *this = it;
-            return index_;
-        }
-        if (direction == 1)
-            it.Next();
-        else
-            it.Prev();
-    }
-    return 0;
+    if (!StepToMatch(it, ch, n, direction, other, false))
+        return 0;
+    *this = it;
+    return index_;
 }
 
 int32_t YStrIter::FindCharCase(const YChar& ch, int direction, bool nocase)
@@ -791,21 +799,10 @@ int32_t YStrIter::FindCharCase(const YChar& ch, int direction, bool nocase)
     if (!str_)
         return 0;
     YStrIter it(*this);
-    if (direction == 1 && it.IsBeforeFirst())
-        it.Next();
-    else if (direction != 1 && it.IsPastLast())
-        it.Prev();
-    while (it.OnChar()) {
-        if (Compare(it.ch_, ch, nocase) == 0) {
-            *this = it;
-            return index_;
-        }
-        if (direction == 1)
-            it.Next();
-        else
-            it.Prev();
-    }
-    return 0;
+    if (!StepToMatch(it, ch, 1, direction, false, nocase))
+        return 0;
+    *this = it;
+    return index_;
 }
 
 int32_t YStrIter::FindStr(const YStr& needle, bool nocase, int direction)
