@@ -770,19 +770,9 @@ YStr::YStr(const YFormatter& f) : YStrData() { PutFormatter(f, false); }
 int32_t YStr::CountCharBytes() const
 {
     int32_t bytes = 0;
-    uint8_t tag = kYwTagBasic;
-    for (int32_t pos = 0; pos < length_;) {
-        if (buffer_[pos] == kYwEsc) {
-            if (length_ - pos < kSwitchBytes)
-                break;
-            tag = buffer_[pos + 1];
-            pos += kSwitchBytes;
-            continue;
-        }
-        const int32_t w = std::min(YwCharsetWidth(tag), length_ - pos);
-        bytes += w;
-        pos += w;
-    }
+    YTextWalker walk(buffer_, length_, kYwTagBasic);
+    for (YChar ch; walk.Next(&ch, false);)
+        bytes += YwCharsetWidth(ch.tag);
     return bytes;
 }
 

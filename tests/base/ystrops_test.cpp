@@ -232,6 +232,11 @@ TEST(YStrOps, CountCharBytesLeavesOutSwitches)
     YStr styled("a");
     styled.AppendSpan(YwMakeTextSpan("b+", kYwTagStyle));
     EXPECT_EQ(styled.CountCharBytes(), 3);
+    // A character cut by the end of the text is no character, as for every reader.
+    const std::string cut = "a" + ytest::Sw(39, 32) + "\xC4";
+    YStr s;
+    s.Write(cut.data(), static_cast<int32_t>(cut.size()), false);
+    EXPECT_EQ(s.CountCharBytes(), 1);
 }
 
 // Texts cut anywhere, changed in place at the very end of a readable page: a read or a
