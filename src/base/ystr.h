@@ -102,8 +102,8 @@ class YStr : public YStrData {
 public:
     YStr() = default;
     // Copies are always owning: a copy never shares or frees another string's buffer.
-    // Assigning to a caller's buffer writes into it (what fits); to a read-only text makes
-    // the target an owning string first.
+    // Assigning to a caller's buffer writes into it (the whole text, or nothing when it
+    // does not fit); to a read-only text makes the target an owning string first.
     YStr(const YStr& other);
     YStr& operator=(const YStr& other);
     // A move takes the buffer over (and its flags); the source is left empty and owning.

@@ -535,6 +535,16 @@ TEST(YStr, CopiesOwnTheirBytesAndMovesHandThemOver)
     YStr copy(wrapped);
     EXPECT_EQ(copy.Flags(), YMem::kOwned);
     EXPECT_STREQ(copy.CStr(), "literal");
+    char small[6];
+    YStr fixed;
+    fixed.InitOnBuffer(small, sizeof small);
+    const YStr abc("abc");
+    fixed = abc;
+    EXPECT_STREQ(fixed.CStr(), "abc");
+    EXPECT_EQ(fixed.Buffer(), reinterpret_cast<uint8_t*>(small));
+    fixed = a;  // too long for the buffer: the text is not cut, it is refused
+    EXPECT_EQ(fixed.Length(), 0);
+    EXPECT_EQ(fixed.Buffer(), reinterpret_cast<uint8_t*>(small));
     wrapped = a;  // a read-only text becomes an owning copy
     EXPECT_EQ(wrapped.Flags(), YMem::kOwned);
     EXPECT_STREQ(wrapped.CStr(), "hello!");
