@@ -79,10 +79,10 @@ public:
     uint32_t GetValue(int32_t pos, int size) const;
     uint32_t SetValue(int32_t pos, int size, uint32_t v);
 
-protected:
     // True when [p, p + n) touches this record's buffer (a source that a growth would free).
     bool Overlaps(const void* p, int32_t n) const;
 
+protected:
     uint8_t* buffer_ = nullptr;
     int32_t capacity_ = 0;
     int32_t length_ = 0;

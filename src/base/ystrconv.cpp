@@ -615,9 +615,8 @@ int YwStrFromUtf16N(YStr& str, const wchar_t* text, int n, uint8_t hint)
     if (n > INT_MAX / 2)
         n = INT_MAX / 2;
     const auto* p = reinterpret_cast<const uint8_t*>(text);
-    const uint8_t* own = str.Buffer();
     // Text inside the string's own buffer would be overwritten as the string is rebuilt.
-    if (own && p < own + str.Capacity() + 2 && p + 2 * static_cast<size_t>(n) > own) {
+    if (str.Overlaps(p, 2 * n)) {
         void* copy = YwMemAlloc(2 * n, false);
         if (!copy) {
             str.Clear();
