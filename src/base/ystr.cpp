@@ -770,19 +770,9 @@ YStr::YStr(const YFormatter& f) : YStrData() { PutFormatter(f, false); }
 int32_t YStr::CountCharBytes() const
 {
     int32_t bytes = 0;
-    uint8_t tag = kYwTagBasic;
-    for (int32_t pos = 0; pos < length_;) {
-        if (buffer_[pos] == kYwEsc) {
-            if (length_ - pos < kSwitchBytes)
-                break;
-            tag = buffer_[pos + 1];
-            pos += kSwitchBytes;
-            continue;
-        }
-        const int32_t w = std::min(YwCharsetWidth(tag), length_ - pos);
-        bytes += w;
-        pos += w;
-    }
+    YTextWalker walk(buffer_, length_, kYwTagBasic);
+    for (YChar ch; walk.Next(&ch, false);)
+        bytes += YwCharsetWidth(ch.tag);
     return bytes;
 }
 
@@ -800,22 +790,11 @@ YStr& YStr::AppendFromRange(const YStrRange& range)
     return *this;
 }
 
-void YStr::InitFromRange(const YStrRange& range)
-{
-    YStr copy;
-    YwStrSetRange(copy, range, false);
-    *this = std::move(copy);
-}
-
 int32_t YwStrSetRange(YStr& str, const YStrRange& range, bool append)
 {
     if (!range.str && !range.IsRaw())
         return str.PutCStr(nullptr, append);
-    if (range.str == &str) {
-        YStr copy;
-        copy.WriteSpan(range.GetSpan(), false);
-        return str.PutStr(copy, append);
-    }
+    // A range over str itself is safe: the writer copies a source inside its own buffer.
     return str.WriteSpan(range.GetSpan(), append);
 }
 

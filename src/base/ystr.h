@@ -79,10 +79,10 @@ public:
     uint32_t GetValue(int32_t pos, int size) const;
     uint32_t SetValue(int32_t pos, int size, uint32_t v);
 
-protected:
     // True when [p, p + n) touches this record's buffer (a source that a growth would free).
     bool Overlaps(const void* p, int32_t n) const;
 
+protected:
     uint8_t* buffer_ = nullptr;
     int32_t capacity_ = 0;
     int32_t length_ = 0;
@@ -102,8 +102,8 @@ class YStr : public YStrData {
 public:
     YStr() = default;
     // Copies are always owning: a copy never shares or frees another string's buffer.
-    // Assigning to a caller's buffer writes into it (what fits); to a read-only text makes
-    // the target an owning string first.
+    // Assigning to a caller's buffer writes into it (the whole text, or nothing when it
+    // does not fit); to a read-only text makes the target an owning string first.
     YStr(const YStr& other);
     YStr& operator=(const YStr& other);
     // A move takes the buffer over (and its flags); the source is left empty and owning.
@@ -164,7 +164,6 @@ public:
     YStrRange GetRange() const;
     YStr& AssignFromRange(const YStrRange& range);
     YStr& AppendFromRange(const YStrRange& range);
-    void InitFromRange(const YStrRange& range);
 };
 
 YStr& YwStrFromChar(YStr& str, const YChar& ch);
@@ -184,8 +183,7 @@ void YwMemFree(void* p);
 
 // ---- Ranges and comparisons over characters (with ystriter.h and ystrops.h)
 
-// Writes the text of a range; a range over str itself is copied first. Returns the text
-// bytes written.
+// Writes the text of a range (a range over str itself too). Returns the text bytes written.
 int32_t YwStrSetRange(YStr& str, const YStrRange& range, bool append);
 // Exact comparisons through YwStrCompare.
 bool YwStrEqual(const YStr& a, const YStr& b);

@@ -23,16 +23,6 @@ bool In(uint32_t c, uint32_t lo, uint32_t hi) { return c >= lo && c <= hi; }
 
 // ---------------------------------------------------------------- code-page bytes in
 
-// The writers grow a string in steps of 32 bytes; a long conversion doubles it instead,
-// so that it does not copy the whole text again every few characters.
-void GrowAhead(YStr& str, int32_t n)
-{
-    const int32_t capacity = str.Capacity();
-    if (capacity - str.Length() >= n || capacity > INT_MAX / 2 - n)
-        return;
-    str.Reserve(capacity * 2 > str.Length() + n ? capacity * 2 : str.Length() + n, true);
-}
-
 // Collects characters of one tag and appends them as spans, so that consecutive
 // characters of a tag make one run.
 class RunWriter {
@@ -69,7 +59,6 @@ private:
     {
         if (used_ == 0 || failed_)
             return;
-        GrowAhead(str_, used_ + 6);
         YTextSpan span;
         span.Set(tag_, tag_, reinterpret_cast<const char*>(chunk_), used_, chars_);
         const int32_t r = str_.WriteSpan(span, true);
@@ -103,63 +92,20 @@ bool IsShiftJisLead(uint8_t b) { return In(b, 129, 159) || In(b, 224, 252); }
 
 // ---------------------------------------------------------------- export
 
-// Walks the characters of a text with its switches, whole characters only.
-template <typename Fn>
-void ForEachChar(const YStr& str, Fn fn)
-{
-    const uint8_t* b = str.Buffer();
-    const int32_t n = b ? str.Length() : 0;
-    uint8_t tag = kYwTagBasic;
-    for (int32_t pos = 0; pos < n;) {
-        if (b[pos] == kYwEsc) {
-            if (n - pos < 3)
-                return;
-            tag = b[pos + 1];
-            pos += 3;
-            continue;
-        }
-        const int w = YwCharsetWidth(tag);
-        if (n - pos < w)
-            return;
-        if (!fn(b + pos, w, tag))
-            return;
-        pos += w;
-    }
-}
-
 // The bytes of one character in the export to bytes.
-int CharToBytes(const uint8_t* p, int w, uint8_t tag, uint8_t* out)
+int CharToBytes(const YChar& ch, uint8_t* out)
 {
-    if (tag != kYwTagControl) {
-        std::memcpy(out, p, static_cast<size_t>(w));
-        return w;
-    }
-    if (p[0] == kLineBreakMark) {
+    if (ch.tag != kYwTagControl)
+        return YwCharEncode(ch, out, 4, false);
+    if (ch.code == kLineBreakMark) {
         out[0] = kCr;
         out[1] = kLf;
         return 2;
     }
-    if (p[0] == kNothingMark || p[0] < 32)
+    if (ch.code == kNothingMark || ch.code < 32)
         return 0;
-    out[0] = static_cast<uint8_t>(p[0] - 32);
+    out[0] = static_cast<uint8_t>(ch.code - 32);
     return 1;
-}
-
-// Exports up to limit bytes (out null: only counts); returns the bytes.
-int ExportBytes(const YStr& str, uint8_t* out, int limit)
-{
-    int written = 0;
-    ForEachChar(str, [&](const uint8_t* p, int w, uint8_t tag) {
-        uint8_t bytes[4];
-        const int k = CharToBytes(p, w, tag, bytes);
-        if (written > limit - k)
-            return false;
-        if (out)
-            std::memcpy(out + written, bytes, static_cast<size_t>(k));
-        written += k;
-        return true;
-    });
-    return written;
 }
 
 uint32_t CodePageOfTag(uint8_t tag)
@@ -218,20 +164,53 @@ int CharToUtf16(const YChar& ch, wchar_t* out)
     return kept;
 }
 
-// Exports up to limit units (out null: only counts) as little-endian bytes; returns the units.
-int ExportUtf16(const YStr& str, uint8_t* out, int limit)
+// Exports up to limit units (out null: only counts), whole characters only; returns the
+// units. Style codes are characters here: each converter decides what they give.
+template <typename Unit>
+int ExportUnits(const YStr& str, uint8_t* out, int limit, int (*convert)(const YChar&, Unit*))
 {
     int written = 0;
-    ForEachChar(str, [&](const uint8_t* p, int w, uint8_t tag) {
-        wchar_t units[2];
-        const int k = CharToUtf16(YwCharDecode(p, w, tag), units);
+    YTextWalker walk(str.Buffer(), str.Length(), kYwTagBasic);
+    for (YChar ch; walk.Next(&ch, false);) {
+        Unit units[4];
+        const int k = convert(ch, units);
         if (written > limit - k)
-            return false;
+            break;
         if (out)
-            std::memcpy(out + 2 * written, units, static_cast<size_t>(2 * k));
+            std::memcpy(out + sizeof(Unit) * written, units, sizeof(Unit) * static_cast<size_t>(k));
         written += k;
-        return true;
-    });
+    }
+    return written;
+}
+
+int ExportBytes(const YStr& str, uint8_t* out, int limit) { return ExportUnits<uint8_t>(str, out, limit, CharToBytes); }
+
+// UTF-16 units go out as little-endian bytes.
+int ExportUtf16(const YStr& str, uint8_t* out, int limit) { return ExportUnits<wchar_t>(str, out, limit, CharToUtf16); }
+
+// Exports str into target's own buffer, grown to the whole export (sized by the export
+// itself: CR LF takes two units for the one character '@'; a fixed buffer takes what
+// fits), in units of unitBytes, NUL-terminated; lengths = (bytes, units). Returns the units.
+int ExportInto(YStr& target, const YStr& str, int unitBytes, int (*exportTo)(const YStr&, uint8_t*, int))
+{
+    if (&target == &str) {
+        const YStr copy(str);
+        return ExportInto(target, copy, unitBytes, exportTo);
+    }
+    if (target.IsReadOnly())
+        return 0;
+    const int units = exportTo(str, nullptr, INT_MAX);
+    if (units > INT_MAX / unitBytes - 64)
+        return 0;
+    target.Clear();
+    target.Reserve(unitBytes * units, false);
+    if (!target.Buffer())
+        return 0;
+    const int room = target.Capacity() / unitBytes;
+    const int written = exportTo(str, target.Buffer(), units < room ? units : room);
+    // The two bytes every buffer keeps after its capacity always take the NUL unit.
+    std::memset(target.Buffer() + unitBytes * written, 0, static_cast<size_t>(unitBytes));
+    target.SetLengths(unitBytes * written, written);
     return written;
 }
 
@@ -258,7 +237,6 @@ int FromUnits(YStr& str, const uint8_t* p, int n, uint8_t hint)
             ch = YwCharFromUnicode(u, hint);
             ++i;
         }
-        GrowAhead(str, 10);
         if (str.WriteChar(ch.code, ch.tag, 1, true) == 0)
             break;
     }
@@ -624,27 +602,7 @@ int YwStrToBytes(char* buffer, int size, const YStr& str)
 
 int YwStrBytesLength(const YStr& str) { return ExportBytes(str, nullptr, INT_MAX); }
 
-int YwStrToBytesStr(YStr& target, const YStr& str)
-{
-    if (&target == &str) {
-        const YStr copy(str);
-        return YwStrToBytesStr(target, copy);
-    }
-    if (target.IsReadOnly())
-        return 0;
-    // Sized by the export itself: CR LF takes two bytes for the one of '@'.
-    const int need = YwStrBytesLength(str);
-    target.Clear();
-    target.Reserve(need, false);
-    if (!target.Buffer())
-        return 0;
-    const int room = target.Capacity();
-    const int written = ExportBytes(str, target.Buffer(), need < room ? need : room);
-    // Every buffer keeps two bytes after its capacity for the NUL.
-    target.Buffer()[written] = 0;
-    target.SetLengths(written, written);
-    return written;
-}
+int YwStrToBytesStr(YStr& target, const YStr& str) { return ExportInto(target, str, 1, ExportBytes); }
 
 // ---------------------------------------------------------------- UTF-16
 
@@ -657,9 +615,8 @@ int YwStrFromUtf16N(YStr& str, const wchar_t* text, int n, uint8_t hint)
     if (n > INT_MAX / 2)
         n = INT_MAX / 2;
     const auto* p = reinterpret_cast<const uint8_t*>(text);
-    const uint8_t* own = str.Buffer();
     // Text inside the string's own buffer would be overwritten as the string is rebuilt.
-    if (own && p < own + str.Capacity() + 2 && p + 2 * static_cast<size_t>(n) > own) {
+    if (str.Overlaps(p, 2 * n)) {
         void* copy = YwMemAlloc(2 * n, false);
         if (!copy) {
             str.Clear();
@@ -706,29 +663,7 @@ int YwStrToUtf16(wchar_t* buffer, int capacity, const YStr& str)
 
 int YwStrUtf16Length(const YStr& str) { return ExportUtf16(str, nullptr, INT_MAX); }
 
-int YwStrToWide(YStr& target, const YStr& str)
-{
-    if (&target == &str) {
-        const YStr copy(str);
-        return YwStrToWide(target, copy);
-    }
-    if (target.IsReadOnly())
-        return 0;
-    const int units = YwStrUtf16Length(str);
-    if (units > INT_MAX / 2 - 64)
-        return 0;
-    target.Clear();
-    target.Reserve(2 * units, false);
-    if (!target.Buffer())
-        return 0;
-    const int room = target.Capacity() / 2;
-    const int written = ExportUtf16(str, target.Buffer(), units < room ? units : room);
-    // The two bytes kept after the capacity always take the NUL unit.
-    target.Buffer()[2 * written] = 0;
-    target.Buffer()[2 * written + 1] = 0;
-    target.SetLengths(2 * written, written);
-    return 2 * written;
-}
+int YwStrToWide(YStr& target, const YStr& str) { return 2 * ExportInto(target, str, 2, ExportUtf16); }
 
 // ---------------------------------------------------------------- one character
 

@@ -579,14 +579,28 @@ int32_t YStrIter::Delete(int32_t count)
         return 0;
     const Seam seam = SeamBefore();
     YStrIter it(*this);
+    YStrIter last(*this);
     int32_t passed = 1;
-    while (it.Next() && passed != count)
+    while (it.Next() && passed != count) {
+        last = it;
         ++passed;
+    }
     const int32_t removed = ch_.tag == kYwTagStyle ? passed - 1 : passed;
     // The switches before the deleted characters and those after them become one
     // switch, or none: the text reads as if written without the deleted characters.
-    const int32_t end = it.IsAtEnd() ? LengthOf(str_) : it.offset_;
-    const uint8_t tagAfter = it.IsAtEnd() ? endTag_ : it.ch_.tag;
+    int32_t end = LengthOf(str_);
+    uint8_t tagAfter = endTag_;
+    if (!it.IsAtEnd()) {
+        // Style codes between the last deleted character and the next one belong to the
+        // text after them: only the switch right after that character goes.
+        const uint8_t* b = str_->Buffer();
+        end = last.offset_ + last.width_;
+        tagAfter = last.ch_.tag;
+        if (b[end] == kYwEsc) {
+            tagAfter = b[end + 1];
+            end += 3;
+        }
+    }
     const uint8_t sw[3] = {kYwEsc, tagAfter, seam.tagBefore};
     const int32_t nSwitch = tagAfter != seam.tagBefore ? 3 : 0;
     if (!ReplaceBytes(*str_, seam.start, end, {{sw, nSwitch}}))
@@ -597,7 +611,7 @@ int32_t YStrIter::Delete(int32_t count)
         SetEnd(1);
     } else {
         const int32_t index = index_;
-        ReadAt(seam.start + nSwitch, it.ch_.tag);
+        ReadAt(it.offset_ - (end - seam.start) + nSwitch, it.ch_.tag);
         index_ = index;
     }
     return removed;
@@ -615,13 +629,14 @@ int32_t YStrIter::ReplaceChar(const YChar& ch)
         ch_ = c;
         return width_;
     }
-    // Another tag: out with the old character and in with the new one and its switches.
+    // Another tag: the new character and its switches go in before the old one, which
+    // then goes out; style codes after it stay after the new one.
     const int32_t width = YwCharsetWidth(c.tag);
     if (str_->Room(width + 6) < width + 6)
         return 0;
-    Delete(1);
     if (!InsertChar(c))
         return 0;
+    Delete(1);
     Prev();
     return width;
 }
@@ -745,6 +760,27 @@ int Compare(const YChar& a, const YChar& b, bool nocase)
     return nocase ? YwCharCompareNoCase(a, b) : YwCharCompare(a, b);
 }
 
+// Moves it from its character (included) forward (direction 1) or back to the n-th
+// character equal to ch (with other: different from it); false when there is none.
+bool StepToMatch(YStrIter& it, const YChar& ch, int32_t n, int direction, bool other, bool nocase)
+{
+    if (direction == 1 && it.IsBeforeFirst())
+        it.Next();
+    else if (direction != 1 && it.IsPastLast())
+        it.Prev();
+    int32_t found = 0;
+    while (it.OnChar()) {
+        const bool equal = Compare(it.GetChar(), ch, nocase) == 0;
+        if (equal != other && ++found == n)
+            return true;
+        if (direction == 1)
+            it.Next();
+        else
+            it.Prev();
+    }
+    return false;
+}
+
 }  // namespace
 
 int32_t YStrIter::FindChar(const YChar& ch, int32_t n, int direction, bool other)
@@ -752,23 +788,10 @@ int32_t YStrIter::FindChar(const YChar& ch, int32_t n, int direction, bool other
     if (!str_ || n < 1)
         return 0;
     YStrIter it(*this);
-    if (direction == 1 && it.IsBeforeFirst())
-        it.Next();
-    else if (direction != 1 && it.IsPastLast())
-        it.Prev();
-    int32_t found = 0;
-    while (it.OnChar()) {
-        const bool equal = YwCharCompare(it.ch_, ch) == 0;
-        if (equal != other && ++found == n) {
-            *this = it;
-            return index_;
-        }
-        if (direction == 1)
-            it.Next();
-        else
-            it.Prev();
-    }
-    return 0;
+    if (!StepToMatch(it, ch, n, direction, other, false))
+        return 0;
+    *this = it;
+    return index_;
 }
 
 int32_t YStrIter::FindCharCase(const YChar& ch, int direction, bool nocase)
@@ -776,21 +799,10 @@ int32_t YStrIter::FindCharCase(const YChar& ch, int direction, bool nocase)
     if (!str_)
         return 0;
     YStrIter it(*this);
-    if (direction == 1 && it.IsBeforeFirst())
-        it.Next();
-    else if (direction != 1 && it.IsPastLast())
-        it.Prev();
-    while (it.OnChar()) {
-        if (Compare(it.ch_, ch, nocase) == 0) {
-            *this = it;
-            return index_;
-        }
-        if (direction == 1)
-            it.Next();
-        else
-            it.Prev();
-    }
-    return 0;
+    if (!StepToMatch(it, ch, 1, direction, false, nocase))
+        return 0;
+    *this = it;
+    return index_;
 }
 
 int32_t YStrIter::FindStr(const YStr& needle, bool nocase, int direction)

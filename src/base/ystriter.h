@@ -41,7 +41,6 @@ struct YStrRange {
     void Clear(const YStr* s);
 
     bool IsRaw() const { return offset == -1; }
-    bool IsEmpty() const { return byteCount <= 0; }
     // The first byte; null without a source. A range left behind by a shorter string
     // points no further than the string's bytes.
     const uint8_t* GetData() const;

@@ -1,24 +1,18 @@
 #include "base/ystr.h"
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
+#include "base/ytext_fixture.h"
+
+using ytest::Bytes;
+using ytest::Sw;
+
 namespace {
 
-const std::string kEsc = "\x1b";
-
-std::string Sw(uint8_t newTag, uint8_t prevTag) { return kEsc + char(newTag) + char(prevTag); }
-
-std::string Bytes(const YStr& s)
-{
-    if (!s.Buffer())
-        return std::string();
-    return std::string(reinterpret_cast<const char*>(s.Buffer()), static_cast<size_t>(s.Length()));
-}
+const std::string kEsc(1, ytest::kEsc);
 
 // A string holding exactly these bytes, its count taken from the text.
 YStr Raw(const std::string& bytes)
@@ -35,39 +29,6 @@ YTextSpan Span(uint32_t lead, uint32_t trail, const std::string& text, int32_t c
     span.Set(lead, trail, text.c_str(), static_cast<int32_t>(text.size()), chars);
     return span;
 }
-
-// Two pages, the second one inaccessible: End() is the first byte that faults.
-class GuardPage {
-public:
-    GuardPage()
-    {
-        SYSTEM_INFO info;
-        GetSystemInfo(&info);
-        page_ = info.dwPageSize;
-        base_ = static_cast<uint8_t*>(VirtualAlloc(nullptr, 2 * page_, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-        DWORD old = 0;
-        if (base_)
-            VirtualProtect(base_ + page_, page_, PAGE_NOACCESS, &old);
-    }
-    ~GuardPage()
-    {
-        if (base_)
-            VirtualFree(base_, 0, MEM_RELEASE);
-    }
-    uint8_t* End() const { return base_ + page_; }
-    // The bytes placed so that their last one lies just before the guard.
-    char* Place(const std::string& bytes) const
-    {
-        char* p = reinterpret_cast<char*>(End()) - bytes.size();
-        std::memcpy(p, bytes.data(), bytes.size());
-        return p;
-    }
-    bool Ok() const { return base_ != nullptr; }
-
-private:
-    uint8_t* base_ = nullptr;
-    size_t page_ = 0;
-};
 
 }  // namespace
 
@@ -499,7 +460,7 @@ TEST(YStr, RecountNeverReadsPastTheLength)
         {"a" + Sw(255, 32) + "xy" + Sw(32, 255) + "b", "a" + Sw(255, 32) + "xy" + Sw(32, 255) + "b", 2},
         {Sw(35, 32) + "\x80\x80\x20\x41" + Sw(32, 35) + "z", Sw(35, 32) + "\x80\x80\x20\x41" + Sw(32, 35) + "z", 2},
     };
-    GuardPage guard;
+    ytest::GuardPage guard;
     ASSERT_TRUE(guard.Ok());
     for (const auto& c : cases) {
         YStr s;
@@ -520,10 +481,10 @@ TEST(YStr, RecountNeverReadsPastTheLength)
 
 TEST(YStr, FixedBufferNeverWritesPastTheCallersEnd)
 {
-    GuardPage guard;
+    ytest::GuardPage guard;
     ASSERT_TRUE(guard.Ok());
     const int32_t size = 16;
-    uint8_t* buffer = guard.End() - size;
+    char* buffer = guard.End() - size;
 
     YStr s;
     s.InitOnBuffer(buffer, size);
@@ -574,6 +535,16 @@ TEST(YStr, CopiesOwnTheirBytesAndMovesHandThemOver)
     YStr copy(wrapped);
     EXPECT_EQ(copy.Flags(), YMem::kOwned);
     EXPECT_STREQ(copy.CStr(), "literal");
+    char small[6];
+    YStr fixed;
+    fixed.InitOnBuffer(small, sizeof small);
+    const YStr abc("abc");
+    fixed = abc;
+    EXPECT_STREQ(fixed.CStr(), "abc");
+    EXPECT_EQ(fixed.Buffer(), reinterpret_cast<uint8_t*>(small));
+    fixed = a;  // too long for the buffer: the text is not cut, it is refused
+    EXPECT_EQ(fixed.Length(), 0);
+    EXPECT_EQ(fixed.Buffer(), reinterpret_cast<uint8_t*>(small));
     wrapped = a;  // a read-only text becomes an owning copy
     EXPECT_EQ(wrapped.Flags(), YMem::kOwned);
     EXPECT_STREQ(wrapped.CStr(), "hello!");

@@ -548,8 +548,7 @@ TEST(YwStrConv, ImportsStayInsideTheirBytes)
                                   kYwBytesSimplifiedChinese, kYwBytesTraditionalChinese};
     for (uint32_t language : languages) {
         for (const std::string& bytes : {std::string("a\xE0"), std::string("\x88"), std::string("a\r")}) {
-            char* p = guard.End() - bytes.size();
-            std::memcpy(p, bytes.data(), bytes.size());
+            const char* p = guard.Place(bytes);
             YStr s;
             YwBytesToStrByLanguage(s, language, p, static_cast<int>(bytes.size()));
             EXPECT_EQ(s.CharCount(), static_cast<int32_t>(bytes.size())) << language;

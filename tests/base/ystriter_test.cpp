@@ -9,6 +9,7 @@
 #include "base/ytext_fixture.h"
 
 using ytest::Bytes;
+using ytest::Chars;
 using ytest::C;
 using ytest::Fresh;
 using ytest::P;
@@ -21,14 +22,6 @@ const YChar kCyr2 = C(0x42F, 39);  // 2 bytes
 const YChar kGreek = C(0x3B1, 36); // 2 bytes
 const YChar kExt = C(0x180, 35);   // 4 bytes
 const YChar kKanji(0x82A0, 53);    // 2 bytes, not packed
-
-std::vector<YChar> Chars(const YStr& s)
-{
-    std::vector<YChar> out;
-    for (YStrIter it(s); it.OnChar(); it.Next())
-        out.push_back(it.GetChar());
-    return out;
-}
 
 YStr Copy(const YStrRange& r)
 {
@@ -268,6 +261,53 @@ TEST(YStrIter, DeleteLeavesTheBytesOfAFreshText)
     EXPECT_EQ(Bytes(t), "abc");
 }
 
+// Style codes between the deleted characters and the next one style the text that is
+// left: they stay, and their switch joins the seam.
+TEST(YStrIter, DeleteKeepsTheStyleCodesOfTheTextAfter)
+{
+    auto S = [](char c) { return YChar(static_cast<uint8_t>(c), kYwTagStyle); };
+    const struct {
+        std::vector<YChar> text;
+        int32_t pos, count;
+        std::vector<YChar> after;
+    } cases[] = {
+        {{P('x'), S('b'), S('+'), P('y'), S('b'), S('-'), P('z')}, 2, 1,
+         {P('x'), S('b'), S('+'), S('b'), S('-'), P('z')}},
+        {{P('x'), S('b'), S('+'), P('y')}, 1, 1, {S('b'), S('+'), P('y')}},
+        {{P('x'), S('b'), S('+'), P('y'), S('b'), S('-'), P('z')}, 1, 2, {S('b'), S('-'), P('z')}},
+        {{kCyr, S('i'), S('+'), P('y')}, 1, 1, {S('i'), S('+'), P('y')}},
+        {{P('x'), kCyr, S('i'), S('+'), kCyr2}, 2, 1, {P('x'), S('i'), S('+'), kCyr2}},
+        // Deleting to the end takes the codes there with it.
+        {{P('x'), S('b'), S('+'), P('y'), S('b'), S('-')}, 2, -1, {P('x'), S('b'), S('+')}},
+    };
+    for (const auto& c : cases) {
+        YStr t = Fresh(c.text);
+        YStrIter i(t);
+        ASSERT_EQ(i.Seek(c.pos), c.pos);
+        const int32_t chars = t.CharCount();
+        const int32_t gone = i.Delete(c.count);
+        EXPECT_EQ(Bytes(t), Bytes(Fresh(c.after))) << "pos " << c.pos << " count " << c.count;
+        EXPECT_EQ(t.CharCount(), chars - gone);
+        EXPECT_EQ(t.CharCount(), Fresh(c.after).CharCount());
+        const std::vector<YChar> left = Chars(Fresh(c.after));
+        if (c.pos <= static_cast<int32_t>(left.size())) {
+            EXPECT_EQ(i.GetChar(), left[c.pos - 1]);
+            EXPECT_EQ(i.Index(), c.pos);
+        } else {
+            EXPECT_TRUE(i.IsPastLast());
+        }
+    }
+
+    // A character replaced by one of another tag keeps its place before the codes.
+    YStr t = Fresh({P('x'), S('b'), S('+'), P('y'), S('b'), S('-'), P('z')});
+    YStrIter i(t);
+    i.Seek(2);
+    EXPECT_EQ(i.ReplaceChar(kCyr), 2);
+    EXPECT_EQ(Bytes(t), Bytes(Fresh({P('x'), S('b'), S('+'), kCyr, S('b'), S('-'), P('z')})));
+    EXPECT_EQ(i.GetChar(), kCyr);
+    EXPECT_EQ(i.Index(), 2);
+}
+
 TEST(YStrIter, ReplaceCharInPlaceOrWithNewSwitches)
 {
     const YChar replacements[] = {P('q'), kCyr2, kGreek, kExt};
@@ -421,6 +461,19 @@ TEST(YStrIter, SubStringViewsCopyTheirCharacters)
     // A range over the string it is written into.
     s.AppendFromRange(it.SubStrCount(1));
     EXPECT_EQ(Bytes(s), Bytes(Fresh({P('a'), P('b'), kCyr, kExt, P('e'), kCyr})));
+    // ... across a growth of its buffer, and replacing it by a part of itself.
+    const std::string head(50, 'h');
+    YStr v(head.c_str());
+    v.AppendChar(kCyr.code, kCyr.tag).AppendChar('e', kYwTagBasic);
+    ASSERT_EQ(v.Capacity(), 64);
+    v.AppendFromRange(v.GetRange());
+    EXPECT_EQ(Bytes(v), head + Bytes(Fresh({kCyr, P('e')})) + head + Bytes(Fresh({kCyr, P('e')})));
+    EXPECT_EQ(v.CharCount(), 104);
+    YStrIter tail(v);
+    tail.Seek(-2);
+    v.AssignFromRange(tail.SubStrCount(2));
+    EXPECT_EQ(Bytes(v), Bytes(Fresh({kCyr, P('e')})));
+    EXPECT_EQ(v.CharCount(), 2);
 }
 
 TEST(YStrIter, FindsCharactersAndStrings)

@@ -8,6 +8,7 @@
 #include "base/ytext_fixture.h"
 
 using ytest::Bytes;
+using ytest::Chars;
 using ytest::C;
 using ytest::Fresh;
 using ytest::P;
@@ -231,19 +232,12 @@ TEST(YStrOps, CountCharBytesLeavesOutSwitches)
     YStr styled("a");
     styled.AppendSpan(YwMakeTextSpan("b+", kYwTagStyle));
     EXPECT_EQ(styled.CountCharBytes(), 3);
+    // A character cut by the end of the text is no character, as for every reader.
+    const std::string cut = "a" + ytest::Sw(39, 32) + "\xC4";
+    YStr s;
+    s.Write(cut.data(), static_cast<int32_t>(cut.size()), false);
+    EXPECT_EQ(s.CountCharBytes(), 1);
 }
-
-namespace {
-
-std::vector<YChar> Chars(const YStr& s)
-{
-    std::vector<YChar> out;
-    for (YStrIter it(s); it.OnChar(); it.Next())
-        out.push_back(it.GetChar());
-    return out;
-}
-
-}  // namespace
 
 // Texts cut anywhere, changed in place at the very end of a readable page: a read or a
 // write past the last byte faults the test program. The characters that are whole change

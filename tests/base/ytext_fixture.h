@@ -1,5 +1,6 @@
 // Helpers for the text tests: exact bytes of a string, texts written fresh character by
-// character, and a guard page that faults on any read past a text's last byte.
+// character, the characters read back, and a guard page that faults on any read past a
+// text's last byte.
 #pragma once
 
 #include <windows.h>
@@ -11,6 +12,7 @@
 
 #include "base/ychar.h"
 #include "base/ystr.h"
+#include "base/ystriter.h"
 
 namespace ytest {
 
@@ -42,6 +44,15 @@ inline YStr Fresh(const std::vector<YChar>& chars)
     return s;
 }
 
+// The characters the iterator reads, style codes skipped.
+inline std::vector<YChar> Chars(const YStr& s)
+{
+    std::vector<YChar> out;
+    for (YStrIter it(s); it.OnChar(); it.Next())
+        out.push_back(it.GetChar());
+    return out;
+}
+
 // Two pages, the second one inaccessible: text placed with At() ends at the last
 // readable byte, so any read past it faults.
 class GuardPage {
@@ -69,12 +80,20 @@ public:
     bool Ok() const { return base_ != nullptr; }
     char* End() const { return base_ + page_; }
 
-    // Copies the bytes to the end of the readable page and wraps them in a fixed-buffer
-    // string whose length is exactly those bytes (its character count as given).
-    void Wrap(YStr& s, const std::string& bytes, int32_t chars)
+    // Copies the bytes to the end of the readable page: their last one lies just before
+    // the guard.
+    char* Place(const std::string& bytes) const
     {
         char* p = End() - bytes.size();
         std::memcpy(p, bytes.data(), bytes.size());
+        return p;
+    }
+
+    // Places the bytes and wraps them in a fixed-buffer string whose length is exactly
+    // those bytes (its character count as given).
+    void Wrap(YStr& s, const std::string& bytes, int32_t chars)
+    {
+        char* p = Place(bytes);
         // The two bytes a fixed buffer keeps for a NUL lie in the guard page: nothing
         // here writes a NUL, so only a read past the text touches them.
         s.InitOnBuffer(p, static_cast<int32_t>(bytes.size()) + 2);
