@@ -22,13 +22,6 @@ const YChar kColon(':', kYwTagBasic);
 const YChar kDot('.', kYwTagBasic);
 const YChar kBlank(' ', kYwTagBasic);
 
-std::wstring ToWide(const YStr& str)
-{
-    YStr wide;
-    YwStrToWide(wide, str);
-    return std::wstring(wide.WStr());
-}
-
 YStr FromWide(const wchar_t* text)
 {
     YStr str;
@@ -237,16 +230,16 @@ void YPathStr::SetKind(int32_t kind)
 
 bool YwCopyFile(const YStr& source, const YStr& target)
 {
-    return CopyFileW(ToWide(source).c_str(), ToWide(target).c_str(), TRUE) != FALSE;
+    return CopyFileW(YwStrToWString(source).c_str(), YwStrToWString(target).c_str(), TRUE) != FALSE;
 }
 
-bool YwDeleteFile(const YStr& path) { return DeleteFileW(ToWide(path).c_str()) != FALSE; }
+bool YwDeleteFile(const YStr& path) { return DeleteFileW(YwStrToWString(path).c_str()) != FALSE; }
 
-bool YwCreateFolder(const YStr& path) { return YwCreateDirectory(ToWide(path).c_str()); }
+bool YwCreateFolder(const YStr& path) { return YwCreateDirectory(YwStrToWString(path).c_str()); }
 
 bool YwCreateFolderPath(const YStr& path)
 {
-    const std::wstring wide = ToWide(path);
+    const std::wstring wide = YwStrToWString(path);
     size_t start = 0;
     if (wide.size() >= 2 && IsSeparator(wide[0]) && IsSeparator(wide[1])) {
         // A network path: the server and its share are never created.
@@ -277,7 +270,7 @@ bool YwCreateFolderPath(const YStr& path)
     return true;
 }
 
-bool YwFileExists(const YStr& path) { return WideFileExists(ToWide(path)); }
+bool YwFileExists(const YStr& path) { return WideFileExists(YwStrToWString(path)); }
 
 int32_t YwTempFileCounter() { return g_tempFileCounter; }
 void YwSetTempFileCounter(int32_t n) { g_tempFileCounter = n; }
@@ -300,7 +293,7 @@ bool YwCreateTempFile(YFileClass& file, const YStr& prefix, YStr& name)
         if (++g_tempFileCounter > 999)
             g_tempFileCounter = 0;
         candidate.PutCStr(".tmp", true);
-        const std::wstring wide = ToWide(candidate);
+        const std::wstring wide = YwStrToWString(candidate);
         if (WideFileExists(wide)) {
             Sleep(100);
             continue;
@@ -404,7 +397,7 @@ bool YDirSearch::FindFirst(const YStr& path)
     Reset();
     if (!data_)
         return false;
-    const std::wstring wide = ToWide(path);
+    const std::wstring wide = YwStrToWString(path);
     HANDLE h = FindFirstFileW(wide.c_str(), &data_->data);
     if (h != INVALID_HANDLE_VALUE) {
         handle_ = h;
@@ -448,7 +441,7 @@ void YDirSearch::FillInfo()
     if (level_ != kWithoutExeKind) {
         SHFILEINFOW sfi = {};
         const DWORD_PTR type =
-            SHGetFileInfoW(ToWide(fullPath_).c_str(), 0, &sfi, sizeof sfi, SHGFI_EXETYPE);
+            SHGetFileInfoW(YwStrToWString(fullPath_).c_str(), 0, &sfi, sizeof sfi, SHGFI_EXETYPE);
         const WORD signature = LOWORD(type);
         if (signature == 0x454E)  // "NE"
             info_.exeKind = kYwExeWin16;

@@ -27,13 +27,6 @@ bool IsBusy(DWORD error)
     return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED;
 }
 
-std::wstring ToWide(const YStr& str)
-{
-    YStr wide;
-    YwStrToWide(wide, str);
-    return std::wstring(wide.WStr());
-}
-
 // Code-page bytes as the text they load as.
 void Decode(const std::string& bytes, YStr& out)
 {
@@ -180,7 +173,7 @@ bool YIniFile::Load()
     unreadable_ = false;
     if (fileName_.CharCount() == 0)
         return false;
-    const std::wstring path = ToWide(fileName_);
+    const std::wstring path = YwStrToWString(fileName_);
     bool opened = false;
     for (int i = 0; i < kBusyTries && !(opened = file_.Open(path.c_str(), "r", "r")); ++i) {
         if (!IsBusy(file_.GetError()))
@@ -352,7 +345,7 @@ bool YIniFile::Save()
             content += "\r\n";
         }
     }
-    const std::wstring path = ToWide(fileName_);
+    const std::wstring path = YwStrToWString(fileName_);
     wchar_t suffix[48];
     swprintf(suffix, 48, L".%lX.%lX.tmp", static_cast<unsigned long>(GetCurrentProcessId()),
              static_cast<unsigned long>(GetCurrentThreadId()));

@@ -665,6 +665,13 @@ int YwStrUtf16Length(const YStr& str) { return ExportUtf16(str, nullptr, INT_MAX
 
 int YwStrToWide(YStr& target, const YStr& str) { return 2 * ExportInto(target, str, 2, ExportUtf16); }
 
+std::wstring YwStrToWString(const YStr& str)
+{
+    YStr wide;
+    YwStrToWide(wide, str);
+    return std::wstring(wide.WStr());
+}
+
 // ---------------------------------------------------------------- one character
 
 bool YwControlChar(uint32_t code, YChar* out)

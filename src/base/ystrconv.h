@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "base/ychar.h"
 
@@ -59,6 +60,8 @@ int YwStrUtf16Length(const YStr& str);
 // Makes target hold the UTF-16 form of str, NUL-terminated (read it through WStr);
 // returns its byte length.
 int YwStrToWide(YStr& target, const YStr& str);
+// The UTF-16 form of str as a standard string, for the wide system calls.
+std::wstring YwStrToWString(const YStr& str);
 
 // The character for one Unicode code point, its tag chosen by range and hint.
 YChar YwCharFromUnicode(uint32_t codePoint, uint8_t hint);
