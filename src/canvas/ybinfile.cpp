@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/ybytereader.h"
 #include "base/yfilesys.h"
 #include "canvas/yshape.h"
 
@@ -131,9 +132,8 @@ int32_t YwReadShapeSetStream(YBinFile& file, YShapeSet& set)
     uint8_t header[kYwShapeSetHeaderBytes];
     if (file.Read(header, kYwShapeSetHeaderBytes) != kYwShapeSetHeaderBytes)
         return 0;
-    const uint32_t version = static_cast<uint32_t>(header[0]) | static_cast<uint32_t>(header[1]) << 8 |
-                             static_cast<uint32_t>(header[2]) << 16 | static_cast<uint32_t>(header[3]) << 24;
-    if (version != kYwShapeSetFileVersion)
+    uint32_t version = 0;
+    if (!YByteReader(header, sizeof header).U32At(0, version) || version != kYwShapeSetFileVersion)
         return 0;
     return set.Read(file, 0.0, 0.0, YShape::kVersion);
 }

@@ -5,22 +5,12 @@
 #include <cstring>
 #include <new>
 
+#include "base/ybytereader.h"
+#include "base/yutil.h"
 #include "canvas/ybinfile.h"
 #include "canvas/ysplinecurve.h"
 
 namespace {
-
-// Toward zero; NaN gives 0 and values beyond the 32-bit range clamp.
-int32_t TruncInt(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v >= 2147483647.0)
-        return INT32_MAX;
-    if (v <= -2147483648.0)
-        return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
 
 int32_t ClampInt(int64_t v)
 {
@@ -59,39 +49,31 @@ private:
     uint8_t* p_;
 };
 
-// Reads from a block whose size the caller has checked.
-class LeReader {
-public:
-    explicit LeReader(const uint8_t* p) : p_(p) {}
-    uint16_t U16()
-    {
-        const uint16_t v = static_cast<uint16_t>(p_[0] | (p_[1] << 8));
-        p_ += 2;
-        return v;
-    }
-    uint32_t U32()
-    {
-        uint32_t v = 0;
-        for (int i = 0; i < 4; ++i)
-            v |= static_cast<uint32_t>(p_[i]) << (8 * i);
-        p_ += 4;
-        return v;
-    }
-    int32_t I32() { return static_cast<int32_t>(U32()); }
-    double F64()
-    {
-        uint64_t bits = 0;
-        for (int i = 0; i < 8; ++i)
-            bits |= static_cast<uint64_t>(p_[i]) << (8 * i);
-        p_ += 8;
-        double v;
-        std::memcpy(&v, &bits, sizeof v);
-        return v;
-    }
-
-private:
-    const uint8_t* p_;
-};
+// Fields of a block whose size the caller has checked; a field that does not fit gives 0.
+uint16_t TakeU16(YByteReader& r)
+{
+    uint16_t v = 0;
+    r.ReadU16(v);
+    return v;
+}
+uint32_t TakeU32(YByteReader& r)
+{
+    uint32_t v = 0;
+    r.ReadU32(v);
+    return v;
+}
+int32_t TakeI32(YByteReader& r)
+{
+    int32_t v = 0;
+    r.ReadI32(v);
+    return v;
+}
+double TakeF64(YByteReader& r)
+{
+    double v = 0.0;
+    r.ReadF64(v);
+    return v;
+}
 
 void WriteXform(LeWriter& w, const YXform& f, double dx, double dy)
 {
@@ -121,22 +103,22 @@ void WriteReserved(LeWriter& w, const YShapeReserved& r)
         w.F64(d);
 }
 
-void ReadReserved(LeReader& r, YShapeReserved& out)
+void ReadReserved(YByteReader& r, YShapeReserved& out)
 {
-    out.u1 = r.U32();
-    out.u2 = r.U32();
-    out.u3 = r.U32();
-    out.d1 = r.F64();
-    out.d2 = r.F64();
-    out.u4 = r.U32();
-    out.u5 = r.U32();
-    out.u6 = r.U32();
-    out.d3 = r.F64();
-    out.d4 = r.F64();
-    out.w1 = r.U16();
-    out.w2 = r.U16();
+    out.u1 = TakeU32(r);
+    out.u2 = TakeU32(r);
+    out.u3 = TakeU32(r);
+    out.d1 = TakeF64(r);
+    out.d2 = TakeF64(r);
+    out.u4 = TakeU32(r);
+    out.u5 = TakeU32(r);
+    out.u6 = TakeU32(r);
+    out.d3 = TakeF64(r);
+    out.d4 = TakeF64(r);
+    out.w1 = TakeU16(r);
+    out.w2 = TakeU16(r);
     for (double* d : {&out.d5, &out.d6, &out.d7, &out.d8, &out.d9, &out.d10})
-        *d = r.F64();
+        *d = TakeF64(r);
 }
 
 bool IsValidType(int32_t type) { return type >= YShape::kEndMark && type <= YShape::kBox9 && type != 0; }
@@ -618,9 +600,9 @@ double YShape::HitTest(const YShapeHitMapping& m, int32_t px, int32_t py) const
 {
     const double x = (placement.ox * m.scale - m.originX) * m.zoomX;
     const double y = (placement.oy * m.scale - m.originY) * m.zoomY;
-    const int32_t left = TruncInt(x), top = TruncInt(y);
-    const int32_t width = ClampInt(static_cast<int64_t>(TruncInt(placement.xx * m.scale * m.zoomX + x)) - left);
-    const int32_t height = ClampInt(static_cast<int64_t>(TruncInt(placement.yy * m.scale * m.zoomY + y)) - top);
+    const int32_t left = YwDoubleToInt(x), top = YwDoubleToInt(y);
+    const int32_t width = ClampInt(static_cast<int64_t>(YwDoubleToInt(placement.xx * m.scale * m.zoomX + x)) - left);
+    const int32_t height = ClampInt(static_cast<int64_t>(YwDoubleToInt(placement.yy * m.scale * m.zoomY + y)) - top);
     return HitDistance(m, left, top, width, height, px, py);
 }
 
@@ -652,7 +634,7 @@ double YShape::HitDistance(const YShapeHitMapping& m, int32_t left, int32_t top,
             for (int32_t i = 1; i < n; ++i) {
                 const YShape_Point_Type& a = *points_->GetAt(i);
                 const YShape_Point_Type& b = *points_->GetAt(i + 1);
-                const YRect segment(TruncInt(mapX(a)), TruncInt(mapY(a)), TruncInt(mapX(b)), TruncInt(mapY(b)));
+                const YRect segment(YwDoubleToInt(mapX(a)), YwDoubleToInt(mapY(a)), YwDoubleToInt(mapX(b)), YwDoubleToInt(mapY(b)));
                 own = std::min(own, YwLineDistance(segment, point));
             }
         }
@@ -662,8 +644,8 @@ double YShape::HitDistance(const YShapeHitMapping& m, int32_t left, int32_t top,
         case kHandleLine: own = YwLineDistance(box, point); break;
         case kHandleEllipse: own = YwEllipseDistance(box, point); break;
         case kHandleMarker: {
-            const int32_t cx = TruncInt(left + width / 2.0 - 5.0);
-            const int32_t cy = TruncInt(top + height / 2.0 - 5.0);
+            const int32_t cx = YwDoubleToInt(left + width / 2.0 - 5.0);
+            const int32_t cy = YwDoubleToInt(top + height / 2.0 - 5.0);
             const bool inside = static_cast<int64_t>(px) >= cx && static_cast<int64_t>(px) <= cx + 9LL &&
                                 static_cast<int64_t>(py) >= cy && static_cast<int64_t>(py) <= cy + 9LL;
             own = inside ? 0.0 : YwRectDistance(box, point) / 2.0;
@@ -715,7 +697,8 @@ private:
         uint8_t b[4];
         if (!ReadExact(b, 4))
             return false;
-        *n = LeReader(b).U32();
+        YByteReader r(b, sizeof b);
+        *n = TakeU32(r);
         if (*n > INT32_MAX || static_cast<int64_t>(*n) > file_.BytesLeft())
             return Fail();
         return true;
@@ -768,17 +751,17 @@ bool YShapeReader::ReadPoints(YShapePoints& list, int32_t recordBytes)
         const int32_t k = std::min(perChunk, count - done);
         if (!ReadExact(chunk, k * recordBytes))
             return false;
-        LeReader r(chunk);
+        YByteReader r(chunk, static_cast<size_t>(k * recordBytes));
         for (int32_t i = 0; i < k; ++i) {
             YShape_Point_Type p;
-            p.x = r.F64();
-            p.y = r.F64();
+            p.x = TakeF64(r);
+            p.y = TakeF64(r);
             if (recordBytes == YShape::kOldPointBytes) {
-                p.kind = TruncInt(r.F64());
+                p.kind = YwDoubleToInt(TakeF64(r));
             } else {
-                p.kind = r.I32();
-                p.word = r.U32();
-                p.weight = r.F64();
+                p.kind = TakeI32(r);
+                p.word = TakeU32(r);
+                p.weight = TakeF64(r);
             }
             list.Append(p);
         }
@@ -792,26 +775,26 @@ bool YShapeReader::ReadBody(YShape& s, int32_t depth)
     uint8_t fixed[YShape::kFixedBytes - 4];
     if (!ReadExact(fixed, sizeof fixed))
         return false;
-    LeReader r(fixed);
-    s.id = r.I32();
-    s.tag = r.I32();
-    s.placement.ox = r.F64() + dx_;
-    s.placement.oy = r.F64() + dy_;
-    s.placement.xx = r.F64();
-    s.placement.xy = r.F64();
-    s.placement.yx = r.F64();
-    s.placement.yy = r.F64();
-    s.style = r.U32();
-    const uint32_t flags = r.U32();
-    s.options = r.U32();
-    s.lineColor = r.U32();
-    s.lineStyle = r.U32();
-    s.lineWidth = r.F64();
-    s.dashMask = r.U32();
-    s.fillColor = r.U32();
-    s.attribute = r.U32();
+    YByteReader r(fixed, sizeof fixed);
+    s.id = TakeI32(r);
+    s.tag = TakeI32(r);
+    s.placement.ox = TakeF64(r) + dx_;
+    s.placement.oy = TakeF64(r) + dy_;
+    s.placement.xx = TakeF64(r);
+    s.placement.xy = TakeF64(r);
+    s.placement.yx = TakeF64(r);
+    s.placement.yy = TakeF64(r);
+    s.style = TakeU32(r);
+    const uint32_t flags = TakeU32(r);
+    s.options = TakeU32(r);
+    s.lineColor = TakeU32(r);
+    s.lineStyle = TakeU32(r);
+    s.lineWidth = TakeF64(r);
+    s.dashMask = TakeU32(r);
+    s.fillColor = TakeU32(r);
+    s.attribute = TakeU32(r);
     ReadReserved(r, s.reserved);
-    s.dashPeriod = static_cast<int16_t>(r.U16());
+    s.dashPeriod = static_cast<int16_t>(TakeU16(r));
     if ((flags & YShape::kOwnsRaw) && (flags & YShape::kOwnsChildren))
         return Fail();
     // Ownership bits are set as each part is really made.
@@ -873,7 +856,8 @@ int32_t YShapeReader::ReadShape(YShape& s, int32_t depth)
         return 0;
     }
     bytes_ += 4;
-    const int32_t t = LeReader(b).I32();
+    YByteReader typeField(b, sizeof b);
+    const int32_t t = TakeI32(typeField);
     if (!IsValidType(t)) {
         Fail();
         return 0;
