@@ -1,16 +1,16 @@
 // JPEG through libjpeg(-turbo). The library's errors come back through setjmp/longjmp, so no
 // object with a destructor may live in a frame the jump crosses: the decode keeps only plain
 // data, and everything that owns a resource sits in the functions around it.
+#include <windows.h>  // first: the library takes the system's boolean when it is defined
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <new>
 
-// The library's boolean is an int; the system headers have their own type of that name.
-#define boolean jpeg_boolean
-#include <jerror.h>
 #include <jpeglib.h>
-#undef boolean
+
+#include <jerror.h>
 
 #include "base/yfile.h"
 #include "gdi/ydib.h"
@@ -49,7 +49,7 @@ struct MemorySource {
 void InitSource(j_decompress_ptr) {}
 void TermSource(j_decompress_ptr) {}
 
-int FillInputBuffer(j_decompress_ptr cinfo)
+boolean FillInputBuffer(j_decompress_ptr cinfo)
 {
     auto* src = reinterpret_cast<MemorySource*>(cinfo->src);
     WARNMS(cinfo, JWRN_JPEG_EOF);
