@@ -9,6 +9,7 @@ namespace {
 
 int32_t gExitCode = 0;
 bool gInMainLoop = false;
+bool gDraining = false;  // the main loop has ended and destroys the windows still listed
 int32_t gLoopDepth = 0;
 YWin0* gMainWindow = nullptr;  // borrowed
 YStr* gTrace = nullptr;        // owned by the application object's life
@@ -27,6 +28,7 @@ void RepostQuit(const MSG& msg)
 
 YWinApp::YWinApp()
 {
+    gExitCode = 0;
     delete gTrace;
     gTrace = new (std::nothrow) YStr;
     YwAppendTrace("###BEGIN");
@@ -88,10 +90,14 @@ int32_t YwRunMainLoop()
     gInMainLoop = true;
     uint8_t done = 0;
     YwRunMessageLoop(&done);
+    // Closing these windows must not post another WM_QUIT: it would end the first modal
+    // loop after this one (a message box of the shut-down) before anyone saw it.
+    gDraining = true;
     while (YWin0* window = gAppWindows.GetAt(1)) {
         gAppWindows.RemoveAt(1);
         YwDestroyAppWindow(window);
     }
+    gDraining = false;
     YwAppendTrace("YwMainLoopEnd");
     return gExitCode;
 }
@@ -121,7 +127,7 @@ int32_t YwGetExitCode()
 
 bool YwNoTopLevelWindowLeft()
 {
-    if (!gInMainLoop)
+    if (!gInMainLoop || gDraining)
         return false;
     for (YListNode* n = gAppWindows.GetHead(); n; n = n->next) {
         auto* window = static_cast<YWin0*>(n->data);
@@ -249,22 +255,23 @@ bool YFormClass::Create(YWin0* parent, uint32_t id, YWin0* window)
     return window_ != nullptr;
 }
 
-void YFormClass::Show()
+int32_t YFormClass::Show()
 {
     if (!window_ || !gAppWindows.NodeOf(window_))
-        return;
+        return 0;
     if (!window_->IsModal()) {
         window_->ShowDefault();
-        return;
+        return 0;
     }
     window_->SetParentDisabledFlag(true);
     if (parent_)
         parent_->EnableTree(false, true);
     window_->Show(SW_SHOWNORMAL);
-    window_->RunModalLoop();
+    const int32_t result = window_->RunModalLoop();
     // The window may have been deleted by the loop's end; its parent may have gone too.
     if (gAppWindows.NodeOf(window_) && window_->GetParent())
         window_->GetParent()->RemoveChild(window_);
+    return result;
 }
 
 bool YFormClass::Destroy()

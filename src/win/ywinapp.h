@@ -87,9 +87,9 @@ public:
 
     // Takes the window object over; false (with no window) when it cannot be created.
     bool Create(YWin0* parent, uint32_t id, YWin0* window);
-    // Modeless: shown and back at once. Modal: the parent's tree is disabled and a nested
-    // loop runs until the window is dismissed.
-    void Show();
+    // Modeless: shown and back at once (answers 0). Modal: the parent's tree is disabled
+    // and a nested loop runs until the window is dismissed; answers its result.
+    int32_t Show();
     bool Destroy();
 
     YWin0* GetWindow() const { return window_; }
