@@ -184,6 +184,16 @@ public:
         if (onCommand)
             onCommand(id, code);
     }
+    void OnKeyMessage(YWinMessage* message) override
+    {
+        Record("OnKeyMessage(" + std::to_string(message->message) + ")");
+        YWin::OnKeyMessage(message);
+    }
+    void OnEraseBackground(bool* handled) override
+    {
+        Record("OnEraseBackground");
+        *handled = eraseHandled;
+    }
     LRESULT DefaultHandler(YWinMessage* message) override
     {
         if (recordDefault)
@@ -191,6 +201,7 @@ public:
         return YWin::DefaultHandler(message);
     }
     bool recordDefault = false;  // messages that reach DefWindowProcW
+    bool eraseHandled = false;
 };
 
 // Checks at the end of a test that the window objects and handles it made are gone.
