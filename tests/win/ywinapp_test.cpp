@@ -156,6 +156,12 @@ TEST_F(YWinAppTest, PumpLeavesWmQuitForTheLoop)
     EXPECT_EQ(7u, msg.wParam);
 }
 
+DWORD WINAPI SendClose(void* hwnd)
+{
+    SendMessageW(static_cast<HWND>(hwnd), WM_CLOSE, 0, 0);
+    return 0;
+}
+
 TEST_F(YWinAppTest, DismissInsideASentMessageWakesTheModalLoop)
 {
     YTestRecorder rec;
@@ -167,13 +173,7 @@ TEST_F(YWinAppTest, DismissInsideASentMessageWakesTheModalLoop)
     HANDLE sender = nullptr;
     dialog->RunSoon([&] {
         // Another thread's WM_CLOSE is handled inside GetMessageW, which then waits on.
-        sender = CreateThread(
-            nullptr, 0,
-            [](void* hwnd) -> DWORD {
-                SendMessageW(static_cast<HWND>(hwnd), WM_CLOSE, 0, 0);
-                return 0;
-            },
-            dialog->GetHandle(), 0, nullptr);
+        sender = CreateThread(nullptr, 0, &SendClose, dialog->GetHandle(), 0, nullptr);
     });
     ArmWatchdog();
     form.Show();
