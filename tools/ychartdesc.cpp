@@ -506,6 +506,7 @@ bool YChartParse(const std::string& text, YChartDesc& out, std::string& error)
             ok = t.Next(a) && a.size() == static_cast<size_t>(keyWidth) && a != std::string(a.size(), '.') &&
                  !keys.count(a) && t.Next(b) && ToColour(b, e.colour) && t.Next(c, &quoted) && quoted;
             e.name = c;
+            const std::string key = a;
             std::string opt;
             while (ok && t.Next(opt)) {
                 if (opt == "mark")
@@ -520,7 +521,7 @@ bool YChartParse(const std::string& text, YChartDesc& out, std::string& error)
                     ok = false;
             }
             out.entries.push_back(e);
-            keys[a] = static_cast<int32_t>(out.entries.size());
+            keys[key] = static_cast<int32_t>(out.entries.size());
         } else if (word == "stitches") {
             if (out.sizeX < 1)
                 return fail("the size comes before the stitches");
@@ -529,12 +530,13 @@ bool YChartParse(const std::string& text, YChartDesc& out, std::string& error)
         } else if (word == "partial") {
             // partial KEY X Y QUARTER KIND
             int32_t x = 0, y = 0;
-            ok = t.Next(a) && keys.count(a) && i32(x) && i32(y) && t.Next(b) && t.Next(c) && ToInt(c, 1, 4, v2);
+            std::string key;
+            ok = t.Next(key) && keys.count(key) && i32(x) && i32(y) && t.Next(b) && t.Next(c) && ToInt(c, 1, 4, v2);
             const int q = static_cast<int>(std::find(std::begin(kQuarterNames), std::end(kQuarterNames), b) -
                                            std::begin(kQuarterNames));
             ok = ok && q < 4 && x >= 0 && y >= 0 && x < out.sizeX && y < out.sizeY;
             if (ok)
-                ops.push_back(PixelOp{x * 2 + q % 2, y * 2 + q / 2, keys[a], 0, 0, static_cast<int32_t>(v2), false});
+                ops.push_back(PixelOp{x * 2 + q % 2, y * 2 + q / 2, keys[key], 0, 0, static_cast<int32_t>(v2), false});
         } else if (word == "pixel") {
             // pixel X Y COLOUR INDEX KIND (raw values of one quarter cell)
             PixelOp op{0, 0, 0, 0, 0, 0, false};

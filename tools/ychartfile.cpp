@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/ybytereader.h"
 #include "base/yfilesys.h"
 #include "base/ystr.h"
 #include "base/ystrconv.h"
@@ -46,46 +47,26 @@ public:
     std::string s;
 };
 
-// ---- Bounds-checked little-endian input ----
+// ---- Fields in order, through the library's bounds-checked reader ----
 
+// Once a field does not fit, every later read gives 0 and Ok() stays false, so a block is
+// read straight through and checked once at the end.
 class In {
 public:
-    explicit In(const std::string& bytes) : b_(bytes) {}
-    size_t Left() const { return b_.size() - at_; }
+    explicit In(const std::string& bytes) : r_(bytes.data(), bytes.size()) {}
+    size_t Left() const { return r_.Left(); }
     bool Ok() const { return ok_; }
-    uint32_t U(size_t n)
-    {
-        if (!ok_ || Left() < n) {
-            ok_ = false;
-            return 0;
-        }
-        uint32_t v = 0;
-        for (size_t i = 0; i < n; ++i)
-            v |= static_cast<uint32_t>(static_cast<uint8_t>(b_[at_ + i])) << (8 * i);
-        at_ += n;
-        return v;
-    }
-    uint8_t U8() { return static_cast<uint8_t>(U(1)); }
-    uint16_t U16() { return static_cast<uint16_t>(U(2)); }
-    int16_t I16() { return static_cast<int16_t>(U(2)); }
-    uint32_t U32() { return U(4); }
-    int32_t I32() { return static_cast<int32_t>(U(4)); }
-    float F32()
-    {
-        const uint32_t bits = U32();
-        float v = 0;
-        std::memcpy(&v, &bits, sizeof v);
-        return v;
-    }
+    uint8_t U8() { return Get<uint8_t>(&YByteReader::ReadU8); }
+    uint16_t U16() { return Get<uint16_t>(&YByteReader::ReadU16); }
+    int16_t I16() { return Get<int16_t>(&YByteReader::ReadI16); }
+    uint32_t U32() { return Get<uint32_t>(&YByteReader::ReadU32); }
+    int32_t I32() { return Get<int32_t>(&YByteReader::ReadI32); }
+    float F32() { return Get<float>(&YByteReader::ReadF32); }
     std::string Bytes(size_t n)
     {
-        if (!ok_ || Left() < n) {
-            ok_ = false;
-            return std::string();
-        }
-        std::string out = b_.substr(at_, n);
-        at_ += n;
-        return out;
+        const uint8_t* span = ok_ ? r_.ReadSpan(n) : nullptr;
+        ok_ = span != nullptr;
+        return span ? std::string(reinterpret_cast<const char*>(span), n) : std::string();
     }
     YChartDate Date()
     {
@@ -101,8 +82,15 @@ public:
     }
 
 private:
-    const std::string& b_;
-    size_t at_ = 0;
+    template <typename T>
+    T Get(bool (YByteReader::*read)(T&))
+    {
+        T v{};
+        ok_ = ok_ && (r_.*read)(v);
+        return ok_ ? v : T{};
+    }
+
+    YByteReader r_;
     bool ok_ = true;
 };
 
