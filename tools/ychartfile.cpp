@@ -704,7 +704,7 @@ bool YChartRead(const std::string& file, YChartDesc& c, std::string& error)
     }
     if (!ReadPlanes(pack, c, error))
         return false;
-    if (c.width > 0 && (c.width != c.sizeX * 2 || c.height != c.sizeY * 2))
+    if (!c.Omits("INF") && c.width > 0 && (c.width != c.sizeX * 2 || c.height != c.sizeY * 2))
         return Fail(error, "IMG: not twice the chart's size");
     if (c.version < kYChartLinesInSet) {
         if (const YChartPackEntry* lines = pack.Find("BACKSTH")) {

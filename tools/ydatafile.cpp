@@ -44,7 +44,7 @@ uint8_t Linen(double u, double w, int variant, int32_t size)
     const int k = static_cast<int>(fu), l = static_cast<int>(fw);
     const bool warpOnTop = (k + l + variant) % 2 == 0;
     const double across = warpOnTop ? fu - k : fw - l;
-    return Clamp(188 + 34 * std::sin(kPi * across), 170, 225);
+    return Clamp((warpOnTop ? 192 : 180) + 30 * std::sin(kPi * across), 170, 225);
 }
 
 // Aida: square blocks with a hole at each corner of the stitch.

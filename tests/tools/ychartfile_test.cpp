@@ -224,7 +224,7 @@ TEST(ChartFile, TextsMarksAndPasswordAreStoredInTheStringRecordsForm)
     EXPECT_EQ(U32At(ctbl, 4 + 4), YwCharPack(0x266A, 95).code);
     EXPECT_NE(U32At(ctbl, 4 + 4), 0x266Au);
     EXPECT_EQ(static_cast<uint8_t>(ctbl[4 + 8]), 95);
-    const size_t second = 4 + 18 + 3 + 4 + 12;
+    const size_t second = 4 + 18 + 3 + 12;  // the first entry: fixed part, 3-byte name, three words
     EXPECT_EQ(U32At(ctbl, second + 4), 0x61u);
     EXPECT_EQ(static_cast<uint8_t>(ctbl[second + 8]), 35);
 }

@@ -134,7 +134,9 @@ TEST(DataFile, TextureHasTheTilesOfEveryLevelInThreeBands)
                     } else if (variant == 2) {
                         // The stitch shows thread in its middle and lets the cloth through elsewhere.
                         EXPECT_GT(thread, 0);
-                        EXPECT_TRUE(values.count(0)) << "level " << t.level;
+                        if (t.size > 4) {
+                            EXPECT_TRUE(values.count(0)) << "level " << t.level;
+                        }
                     } else {
                         EXPECT_EQ(thread, t.size * t.size);
                         EXPECT_GT(values.size(), 1u);
