@@ -1,53 +1,113 @@
 #include "ychartpng.h"
 
-#include <zlib.h>
+#include <png.h>
 
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
-#include <cstdlib>
 
 namespace {
 
-const char kSignature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1A', '\n'};
 // Far above any chart (a 2000 x 2000 stitch chart is 4000 pixels across).
-constexpr int32_t kMaxSide = 16384;
+constexpr uint32_t kMaxSide = 16384;
 
-void PutU32BE(std::string& out, uint32_t v)
+// libpng reports errors by a long jump back into the function that set it up; that
+// function holds nothing that needs a destructor, so the jump skips none.
+struct Context {
+    std::jmp_buf jump;
+    char reason[160] = {};  // libpng's message may live in a buffer it frees
+    std::string* out = nullptr;       // writing
+    const uint8_t* in = nullptr;      // reading
+    size_t inSize = 0;
+    size_t inAt = 0;
+};
+
+[[noreturn]] void OnError(png_structp png, png_const_charp message)
 {
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<char>((v >> shift) & 0xFF));
+    Context* c = static_cast<Context*>(png_get_error_ptr(png));
+    std::snprintf(c->reason, sizeof c->reason, "%s", message ? message : "");
+    std::longjmp(c->jump, 1);
 }
 
-uint32_t GetU32BE(const std::string& in, size_t at)
+void OnWarning(png_structp, png_const_charp) {}
+
+void OnWrite(png_structp png, png_bytep data, size_t n)
 {
-    uint32_t v = 0;
-    for (size_t i = 0; i < 4; ++i)
-        v = (v << 8) | static_cast<uint8_t>(in[at + i]);
-    return v;
+    Context* c = static_cast<Context*>(png_get_io_ptr(png));
+    c->out->append(reinterpret_cast<const char*>(data), n);
 }
 
-void PutChunk(std::string& out, const char* type, const std::string& data)
+void OnFlush(png_structp) {}
+
+void OnRead(png_structp png, png_bytep data, size_t n)
 {
-    PutU32BE(out, static_cast<uint32_t>(data.size()));
-    std::string body(type, 4);
-    body += data;
-    out += body;
-    PutU32BE(out, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()),
-                                             static_cast<uInt>(body.size()))));
+    Context* c = static_cast<Context*>(png_get_io_ptr(png));
+    if (n > c->inSize - c->inAt)
+        png_error(png, "the picture is cut");
+    std::memcpy(data, c->in + c->inAt, n);
+    c->inAt += n;
 }
 
-int Paeth(int a, int b, int c)
+bool Encode(Context& c, const YPngImage& image, int level)
 {
-    const int p = a + b - c;
-    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc)
-        return a;
-    return pb <= pc ? b : c;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &c, OnError, OnWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(c.jump)) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, &c, OnWrite, OnFlush);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
+                 image.colourType == kYPngRgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // One filter and a fixed level: the same picture always gives the same bytes.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, level);
+    png_write_info(png, info);
+    const size_t rowBytes = static_cast<size_t>(image.width) * static_cast<size_t>(image.Channels());
+    for (int32_t y = 0; y < image.height; ++y)
+        png_write_row(png, image.pixels.data() + rowBytes * static_cast<size_t>(y));
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
 }
 
-bool Fail(std::string& error, const char* reason)
+bool Decode(Context& c, YPngImage& out)
 {
-    error = reason;
-    return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &c, OnError, OnWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        std::snprintf(c.reason, sizeof c.reason, "out of memory");
+        return false;
+    }
+    if (setjmp(c.jump)) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, &c, OnRead);
+    png_set_user_limits(png, kMaxSide, kMaxSide);
+    png_read_info(png, info);
+    png_uint_32 width = 0, height = 0;
+    int depth = 0, colourType = 0, interlace = 0;
+    png_get_IHDR(png, info, &width, &height, &depth, &colourType, &interlace, nullptr, nullptr);
+    if (depth != 8 || (colourType != PNG_COLOR_TYPE_GRAY && colourType != PNG_COLOR_TYPE_RGB) ||
+        interlace != PNG_INTERLACE_NONE)
+        png_error(png, "not 8-bit grey or RGB without interlace");
+    out.width = static_cast<int32_t>(width);
+    out.height = static_cast<int32_t>(height);
+    out.colourType = colourType == PNG_COLOR_TYPE_RGB ? kYPngRgb : kYPngGrey;
+    const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(out.Channels());
+    out.pixels.resize(rowBytes * height);
+    for (png_uint_32 y = 0; y < height; ++y)
+        png_read_row(png, out.pixels.data() + rowBytes * y, nullptr);
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
 }
 
 }  // namespace
@@ -55,110 +115,30 @@ bool Fail(std::string& error, const char* reason)
 std::string YPngEncode(const YPngImage& image, int level)
 {
     const size_t rowBytes = static_cast<size_t>(image.width) * static_cast<size_t>(image.Channels());
-    if (image.width < 1 || image.height < 1 || image.width > kMaxSide || image.height > kMaxSide ||
+    if (image.width < 1 || image.height < 1 || static_cast<uint32_t>(image.width) > kMaxSide ||
+        static_cast<uint32_t>(image.height) > kMaxSide ||
         image.pixels.size() != rowBytes * static_cast<size_t>(image.height))
         return std::string();
-    std::string raw;
-    raw.reserve((rowBytes + 1) * static_cast<size_t>(image.height));
-    for (int32_t y = 0; y < image.height; ++y) {
-        raw.push_back('\0');
-        raw.append(reinterpret_cast<const char*>(image.pixels.data()) + rowBytes * static_cast<size_t>(y), rowBytes);
-    }
-    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-    std::string packed(packedSize, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(&packed[0]), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
-                  static_cast<uLong>(raw.size()), level) != Z_OK)
-        return std::string();
-    packed.resize(packedSize);
-
-    std::string header;
-    PutU32BE(header, static_cast<uint32_t>(image.width));
-    PutU32BE(header, static_cast<uint32_t>(image.height));
-    header.push_back(8);                                     // bit depth
-    header.push_back(static_cast<char>(image.colourType));
-    header.append(3, '\0');                                  // deflate, filter set 0, no interlace
-    std::string out(kSignature, sizeof kSignature);
-    PutChunk(out, "IHDR", header);
-    PutChunk(out, "IDAT", packed);
-    PutChunk(out, "IEND", std::string());
-    return out;
+    std::string out;
+    Context c;
+    c.out = &out;
+    return Encode(c, image, level) ? out : std::string();
 }
 
 bool YPngDecode(const std::string& bytes, YPngImage& out, std::string& error)
 {
     out = YPngImage();
-    if (bytes.size() < sizeof kSignature || std::memcmp(bytes.data(), kSignature, sizeof kSignature) != 0)
-        return Fail(error, "no PNG signature");
-    size_t at = sizeof kSignature;
-    bool haveHeader = false, ended = false;
-    std::string packed;
-    while (!ended) {
-        if (bytes.size() - at < 12)
-            return Fail(error, "cut inside a chunk");
-        const uint32_t length = GetU32BE(bytes, at);
-        if (length > bytes.size() - at - 12)
-            return Fail(error, "cut inside a chunk");
-        const std::string type = bytes.substr(at + 4, 4);
-        const uint32_t crc = GetU32BE(bytes, at + 8 + length);
-        if (crc != static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + at + 4), length + 4)))
-            return Fail(error, "chunk CRC mismatch");
-        const std::string data = bytes.substr(at + 8, length);
-        at += 12 + static_cast<size_t>(length);
-        if (type == "IHDR") {
-            if (haveHeader || length != 13)
-                return Fail(error, "bad IHDR");
-            const uint32_t w = GetU32BE(data, 0), h = GetU32BE(data, 4);
-            if (w < 1 || h < 1 || w > static_cast<uint32_t>(kMaxSide) || h > static_cast<uint32_t>(kMaxSide))
-                return Fail(error, "image size out of range");
-            if (data[8] != 8 || (data[9] != kYPngGrey && data[9] != kYPngRgb) || data[10] != 0 || data[11] != 0 ||
-                data[12] != 0)
-                return Fail(error, "not 8-bit grey or RGB without interlace");
-            out.width = static_cast<int32_t>(w);
-            out.height = static_cast<int32_t>(h);
-            out.colourType = data[9];
-            haveHeader = true;
-        } else if (type == "IDAT") {
-            if (!haveHeader)
-                return Fail(error, "IDAT before IHDR");
-            packed += data;
-        } else if (type == "IEND") {
-            ended = true;
-        } else if ((type[0] & 0x20) == 0) {
-            return Fail(error, "unknown critical chunk");
-        }
+    if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0) {
+        error = "no PNG signature";
+        return false;
     }
-    if (!haveHeader)
-        return Fail(error, "no IHDR");
-    const size_t rowBytes = static_cast<size_t>(out.width) * static_cast<size_t>(out.Channels());
-    std::string raw((rowBytes + 1) * static_cast<size_t>(out.height), '\0');
-    uLongf rawSize = static_cast<uLongf>(raw.size());
-    if (uncompress(reinterpret_cast<Bytef*>(&raw[0]), &rawSize, reinterpret_cast<const Bytef*>(packed.data()),
-                   static_cast<uLong>(packed.size())) != Z_OK ||
-        rawSize != raw.size())
-        return Fail(error, "image data does not inflate to the image size");
-
-    const size_t bpp = static_cast<size_t>(out.Channels());
-    out.pixels.assign(rowBytes * static_cast<size_t>(out.height), 0);
-    for (int32_t y = 0; y < out.height; ++y) {
-        const uint8_t filter = static_cast<uint8_t>(raw[(rowBytes + 1) * static_cast<size_t>(y)]);
-        const uint8_t* src = reinterpret_cast<const uint8_t*>(raw.data()) + (rowBytes + 1) * static_cast<size_t>(y) + 1;
-        uint8_t* row = out.pixels.data() + rowBytes * static_cast<size_t>(y);
-        const uint8_t* up = y > 0 ? row - rowBytes : nullptr;
-        for (size_t i = 0; i < rowBytes; ++i) {
-            const int a = i >= bpp ? row[i - bpp] : 0;
-            const int b = up ? up[i] : 0;
-            const int c = (up && i >= bpp) ? up[i - bpp] : 0;
-            int v = src[i];
-            switch (filter) {
-            case 0: break;
-            case 1: v += a; break;
-            case 2: v += b; break;
-            case 3: v += (a + b) / 2; break;
-            case 4: v += Paeth(a, b, c); break;
-            default: out = YPngImage(); return Fail(error, "unknown row filter");
-            }
-            row[i] = static_cast<uint8_t>(v & 0xFF);
-        }
+    Context c;
+    c.in = reinterpret_cast<const uint8_t*>(bytes.data());
+    c.inSize = bytes.size();
+    if (!Decode(c, out)) {
+        error = c.reason[0] ? c.reason : "not a readable PNG";
+        out = YPngImage();
+        return false;
     }
     return true;
 }

@@ -1,7 +1,6 @@
-// The chart tool's own PNG encoder and decoder, for 8-bit grey and RGB images without
-// interlacing: the only forms the chart and data files carry. It sits on zlib alone, so
-// the bytes of a written chart stay the same whatever image library the viewer links,
-// and the decoder checks the files independently of the viewer's loader.
+// PNG pictures of the chart tool, through libpng: 8-bit grey and RGB without interlacing,
+// the only forms the chart and data files carry. Written with filter 0 on every row and a
+// fixed zlib level, so a description always gives the same bytes.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +23,6 @@ struct YPngImage {
 // Empty when the image's size and pixel count disagree.
 std::string YPngEncode(const YPngImage& image, int level);
 
-// Decodes a whole PNG of bit depth 8, colour type 0 or 2, no interlace; every chunk's CRC
-// is checked and the size is capped. False with a reason in error otherwise.
+// Decodes a whole PNG of bit depth 8, colour type 0 or 2, no interlace, at most 16384
+// pixels a side. False with a reason in error otherwise (cut, damaged, another form).
 bool YPngDecode(const std::string& bytes, YPngImage& out, std::string& error);
