@@ -18,6 +18,8 @@ namespace {
 const YChar kCyr = C(0x416, 39);
 const YChar kExt = C(0x180, 35);
 
+YChar S(char c) { return YChar(static_cast<uint8_t>(c), kYwTagStyle); }
+
 std::string Text(const YStrRange& r)
 {
     YStr s;
@@ -196,12 +198,18 @@ TEST(YwStrTrim, LeadingTrailingAndEverything)
         {{b, b, b}, 2, {}},
         {{}, 3, {}},
         {{P('a')}, 3, {P('a')}},
+        // Style codes stay where they were, around the characters kept.
+        {{S('b'), S('+'), P('a'), b, S('b'), S('-')}, 3, {S('b'), S('+'), P('a'), S('b'), S('-')}},
+        {{b, S('b'), S('+'), P('a'), b, S('b'), S('-'), b}, 3, {S('b'), S('+'), P('a'), S('b'), S('-')}},
+        {{P('a'), S('i'), S('+'), b, kCyr, b, S('i'), S('-')}, 2, {P('a'), S('i'), S('+'), b, kCyr, S('i'), S('-')}},
+        // Nothing but the character: nothing at all is left.
+        {{S('b'), S('+'), b, b}, 3, {}},
     };
     for (const Case& c : cases) {
         YStr s = Fresh(c.text);
         YwStrTrimChar(s, b, c.sides);
         EXPECT_EQ(Bytes(s), Bytes(Fresh(c.left))) << c.text.size() << " sides " << c.sides;
-        EXPECT_EQ(s.CharCount(), static_cast<int32_t>(c.left.size()));
+        EXPECT_EQ(s.CharCount(), Fresh(c.left).CharCount());
     }
     YStr dashes("--x-");
     YwStrTrim(dashes, P('-'));
