@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/ystrconv.h"
+#include "base/ysystem.h"
 #include "base/ytext_fixture.h"
 
 using ytest::Bytes;
@@ -156,6 +158,26 @@ TEST(YwStrCompare, OrderAndEquality)
     styled.AppendSpan(YwMakeTextSpan("C02", kYwTagStyle));
     styled.AppendChar('b', kYwTagBasic);
     EXPECT_TRUE(YwStrEqualsCStr(styled, "ab"));
+}
+
+// Half-width katakana share their byte values with Latin-1 letters: a case change must not
+// turn them into other bytes (0xC0 TA as 0xE0 would read back as a kanji lead byte).
+TEST(YwStrCase, HalfWidthKatakanaAndControlMarksKeepTheirCodes)
+{
+    for (const uint32_t codePage : {1252u, 932u}) {
+        YwScopedCodePage cp(codePage);
+        YStr s;
+        YwStrFromWide(s, L"A\uFF80\uFF9E\uFF71b");
+        const std::string before = Bytes(s);
+        ASSERT_NE(before.find('\xC0'), std::string::npos) << codePage;
+        YwStrToLower(s);
+        EXPECT_EQ(YwStrToWString(s), L"a\uFF80\uFF9E\uFF71b") << codePage;
+        YwStrToUpper(s);
+        EXPECT_EQ(YwStrToWString(s), L"A\uFF80\uFF9E\uFF71B") << codePage;
+    }
+    YStr marks = Fresh({P('x'), YChar('A', kYwTagControl), YChar('@', kYwTagControl)});
+    YwStrToLower(marks);
+    EXPECT_EQ(Bytes(marks), Bytes(Fresh({P('x'), YChar('A', kYwTagControl), YChar('@', kYwTagControl)})));
 }
 
 TEST(YwStrCase, UpperAndLowerInEveryTag)
