@@ -104,11 +104,6 @@ void YwHsvToRgb(YRgbF& out, const YHsvF& hsv);
 // (+1), as the system's rectangles want them. Returns the rectangle.
 YRect& YwNormalizeRect(YRect& rect);
 
-// A point (or size) of doubles.
-struct YPointF {
-    double x = 0, y = 0;
-};
-
 // Points and sizes through a template: %x and %y insert the first pair (x, y), %w and %h
 // the second (width, height); a 1 or 2 after x or y picks the pair (%x2 is the width).
 // Doubles print as "%f", ints in decimal. A null or empty template means "(%x,%y)" for
