@@ -58,9 +58,43 @@ YRect YWin1::GetInnerRect() const
     return YRect(0, 0, c.right - marginLeft_ - marginRight_, c.bottom - marginTop_ - marginBottom_);
 }
 
+YDCWindow YwDCWindow(YWin0* window)
+{
+    YDCWindow out;
+    if (!window)
+        return out;
+    out.hwnd = window->GetHandle();
+    out.window = window;
+    out.usePalette = window->UsesPalette();
+    if (window->GetClassLevel() >= kYwLevelWin1)
+        static_cast<const YWin1*>(window)->GetMargins(&out.marginLeft, &out.marginTop, &out.marginRight,
+                                                       &out.marginBottom);
+    return out;
+}
+
+LRESULT YWin1::HandlePaint(YWinMessage* message)
+{
+    YDC dc;
+    if (!dc.BeginPaint(YwDCWindow(this)))
+        return DefaultHandler(message);
+    const YRect c = GetClientRect();
+    OnPaintFrame(&dc, c);
+    dc.IntersectClip(c.left + marginLeft_, c.top + marginTop_, c.right - marginRight_, c.bottom - marginBottom_);
+    dc.SetViewportOrg(marginLeft_, marginTop_);
+    OnPrePaint(&dc);
+    const RECT& u = dc.GetPaintStruct().rcPaint;
+    Paint(&dc, YRect(c.left, c.top, c.right - marginLeft_ - marginRight_, c.bottom - marginTop_ - marginBottom_),
+          YRect(u.left, u.top, u.right, u.bottom));
+    OnPostPaint(&dc);
+    dc.EndPaint();
+    return 0;
+}
+
 LRESULT YWin1::HandleMessage(YWinMessage* message)
 {
     switch (message->message) {
+    case WM_PAINT:
+        return HandlePaint(message);
     case WM_ERASEBKGND: {
         if (!(flags2_ & kEraseBackground))
             return 0;
