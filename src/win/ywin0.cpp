@@ -146,6 +146,13 @@ YWin0::~YWin0()
     }
     while (hooks_)
         RemoveMessageHook(hooks_);
+    if (childData_) {
+        for (YWindowModalRun* run = childData_->modalRun; run; run = run->outer) {
+            run->done = 1;
+            run->windowGone = true;
+            run->result = result_;
+        }
+    }
     delete childData_;
     childData_ = nullptr;
     --gLiveObjects;
@@ -563,6 +570,8 @@ void YWin0::SetDone()
     if (!childData_)
         return;
     childData_->done = 1;
+    if (childData_->modalRun)
+        childData_->modalRun->done = 1;
     // The byte may be set inside a message that GetMessageW dispatched without returning
     // (a sent one): an empty message makes the waiting loop look at it again.
     PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);
@@ -614,7 +623,13 @@ int32_t YWin0::RunModalLoop()
     if (!childData_)
         return 0;
     childData_->done = 0;
-    YwRunMessageLoop(&childData_->done);
+    YWindowModalRun run;
+    run.outer = childData_->modalRun;
+    childData_->modalRun = &run;
+    YwRunMessageLoop(&run.done);
+    if (run.windowGone)
+        return run.result;
+    childData_->modalRun = run.outer;
     return result_;
 }
 

@@ -124,6 +124,24 @@ TEST_F(YWinAppTest, ModalFormReturnsTheResultPassedToDismiss)
     main.Destroy();
 }
 
+TEST_F(YWinAppTest, ModalWindowDeletedInsideItsLoopEndsIt)
+{
+    YTestRecorder rec;
+    YWinApp app;
+    YForm<Scripted> form;
+    auto* dialog = new Scripted(&rec, "dlg", kYwKindDialog);
+    dialog->SetModal(true);
+    ASSERT_TRUE(form.Create(nullptr, 0, dialog));
+    Scripted other(&rec, "other");  // deletes the dialog from outside its own handlers
+    other.SetKind(kYwKindPopup, false);
+    ASSERT_TRUE(other.CreateDefault(nullptr, 0));
+    other.RunSoon([&] { form.Destroy(); });
+    ArmWatchdog();
+    form.Show();
+    EXPECT_EQ(nullptr, form.GetWindow());
+    EXPECT_EQ(0, YwGetAppWindows().GetCount());
+}
+
 TEST_F(YWinAppTest, QuitInsideAModalLoopEndsTheMainLoopToo)
 {
     YTestRecorder rec;
