@@ -1,5 +1,7 @@
 #include "win/ywin.h"
 
+#include "gdi/ypalette.h"
+
 // ---- YWin1: painting ----
 
 void YWin1::GetStyles(uint32_t* style, uint32_t* exStyle)
@@ -180,4 +182,20 @@ bool YWin4::PostCommand(YWin0* target, uint16_t id, uint16_t code)
     if (!target || !target->GetHandle())
         return false;
     return ::PostMessageA(target->GetHandle(), WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(hwnd_));
+}
+
+// ---- YWin ----
+
+void YWin::OnPaletteChanged()
+{
+    if (!UsesPalette() || !hwnd_)
+        return;
+    YDC dc;
+    if (dc.AttachClientDC(YwDCWindow(this)))
+        dc.UpdateColors();
+}
+
+void YWin::OnSysColorChange()
+{
+    YwRebuildAppPalette();
 }

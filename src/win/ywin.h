@@ -84,6 +84,12 @@ public:
 class YWin : public YWin4 {
 public:
     int32_t GetClassLevel() const override { return kYwLevelWin; }
+    // A new palette was realised: the window is drawn again.
+    void OnQueryNewPalette() override { Redraw(); }
+    // Another window realised its palette: a palette window maps its pixels anew.
+    void OnPaletteChanged() override;
+    // The system colours changed: the application palette follows them.
+    void OnSysColorChange() override;
     // Frames answer their client area.
     virtual YWin0* GetClientWin() { return this; }
     virtual YWin0* GetParentWin() { return parent_; }

@@ -4,6 +4,7 @@
 #include "base/ylog.h"
 #include "base/ychar.h"
 #include "base/ystrconv.h"
+#include "gdi/yscreeninfo.h"
 #include "win/ywinapp.h"
 
 #include <string>
@@ -847,9 +848,7 @@ void YwKeepWindowInWorkArea(YWin0* window)
 {
     if (!window || !window->GetHandle())
         return;
-    RECT area;
-    if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0))
-        return;
+    const YRect area = YScreenInfo().workArea;  // right and bottom one past the last pixel
     const YRect r = window->GetWindowRect();
     const int32_t w = r.GetWidth();
     const int32_t h = r.GetHeight();

@@ -59,6 +59,21 @@ TEST_F(YWinAppTest, ExitCodeOfYwExitIsWhatRunReturns)
     EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
 
+TEST_F(YWinAppTest, LoopEndClosesDestroysAndDeletesListedWindowsInOrder)
+{
+    YTestRecorder rec;
+    YWinApp app;
+    YForm<YTestWin> shown, hidden;
+    ASSERT_TRUE(shown.Create(nullptr, 1, new YTestWin(&rec, "shown", kYwKindTopLevel)));
+    ASSERT_TRUE(hidden.Create(nullptr, 2, new YTestWin(&rec, "hidden", kYwKindForm)));
+    shown.Show();
+    rec.Clear();
+    YwExit(0);
+    EXPECT_EQ(0, app.Run());
+    EXPECT_SEQUENCE(rec.Entries(), {"shown.OnQueryClose", "shown.OnHide", "shown.OnDestroy", "hidden.OnDestroy"});
+    EXPECT_EQ(0, YwGetAppWindows().GetCount());
+}
+
 TEST_F(YWinAppTest, QuitWithoutCodeKeepsTheStoredOne)
 {
     YWinApp app;
