@@ -638,8 +638,6 @@ void YChartSettle(YChartDesc& chart)
         chart.hasComment = keep.hasComment;
         chart.commentOwnForm = keep.commentOwnForm;
         chart.comment = keep.comment;
-        chart.clothIndex = keep.clothIndex;
-        chart.clothColour = keep.clothColour;
     }
     if (chart.version < kYChartFinalColours)
         chart.texts[4] = YChartText();
@@ -671,7 +669,8 @@ void YChartSettle(YChartDesc& chart)
         chart.tzUpdated = d.tzUpdated;
         chart.ruler = d.ruler;
         chart.parity = d.parity;
-        // The cloth colour stays: it is what the empty cells of the picture show.
+        chart.clothIndex = d.clothIndex;
+        chart.clothColour = d.clothColour;
     }
     if (chart.Omits("CTBL"))
         chart.entries.clear();
