@@ -164,6 +164,12 @@ public:
     YStrRange GetRange() const;
     YStr& AssignFromRange(const YStrRange& range);
     YStr& AppendFromRange(const YStrRange& range);
+
+    // A readable dump of the stored bytes (ystylecode.cpp): a switch as [previous:new] in
+    // hex, a printable character as itself, any other one as its bytes in hex in brackets.
+    // The buffer form writes whole items that fit and a NUL; both answer the dump's bytes.
+    static int32_t DumpTo(const YStr& str, YStr& target);
+    static int32_t DumpToBuffer(const YStr& str, char* buffer, int32_t size);
 };
 
 YStr& YwStrFromChar(YStr& str, const YChar& ch);
