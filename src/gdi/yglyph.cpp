@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "gdi/ydc.h"
+
 namespace {
 
 // GDI's own coordinate space is 28 bits wide; beyond it a glyph cannot be drawn, and keeping
@@ -476,4 +478,60 @@ bool YwEmitGlyph(YGlyphSink& sink, int32_t left, int32_t top, int32_t right, int
     sink.Begin(IsOutlined(n), IsOutlined(n) ? f.sx : 1);
     EmitShapes(sink, n, f);
     return true;
+}
+
+namespace {
+
+// Paints the shapes on a DC with a pen and brush of its text colour, and gives the DC back
+// the pen and brush it had.
+class DCGlyphSink : public YGlyphSink {
+public:
+    explicit DCGlyphSink(YDC& dc)
+        : dc_(dc), oldPen_(dc.GetSelected(kYwGdiPen)), oldBrush_(dc.GetSelected(kYwGdiBrush))
+    {
+    }
+    ~DCGlyphSink() override
+    {
+        // Ours are released (the DC's own objects go back in), then the caller's reselected.
+        pen_.Release();
+        brush_.Release();
+        if (oldPen_)
+            dc_.SelectObject(oldPen_);
+        if (oldBrush_)
+            dc_.SelectObject(oldBrush_);
+    }
+    DCGlyphSink(const DCGlyphSink&) = delete;
+    DCGlyphSink& operator=(const DCGlyphSink&) = delete;
+
+    void Begin(bool outlined, int32_t penWidth) override
+    {
+        const COLORREF colour = dc_.GetTextColor();
+        pen_.Create(colour, penWidth);
+        if (!outlined)
+            brush_.Create(colour);  // else the stock hollow brush it was made with
+        dc_.SelectObject(&pen_);
+        dc_.SelectObject(&brush_);
+    }
+    void Rect(int32_t l, int32_t t, int32_t r, int32_t b) override { dc_.DrawRectangle(YRect(l, t, r, b)); }
+    void Polygon(const YPoint* points, int32_t n) override { dc_.Polygon(points, n); }
+    void Ellipse(int32_t l, int32_t t, int32_t r, int32_t b) override { dc_.DrawEllipse(YRect(l, t, r, b)); }
+    void Box(int32_t l, int32_t t, int32_t r, int32_t b) override { dc_.DrawRectOutline(l, t, r, b); }
+    void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override { dc_.DrawLineXY(x1, y1, x2, y2); }
+
+private:
+    YDC& dc_;
+    YGDIOBJ* oldPen_;    // borrowed: the caller's
+    YGDIOBJ* oldBrush_;  // borrowed: the caller's
+    YPen pen_;
+    YBrush brush_;
+};
+
+}  // namespace
+
+void YwDrawGlyph(YDC& dc, int32_t left, int32_t top, int32_t right, int32_t bottom, uint16_t code, int32_t size)
+{
+    if (!dc.IsAttached())
+        return;
+    DCGlyphSink sink(dc);
+    YwEmitGlyph(sink, left, top, right, bottom, code, size);
 }

@@ -36,3 +36,7 @@ public:
 // that is not a glyph or a rectangle too small to hold one.
 bool YwEmitGlyph(YGlyphSink& sink, int32_t left, int32_t top, int32_t right, int32_t bottom,
                  uint16_t code, int32_t size);
+
+// Draws glyph code into the inclusive rectangle in the DC's text colour, filled or, for the
+// rings, outlined with a pen one stroke wide. The DC keeps the pen and brush it had.
+void YwDrawGlyph(YDC& dc, int32_t left, int32_t top, int32_t right, int32_t bottom, uint16_t code, int32_t size);

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "gdi/ydc.h"
+#include "gdi/ygdi_testing.h"
+
 #include <algorithm>
+#include <cstdlib>
 #include <cctype>
 #include <map>
 #include <string>
@@ -359,4 +363,92 @@ TEST(YGlyph, TinyRectanglesKeepMinimumStrokes)
     EXPECT_EQ(Emit(0x202C, 0, 0, 9, 9, 16), (std::vector<std::string>{"fill(1)", "ellipse(4,4,6,6)"}));
     EXPECT_EQ(Emit(0x206C, 0, 0, 9, 9, 16), (std::vector<std::string>{"outline(1)", "ellipse(1,1,8,8)"}));
     EXPECT_EQ(Emit(0x2021, 0, 0, 33, 33, -3), Emit(0x2021, 0, 0, 33, 33, 16));
+}
+
+// ---- On a DC ----
+
+namespace {
+
+constexpr COLORREF kPaper = RGB(255, 255, 255);
+constexpr COLORREF kInk = RGB(200, 0, 40);
+
+using YGlyphDrawTest = YLiveObjectsTest;
+
+struct GlyphCanvas {
+    YTestCanvas canvas{40, 40, kPaper};
+    YBorrowedDC dc{canvas.Hdc()};
+    GlyphCanvas() { dc.SetTextColor(kInk); }
+};
+
+}  // namespace
+
+// Filled shapes are exact: the block fills the shrunk rectangle, the minus bar its rows.
+TEST_F(YGlyphDrawTest, FilledGlyphsCoverTheirRectangles)
+{
+    GlyphCanvas block;
+    YwDrawGlyph(block.dc, 0, 0, 9, 9, 0x2024, 0);
+    EXPECT_EQ(block.canvas.Bounds(kInk), YRect(1, 1, 8, 8));
+    EXPECT_EQ(block.canvas.Count(kInk), 64);
+
+    GlyphCanvas minus;
+    minus.dc.SetOrigin(-3, -2);  // glyphs move with the DC's origin
+    YwDrawGlyph(minus.dc, 0, 0, 33, 33, 0x2021, 0);
+    EXPECT_EQ(minus.canvas.Bounds(kInk), YRect(4, 17, 35, 21));
+    EXPECT_EQ(minus.canvas.Count(kInk), 32 * 5);
+
+    GlyphCanvas none;
+    YwDrawGlyph(none.dc, 0, 0, 33, 33, 0x2020, 0);
+    YwDrawGlyph(none.dc, 0, 0, 33, 33, 0x207C, 0);
+    EXPECT_EQ(none.canvas.Count(kPaper), 40 * 40);
+}
+
+// The triangle points up from the bottom edge's full width and is symmetric about the
+// centre column; the disc is filled where the ring of the same ellipse is hollow.
+TEST_F(YGlyphDrawTest, TrianglesAndRingsHaveTheirShape)
+{
+    GlyphCanvas up;
+    YwDrawGlyph(up.dc, 0, 0, 32, 32, 0x2020 + 35, 0);
+    EXPECT_EQ(up.canvas.Bounds(kInk), YRect(1, 1, 31, 31));
+    EXPECT_EQ(up.canvas.Pixel(16, 1), kInk);  // apex at the top centre
+    EXPECT_EQ(up.canvas.Pixel(2, 2), kPaper);
+    // Each row as wide on both sides of the centre column (up to a pixel of rounding),
+    // and no narrower than the row above it.
+    int32_t previous = 0;
+    for (int32_t y = 1; y <= 31; ++y) {
+        int32_t left = 0, right = 0;
+        for (int32_t d = 1; d <= 16; ++d) {
+            left += up.canvas.Pixel(16 - d, y) == kInk;
+            right += up.canvas.Pixel(16 + d, y) == kInk;
+        }
+        EXPECT_LE(std::abs(left - right), 1) << "row " << y;
+        EXPECT_GE(left + right, previous) << "row " << y;
+        previous = left + right;
+    }
+
+    GlyphCanvas disc, ring;
+    YwDrawGlyph(disc.dc, 0, 0, 33, 33, 0x2020 + 13, 0);
+    YwDrawGlyph(ring.dc, 0, 0, 33, 33, 0x2020 + 76, 0);
+    EXPECT_EQ(disc.canvas.Pixel(17, 17), kInk);
+    EXPECT_EQ(ring.canvas.Pixel(17, 17), kPaper);
+    EXPECT_EQ(ring.canvas.Pixel(1 + 1, 17), kInk);  // the ring is a stroke four pixels wide
+    EXPECT_EQ(ring.canvas.Pixel(1 + 5, 17), kPaper);
+    const YRect d = disc.canvas.Bounds(kInk);
+    const YRect r = ring.canvas.Bounds(kInk);
+    EXPECT_TRUE(d.left >= 1 && d.top >= 1 && d.right <= 32 && d.bottom <= 32);
+    EXPECT_TRUE(r.left >= -1 && r.top >= -1 && r.right <= 34 && r.bottom <= 34);
+}
+
+// A glyph leaves the DC with the pen and brush it had, and deletes its own.
+TEST_F(YGlyphDrawTest, GlyphsGiveTheDCItsObjectsBack)
+{
+    GlyphCanvas g;
+    YPen pen(RGB(1, 2, 3), 1);
+    YBrush brush(RGB(4, 5, 6));
+    g.dc.SelectObject(&pen);
+    g.dc.SelectObject(&brush);
+    for (int32_t n = 1; n <= YW_GLYPH_COUNT; ++n)
+        YwDrawGlyph(g.dc, 0, 0, 20, 20, uint16_t(YW_GLYPH_CODE_BASE + n), 8);
+    EXPECT_EQ(GetCurrentObject(g.canvas.Hdc(), OBJ_PEN), pen.GetHandle());
+    EXPECT_EQ(GetCurrentObject(g.canvas.Hdc(), OBJ_BRUSH), brush.GetHandle());
+    EXPECT_EQ(g.dc.GetSelected(kYwGdiPen), &pen);
 }
