@@ -68,6 +68,12 @@ struct YDCTextMetrics {
 // Width and height of a control character's mark cell in the text editor.
 YSize YwGetControlMarkSize();
 
+class YTextStyle;  // ytextstyle.h
+class YDC;
+// Plain text state before a text is drawn: transparent background, black on white, and
+// the style reset.
+void YwResetTextAttributes(YDC& dc, YTextStyle& style);
+
 class YDC {
 public:
     YDC();

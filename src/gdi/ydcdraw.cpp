@@ -12,6 +12,7 @@
 #include "base/ystr.h"
 #include "base/yutil.h"
 #include "gdi/yfont.h"
+#include "gdi/ytextstyle.h"
 
 namespace {
 
@@ -442,4 +443,12 @@ bool YDC::GetTextMetrics(YDCTextMetrics* out) const
     out->internalLeading = tm.tmInternalLeading;
     out->externalLeading = tm.tmExternalLeading;
     return true;
+}
+
+void YwResetTextAttributes(YDC& dc, YTextStyle& style)
+{
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(0);
+    dc.SetBkColor(0xFFFFFF);
+    style.Reset();
 }

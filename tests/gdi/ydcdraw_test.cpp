@@ -9,6 +9,7 @@
 #include "base/ytext_fixture.h"
 #include "gdi/ydraw_testing.h"
 #include "gdi/ygdi_testing.h"
+#include "gdi/ytextstyle.h"
 
 namespace {
 
@@ -431,4 +432,23 @@ TEST_F(YDCDrawTest, TextCutInsideASwitchEndsAtTheEsc)
         EXPECT_EQ(s.dc.TextOutStr(0, 20, text), ab.cx);
         EXPECT_EQ(s.dc.GetStrExtent(text).x, ab.cx);
     }
+}
+
+TEST_F(YDCDrawTest, ResetTextAttributesStartsPlain)
+{
+    Scene s;
+    s.dc.SetBkMode(OPAQUE);
+    s.dc.SetTextColor(kRed);
+    s.dc.SetBkColor(kBlue);
+    YTextStyle style(&s.dc);
+    style.styleBits = kYwStyleItalic;
+    style.angle = 900;
+    style.SetHeight(40);
+    YwResetTextAttributes(s.dc, style);
+    EXPECT_EQ(GetBkMode(s.canvas.Hdc()), TRANSPARENT);
+    EXPECT_EQ(s.dc.GetTextColor(), kBlack);
+    EXPECT_EQ(GetBkColor(s.canvas.Hdc()), kWhite);
+    EXPECT_EQ(style.styleBits, 0u);
+    EXPECT_EQ(style.angle, 0);
+    EXPECT_EQ(style.deviceHeight, style.defaultHeight);
 }
