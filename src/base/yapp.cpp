@@ -200,10 +200,16 @@ void YwShutdownProcess(int32_t exitCode, bool end)
             if (h && h != INVALID_HANDLE_VALUE)
                 CloseHandle(h);
         }
-        YwMemFree(block);
+        // Ending, the block goes with the process: another thread, stopped anywhere, may
+        // hold the heap's lock.
+        if (!end)
+            YwMemFree(block);
     }
-    if (end)
-        std::exit(exitCode);
+    if (end) {
+        // No destructor or exit routine runs: they would run beside, or after the killing
+        // of, a thread that may be stopped holding any lock they need.
+        TerminateProcess(GetCurrentProcess(), static_cast<UINT>(exitCode));
+    }
 }
 
 // ---- Exit hooks ----
