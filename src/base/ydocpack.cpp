@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 
+#include "base/ybytereader.h"
 #include "base/yfilesys.h"
 #include "base/ystr.h"
 #include "base/ystrconv.h"
@@ -68,22 +69,38 @@ bool WriteFully(YFileClass& file, const void* buffer, int32_t n)
     return n == 0 || file.Write(buffer, n) == n;
 }
 
-bool BeginsWithMagic(const YDocPackHeader& header)
+// Both headers as they lie at the start of the file.
+constexpr int32_t kHeadersSize = 2 * YDocPackHeader::kFileSize;
+
+bool NameFieldIs(const YByteReader& bytes, size_t offset, const char* name)
 {
-    return memcmp(header.name, kYwDocPackMagic, YDocPackHeader::kNameSize) == 0;
+    const uint8_t* field = bytes.SpanAt(offset, YDocPackHeader::kNameSize);
+    return field && memcmp(field, name, YDocPackHeader::kNameSize) == 0;
 }
 
 // Reads header 1 and header 2; false when the file does not begin with the magic. Header 2
 // is not checked. A pack cut inside header 2 reads as one without entries.
 bool ReadHeaders(YFileClass& pack)
 {
-    YDocPackHeader headers[2];
-    const int32_t got = ReadFully(pack, headers, sizeof headers);
-    if (got < YDocPackHeader::kNameSize || !BeginsWithMagic(headers[0]))
+    uint8_t buffer[kHeadersSize];
+    const int32_t got = ReadFully(pack, buffer, kHeadersSize);
+    if (got < 0 || !NameFieldIs(YByteReader(buffer, static_cast<size_t>(got)), 0, kYwDocPackMagic))
         return false;
-    if (got < static_cast<int32_t>(sizeof headers))
+    if (got < kHeadersSize)
         pack.Seek(0, YFileClass::kEnd);
     return true;
+}
+
+// The fixed part of the next entry; false when the file ends inside it.
+bool ReadEntryHeader(YFileClass& pack, YDocPackEntryHeader& entry)
+{
+    uint8_t buffer[YDocPackEntryHeader::kFileSize];
+    entry.Clear();
+    if (ReadFully(pack, buffer, sizeof buffer) != static_cast<int32_t>(sizeof buffer))
+        return false;
+    const YByteReader bytes(buffer, sizeof buffer);
+    return bytes.U16At(0, entry.flags) && bytes.U16At(2, entry.tag) && bytes.U32At(4, entry.dataSize) &&
+           bytes.BytesAt(8, entry.unused, sizeof entry.unused) && bytes.I16At(24, entry.nameLength);
 }
 
 // Walks the entries from the current position up to the first of that name and leaves the
@@ -97,8 +114,7 @@ bool FindEntry(YFileClass& pack, const YStr& entryName, uint16_t* tag, YDocPackE
         return false;
     YStr name;
     for (;;) {
-        entry.Clear();
-        if (ReadFully(pack, &entry, sizeof entry) != static_cast<int32_t>(sizeof entry))
+        if (!ReadEntryHeader(pack, entry))
             return false;
         if (tag)
             *tag = entry.tag;
@@ -107,7 +123,7 @@ bool FindEntry(YFileClass& pack, const YStr& entryName, uint16_t* tag, YDocPackE
         name.Clear();
         if (entry.nameLength > 0 && pack.ReadStrN(name, entry.nameLength) != entry.nameLength)
             return false;
-        const int64_t dataStart = position + static_cast<int64_t>(sizeof entry) + entry.nameLength;
+        const int64_t dataStart = position + YDocPackEntryHeader::kFileSize + entry.nameLength;
         const int64_t dataEnd = dataStart + static_cast<int64_t>(entry.dataSize);
         if (dataEnd > packSize)
             return false;
@@ -252,14 +268,15 @@ bool YwDocPackProbe(const YStr& path, const char* docName, uint16_t docType)
     YFileB file;
     if (!file.Open(path, "r", "r"))
         return false;
-    YDocPackHeader headers[2];
-    if (ReadFully(file, headers, sizeof headers) != static_cast<int32_t>(sizeof headers))
+    uint8_t buffer[kHeadersSize];
+    if (ReadFully(file, buffer, kHeadersSize) != kHeadersSize)
         return false;
+    const YByteReader bytes(buffer, sizeof buffer);
     YDocPackHeader expected;
     expected.SetDocName(docName, docType);
-    return BeginsWithMagic(headers[0]) &&
-           memcmp(headers[1].name, expected.name, YDocPackHeader::kNameSize) == 0 &&
-           headers[1].value == expected.value;
+    uint16_t type = 0;
+    return NameFieldIs(bytes, 0, kYwDocPackMagic) && NameFieldIs(bytes, YDocPackHeader::kFileSize, expected.name) &&
+           bytes.U16At(YDocPackHeader::kFileSize + YDocPackHeader::kNameSize + 2, type) && type == expected.value;
 }
 
 bool YwDocPackExtract(const YStr& packPath, const YStr& entryName, const YStr& outputPath,

@@ -23,11 +23,10 @@ public:
     ~YFileB() override;
 };
 
-#pragma pack(push, 1)
-
-// Header 1 or header 2 of a pack, byte for byte.
+// Header 1 or header 2 of a pack.
 struct YDocPackHeader {
     static constexpr int32_t kNameSize = 20;
+    static constexpr int32_t kFileSize = 24;  // bytes in the file
     static constexpr uint16_t kVersion = 0x0101;
 
     char name[kNameSize];
@@ -41,9 +40,10 @@ struct YDocPackHeader {
     void SetDocName(const char* docName, uint16_t docType);
 };
 
-// The fixed part of an entry, byte for byte; the name and the data follow it.
+// The fixed part of an entry; the name and the data follow it in the file.
 struct YDocPackEntryHeader {
     enum : uint16_t { kGzip = 0x0002 };
+    static constexpr int32_t kFileSize = 26;  // bytes in the file
 
     uint16_t flags;
     uint16_t tag;
@@ -53,11 +53,6 @@ struct YDocPackEntryHeader {
 
     void Clear();
 };
-
-#pragma pack(pop)
-
-static_assert(sizeof(YDocPackHeader) == 24, "pack header layout");
-static_assert(sizeof(YDocPackEntryHeader) == 26, "pack entry header layout");
 
 // The magic of header 1, without a terminator.
 extern const char kYwDocPackMagic[YDocPackHeader::kNameSize + 1];

@@ -49,6 +49,11 @@ struct YRect {
     }
 };
 
+// A point (or size) of doubles.
+struct YPointF {
+    double x = 0, y = 0;
+};
+
 struct YRectF {
     double left = 0;
     double top = 0;
@@ -66,6 +71,9 @@ struct YXform {
 
     void SetFromRect(const YRect& r);
     void SetFromRectF(const YRectF& r);
+    void Assign(const YXform& other) { *this = other; }
+    // Origin + x-axis + y-axis: the corner opposite the origin.
+    YPointF GetFarCorner() const { return YPointF{ox + xx + yx, oy + xy + yy}; }
 };
 
 // What the canvas fills in before drawing; the canvas gives the doubles their meaning.

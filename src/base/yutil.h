@@ -8,6 +8,20 @@
 #include "base/yformat.h"
 #include "base/ygeometry.h"
 
+// A double as a 32-bit integer: truncated toward zero, NaN as 0, and values beyond the
+// range clamped to its ends. Zooms, scales, font sizes and coordinates read from files all
+// pass through here, since a plain cast of an out-of-range double is undefined.
+constexpr int32_t YwDoubleToInt(double value)
+{
+    if (!(value == value))  // NaN
+        return 0;
+    if (value >= 2147483647.0)
+        return INT32_MAX;
+    if (value <= -2147483648.0)
+        return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
 // A position and its bounds (scroll bars and spin edits keep theirs in one).
 struct YRange {
     int32_t low = 0;
@@ -89,11 +103,6 @@ void YwHsvToRgb(YRgbF& out, const YHsvF& hsv);
 // Orders the corners (left <= right, top <= bottom), then makes right and bottom exclusive
 // (+1), as the system's rectangles want them. Returns the rectangle.
 YRect& YwNormalizeRect(YRect& rect);
-
-// A point (or size) of doubles.
-struct YPointF {
-    double x = 0, y = 0;
-};
 
 // Points and sizes through a template: %x and %y insert the first pair (x, y), %w and %h
 // the second (width, height); a 1 or 2 after x or y picks the pair (%x2 is the width).

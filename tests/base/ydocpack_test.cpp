@@ -165,7 +165,8 @@ TEST_F(DocPackTest, HeaderRecordsMatchTheFileLayout)
     YDocPackEntryHeader entry;
     memset(&entry, 0x77, sizeof entry);
     entry.Clear();
-    EXPECT_EQ(Bytes(reinterpret_cast<const char*>(&entry), 26), std::string(26, '\0'));
+    EXPECT_EQ(entry.flags | entry.tag | entry.dataSize | entry.nameLength, 0);
+    EXPECT_EQ(Bytes(reinterpret_cast<const char*>(entry.unused), 16), std::string(16, '\0'));
 }
 
 TEST_F(DocPackTest, WriterProducesTheHandWrittenLayout)

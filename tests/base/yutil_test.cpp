@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,26 @@ TEST(YRange, NormalizeAndClamp)
         EXPECT_EQ(range.ClampValue(), c.clamped);
         EXPECT_EQ(range.value, c.clamped);
     }
+}
+
+TEST(YwDoubleToInt, TruncatesTowardZeroAndSaturates)
+{
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        double value;
+        int32_t expected;
+    } cases[] = {
+        {0.0, 0}, {-0.0, 0}, {0.9999, 0}, {-0.9999, 0}, {2.5, 2}, {-2.5, -2}, {1e-310, 0},
+        {2147483646.99, 2147483646}, {2147483647.0, INT32_MAX}, {2147483647.75, INT32_MAX},
+        {2147483648.0, INT32_MAX}, {1e300, INT32_MAX}, {kInf, INT32_MAX},
+        {-2147483647.99, -2147483647}, {-2147483648.0, INT32_MIN}, {-2147483648.75, INT32_MIN},
+        {-2147483649.0, INT32_MIN}, {-1e300, INT32_MIN}, {-kInf, INT32_MIN},
+        {kNaN, 0}, {-kNaN, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(YwDoubleToInt(c.value), c.expected) << c.value;
+    static_assert(YwDoubleToInt(-7.9) == -7, "usable in constant expressions");
 }
 
 namespace {

@@ -1,0 +1,228 @@
+#include "gdi/yfont.h"
+
+#include "base/yapp.h"
+#include "base/ystrconv.h"
+
+#include <cstring>
+#include <new>
+
+// ---- YLogFont ----
+
+void YLogFont::Init()
+{
+    std::memset(&lf_, 0, sizeof(lf_));
+    lf_.lfOutPrecision = OUT_TT_PRECIS;
+}
+
+void YLogFont::SetFace(const YStr& name)
+{
+    if (name.CharCount() < 1) {
+        SetFace("Arial");
+        return;
+    }
+    // The export stops before a character that would not fit, and always ends with a NUL.
+    YwStrToBytes(lf_.lfFaceName, static_cast<int>(sizeof(lf_.lfFaceName)), name);
+}
+
+void YLogFont::SetFace(const char* name)
+{
+    if (!name || !*name)
+        name = "Arial";
+    std::memset(lf_.lfFaceName, 0, sizeof(lf_.lfFaceName));
+    std::strncpy(lf_.lfFaceName, name, sizeof(lf_.lfFaceName) - 1);
+}
+
+void YLogFont::SetSize(int32_t height, int32_t width)
+{
+    lf_.lfHeight = -height;
+    lf_.lfWidth = -width;
+}
+
+void YLogFont::SetBold(bool on) { lf_.lfWeight = on ? FW_BOLD : 0; }
+void YLogFont::SetItalic(bool on) { lf_.lfItalic = on ? 1 : 0; }
+void YLogFont::SetUnderline(bool on) { lf_.lfUnderline = on ? 1 : 0; }
+void YLogFont::SetCharset(uint8_t charset) { lf_.lfCharSet = charset; }
+
+void YLogFont::SetAngle(int32_t tenths)
+{
+    lf_.lfEscapement = tenths;
+    lf_.lfOrientation = tenths;
+}
+
+void YLogFont::Set(const YStr& face, int32_t height, uint8_t charset)
+{
+    lf_.lfWidth = 0;
+    lf_.lfHeight = -height;
+    lf_.lfCharSet = charset;
+    SetFace(face);
+}
+
+HFONT YwCreateFont(const YStr& face, int32_t height, uint8_t charset)
+{
+    YLogFont lf;
+    lf.Set(face, height, charset);
+    return CreateFontIndirectA(&lf.Get());
+}
+
+// ---- Face tables ----
+
+namespace {
+
+struct FaceRow {
+    const char* names[3];  // sans-serif, serif, fixed
+};
+
+const char kArial[] = "Arial";
+const char kCode2000[] = "Code2000";
+const char kUnicodeMS[] = "Arial Unicode MS";
+
+const FaceRow kFaceRows[kYwFaceTagCount] = {
+    {{kArial, "Times New Roman", "Courier New"}},                                  // 32
+    {{kArial, "Times New Roman", "Courier New"}},                                  // 33
+    {{kArial, "Times New Roman", "Courier New"}},                                  // 34
+    {{kUnicodeMS, kCode2000, kCode2000}},                                          // 35
+    {{kArial, "Times New Roman", "Courier New"}},                                  // 36
+    {{"Tahoma", "Palatino Linotype", "Palatino Linotype"}},                        // 37
+    {{kUnicodeMS, kCode2000, kCode2000}},                                          // 38
+    {{kArial, "Times New Roman", "Courier New"}},                                  // 39
+    {{kUnicodeMS, kCode2000, kCode2000}},                                          // 40
+    {{kUnicodeMS, "Doulos SIL", "Doulos SIL"}},                                    // 41
+    {{"Sylfaen", "Sylfaen", "Sylfaen"}},                                           // 42
+    {{"Sylfaen", "Sylfaen", "Sylfaen"}},                                           // 43
+    {{"Sylfaen", "Sylfaen", "Sylfaen"}},                                           // 44
+    {{kCode2000, kCode2000, kCode2000}},                                           // 45
+    {{"Levenim MT ", "David", "Rod"}},                                             // 46
+    {{"Ezra SIL", "Ezra SIL", "Ezra SIL"}},                                        // 47
+    {{"Traditional Arabic", "Traditional Arabic", "Traditional Arabic"}},          // 48
+    {{"Traditional Arabic", "Traditional Arabic", "Traditional Arabic"}},          // 49
+    {{"Urdu Nastaliq Unicode", "Urdu Nastaliq Unicode", "Urdu Nastaliq Unicode"}}, // 50
+    {{"Urdu Nastaliq Unicode", "Urdu Nastaliq Unicode", "Urdu Nastaliq Unicode"}}, // 51
+    {{"Browallia New", "Angsana New", "Angsana New"}},                             // 52
+    {{"MS Gothic", "MS Mincho", "MS Mincho"}},                                     // 53
+    {{"MS Gothic", "MS Mincho", "MS Mincho"}},                                     // 54
+    {{"MS Gothic", "MS Mincho", "MS Mincho"}},                                     // 55
+    {{kCode2000, kCode2000, kCode2000}},                                           // 56
+    {{"GulimChe", "BatangChe", "BatangChe"}},                                      // 57
+    {{"GulimChe", "BatangChe", "BatangChe"}},                                      // 58
+    {{kUnicodeMS, "MingLiu", "MingLiu"}},                                          // 59
+    {{kUnicodeMS, "MingLiu", "MingLiu"}},                                          // 60
+    {{"SimHei", "SimSun", "SimSun"}},                                              // 61
+    {{"SimHei", "SimSun", "SimSun"}},                                              // 62
+    {{kCode2000, kCode2000, kCode2000}},                                           // 63
+    {{kUnicodeMS, kCode2000, kCode2000}},                                          // 64
+    {{kCode2000, kCode2000, kCode2000}},                                           // 65
+    {{"Estrangelo Edessa ", "Estrangelo Edessa ", "Estrangelo Edessa "}},          // 66
+    {{"MV Boli", "MV Boli", "MV Boli"}},                                           // 67
+    {{kUnicodeMS, "Mangal", "Mangal"}},                                            // 68
+    {{kUnicodeMS, "Vrinda", "Vrinda"}},                                            // 69
+    {{kUnicodeMS, "Raavi", "Raavi"}},                                              // 70
+    {{kUnicodeMS, "Shruti", "Shruti"}},                                            // 71
+    {{kUnicodeMS, kCode2000, kCode2000}},                                          // 72
+    {{kUnicodeMS, "Latha", "Latha"}},                                              // 73
+    {{kUnicodeMS, "Gautami", "Gautami"}},                                          // 74
+    {{kUnicodeMS, "Tunga", "Tunga"}},                                              // 75
+    {{kUnicodeMS, "Kartika", "Kartika"}},                                          // 76
+    {{kCode2000, kCode2000, kCode2000}},                                           // 77
+    {{kUnicodeMS, "JG LaoTimes", "JG LaoTimes"}},                                  // 78
+    {{"Tibetan Machine Uni", "Tibetan Machine Uni", "Tibetan Machine Uni"}},       // 79
+    {{kCode2000, kCode2000, kCode2000}},                                           // 80
+    {{kCode2000, kCode2000, kCode2000}},                                           // 81
+    {{kCode2000, kCode2000, kCode2000}},                                           // 82
+    {{kCode2000, kCode2000, kCode2000}},                                           // 83
+    {{kCode2000, kCode2000, kCode2000}},                                           // 84
+    {{kCode2000, kCode2000, kCode2000}},                                           // 85
+    {{"Tagalog Stylized", "Tagalog Stylized", "Tagalog Stylized"}},                // 86
+    {{kCode2000, kCode2000, kCode2000}},                                           // 87
+    {{kCode2000, kCode2000, kCode2000}},                                           // 88
+    {{kCode2000, kCode2000, kCode2000}},                                           // 89
+    {{"Khmer OS", "Khmer OS", "Khmer OS"}},                                        // 90
+    {{kCode2000, kCode2000, kCode2000}},                                           // 91
+    {{"JG Aksara Bali", "JG Aksara Bali", "JG Aksara Bali"}},                      // 92
+    {{kCode2000, kCode2000, kCode2000}},                                           // 93
+    {{kCode2000, kCode2000, kCode2000}},                                           // 94
+    {{"Lucida Sans Unicode", "Lucida Sans Unicode", "Lucida Sans Unicode"}},       // 95
+    {{kCode2000, kCode2000, kCode2000}},                                           // 96
+    {{kCode2000, kCode2000, kCode2000}},                                           // 97
+    {{"Symbol", "Symbol", "Symbol"}},                                              // 98
+};
+
+YFontFaceTable* g_tables = nullptr;  // owned: three, by kind
+bool g_hookInstalled = false;
+YwExitHookFn g_previousHook = nullptr;
+
+const YStr& ArialFace()
+{
+    static const YStr arial(kArial);
+    return arial;
+}
+
+void DeleteTables()
+{
+    if (!g_tables)
+        return;
+    for (int k = 0; k < 3; ++k)
+        delete[] g_tables[k].faces;
+    delete[] g_tables;
+    g_tables = nullptr;
+}
+
+}  // namespace
+
+bool YwEnsureFontFaceTables()
+{
+    if (g_tables)
+        return true;
+    YFontFaceTable* tables = new (std::nothrow) YFontFaceTable[3];
+    if (!tables)
+        return false;
+    for (int k = 0; k < 3; ++k) {
+        tables[k].kind = k;
+        tables[k].faces = new (std::nothrow) YStr[kYwFaceTagCount];
+        if (!tables[k].faces) {
+            for (int j = 0; j < k; ++j)
+                delete[] tables[j].faces;
+            delete[] tables;
+            return false;
+        }
+        for (int i = 0; i < kYwFaceTagCount; ++i)
+            tables[k].faces[i].PutCStr(kFaceRows[i].names[k], false);
+    }
+    g_tables = tables;
+    // Installed once: the tables may be made again after a release, but a hook put in
+    // the chain twice would call itself.
+    if (!g_hookInstalled) {
+        g_previousHook = YwSetExitHook(YwReleaseFontFaceTables);
+        g_hookInstalled = true;
+    }
+    return true;
+}
+
+const YFontFaceTable* YwGetFontFaceTable(int32_t kind)
+{
+    if (!YwEnsureFontFaceTables())
+        return nullptr;
+    if (kind < kYwFaceSans || kind > kYwFaceFixed)
+        kind = kYwFaceSans;
+    return &g_tables[kind];
+}
+
+const YStr& YwGetFontFaceIn(const YFontFaceTable* table, int32_t tag)
+{
+    if (!table)
+        table = YwGetFontFaceTable(kYwFaceSans);
+    if (!table || !table->faces)
+        return ArialFace();
+    if (tag < kYwFirstFaceTag || tag > kYwLastFaceTag)
+        tag = kYwFirstFaceTag;
+    return table->faces[tag - kYwFirstFaceTag];
+}
+
+const YStr& YwGetFontFace(int32_t kind, int32_t tag) { return YwGetFontFaceIn(YwGetFontFaceTable(kind), tag); }
+
+bool YwReleaseFontFaceTables()
+{
+    if (g_previousHook)
+        g_previousHook();
+    DeleteTables();
+    return true;
+}
