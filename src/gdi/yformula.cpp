@@ -6,6 +6,9 @@
 
 #include "base/ychar.h"
 #include "base/ystylecode.h"
+#include "gdi/yfont.h"
+#include "gdi/ygdiobj.h"
+#include "gdi/yrichtext.h"
 
 namespace {
 
@@ -456,5 +459,130 @@ YFormulaExtent YwLayoutFormulaOn(YFormulaSurface& surface, int32_t x, int32_t y,
     e.width += 2 * margin;
     if (draw && frame)
         surface.Frame(x, y - e.ascent, e.width, e.ascent + e.descent);
+    return e;
+}
+
+// ---------------------------------------------------------------- On a DC
+
+namespace {
+
+// The formula surface of a DC: group texts through the text renderer in a copy of the
+// style, operator texts in fonts made for them and released at once.
+class DCSurface : public YFormulaSurface {
+public:
+    DCSurface(YDC& dc, const YTextStyle& style, YFont* textFont) : dc_(dc), style_(style), textFont_(textFont) {}
+
+    YFormulaExtent GroupText(const uint8_t* text, int32_t n, uint8_t tag, int32_t x, int32_t y, bool draw, bool reset,
+                             int depth) override
+    {
+        YTextStyle part(style_);
+        if (reset)
+            part.Reset();
+        YwDrawRichTextBytes(dc_, x, y, text, n, tag, part, draw, depth);
+        return YFormulaExtent{part.extent.width, part.extent.ascent, part.extent.descent};
+    }
+
+    YFormulaExtent SymbolText(const char* face, uint8_t charset, int32_t height, int32_t width, const char* text,
+                              int32_t x, int32_t y, bool draw) override
+    {
+        YLogFont lf;
+        lf.Set(YStr(face), height, charset);
+        lf.SetSize(height, width);
+        YFont font(lf);
+        dc_.SelectObject(&font);
+        YFormulaExtent e;
+        TEXTMETRICA tm{};
+        if (GetTextMetricsA(dc_.GetHDC(), &tm)) {
+            e.ascent = tm.tmAscent;
+            e.descent = tm.tmDescent;
+        }
+        const int n = static_cast<int>(std::strlen(text));
+        SIZE size{};
+        if (n > 0 && GetTextExtentPoint32A(dc_.GetHDC(), text, n, &size))
+            e.width = size.cx;
+        if (draw && n > 0)
+            TextOutA(dc_.GetHDC(), dc_.ToDeviceX(x), dc_.ToDeviceY(y), text, n);
+        font.Release();
+        return e;
+    }
+
+    YFormulaExtent PlainText(const uint8_t* text, int32_t n, int32_t x, int32_t y, bool draw) override
+    {
+        if (!textFont_)
+            return YFormulaExtent{};
+        return YwDrawFormulaAsText(dc_, *textFont_, x, y, text, n, draw);
+    }
+
+    void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override
+    {
+        YPen pen(RGB(0, 0, 0), 1);
+        dc_.SelectObject(&pen);
+        dc_.DrawLine(x1, y1, x2, y2);
+        pen.Release();
+    }
+
+    void Frame(int32_t x, int32_t y, int32_t width, int32_t height) override
+    {
+        YPen pen(RGB(192, 192, 192), 1);
+        dc_.SelectObject(&pen);
+        dc_.DrawRectOutline(x, y, x + width - 1, y + height - 1);
+        pen.Release();
+    }
+
+    void GetScale(int32_t& numerator, int32_t& denominator) const override
+    {
+        numerator = style_.scaleNumerator;
+        denominator = style_.scaleDenominator;
+    }
+    void SetScale(int32_t numerator, int32_t denominator) override { style_.SetScale(numerator, denominator); }
+    int32_t Scaled(int32_t v) const override { return style_.Scale(v); }
+    int32_t ScaledHeight() const override { return style_.GetScaledHeight(); }
+
+private:
+    YDC& dc_;
+    YTextStyle style_;
+    YFont* textFont_;  // borrowed
+};
+
+}  // namespace
+
+YFormulaExtent YwLayoutFormulaInText(YDC& dc, int32_t x, int32_t y, const uint8_t* text, int32_t length,
+                                     const YTextStyle& style, const YFormulaExtent& base, bool draw, int depth,
+                                     YFont* textFont)
+{
+    DCSurface surface(dc, style, textFont);
+    return YwLayoutFormulaOn(surface, x, y, text, length, base, draw, false, depth);
+}
+
+bool YwLayoutFormula(YDC& dc, int32_t x, int32_t y, const uint8_t* text, int32_t length, YTextStyle& style, bool draw,
+                     bool frame)
+{
+    const YFormulaExtent base{0, style.extent.ascent, style.extent.descent};
+    DCSurface surface(dc, style, nullptr);
+    const YFormulaExtent e = YwLayoutFormulaOn(surface, x, y, text, length, base, draw, frame, 0);
+    style.SetExtent(x, y, e.width, style.extent.externalLeading, e.ascent, e.descent);
+    return e.width > 0 || e.ascent > 0 || e.descent > 0;
+}
+
+YFormulaExtent YwDrawFormulaAsText(YDC& dc, YFont& font, int32_t x, int32_t y, const uint8_t* text, int32_t length,
+                                   bool draw)
+{
+    std::vector<char> chars;
+    for (int32_t i = 0; text && i < length; ++i)
+        if (text[i] >= 32)
+            chars.push_back(static_cast<char>(text[i]));
+    dc.SelectObject(&font);
+    YFormulaExtent e;
+    TEXTMETRICA tm{};
+    if (GetTextMetricsA(dc.GetHDC(), &tm)) {
+        e.ascent = tm.tmAscent;
+        e.descent = tm.tmDescent;
+    }
+    const int n = static_cast<int>(chars.size());
+    SIZE size{};
+    if (n > 0 && GetTextExtentPoint32A(dc.GetHDC(), chars.data(), n, &size))
+        e.width = size.cx;
+    if (draw && n > 0)
+        TextOutA(dc.GetHDC(), dc.ToDeviceX(x), dc.ToDeviceY(y), chars.data(), n);
     return e;
 }

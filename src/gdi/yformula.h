@@ -12,6 +12,11 @@
 
 #include <cstdint>
 
+#include "gdi/ydc.h"
+#include "gdi/ytextstyle.h"
+
+class YFont;
+
 // Nesting of formulas inside the groups of formulas: a deeper one is drawn as plain text.
 constexpr int kYwFormulaMaxDepth = 16;
 // Cells of a table (rows x columns): a larger one is drawn as plain text.
@@ -41,7 +46,7 @@ public:
                                       const char* text, int32_t x, int32_t y, bool draw) = 0;
     // Bytes of a formula that cannot be laid out, as plain tag-32 text in the current font.
     virtual YFormulaExtent PlainText(const uint8_t* text, int32_t n, int32_t x, int32_t y, bool draw) = 0;
-    // A black 1-pixel line, end point included.
+    // A black 1-pixel line; as GDI draws lines, the end point is left out.
     virtual void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) = 0;
     // A grey 1-pixel frame of the given size.
     virtual void Frame(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
@@ -62,3 +67,19 @@ public:
 // a formula deeper than kYwFormulaMaxDepth is drawn as plain text.
 YFormulaExtent YwLayoutFormulaOn(YFormulaSurface& surface, int32_t x, int32_t y, const uint8_t* text, int32_t length,
                                  const YFormulaExtent& base, bool draw, bool frame, int depth);
+
+// ---- On a DC, through the text renderer
+
+// Lays out the formula at (x, y) after the text of the style's current extent (its ascent
+// and descent); the style's extent takes the formula's width, ascent and descent (its
+// external leading is left alone). True unless the command is none of the ten.
+bool YwLayoutFormula(YDC& dc, int32_t x, int32_t y, const uint8_t* text, int32_t length, YTextStyle& style, bool draw,
+                     bool frame);
+// The same inside a text being drawn: base is the text's ascent and descent, textFont the
+// font that text is in, for a formula drawn as plain text.
+YFormulaExtent YwLayoutFormulaInText(YDC& dc, int32_t x, int32_t y, const uint8_t* text, int32_t length,
+                                     const YTextStyle& style, const YFormulaExtent& base, bool draw, int depth,
+                                     YFont* textFont);
+// The bytes of a formula as plain text (bytes below 32 left out) in the font.
+YFormulaExtent YwDrawFormulaAsText(YDC& dc, YFont& font, int32_t x, int32_t y, const uint8_t* text, int32_t length,
+                                   bool draw);
