@@ -173,6 +173,15 @@ TEST_F(RichText, StyleCodesChangeColoursFontAndEmphasis)
     EXPECT_GT(canvas_.Count(RGB(0, 255, 0)), e.width * (e.ascent + e.descent) / 2);
     dc_.SetBkMode(TRANSPARENT);
 
+    // Embossed: white, then grey one pixel up and left; the text colour stays grey.
+    canvas_.Fill(RGB(192, 192, 192));
+    Draw(Codes("e+") + word, 10, 40);
+    EXPECT_GT(canvas_.Count(kWhite), 20);
+    EXPECT_GT(canvas_.Count(RGB(128, 128, 128)), 20);
+    EXPECT_EQ(canvas_.Count(kBlack), 0);
+    EXPECT_LT(canvas_.Bounds(RGB(128, 128, 128)).top, canvas_.Bounds(kWhite).top);
+    dc_.SetTextColor(kBlack);
+
     // Underline adds ink below the text's own.
     canvas_.Fill(kWhite);
     Draw(word, 10, 40);
