@@ -276,6 +276,30 @@ TEST_F(RichText, MarksControlsAndFormulasTakeTheirCells)
     Draw(marks, 10, 40, &style);
     EXPECT_GT(canvas_.Count(kBlack), 2 * 4 * 20);  // two outlines at least
 
+    // The framed cell of a filled block (glyph 4): the outline s by s, the glyph inset by d
+    // (2 for a 21-pixel cell, 4 for a 27-pixel one), so a ring inside the outline stays clear.
+    for (const int32_t height : {20, 27}) {
+        const int32_t s = height | 1, d = height == 20 ? 2 : 4;
+        canvas_.Fill(kWhite);
+        YTextStyle framed(&dc_);
+        framed.SetHeight(height);
+        framed.framedMarks = true;
+        Draw(Sw(253, 32) + "\x20\x24", 10, 60, &framed);
+        const TEXTMETRICA tm = RawFont(canvas_.Hdc(), "Arial", height, ANSI_CHARSET).Metrics();
+        const int32_t top = 60 - tm.tmAscent + tm.tmDescent / 2;
+        const YRect ink = canvas_.Bounds(kBlack);
+        EXPECT_EQ(ink.left, 10);
+        EXPECT_EQ(ink.top, top);
+        EXPECT_EQ(ink.right, 10 + s - 1);
+        EXPECT_EQ(ink.bottom, top + s - 1);
+        for (int32_t i = 1; i < d; ++i) {
+            EXPECT_EQ(canvas_.Pixel(10 + i, top + s / 2), kWhite) << height << " " << i;
+            EXPECT_EQ(canvas_.Pixel(10 + s / 2, top + s - 1 - i), kWhite) << height << " " << i;
+        }
+        EXPECT_EQ(canvas_.Pixel(10 + s / 2, top + s / 2), kBlack) << height;
+    }
+    canvas_.Fill(kWhite);
+
     // Control characters: a line feed is a blue arrow one cell wide, byte 59 the framed
     // label 1B.
     const TEXTMETRICA tm = RawFont(canvas_.Hdc(), "Arial", Height(), ANSI_CHARSET).Metrics();
