@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "canvas/yshape_testing.h"
+#include "canvas/yvaritem.h"
 
 namespace {
 
@@ -514,4 +515,21 @@ TEST(YShapeStoredTest, ReadingStopsAtTheEndRecord)
     EXPECT_EQ(back.GetCount(), 2);
     EXPECT_EQ(back.GetAt(2)->selected, 1);
     EXPECT_EQ(file.GetMemPosition(), 3 * 212);
+}
+
+TEST(YShapeSetTest, UndoRecordHoldsItsOwnCopy)
+{
+    YShapeSet set;
+    AddBox(set, 1, 2, 3, 4, true);
+    YUndoHistory history;
+    ASSERT_TRUE(YVarItem_YShapeSet::Record(history, set, 11, true, 22));
+    set.Clear();
+    auto* record = static_cast<YVarItem_YShapeSet*>(history.GetCurrent());
+    EXPECT_EQ(record->GetTypeTag(), 4);
+    EXPECT_EQ(record->link, 1);
+    EXPECT_EQ(record->first, 11u);
+    EXPECT_EQ(record->second, 22u);
+    ASSERT_EQ(record->shapes.GetCount(), 1);
+    EXPECT_EQ(record->shapes.GetAt(1)->placement.oy, 2);
+    EXPECT_EQ(record->shapes.GetAt(1)->selected, 0);
 }

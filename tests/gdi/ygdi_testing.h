@@ -7,6 +7,7 @@
 // - YLiveObjectsTest: a fixture asserting that the library's own counts of DCs and GDI
 //   objects are back where they began after every test. A leaked GDI object is a bug.
 // - YTestLogTail: what the program's error log gained during a test.
+// - YTestPaletteDisplay, YTestWorkArea: stand-ins for the display's palette and work area.
 #pragma once
 
 #include <windows.h>
@@ -22,6 +23,7 @@
 #include "base/ylog.h"
 #include "gdi/ygdihandle.h"
 #include "gdi/ygdiobj.h"
+#include "gdi/ygdisystem.h"
 
 // The canvas's own DC and bitmap are made by the test, outside the library's counts.
 class YTestCanvas {
@@ -159,4 +161,85 @@ private:
 
     size_t start_;
     uint32_t errors_;
+};
+
+// A palette display for the scope: SIZEPALETTE, NUMRESERVED and a system palette whose
+// entry i is {i, 0x80, 3i, flags 0}; without entries the system gives none, as a
+// true-colour display does.
+class YTestPaletteDisplay {
+public:
+    YTestPaletteDisplay(int32_t size, int32_t reserved, bool hasEntries = true)
+    {
+        size_ = size;
+        reserved_ = reserved;
+        hasEntries_ = hasEntries;
+        reads_ = 0;
+        previousCaps_ = YwSetPaletteCapsFn(Caps);
+        previousEntries_ = YwSetSystemPaletteEntriesFn(Entries);
+    }
+    ~YTestPaletteDisplay()
+    {
+        YwSetPaletteCapsFn(previousCaps_);
+        YwSetSystemPaletteEntriesFn(previousEntries_);
+    }
+    YTestPaletteDisplay(const YTestPaletteDisplay&) = delete;
+    YTestPaletteDisplay& operator=(const YTestPaletteDisplay&) = delete;
+
+    // How often the system palette was read.
+    static int32_t Reads() { return reads_; }
+    static PALETTEENTRY Entry(int32_t i)
+    {
+        return PALETTEENTRY{static_cast<BYTE>(i), 0x80, static_cast<BYTE>(i * 3), 0};
+    }
+
+private:
+    static bool Caps(int32_t* size, int32_t* reserved)
+    {
+        *size = size_;
+        *reserved = reserved_;
+        return true;
+    }
+    static int32_t Entries(int32_t first, int32_t count, PALETTEENTRY* out)
+    {
+        ++reads_;
+        if (!hasEntries_)
+            return 0;
+        for (int32_t i = 0; i < count; ++i)
+            out[i] = Entry(first + i);
+        return count;
+    }
+
+    static inline int32_t size_ = 0;
+    static inline int32_t reserved_ = 0;
+    static inline bool hasEntries_ = true;
+    static inline int32_t reads_ = 0;
+    YwPaletteCapsFn previousCaps_;
+    YwSystemPaletteEntriesFn previousEntries_;
+};
+
+// The work area for the scope: the rectangle given, or (null) a system that cannot tell.
+class YTestWorkArea {
+public:
+    explicit YTestWorkArea(const RECT* area)
+    {
+        fails_ = area == nullptr;
+        area_ = area ? *area : RECT{};
+        previous_ = YwSetWorkAreaFn(WorkArea);
+    }
+    ~YTestWorkArea() { YwSetWorkAreaFn(previous_); }
+    YTestWorkArea(const YTestWorkArea&) = delete;
+    YTestWorkArea& operator=(const YTestWorkArea&) = delete;
+
+private:
+    static bool WorkArea(RECT* out)
+    {
+        if (fails_)
+            return false;
+        *out = area_;
+        return true;
+    }
+
+    static inline RECT area_{};
+    static inline bool fails_ = false;
+    YwWorkAreaFn previous_;
 };

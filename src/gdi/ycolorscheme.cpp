@@ -1,0 +1,7 @@
+#include "gdi/ycolorscheme.h"
+
+YColorScheme& YwGetColorScheme()
+{
+    static YColorScheme scheme;
+    return scheme;
+}

@@ -1,0 +1,66 @@
+#include "gdi/ygdisystem.h"
+
+#include "gdi/ygdihandle.h"
+
+namespace {
+
+bool SystemPaletteCaps(int32_t* size, int32_t* reserved)
+{
+    YScopedWindowDC screen(nullptr);
+    *size = screen.Get() ? GetDeviceCaps(screen.Get(), SIZEPALETTE) : 0;
+    *reserved = screen.Get() ? GetDeviceCaps(screen.Get(), NUMRESERVED) : 0;
+    return true;
+}
+
+int32_t SystemPaletteEntries(int32_t first, int32_t count, PALETTEENTRY* out)
+{
+    if (first < 0 || count <= 0)
+        return 0;
+    YScopedWindowDC screen(nullptr);
+    if (!screen.Get())
+        return 0;
+    return static_cast<int32_t>(GetSystemPaletteEntries(screen.Get(), first, count, out));
+}
+
+bool SystemWorkArea(RECT* out) { return SystemParametersInfoW(SPI_GETWORKAREA, 0, out, 0) != FALSE; }
+
+YwPaletteCapsFn g_paletteCaps = SystemPaletteCaps;
+YwSystemPaletteEntriesFn g_paletteEntries = SystemPaletteEntries;
+YwWorkAreaFn g_workArea = SystemWorkArea;
+
+}  // namespace
+
+bool YwGetPaletteCaps(int32_t* size, int32_t* reserved)
+{
+    *size = 0;
+    *reserved = 0;
+    return g_paletteCaps(size, reserved);
+}
+
+YwPaletteCapsFn YwSetPaletteCapsFn(YwPaletteCapsFn fn)
+{
+    YwPaletteCapsFn previous = g_paletteCaps;
+    g_paletteCaps = fn ? fn : SystemPaletteCaps;
+    return previous;
+}
+
+int32_t YwGetSystemPaletteEntries(int32_t first, int32_t count, PALETTEENTRY* out)
+{
+    return g_paletteEntries(first, count, out);
+}
+
+YwSystemPaletteEntriesFn YwSetSystemPaletteEntriesFn(YwSystemPaletteEntriesFn fn)
+{
+    YwSystemPaletteEntriesFn previous = g_paletteEntries;
+    g_paletteEntries = fn ? fn : SystemPaletteEntries;
+    return previous;
+}
+
+bool YwGetWorkArea(RECT* out) { return g_workArea(out); }
+
+YwWorkAreaFn YwSetWorkAreaFn(YwWorkAreaFn fn)
+{
+    YwWorkAreaFn previous = g_workArea;
+    g_workArea = fn ? fn : SystemWorkArea;
+    return previous;
+}

@@ -1,0 +1,282 @@
+#include "win/ywinapp.h"
+
+#include "base/yhandle.h"
+#include "win/ywin0.h"
+
+#include <windows.h>
+
+namespace {
+
+int32_t gExitCode = 0;
+bool gInMainLoop = false;
+bool gDraining = false;  // the main loop has ended and destroys the windows still listed
+int32_t gLoopDepth = 0;
+YWin0* gMainWindow = nullptr;  // borrowed
+YStr* gTrace = nullptr;        // owned by the application object's life
+YLList<YWin0*> gAppWindows;    // the windows are deleted by YwDestroyAppWindow
+
+// Wine and Windows hand WM_QUIT out once: a loop that takes it on behalf of an outer loop
+// must leave it for that loop.
+void RepostQuit(const MSG& msg)
+{
+    PostQuitMessage(static_cast<int>(msg.wParam));
+}
+
+}  // namespace
+
+// ---- Application ----
+
+YWinApp::YWinApp()
+{
+    gExitCode = 0;
+    delete gTrace;
+    gTrace = new (std::nothrow) YStr;
+    YwAppendTrace("###BEGIN");
+}
+
+YWinApp::~YWinApp()
+{
+    YwAppendTrace("END###");
+    delete gTrace;
+    gTrace = nullptr;
+}
+
+int32_t YWinApp::Run()
+{
+    return YwRunMainLoop();
+}
+
+// ---- Loops ----
+
+bool YwRunMessageLoop(uint8_t* done)
+{
+    ++gLoopDepth;
+    bool quit = false;
+    MSG msg;
+    while (!*done) {
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got == 0) {
+            quit = true;
+            if (gLoopDepth > 1)
+                RepostQuit(msg);
+            break;
+        }
+        if (got == -1)
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    --gLoopDepth;
+    return quit;
+}
+
+int32_t YwPumpMessages()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            RepostQuit(msg);
+            break;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return 0;
+}
+
+int32_t YwRunMainLoop()
+{
+    YwAppendTrace("YwMainLoopBegin");
+    gInMainLoop = true;
+    uint8_t done = 0;
+    YwRunMessageLoop(&done);
+    // Closing these windows must not post another WM_QUIT: it would end the first modal
+    // loop after this one (a message box of the shut-down) before anyone saw it.
+    gDraining = true;
+    while (YWin0* window = gAppWindows.GetAt(1)) {
+        gAppWindows.RemoveAt(1);
+        YwDestroyAppWindow(window);
+    }
+    gDraining = false;
+    YwAppendTrace("YwMainLoopEnd");
+    return gExitCode;
+}
+
+bool YwInMainLoop()
+{
+    return gInMainLoop;
+}
+
+void YwExit(int32_t code)
+{
+    YwAppendTrace("YwExit");
+    gExitCode = code;
+    _YwExit();
+}
+
+void _YwExit()
+{
+    YwAppendTrace("_YwExit");
+    PostQuitMessage(0);
+}
+
+int32_t YwGetExitCode()
+{
+    return gExitCode;
+}
+
+bool YwNoTopLevelWindowLeft()
+{
+    if (!gInMainLoop || gDraining)
+        return false;
+    for (YListNode* n = gAppWindows.GetHead(); n; n = n->next) {
+        auto* window = static_cast<YWin0*>(n->data);
+        if (window->GetKind() == kYwKindTopLevel && window->IsVisible())
+            return false;
+    }
+    return true;
+}
+
+// ---- Trace ----
+
+void YwAppendTrace(const char* text)
+{
+    if (!gTrace)
+        return;
+    gTrace->PutCStr(text, true);
+    gTrace->PutCStr(":", true);
+    const int32_t excess = gTrace->Length() - kYwTraceCap;
+    if (excess <= 0)
+        return;
+    // Drop whole entries from the front.
+    const uint8_t* bytes = gTrace->Buffer();
+    int32_t cut = excess;
+    while (cut < gTrace->Length() && bytes[cut - 1] != ':')
+        ++cut;
+    gTrace->Delete(1, cut);
+}
+
+const YStr* YwGetTrace()
+{
+    return gTrace;
+}
+
+// ---- Application window list ----
+
+YWin0* YwAddAppWindow(YWin0* parent, uint32_t id, YWin0* window)
+{
+    if (!window)
+        return nullptr;
+    if (!window->CreateDefault(parent, id))
+        return nullptr;
+    if (window->GetKind() == kYwKindChild)
+        return window;
+    gAppWindows.AddTail(window);
+    window->OnInitialUpdate();
+    return window;
+}
+
+bool YwRemoveAppWindow(YWin0* window)
+{
+    if (!window)
+        return false;
+    if (gAppWindows.Remove(window))
+        YwDestroyAppWindow(window);
+    return true;
+}
+
+void YwDestroyAppWindow(YWin0* window)
+{
+    if (!window)
+        return;
+    if (window->IsVisible())
+        window->Close();
+    window->DestroyHandle();
+    delete window;
+}
+
+const YLList<YWin0*>& YwGetAppWindows()
+{
+    return gAppWindows;
+}
+
+void YwSetMainWindow(YWin0* window)
+{
+    const YStr& name = YwGetAppUniqueName();
+    if (window) {
+        gMainWindow = window;
+        if (name.Length() > 0 && window->GetHandle())
+            SetPropA(window->GetHandle(), const_cast<YStr&>(name).CStr(), reinterpret_cast<HANDLE>(1000));
+        return;
+    }
+    if (gMainWindow && gMainWindow->GetHandle() && name.Length() > 0)
+        RemovePropA(gMainWindow->GetHandle(), const_cast<YStr&>(name).CStr());
+    YwGetAppMutex().Close();
+}
+
+YWin0* YwGetMainWindow()
+{
+    return gMainWindow;
+}
+
+HWND YwChildWindowFromPoint(HWND parent, int32_t x, int32_t y)
+{
+    POINT p = {x, y};
+    return ChildWindowFromPoint(parent, p);
+}
+
+void YwForgetWindow(YWin0* window)
+{
+    if (!window)
+        return;
+    if (gMainWindow == window)
+        gMainWindow = nullptr;
+    gAppWindows.Remove(window);
+    for (YListNode* n = gAppWindows.GetHead(); n; n = n->next) {
+        static_cast<YWin0*>(n->data)->ForgetRelative(window);
+    }
+}
+
+// ---- Forms ----
+
+YFormClass::~YFormClass()
+{
+    // A modeless window belongs to the application window list, which may have deleted
+    // it already: only a window still listed is looked at.
+    if (window_ && gAppWindows.NodeOf(window_) && window_->IsModal())
+        Destroy();
+}
+
+bool YFormClass::Create(YWin0* parent, uint32_t id, YWin0* window)
+{
+    parent_ = parent;
+    id_ = id;
+    window_ = YwAddAppWindow(parent, id, window);
+    return window_ != nullptr;
+}
+
+int32_t YFormClass::Show()
+{
+    if (!window_ || !gAppWindows.NodeOf(window_))
+        return 0;
+    if (!window_->IsModal()) {
+        window_->ShowDefault();
+        return 0;
+    }
+    window_->SetParentDisabledFlag(true);
+    if (parent_)
+        parent_->EnableTree(false, true);
+    window_->Show(SW_SHOWNORMAL);
+    const int32_t result = window_->RunModalLoop();
+    // The window may have been deleted by the loop's end; its parent may have gone too.
+    if (gAppWindows.NodeOf(window_) && window_->GetParent())
+        window_->GetParent()->RemoveChild(window_);
+    return result;
+}
+
+bool YFormClass::Destroy()
+{
+    const bool answer = YwRemoveAppWindow(window_);
+    window_ = nullptr;
+    return answer;
+}

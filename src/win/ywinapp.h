@@ -1,0 +1,110 @@
+// The application of a windowed program: the main message loop, the end of the loop
+// (YwExit, or closing the last visible top-level window), the list of the application's
+// top-level windows, the main window, the lifecycle trace, and the forms that own one
+// top-level or dialog window each.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "base/yapp.h"
+#include "base/ylist.h"
+#include "base/ystr.h"
+
+class YWin0;
+
+// Adds the main loop to YApp as its run step and keeps the lifecycle trace while it lives.
+class YWinApp : public YApp {
+public:
+    YWinApp();
+    ~YWinApp() override;
+
+    // The main loop; answers the exit code.
+    int32_t Run() override;
+};
+
+// ---- Loops ----
+
+// Dispatches messages until *done is set or WM_QUIT arrives. A loop nested in another
+// one posts WM_QUIT again, so that the outer loops end as well; the answer tells that it
+// met WM_QUIT.
+bool YwRunMessageLoop(uint8_t* done);
+// Dispatches what is queued and returns; a WM_QUIT it takes is posted again and stops it.
+int32_t YwPumpMessages();
+// The main loop: runs until WM_QUIT, destroys the windows still listed and answers the
+// exit code.
+int32_t YwRunMainLoop();
+// True from the start of the main loop on.
+bool YwInMainLoop();
+
+// Stores the exit code and ends the main loop.
+void YwExit(int32_t code);
+// Ends the main loop, leaving the exit code as it is.
+void _YwExit();
+int32_t YwGetExitCode();
+// True when the main loop runs and no visible top-level window is listed.
+bool YwNoTopLevelWindowLeft();
+
+// ---- Lifecycle trace ----
+
+// Appends text and ":" while the trace exists. Only the latest entries are kept.
+void YwAppendTrace(const char* text);
+// The trace, or null outside the application's life.
+const YStr* YwGetTrace();
+// The most the trace keeps, in bytes.
+constexpr int32_t kYwTraceCap = 64 * 1024;
+
+// ---- Application window list ----
+
+// Creates the window under the parent; every kind but a child is listed and gets its
+// initial update. The window, or null when it could not be created.
+YWin0* YwAddAppWindow(YWin0* parent, uint32_t id, YWin0* window);
+// Destroys and unlists the window; false for null.
+bool YwRemoveAppWindow(YWin0* window);
+// Closes a visible window, destroys its handle and deletes it.
+void YwDestroyAppWindow(YWin0* window);
+const YLList<YWin0*>& YwGetAppWindows();
+
+void YwSetMainWindow(YWin0* window);
+YWin0* YwGetMainWindow();
+HWND YwChildWindowFromPoint(HWND parent, int32_t x, int32_t y);
+
+// Called by a window object as it goes: no global may keep pointing at it, and no window
+// of the list may keep it as parent or owner.
+void YwForgetWindow(YWin0* window);
+
+// ---- Forms ----
+
+// Owns one top-level or dialog window: creates it into the application window list, shows
+// it modeless or modal, destroys it.
+class YFormClass {
+public:
+    YFormClass() = default;
+    virtual ~YFormClass();
+    YFormClass(const YFormClass&) = delete;
+    YFormClass& operator=(const YFormClass&) = delete;
+
+    // Takes the window object over; false (with no window) when it cannot be created.
+    bool Create(YWin0* parent, uint32_t id, YWin0* window);
+    // Modeless: shown and back at once (answers 0). Modal: the parent's tree is disabled
+    // and a nested loop runs until the window is dismissed; answers its result.
+    int32_t Show();
+    bool Destroy();
+
+    YWin0* GetWindow() const { return window_; }
+    YWin0* GetParent() const { return parent_; }
+    uint32_t GetId() const { return id_; }
+
+protected:
+    YWin0* window_ = nullptr;
+    YWin0* parent_ = nullptr;
+    uint32_t id_ = 0;
+};
+
+template <class T>
+class YForm : public YFormClass {
+public:
+    bool Create(YWin0* parent, uint32_t id, T* window) { return YFormClass::Create(parent, id, window); }
+    T* GetWindow() const { return static_cast<T*>(window_); }
+};

@@ -1,0 +1,468 @@
+#include "win/ywin0.h"
+
+#include "win/ywin_testing.h"
+
+namespace {
+
+using YWin0Test = YWinTest;
+
+TEST_F(YWin0Test, ClassLevelsOfTheChain)
+{
+    YWin0 w0;
+    YWin1 w1;
+    YWin2 w2;
+    YWin3 w3;
+    YWin4 w4;
+    YWin w;
+    const YWin0* chain[] = {&w0, &w1, &w2, &w3, &w4, &w};
+    const int32_t levels[] = {256, 257, 258, 259, 260, 512};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(levels[i], chain[i]->GetClassLevel()) << i;
+}
+
+TEST_F(YWin0Test, CreationCallsInOrderAndOnlyOnce)
+{
+    YTestRecorder rec;
+    YTestWin parent(&rec, "p", kYwKindTopLevel);
+    ASSERT_TRUE(CreateTopLevel(parent, 10, 10, 300, 200));
+    YTestWin child(&rec, "c", kYwKindChild);
+    ASSERT_TRUE(child.Create(&parent, 7, YRect(5, 6, 104, 55)));
+    EXPECT_SEQUENCE(rec.Entries(), {"p.OnPreCreate", "p.OnCreate", "p.OnCreated", "p.OnMove", "p.OnSizeState(0)",
+                                    "p.OnSize(0)", "c.OnPreCreate", "c.OnCreate", "c.OnCreated", "c.OnMove",
+                                    "c.OnSizeState(0)", "c.OnSize(0)"});
+    EXPECT_EQ(7u, child.GetId());
+    EXPECT_EQ(&parent, child.GetParent());
+    EXPECT_EQ(YRect(5, 6, 104, 55), child.GetRectInParent());
+    ASSERT_NE(nullptr, parent.GetChildData());
+    EXPECT_EQ(&child, parent.GetChildData()->children.GetAt(1));
+
+    // A second Create answers true and calls nothing.
+    rec.Clear();
+    EXPECT_TRUE(child.Create(&parent, 9, YRect()));
+    EXPECT_TRUE(rec.Entries().empty());
+    EXPECT_EQ(7u, child.GetId());
+}
+
+TEST_F(YWin0Test, ChildWithoutRectFlagUsesItsLayoutRect)
+{
+    YTestRecorder rec;
+    YTestWin parent(&rec, "p", kYwKindTopLevel);
+    ASSERT_TRUE(CreateTopLevel(parent, 0, 0, 300, 200));
+    YWin child;  // kind 1 from the constructor, never set: the layout rectangle counts
+    child.SetLayoutRect(20, 30, 69, 49);
+    ASSERT_TRUE(child.Create(&parent, 1, YRect(0, 0, 199, 199)));
+    EXPECT_EQ(YRect(20, 30, 69, 49), child.GetRectInParent());
+}
+
+TEST_F(YWin0Test, CancelledCreation)
+{
+    YTestRecorder rec;
+    YTestWin parent(&rec, "p", kYwKindTopLevel);
+    ASSERT_TRUE(CreateTopLevel(parent, 0, 0, 300, 200));
+    YTestWin child(&rec, "c", kYwKindChild);
+    child.cancelCreate = true;
+    rec.Clear();
+    EXPECT_FALSE(child.Create(&parent, 1, YRect(0, 0, 9, 9)));
+    // Both creation calls run; nothing after them; the handle stays.
+    EXPECT_SEQUENCE(rec.Entries(), {"c.OnPreCreate", "c.OnCreate", "c.OnCreated"});
+    EXPECT_NE(nullptr, child.GetHandle());
+}
+
+TEST_F(YWin0Test, CancelledTopLevelCreationEndsTheApplication)
+{
+    YTestRecorder rec;
+    YTestWin window(&rec, "w", kYwKindTopLevel);
+    window.cancelCreate = true;
+    EXPECT_FALSE(CreateTopLevel(window, 0, 0, 100, 100));
+    MSG msg;
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(0, YwGetExitCode());
+}
+
+TEST_F(YWin0Test, SizeStatesFollowMaximiseRestoreMinimise)
+{
+    YTestRecorder rec;
+    YTestWin window(&rec, "", kYwKindTopLevel);
+    ASSERT_TRUE(CreateTopLevel(window, 50, 50, 300, 200));
+    window.Show(SW_SHOWNORMAL);
+    YTestPump();
+    struct Step {
+        int command;
+        int32_t state;
+    } steps[] = {{SW_MAXIMIZE, 3}, {SW_RESTORE, 1}, {-1, 1}, {SW_MINIMIZE, 2}, {SW_RESTORE, 0}, {-1, 0}};
+    for (const Step& s : steps) {
+        rec.Clear();
+        if (s.command < 0)
+            window.Resize(320 + s.state, 210, true);  // a plain resize keeps the state
+        else
+            window.Show(s.command);
+        YTestPump();
+        EXPECT_EQ(s.state, window.GetSizeState()) << s.command;
+        const std::string expected = "OnSizeState(" + std::to_string(s.state) + ")";
+        EXPECT_TRUE(rec.Contains(expected)) << s.command;
+    }
+}
+
+TEST_F(YWin0Test, TopLevelSkipsTheFirstSizeAndMoveNotification)
+{
+    YTestRecorder rec;
+    YTestWin window(&rec, "", kYwKindTopLevel);
+    ASSERT_TRUE(CreateTopLevel(window, 0, 0, 200, 100));
+    rec.Clear();
+    window.Resize(210, 110, true);
+    window.Move(5, 5, true);
+    window.Resize(220, 120, true);
+    window.Move(6, 6, true);
+    EXPECT_SEQUENCE(rec.Entries(), {"OnSizeState(0)", "OnSizeState(0)", "OnSize(0)", "OnMove"});
+}
+
+TEST_F(YWin0Test, ShowWindowFromTheParentCallsNeitherShowNorHide)
+{
+    YTestRecorder rec;
+    YTestWin parent(&rec, "p", kYwKindTopLevel);
+    ASSERT_TRUE(CreateTopLevel(parent, 0, 0, 200, 100));
+    YTestWin popup(&rec, "q", kYwKindPopup);
+    popup.SetVisibleOnCreate(false);
+    ASSERT_TRUE(popup.Create(&parent, 1, YRect(0, 0, 49, 49)));
+    parent.Show(SW_SHOWNORMAL);
+    popup.Show(SW_SHOWNOACTIVATE);
+    YTestPump();
+    rec.Clear();
+    // Minimising the owner hides its popups with lParam SW_PARENTCLOSING.
+    parent.Show(SW_MINIMIZE);
+    YTestPump();
+    EXPECT_TRUE(rec.Matching("q.OnHide").empty());
+    EXPECT_TRUE(rec.Contains("p.OnSizeState(2)"));
+}
+
+TEST_F(YWin0Test, QueryOpenKeepsAWindowMinimisedWhenNotAnswered)
+{
+    YTestRecorder rec;
+    YTestWin window(&rec, "", kYwKindTopLevel);
+    ASSERT_TRUE(CreateTopLevel(window, 0, 0, 200, 100));
+    EXPECT_EQ(1, window.SendMessage(WM_QUERYOPEN, 0, 0));
+    window.SetAnswerQueryOpen(false);
+    EXPECT_EQ(0, window.SendMessage(WM_QUERYOPEN, 0, 0));
+}
+
+TEST_F(YWin0Test, MinMaxRecordIsWrittenThroughTheMessagePointer)
+{
+    YTestRecorder rec;
+    YTestWin window(&rec, "", kYwKindTopLevel);
+    window.onMinMax = [](MINMAXINFO* info) {
+        info->ptMaxSize.x = 400;
+        info->ptMaxSize.y = 300;
+        info->ptMaxPosition.x = 10;
+        info->ptMaxPosition.y = 20;
+    };
+    ASSERT_TRUE(CreateTopLevel(window, 0, 0, 200, 100));
+    window.Show(SW_MAXIMIZE);
+    YTestPump();
+    EXPECT_EQ(YRect(10, 20, 409, 319), window.GetWindowRect());
+    EXPECT_EQ(0, window.SendMessage(WM_GETMINMAXINFO, 0, 0));  // a null record is ignored
+}
+
+TEST_F(YWin0Test, CloseHidesAndKeepsTheHandle)
+{
+    YTestRecorder rec;
+    YTestWin window(&rec, "", kYwKindTopLevel);
+    ASSERT_TRUE(CreateTopLevel(window, 0, 0, 200, 100));
+    window.Show(SW_SHOWNORMAL);
+    YTestPump();
+    rec.Clear();
+    window.Close();
+    EXPECT_SEQUENCE(rec.Entries(), {"OnQueryClose", "OnHide"});
+    EXPECT_NE(nullptr, window.GetHandle());
+    EXPECT_FALSE(window.IsVisible());
+}
+
+TEST_F(YWin0Test, RefusedCloseLeavesTheWindowVisible)
+{
+    YTestRecorder rec;
+    YTestWin window(&rec, "", kYwKindTopLevel);
+    ASSERT_TRUE(CreateTopLevel(window, 0, 0, 200, 100));
+    window.Show(SW_SHOWNORMAL);
+    window.cancelClose = true;
+    EXPECT_FALSE(window.Dismiss(5));
+    EXPECT_EQ(0, window.SendMessage(WM_CLOSE, 0, 0));
+    EXPECT_TRUE(window.IsVisible());
+    EXPECT_EQ(0, window.GetResult(0));
+}
+
+TEST_F(YWin0Test, DismissingATopLevelWindowDismissesItsChildren)
+{
+    YTestRecorder rec;
+    YTestWin window(&rec, "w", kYwKindTopLevel);
+    ASSERT_TRUE(CreateTopLevel(window, 0, 0, 200, 100));
+    YTestWin a(&rec, "a"), b(&rec, "b");
+    ASSERT_TRUE(a.Create(&window, 1, YRect(0, 0, 9, 9)));
+    ASSERT_TRUE(b.Create(&window, 2, YRect(0, 20, 9, 29)));
+    b.cancelClose = true;  // a refusing child does not stop its parent
+    rec.Clear();
+    EXPECT_TRUE(window.Dismiss(4));
+    EXPECT_EQ(rec.Matching("a.").front(), "a.OnQueryClose");
+    EXPECT_FALSE(a.IsVisible() && IsWindowVisible(a.GetHandle()) && GetWindowLongW(a.GetHandle(), GWL_STYLE) & WS_VISIBLE);
+    EXPECT_TRUE(GetWindowLongW(b.GetHandle(), GWL_STYLE) & WS_VISIBLE);
+    EXPECT_EQ(4, window.GetResult(0));
+}
+
+TEST_F(YWin0Test, FixedSizeTopLevelHasNoSizingBorder)
+{
+    YWin sizable, fixed;
+    sizable.SetKind(kYwKindTopLevel, false);
+    fixed.SetKind(kYwKindTopLevel, false);
+    fixed.SetFixedSize(true);
+    ASSERT_TRUE(CreateTopLevel(sizable, 0, 0, 100, 100));
+    ASSERT_TRUE(CreateTopLevel(fixed, 0, 0, 100, 100));
+    EXPECT_TRUE(GetWindowLongW(sizable.GetHandle(), GWL_STYLE) & WS_THICKFRAME);
+    EXPECT_FALSE(GetWindowLongW(fixed.GetHandle(), GWL_STYLE) & WS_THICKFRAME);
+}
+
+TEST_F(YWin0Test, PopupRectIsRelativeToTheParentWindow)
+{
+    YWin parent;
+    parent.SetKind(kYwKindTopLevel, false);
+    ASSERT_TRUE(CreateTopLevel(parent, 100, 80, 300, 200));
+    YWin popup;
+    popup.SetKind(kYwKindPopup, false);
+    ASSERT_TRUE(popup.Create(&parent, 1, YRect()));
+    popup.SetRect(0, 0, 99, 49, true);
+    EXPECT_EQ(YRect(100, 80, 199, 129), popup.GetWindowRect());
+}
+
+TEST_F(YWin0Test, ObjectIsForgottenAfterDestroy)
+{
+    YTestRecorder rec;
+    YTestWin window(&rec, "", kYwKindTopLevel);
+    ASSERT_TRUE(CreateTopLevel(window, 0, 0, 100, 100));
+    window.recordMessages = true;
+    rec.Clear();
+    window.DestroyHandle();
+    EXPECT_EQ(nullptr, window.GetHandle());
+    // WM_DESTROY reaches the object, WM_NCDESTROY no longer does.
+    EXPECT_TRUE(rec.Contains("msg " + std::to_string(WM_DESTROY)));
+    EXPECT_TRUE(rec.Contains("OnDestroy"));
+    EXPECT_FALSE(rec.Contains("msg " + std::to_string(WM_NCDESTROY)));
+}
+
+TEST_F(YWin0Test, RecreatedWindowKeepsItsLists)
+{
+    YWin parent;
+    parent.SetKind(kYwKindTopLevel, false);
+    ASSERT_TRUE(CreateTopLevel(parent, 0, 0, 200, 100));
+    YWin child, control;
+    ASSERT_TRUE(child.Create(&parent, 3, YRect(0, 0, 9, 9)));
+    parent.AddTabStop(&control);
+    parent.SetTabOrder("3");
+    parent.DestroyHandle();
+    EXPECT_EQ(nullptr, child.GetHandle());  // the system destroyed the child with it
+    ASSERT_TRUE(parent.CreateDefault(nullptr, 0));
+    ASSERT_TRUE(child.Create(&parent, 3, YRect(0, 0, 9, 9)));
+    ASSERT_NE(nullptr, parent.GetChildData());
+    EXPECT_EQ(1, parent.GetChildData()->children.GetCount());
+    EXPECT_EQ(&control, parent.GetChildData()->tabStops.GetAt(1));
+    EXPECT_TRUE(YwStrEqualsCStr(parent.GetChildData()->tabOrder, "3"));
+}
+
+TEST_F(YWin0Test, TabOrderText)
+{
+    YWin window;
+    window.EnableChildData();
+    window.SetKind(kYwKindTopLevel, false);
+    ASSERT_TRUE(CreateTopLevel(window, 0, 0, 100, 100));
+    window.AppendTabOrder("100");
+    window.SetTabOrder("101");
+    window.AppendTabOrder("102,103");
+    EXPECT_TRUE(YwStrEqualsCStr(window.GetChildData()->tabOrder, "101,102,103"));
+}
+
+TEST_F(YWin0Test, DeletedParentLeavesNoPointerInItsChildren)
+{
+    auto* parent = new YWin;
+    parent->SetKind(kYwKindTopLevel, false);
+    ASSERT_TRUE(CreateTopLevel(*parent, 0, 0, 200, 100));
+    YWin child, control;
+    ASSERT_TRUE(child.Create(parent, 1, YRect(0, 0, 9, 9)));
+    parent->AddTabStop(&control);
+    control.SetParent(parent);
+    EXPECT_EQ(parent, child.GetOwner());
+    delete parent;
+    EXPECT_EQ(nullptr, child.GetParent());
+    EXPECT_EQ(nullptr, child.GetOwner());
+    EXPECT_EQ(nullptr, control.GetOwner());
+    EXPECT_EQ(nullptr, child.GetHandle());
+}
+
+TEST_F(YWin0Test, DeletedWindowLeavesNoGlobalPointingAtIt)
+{
+    YWinApp app;
+    auto* window = new YWin;
+    window->SetKind(kYwKindTopLevel, false);
+    ASSERT_EQ(window, YwAddAppWindow(nullptr, 0, window));
+    YwSetMainWindow(window);
+    YwSetKeyTarget(window);
+    delete window;
+    EXPECT_EQ(nullptr, YwGetMainWindow());
+    EXPECT_EQ(nullptr, YwGetKeyTarget());
+    EXPECT_EQ(0, YwGetAppWindows().GetCount());
+}
+
+// A hook that answers one message itself and counts what it sees.
+class CountingHook : public YWinMsgHook {
+public:
+    explicit CountingHook(UINT swallow = 0) : swallow_(swallow) {}
+    LRESULT HookMessage(YWinMessage* message, bool* handled) override
+    {
+        ++seen;
+        if (message->message == swallow_) {
+            *handled = true;
+            return 77;
+        }
+        return YWinMsgHook::HookMessage(message, handled);
+    }
+    int seen = 0;
+
+private:
+    UINT swallow_;
+};
+
+TEST_F(YWin0Test, HooksSeeMessagesFirstAndUnlinkWhenFreed)
+{
+    YWin window;
+    window.SetKind(kYwKindTopLevel, false);
+    ASSERT_TRUE(CreateTopLevel(window, 0, 0, 100, 100));
+    CountingHook outer(WM_QUERYOPEN);
+    auto* inner = new CountingHook(WM_USER + 1);
+    window.AddMessageHook(&outer);
+    window.AddMessageHook(inner);  // now at the head
+    EXPECT_EQ(77, window.SendMessage(WM_USER + 1, 0, 0));
+    EXPECT_EQ(0, outer.seen);
+    EXPECT_EQ(77, window.SendMessage(WM_QUERYOPEN, 0, 0));
+    EXPECT_EQ(1, outer.seen);
+    delete inner;
+    EXPECT_EQ(&outer, window.GetMessageHooks());
+    EXPECT_EQ(1, window.SendMessage(WM_QUERYOPEN, 0, 0) == 77 ? 1 : 0);
+    EXPECT_EQ(2, outer.seen);
+}
+
+TEST_F(YWin0Test, HookOutlivingItsWindowIsUnlinked)
+{
+    CountingHook hook;
+    {
+        YWin window;
+        window.AddMessageHook(&hook);
+        EXPECT_EQ(&window, hook.GetWindow());
+    }
+    EXPECT_EQ(nullptr, hook.GetWindow());
+}
+
+// ---- Docking and anchors ----
+
+// A parent of 300 x 200 client pixels with children added by the tests.
+class DockTest : public YWinTest {
+protected:
+    void SetUp() override
+    {
+        YWinTest::SetUp();
+        parent.EnableChildData();
+        parent.SetKind(kYwKindPopup, false);  // no frame: the client area is the window
+        parent.SetLayoutRect(0, 0, 299, 199);
+        ASSERT_TRUE(parent.CreateDefault(nullptr, 0));
+        ASSERT_EQ(YRect(0, 0, 299, 199), parent.GetClientRect());
+    }
+    void TearDown() override
+    {
+        parent.DestroyHandle();
+        YWinTest::TearDown();
+    }
+    void AddChild(YWin& child, uint16_t dock, uint32_t anchor, const YRect& layout)
+    {
+        child.SetKind(kYwKindChild, false);
+        child.SetDockAlign(dock);
+        child.SetAnchor(anchor);
+        ASSERT_TRUE(child.Create(&parent, 0, layout));
+    }
+    YWin parent;
+};
+
+TEST_F(DockTest, BarsStackFromTheOutsideAndFillTakesTheRest)
+{
+    YWin top1, top2, bottom, left, fill;
+    const uint32_t wide = kYwAnchorRightFromRight | kYwAnchorHeight;
+    AddChild(top1, kYwDockTop, wide, YRect(0, 0, 0, 23));
+    AddChild(top2, kYwDockTop, wide, YRect(0, 24, 0, 9));
+    AddChild(bottom, kYwDockBottom, kYwAnchorRightFromRight | kYwAnchorTopFromBottom | kYwAnchorBottomFromBottom,
+             YRect(0, 19, 0, 0));
+    AddChild(left, kYwDockLeft, kYwAnchorWidth | kYwAnchorBottomFromBottom, YRect(0, 34, 49, 20));
+    AddChild(fill, kYwDockFill, 0, YRect());
+    parent.LayoutDockedChildren();
+    EXPECT_EQ(YRect(0, 0, 299, 23), top1.GetRectInParent());
+    EXPECT_EQ(YRect(0, 24, 299, 33), top2.GetRectInParent());
+    EXPECT_EQ(YRect(0, 180, 299, 199), bottom.GetRectInParent());
+    EXPECT_EQ(YRect(0, 34, 49, 179), left.GetRectInParent());
+    EXPECT_EQ(YRect(50, 34, 299, 179), fill.GetRectInParent());
+}
+
+TEST_F(DockTest, AnchorsCountFromTheParentsRightAndBottom)
+{
+    YWin a;
+    AddChild(a, kYwDockNone, kYwAnchorLeftFromRight | kYwAnchorWidth, YRect(100, 5, 20, 25));
+    parent.LayoutDockedChildren();
+    EXPECT_EQ(YRect(199, 5, 219, 25), a.GetRectInParent());
+    // Sizing the parent lays its children out again.
+    parent.Resize(400, 200, true);
+    EXPECT_EQ(YRect(299, 5, 319, 25), a.GetRectInParent());
+}
+
+TEST_F(DockTest, NarrowBarDoesNotWidenTheRest)
+{
+    YWin left1, left2, fill;
+    AddChild(left1, kYwDockLeft, kYwAnchorBottomFromBottom | kYwAnchorWidth, YRect(0, 0, 59, 0));
+    AddChild(left2, kYwDockLeft, kYwAnchorBottomFromBottom | kYwAnchorWidth, YRect(0, 0, 29, 0));
+    AddChild(fill, kYwDockFill, 0, YRect());
+    parent.LayoutDockedChildren();
+    EXPECT_EQ(60, fill.GetRectInParent().left);
+}
+
+TEST_F(DockTest, UnanchoredBarTakesItsRectangleFromWhereItStands)
+{
+    YWin bar, fill;
+    AddChild(bar, kYwDockTop, 0, YRect(0, 0, 299, 29));
+    AddChild(fill, kYwDockFill, 0, YRect());
+    parent.LayoutDockedChildren();
+    EXPECT_EQ(YRect(0, 0, 299, 29), bar.GetRectInParent());
+    EXPECT_EQ(YRect(0, 30, 299, 199), fill.GetRectInParent());
+}
+
+TEST_F(DockTest, AnchoredWindowIsCreatedFillingItsParentThenPlaced)
+{
+    YWin a;
+    a.SetKind(kYwKindChild, false);
+    a.SetAnchor(kYwAnchorRightFromRight | kYwAnchorBottomFromBottom);
+    ASSERT_TRUE(a.Create(&parent, 0, YRect(10, 10, 10, 10)));
+    EXPECT_EQ(YRect(0, 0, 299, 199), a.GetRectInParent());
+    parent.LayoutDockedChildren();
+    EXPECT_EQ(YRect(10, 10, 289, 189), a.GetRectInParent());
+}
+
+TEST_F(YWin0Test, KeepWindowInWorkArea)
+{
+    RECT area;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0));
+    YWin window;
+    window.SetKind(kYwKindPopup, false);
+    ASSERT_TRUE(CreateTopLevel(window, -50, 40, 200, 100));
+    YwKeepWindowInWorkArea(&window);
+    EXPECT_EQ(YPoint(area.left + 1, 40), window.GetWindowPos());
+    window.Move(area.right - 150, area.bottom - 20, true);
+    YwKeepWindowInWorkArea(&window);
+    EXPECT_EQ(YPoint(area.right - 200, area.bottom - 100), window.GetWindowPos());
+    // Larger than the work area: the top-left corner stays reachable.
+    window.Resize(area.right - area.left + 300, area.bottom - area.top + 200, true);
+    window.Move(200, 100, true);
+    YwKeepWindowInWorkArea(&window);
+    EXPECT_EQ(YPoint(area.left + 1, area.top + 1), window.GetWindowPos());
+    YwKeepWindowInWorkArea(nullptr);
+}
+
+}  // namespace

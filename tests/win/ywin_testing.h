@@ -1,0 +1,249 @@
+// What the window tests share: a recorder of the calls windows get, compared with expected
+// sequences given as small tables; a window of any level that writes every call into a
+// recorder; a fixture that checks that every window object and handle a test made is gone
+// at its end; and helpers that pump messages and break a loop that would hang.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "win/ywin.h"
+#include "win/ywinapp.h"
+
+// The calls made, one text each ("OnSize(0)", "main.OnShow").
+class YTestRecorder {
+public:
+    void Add(const std::string& entry) { entries_.push_back(entry); }
+    void Clear() { entries_.clear(); }
+    const std::vector<std::string>& Entries() const { return entries_; }
+    // The entries that start with the prefix, in order.
+    std::vector<std::string> Matching(const std::string& prefix) const
+    {
+        std::vector<std::string> out;
+        for (const std::string& e : entries_)
+            if (e.compare(0, prefix.size(), prefix) == 0)
+                out.push_back(e);
+        return out;
+    }
+    bool Contains(const std::string& entry) const
+    {
+        for (const std::string& e : entries_)
+            if (e == entry)
+                return true;
+        return false;
+    }
+
+private:
+    std::vector<std::string> entries_;
+};
+
+// Compares two sequences; a mismatch shows both side by side.
+inline ::testing::AssertionResult YTestSameSequence(const std::vector<std::string>& got,
+                                                    const std::vector<std::string>& expected)
+{
+    if (got == expected)
+        return ::testing::AssertionSuccess();
+    std::string text = "sequences differ (expected | got):\n";
+    const size_t n = got.size() > expected.size() ? got.size() : expected.size();
+    for (size_t i = 0; i < n; ++i) {
+        const std::string e = i < expected.size() ? expected[i] : "-";
+        const std::string g = i < got.size() ? got[i] : "-";
+        char line[256];
+        std::snprintf(line, sizeof line, "%c %2zu  %-28s | %s\n", e == g ? ' ' : '*', i, e.c_str(), g.c_str());
+        text += line;
+    }
+    return ::testing::AssertionFailure() << text;
+}
+
+#define EXPECT_SEQUENCE(recorder_entries, ...) \
+    EXPECT_TRUE(YTestSameSequence((recorder_entries), std::vector<std::string>(__VA_ARGS__)))
+
+// Dispatches everything queued without taking WM_QUIT away from a loop.
+inline void YTestPump()
+{
+    YwPumpMessages();
+}
+
+// A window of level Base that writes each call it gets into a recorder, as tag + "." +
+// call (or the call alone with an empty tag). Knobs let a test refuse creation or closing
+// and hook code into the timer and command calls.
+template <class Base>
+class YTestWinOf : public Base {
+public:
+    explicit YTestWinOf(YTestRecorder* recorder, const char* tag = "", int kind = kYwKindChild)
+        : recorder_(recorder), tag_(tag), kind_(kind)
+    {
+    }
+
+    bool cancelCreate = false;
+    bool cancelClose = false;
+    bool recordMessages = false;  // also every message that reaches HandleMessage
+    std::function<void(uint16_t)> onTimer;
+    std::function<void(uint16_t, uint16_t)> onCommand;
+    std::function<void(MINMAXINFO*)> onMinMax;
+    std::function<void(YDC*, const YRect&, const YRect&)> onPaint;
+    std::function<void(YDC*, const YRect&)> onPaintFrame;
+
+    void Record(const std::string& call)
+    {
+        if (recorder_)
+            recorder_->Add(tag_.empty() ? call : tag_ + "." + call);
+    }
+
+    LRESULT HandleMessage(YWinMessage* message) override
+    {
+        if (recordMessages)
+            Record("msg " + std::to_string(message->message));
+        return Base::HandleMessage(message);
+    }
+    void OnPreCreate() override
+    {
+        Record("OnPreCreate");
+        this->SetKind(static_cast<uint16_t>(kind_), false);
+    }
+    void OnCreate(bool* cancel) override
+    {
+        Record("OnCreate");
+        if (cancelCreate)
+            *cancel = true;
+    }
+    void OnCreated(bool* cancel) override
+    {
+        Record("OnCreated");
+        (void)cancel;
+    }
+    void OnInitialUpdate() override { Record("OnInitialUpdate"); }
+    void OnShow() override { Record("OnShow"); }
+    void OnHide() override { Record("OnHide"); }
+    void OnMove() override { Record("OnMove"); }
+    void OnSize(int32_t state) override { Record("OnSize(" + std::to_string(state) + ")"); }
+    void OnSizeState(int32_t state) override { Record("OnSizeState(" + std::to_string(state) + ")"); }
+    void OnEnable() override { Record("OnEnable"); }
+    void OnDisable() override { Record("OnDisable"); }
+    void OnQueryClose(bool* cancel) override
+    {
+        Record("OnQueryClose");
+        if (cancelClose)
+            *cancel = true;
+    }
+    void OnDestroy() override { Record("OnDestroy"); }
+    void OnGetMinMaxInfo(MINMAXINFO* info) override
+    {
+        if (onMinMax)
+            onMinMax(info);
+    }
+
+protected:
+    YTestRecorder* recorder_;
+    std::string tag_;
+    int kind_;
+};
+
+// The full window (YWin) with the painting and command calls recorded as well.
+class YTestWin : public YTestWinOf<YWin> {
+public:
+    using YTestWinOf<YWin>::YTestWinOf;
+
+    void OnPrePaint(YDC* dc) override
+    {
+        (void)dc;
+        Record("OnPrePaint");
+    }
+    void OnPostPaint(YDC* dc) override
+    {
+        (void)dc;
+        Record("OnPostPaint");
+    }
+    void Paint(YDC* dc, const YRect& inner, const YRect& update) override
+    {
+        Record("Paint");
+        if (onPaint)
+            onPaint(dc, inner, update);
+    }
+    void OnPaintFrame(YDC* dc, const YRect& client) override
+    {
+        Record("OnPaintFrame");
+        if (onPaintFrame)
+            onPaintFrame(dc, client);
+    }
+    void OnTimer(uint16_t id) override
+    {
+        Record("OnTimer(" + std::to_string(id) + ")");
+        if (onTimer)
+            onTimer(id);
+    }
+    void OnCommand(uint16_t id, uint16_t code, uint16_t extra) override
+    {
+        YWin::OnCommand(id, code, extra);
+        Record("OnCommand(" + std::to_string(id) + "," + std::to_string(code) + ")");
+        if (onCommand)
+            onCommand(id, code);
+    }
+    void OnKeyMessage(YWinMessage* message) override
+    {
+        Record("OnKeyMessage(" + std::to_string(message->message) + ")");
+        YWin::OnKeyMessage(message);
+    }
+    void OnEraseBackground(bool* handled) override
+    {
+        Record("OnEraseBackground");
+        *handled = eraseHandled;
+    }
+    LRESULT DefaultHandler(YWinMessage* message) override
+    {
+        if (recordDefault)
+            Record("default " + std::to_string(message->message));
+        return YWin::DefaultHandler(message);
+    }
+    bool recordDefault = false;  // messages that reach DefWindowProcW
+    bool eraseHandled = false;
+};
+
+// Checks at the end of a test that the window objects and handles it made are gone.
+class YWinTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        objects_ = YwLiveWindowObjects();
+        handles_ = YwLiveWindowHandles();
+    }
+    void TearDown() override
+    {
+        YTestPump();
+        EXPECT_EQ(objects_, YwLiveWindowObjects()) << "window objects left alive";
+        EXPECT_EQ(handles_, YwLiveWindowHandles()) << "window handles left alive";
+        if (watchdog_)
+            KillTimer(nullptr, watchdog_);
+    }
+
+    // A loop that should end by itself but may not (the fault under test) is broken after
+    // a long time with a failure, instead of hanging the test run.
+    void ArmWatchdog(UINT milliseconds = 20000)
+    {
+        watchdog_ = SetTimer(nullptr, 0, milliseconds, &YWinTest::WatchdogFired);
+    }
+    static void CALLBACK WatchdogFired(HWND, UINT, UINT_PTR id, DWORD)
+    {
+        KillTimer(nullptr, id);
+        ADD_FAILURE() << "a message loop did not end";
+        PostQuitMessage(0);
+    }
+
+    // A top-level window of the given size at (x, y), not yet shown.
+    template <class W>
+    static bool CreateTopLevel(W& window, int32_t x, int32_t y, int32_t width, int32_t height)
+    {
+        window.SetLayoutRect(x, y, x + width - 1, y + height - 1);
+        return window.CreateDefault(nullptr, 0);
+    }
+
+private:
+    int32_t objects_ = 0;
+    int32_t handles_ = 0;
+    UINT_PTR watchdog_ = 0;
+};
