@@ -184,9 +184,10 @@ public:
     // Copies one element to the end, growing by the step; false when it cannot be stored.
     bool Append(const T& value)
     {
+        const T copy = value;  // the value may live in this buffer, which Reserve may move
         if (count_ >= capacity_ && !Reserve(-1))
             return false;
-        Data()[count_++] = value;
+        Data()[count_++] = copy;
         return true;
     }
     bool Add(const T& value) { return Append(value); }

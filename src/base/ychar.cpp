@@ -315,8 +315,20 @@ int YwCharCompareCode(const YChar& ch, uint32_t code) { return YwCharCompare(ch,
 
 bool YwCharDiffers(const YChar& a, const YChar& b) { return YwCharCompare(a, b) != 0; }
 
+namespace {
+
+// Tag 32 holds Latin-1 codes and the packed tags hold Unicode code points, whose Latin-1
+// range is the same; every other tag's codes are bytes of another meaning (half-width
+// katakana, Shift-JIS, control marks, symbols, style codes) that the letter rule would
+// corrupt.
+bool HasLatin1Codes(uint8_t tag) { return tag == kYwTagBasic || YwCharsetCodeKind(tag) != 0; }
+
+}  // namespace
+
 YChar YwCharToUpper(const YChar& ch)
 {
+    if (!HasLatin1Codes(ch.tag))
+        return ch;
     const TagForm& f = kForms[ch.tag];
     const uint32_t c = UnpackByForm(ch.code, f);
     if (InRange(c, 97, 122) || InRange(c, 224, 246) || InRange(c, 248, 254))
@@ -326,6 +338,8 @@ YChar YwCharToUpper(const YChar& ch)
 
 YChar YwCharToLower(const YChar& ch)
 {
+    if (!HasLatin1Codes(ch.tag))
+        return ch;
     const TagForm& f = kForms[ch.tag];
     const uint32_t c = UnpackByForm(ch.code, f);
     if (InRange(c, 65, 90) || InRange(c, 192, 214) || InRange(c, 216, 222))

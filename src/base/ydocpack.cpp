@@ -12,6 +12,7 @@
 
 #include "base/ybytereader.h"
 #include "base/yfilesys.h"
+#include "base/yhandle.h"
 #include "base/ystr.h"
 #include "base/ystrconv.h"
 
@@ -231,25 +232,60 @@ bool CopyData(YFileClass& pack, int64_t n, const YStr& path, int32_t& code)
     return out.Close() && ok;
 }
 
-// True when both paths are one file name once made full (no file is opened: the output
-// may be a device or a pipe that an open would use up).
-bool SamePath(const YStr& a, const YStr& b)
-{
-    std::wstring full[2];
-    const YStr* paths[2] = {&a, &b};
-    for (int i = 0; i < 2; ++i) {
-        YStr wide;
-        YwStrToWide(wide, *paths[i]);
-        const DWORD need = GetFullPathNameW(wide.WStr(), 0, nullptr, nullptr);
-        if (need == 0)
-            return false;
-        full[i].resize(need);
-        const DWORD n = GetFullPathNameW(wide.WStr(), need, &full[i][0], nullptr);
-        if (n == 0 || n >= need)
-            return false;
-        full[i].resize(n);
+// Where a file lies: its volume and its index there, the same for every path that reaches
+// it (another spelling, a short name, another drive to the same folder, a hard link).
+struct FileIdentity {
+    DWORD volume = 0;
+    DWORD indexHigh = 0;
+    DWORD indexLow = 0;
+
+    bool operator==(const FileIdentity& o) const
+    {
+        return volume == o.volume && indexHigh == o.indexHigh && indexLow == o.indexLow;
     }
-    return CompareStringOrdinal(full[0].c_str(), -1, full[1].c_str(), -1, TRUE) == CSTR_EQUAL;
+};
+
+// A named pipe is never opened to be identified: the open would take its one instance from
+// the program that waits there, and a pipe cannot be a file on disk anyway.
+bool IsPipeName(const std::wstring& path)
+{
+    const wchar_t* const kPrefixes[] = {L"\\\\.\\pipe\\", L"\\\\?\\pipe\\"};
+    for (const wchar_t* prefix : kPrefixes) {
+        const int n = static_cast<int>(wcslen(prefix));
+        if (path.size() >= static_cast<size_t>(n) &&
+            CompareStringOrdinal(path.c_str(), n, prefix, n, TRUE) == CSTR_EQUAL)
+            return true;
+    }
+    return false;
+}
+
+// The identity of an existing file on disk; false when there is none. The file is opened
+// without read or write access, which neither disturbs nor is refused by other handles.
+bool IdentifyFile(const YStr& path, FileIdentity& id)
+{
+    const std::wstring wide = YwStrToWString(path);
+    if (wide.empty() || IsPipeName(wide))
+        return false;
+    YHandle file;
+    HANDLE h = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    file.Attach(h);
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info))
+        return false;
+    id.volume = info.dwVolumeSerialNumber;
+    id.indexHigh = info.nFileIndexHigh;
+    id.indexLow = info.nFileIndexLow;
+    return true;
+}
+
+// True when both paths reach one existing file, whatever their texts.
+bool SameFile(const YStr& a, const YStr& b)
+{
+    FileIdentity idA, idB;
+    return IdentifyFile(a, idA) && IdentifyFile(b, idB) && idA == idB;
 }
 
 }  // namespace
@@ -284,7 +320,7 @@ bool YwDocPackExtract(const YStr& packPath, const YStr& entryName, const YStr& o
 {
     // The output cannot be created over the pack itself, and the clean-up of a failure must
     // not then delete the pack: refuse before anything is touched.
-    if (SamePath(packPath, outputPath)) {
+    if (SameFile(packPath, outputPath)) {
         if (code)
             *code = kYwDocPackNoOutput;
         return false;
@@ -334,6 +370,9 @@ bool YwDocPackExtract(const YStr& packPath, const YStr& entryName, const YStr& o
 
 bool YwDocPackGunzip(const YStr& outputPath, const YStr& gzipPath)
 {
+    // Creating the output would empty the input before it is read.
+    if (SameFile(outputPath, gzipPath))
+        return false;
     if (Gunzip(outputPath, gzipPath) == GunzipStatus::kDone)
         return true;
     YwDeleteFile(outputPath);

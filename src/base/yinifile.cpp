@@ -3,14 +3,14 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include <cstring>
 #include <new>
+#include <string>
 
 #include "base/yfilesys.h"
-#include "base/ylog.h"
 #include "base/ystrconv.h"
 #include "base/ystriter.h"
 #include "base/ystrops.h"
+#include "base/ysystem.h"
 
 namespace {
 
@@ -27,37 +27,65 @@ bool IsBusy(DWORD error)
     return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED;
 }
 
+// The file's text is in the system's ANSI code page; the whole line goes through the
+// system's own conversion, so that every character the code page has (1252's quotes and
+// euro sign, 932's symbols) is read as itself.
+std::wstring WideFromCodePage(const std::string& bytes)
+{
+    if (bytes.empty())
+        return std::wstring();
+    const UINT codePage = YwAnsiCodePage();
+    const int n = static_cast<int>(bytes.size());
+    const int units = MultiByteToWideChar(codePage, 0, bytes.data(), n, nullptr, 0);
+    if (units <= 0)
+        return std::wstring();
+    std::wstring wide(static_cast<size_t>(units), L'\0');
+    MultiByteToWideChar(codePage, 0, bytes.data(), n, &wide[0], units);
+    return wide;
+}
+
+// The code page's bytes for the text; false when a character has no exact form there (the
+// system would put a look-alike or a default character in its place).
+bool CodePageFromWide(const std::wstring& wide, std::string& bytes)
+{
+    bytes.clear();
+    if (wide.empty())
+        return true;
+    const UINT codePage = YwAnsiCodePage();
+    const int n = static_cast<int>(wide.size());
+    // UTF-8 has a form for everything and takes neither flag.
+    const bool utf8 = codePage == CP_UTF8;
+    const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    BOOL usedDefault = FALSE;
+    BOOL* usedDefaultOut = utf8 ? nullptr : &usedDefault;
+    const int size = WideCharToMultiByte(codePage, flags, wide.data(), n, nullptr, 0, nullptr, usedDefaultOut);
+    if (size <= 0 || usedDefault)
+        return false;
+    bytes.assign(static_cast<size_t>(size), '\0');
+    if (WideCharToMultiByte(codePage, flags, wide.data(), n, &bytes[0], size, nullptr, usedDefaultOut) != size ||
+        usedDefault)
+        return false;
+    return WideFromCodePage(bytes) == wide;
+}
+
 // Code-page bytes as the text they load as.
 void Decode(const std::string& bytes, YStr& out)
 {
     out.Clear();
-    if (!bytes.empty())
-        YwBytesToStrByLanguage(out, YwLanguageFromCodePage(), bytes.data(), static_cast<int>(bytes.size()));
-}
-
-bool SameWide(const YStr& a, const YStr& b)
-{
-    YStr wa, wb;
-    YwStrToWide(wa, a);
-    YwStrToWide(wb, b);
-    return wa.Length() == wb.Length() && std::memcmp(wa.Buffer(), wb.Buffer(), static_cast<size_t>(wa.Length())) == 0;
+    const std::wstring wide = WideFromCodePage(bytes);
+    if (!wide.empty())
+        YwStrFromWide(out, wide.c_str());
 }
 
 // The form a text takes in the file: its code-page bytes and the text those load back as.
-// The text is first rebuilt from its UTF-16 form with the code page's own tags, so that a
-// character given in another script's tag still finds its code-page form. False when a
-// character does not survive the trip.
+// False when a character does not survive the trip.
 bool ToFileForm(const YStr& in, std::string& bytes, YStr& out)
 {
-    YStr wide;
-    YwStrToWide(wide, in);
-    YStr canonical;
-    YwStrFromWide(canonical, wide.WStr());
-    const int n = YwStrBytesLength(canonical);
-    bytes.assign(static_cast<size_t>(n) + 1, '\0');
-    bytes.resize(static_cast<size_t>(YwStrToBytes(&bytes[0], n + 1, canonical)));
+    const std::wstring wide = YwStrToWString(in);
+    if (!CodePageFromWide(wide, bytes))
+        return false;
     Decode(bytes, out);
-    return SameWide(in, out);
+    return YwStrToWString(out) == wide;
 }
 
 // Trimmed of blanks and upper-cased: the form in which names are compared.

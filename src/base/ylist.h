@@ -85,18 +85,15 @@ public:
     ~YList() override { Clear(); }
     void DeleteData(void* data) override { delete static_cast<T*>(data); }
 
-    // The list takes ownership of the element.
-    YListNode* Add(T* element) { return YListClass::Add(element); }
-    YListNode* AddTail(T* element) { return YListClass::AddTail(element); }
+    // The list takes ownership of the element, also when it fails: an element that gets no
+    // node is deleted, as the caller no longer holds it.
+    YListNode* Add(T* element) { return Owned(element, YListClass::Add(element)); }
+    YListNode* AddTail(T* element) { return Owned(element, YListClass::AddTail(element)); }
     // Appends a copy; null when it cannot be made.
     T* AddCopy(const T& element)
     {
         T* copy = new (std::nothrow) T(element);
-        if (copy && !YListClass::AddTail(copy)) {
-            delete copy;
-            copy = nullptr;
-        }
-        return copy;
+        return copy && AddTail(copy) ? copy : nullptr;
     }
     T* GetAt(int32_t i) const
     {
@@ -106,6 +103,14 @@ public:
     T* GetTailData() const { return tail_ ? static_cast<T*>(tail_->data) : nullptr; }
     using YListClass::GetAt;
     using YListClass::GetTailData;
+
+private:
+    static YListNode* Owned(T* element, YListNode* node)
+    {
+        if (!node)
+            delete element;
+        return node;
+    }
 };
 
 template <class T>

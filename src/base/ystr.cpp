@@ -424,8 +424,11 @@ void YStr::InitCopy(const YStr& other)
 
 void YStr::Clear()
 {
-    if (!IsReadOnly())
-        length_ = 0;
+    // A read-only text is never changed, its count included: the count must keep
+    // describing the bytes that stay.
+    if (IsReadOnly())
+        return;
+    length_ = 0;
     charCount_ = 0;
 }
 

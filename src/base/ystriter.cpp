@@ -579,39 +579,55 @@ int32_t YStrIter::Delete(int32_t count)
         return 0;
     const Seam seam = SeamBefore();
     YStrIter it(*this);
-    YStrIter last(*this);
     int32_t passed = 1;
-    while (it.Next() && passed != count) {
-        last = it;
+    while (it.Next() && passed != count)
         ++passed;
-    }
     const int32_t removed = ch_.tag == kYwTagStyle ? passed - 1 : passed;
-    // The switches before the deleted characters and those after them become one
-    // switch, or none: the text reads as if written without the deleted characters.
-    int32_t end = LengthOf(str_);
-    uint8_t tagAfter = endTag_;
-    if (!it.IsAtEnd()) {
-        // Style codes between the last deleted character and the next one belong to the
-        // text after them: only the switch right after that character goes.
+    // Style codes go with no character: every code from the seam before the first deleted
+    // character up to the next character kept (or the end) stays, in one run, and the
+    // switches around it are those a fresh writing of the text would have.
+    const int32_t end = it.IsAtEnd() ? LengthOf(str_) : it.offset_;
+    const uint8_t tagAfter = it.IsAtEnd() ? endTag_ : it.ch_.tag;
+    // Calls fn(p) for each style byte at offset p in [seam.start, end).
+    auto forEachStyleByte = [&](auto fn) {
         const uint8_t* b = str_->Buffer();
-        end = last.offset_ + last.width_;
-        tagAfter = last.ch_.tag;
-        if (b[end] == kYwEsc) {
-            tagAfter = b[end + 1];
-            end += 3;
+        uint8_t tag = seam.tagBefore;
+        for (int32_t p = seam.start; p < end;) {
+            if (b[p] == kYwEsc) {
+                if (end - p < 3)
+                    break;
+                tag = b[p + 1];
+                p += 3;
+            } else if (tag == kYwTagStyle) {
+                fn(p++);
+            } else {
+                p += YwCharsetWidth(tag);
+            }
         }
-    }
-    const uint8_t sw[3] = {kYwEsc, tagAfter, seam.tagBefore};
-    const int32_t nSwitch = tagAfter != seam.tagBefore ? 3 : 0;
-    if (!ReplaceBytes(*str_, seam.start, end, {{sw, nSwitch}}))
+    };
+    int32_t nKept = 0;
+    forEachStyleByte([&](int32_t) { ++nKept; });
+    const uint8_t tagBeforeClose = nKept > 0 ? kYwTagStyle : seam.tagBefore;
+    const uint8_t open[3] = {kYwEsc, kYwTagStyle, seam.tagBefore};
+    const uint8_t close[3] = {kYwEsc, tagAfter, tagBeforeClose};
+    const int32_t nOpen = nKept > 0 && seam.tagBefore != kYwTagStyle ? 3 : 0;
+    const int32_t nClose = tagAfter != tagBeforeClose ? 3 : 0;
+    const int32_t growth = nOpen + nKept + nClose - (end - seam.start);
+    if (growth > 0 && str_->Room(growth) < growth)
         return 0;
+    // The codes move down to the seam in place (never past a byte not yet read), then the
+    // rest of the gap gives way to the closing switch and the opening one goes in.
+    int32_t w = seam.start;
+    forEachStyleByte([&](int32_t p) { str_->Buffer()[w++] = str_->Buffer()[p]; });
+    ReplaceBytes(*str_, seam.start + nKept, end, {{close, nClose}});
+    ReplaceBytes(*str_, seam.start, seam.start, {{open, nOpen}});
     const int32_t left = str_->CharCount() - removed;
     str_->SetCharCount(left > 0 ? left : 0);
     if (it.IsAtEnd()) {
         SetEnd(1);
     } else {
         const int32_t index = index_;
-        ReadAt(it.offset_ - (end - seam.start) + nSwitch, it.ch_.tag);
+        ReadAt(seam.start + nOpen + nKept + nClose, it.ch_.tag);
         index_ = index;
     }
     return removed;

@@ -122,13 +122,17 @@ namespace {
 template <typename Fn>
 int32_t InsertChangedCopy(YStr& target, const YFormatter& f, bool append, Fn fn)
 {
+    // The copy comes first: the source may be the target itself.
+    const YStr* source = f.Format();
+    YStr copy;
+    if (source) {
+        copy.AssignStr(*source);
+        fn(copy);
+    }
     if (!append)
         target.Clear();
-    const YStr* source = f.Format();
     if (!source)
         return 0;
-    YStr copy(*source);
-    fn(copy);
     target.PutStr(copy, true);
     return copy.CharCount();
 }

@@ -117,8 +117,12 @@ void CopySystemEntries(YPalette& palette, int32_t first, int32_t systemFirst, in
 
 void DropAppPalette(YDC* dc)
 {
-    if (g_appPalette && GetCurrentObject(dc->GetHDC(), OBJ_PAL) == g_appPalette->GetHandle())
-        dc->RestorePalette();
+    if (!g_appPalette || GetCurrentObject(dc->GetHDC(), OBJ_PAL) != g_appPalette->GetHandle())
+        return;
+    dc->RestorePalette();
+    // A DC whose own palette is not known gets the default one.
+    if (GetCurrentObject(dc->GetHDC(), OBJ_PAL) == g_appPalette->GetHandle())
+        SelectPalette(dc->GetHDC(), static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
 }
 
 }  // namespace

@@ -28,6 +28,17 @@ struct Point32 {
     int32_t v[8];
 };
 
+// Fills a buffer with 0xDD as it is freed, so that a read of freed memory shows.
+class PoisonedArray : public YLArray<int32_t> {
+public:
+    ~PoisonedArray() override { Clear(); }
+    void FreeBuffer(void* buffer) override
+    {
+        YwFillBytes(buffer, BufferBytes(), 0xDD);
+        YLArray<int32_t>::FreeBuffer(buffer);
+    }
+};
+
 }  // namespace
 
 TEST(YArray, GrowsByTenAndBoundsIndices)
@@ -198,21 +209,54 @@ TEST(YLArray, AppendInsertRemove)
     EXPECT_EQ(*a.GetAt(5), 4);
     EXPECT_FALSE(a.RemoveAt(14));
 
-    // Inserting an element of the array itself while the buffer moves.
-    YLArray<int32_t> full;
-    full.Allocate(2);
-    full.Append(7);
-    full.Append(8);
-    ASSERT_TRUE(full.InsertAt(1, *full.GetAt(2)));
-    EXPECT_EQ(*full.GetAt(1), 8);
-    EXPECT_EQ(*full.GetAt(2), 7);
-
     YLArray<int32_t> copy(a);
     EXPECT_EQ(copy.GetCount(), a.GetCount());
     EXPECT_EQ(*copy.GetAt(13), 900);
     a.ResetCount();
     EXPECT_EQ(a.GetCount(), 0);
     EXPECT_EQ(copy.GetCount(), 13);
+}
+
+// Every way in that may grow the buffer takes the value before the buffer moves, so an
+// element of the array itself can be given.
+TEST(YLArray, ElementsOfTheArrayItselfSurviveTheBufferMoving)
+{
+    using Op = bool (*)(PoisonedArray&);
+    const struct {
+        const char* name;
+        Op op;
+        int32_t at, expected;
+    } cases[] = {
+        {"append", [](PoisonedArray& a) { return a.Append(*a.GetAt(2)); }, 11, 2},
+        {"add", [](PoisonedArray& a) { return a.Add(*a.GetAt(3)); }, 11, 3},
+        {"insert past the end", [](PoisonedArray& a) { return a.InsertAt(11, *a.GetAt(4)); }, 11, 4},
+        {"insert far past the end", [](PoisonedArray& a) { return a.InsertAt(99, *a.GetAt(5)); }, 11, 5},
+        {"insert inside", [](PoisonedArray& a) { return a.InsertAt(1, *a.GetAt(10)); }, 1, 10},
+    };
+    for (const auto& c : cases) {
+        PoisonedArray a;
+        ASSERT_TRUE(a.Allocate(10));
+        for (int32_t k = 1; k <= 10; ++k)
+            ASSERT_TRUE(a.Append(k));
+        ASSERT_TRUE(c.op(a)) << c.name;
+        EXPECT_EQ(a.GetCapacity(), 20) << c.name;
+        EXPECT_EQ(*a.GetAt(c.at), c.expected) << c.name;
+    }
+}
+
+// Elements of a pointer table stay where they are when the table grows.
+TEST(YArray, ElementsOfTheArrayItselfCanBeAddedAndSet)
+{
+    YArray<std::string> a;
+    for (int k = 0; k < 10; ++k)
+        ASSERT_TRUE(a.Add(std::string(40, static_cast<char>('a' + k))));
+    ASSERT_EQ(a.GetSlotCount(), 10);
+    ASSERT_TRUE(a.Add(*a.GetAt(2)));
+    EXPECT_EQ(*a.GetAt(11), std::string(40, 'b'));
+    ASSERT_TRUE(a.SetAt(3, *a.GetAt(3)));
+    EXPECT_EQ(*a.GetAt(3), std::string(40, 'c'));
+    ASSERT_TRUE(a.SetAt(15, *a.GetAt(1)));
+    EXPECT_EQ(*a.GetAt(15), std::string(40, 'a'));
 }
 
 TEST(YLArray, ShiftUpAndSizeLimits)

@@ -158,8 +158,17 @@ TEST(YwChar, CaseMapping)
         {YwCharPack('A', 33), YwCharPack('A', 33), YwCharPack('a', 33)},
         {YwCharPack(0xE9, 35), YwCharPack(0xC9, 35), YwCharPack(0xE9, 35)},
         {YwCharPack('q', 248), YwCharPack('Q', 248), YwCharPack('q', 248)},
-        {YChar('a', 53), YChar('A', 53), YChar('a', 53)},  // kind 0: the code as it is
+        {YwCharPack(0xC0, 250), YwCharPack(0xC0, 250), YwCharPack(0xE0, 250)},
         {YwCharPack(0x0161, 33), YwCharPack(0x0161, 33), YwCharPack(0x0161, 33)},
+        // Tags whose codes are not Latin-1 letters keep them: half-width katakana (0xC0 is
+        // TA), Shift-JIS codes, control marks, symbols, raw bytes and style codes.
+        {YChar(0xC0, 54), YChar(0xC0, 54), YChar(0xC0, 54)},
+        {YChar(0xDE, 54), YChar(0xDE, 54), YChar(0xDE, 54)},
+        {YChar('a', 53), YChar('a', 53), YChar('a', 53)},
+        {YChar('A', 252), YChar('A', 252), YChar('A', 252)},
+        {YChar('a', 98), YChar('a', 98), YChar('a', 98)},
+        {YChar('a', 240), YChar('a', 240), YChar('a', 240)},
+        {YChar('b', 255), YChar('b', 255), YChar('b', 255)},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(YwCharToUpper(c.ch), c.upper) << std::hex << c.ch.code << " tag " << std::dec << int(c.ch.tag);

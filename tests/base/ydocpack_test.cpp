@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "base/yfile.h"
@@ -284,22 +285,70 @@ TEST_F(DocPackTest, OutputThatCannotBeCreatedIsCode50)
     EXPECT_EQ(g_deletedTemps.size(), 1u) << "the compressed entry's temporary file";
 }
 
-// Extracting over the pack itself is refused and the pack stays whole, whatever the spelling.
-TEST_F(DocPackTest, OutputOverThePackLeavesThePackWhole)
+// Other spellings of one file: the \\?\ and \\.\ forms, the short name, another drive
+// that reaches the same folder (under Wine Z: reaches C:) and a hard link. Empty when a
+// spelling does not exist on this system.
+std::vector<std::pair<const char*, std::wstring>> SpellingsOf(const std::wstring& path, const std::wstring& folder)
 {
-    const std::string bytes = Header() + YPackEntryBytes("A", "alpha", 1, false);
-    const std::wstring pack = Put(bytes);
-    for (const std::wstring& out : {pack, dir_ / L".\\test.pack"}) {
-        uint16_t tag = 0;
-        int32_t code = -1;
-        EXPECT_FALSE(YwDocPackExtract(YTestStr(pack), YStr("A"), YTestStr(out), &tag, &code));
-        EXPECT_EQ(code, kYwDocPackNoOutput);
-        EXPECT_EQ(YTestReadFile(pack), bytes);
+    std::vector<std::pair<const char*, std::wstring>> out;
+    out.push_back({"same text", path});
+    out.push_back({"dot segment", folder + L"\\.\\" + path.substr(folder.size() + 1)});
+    out.push_back({"\\\\?\\ prefix", L"\\\\?\\" + path});
+    out.push_back({"\\\\.\\ prefix", L"\\\\.\\" + path});
+    wchar_t shortName[MAX_PATH] = {};
+    const DWORD n = GetShortPathNameW(path.c_str(), shortName, MAX_PATH);
+    if (n > 0 && n < MAX_PATH && path != shortName)
+        out.push_back({"short name", shortName});
+    using UnixNameFn = char*(CDECL*)(const wchar_t*);
+    auto unixName = reinterpret_cast<UnixNameFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (char* name = unixName ? unixName(path.c_str()) : nullptr) {
+        std::wstring z = L"Z:";
+        for (const char* c = name; *c; ++c)
+            z += *c == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(*c));
+        HeapFree(GetProcessHeap(), 0, name);
+        if (GetFileAttributesW(z.c_str()) != INVALID_FILE_ATTRIBUTES)
+            out.push_back({"other drive", z});
     }
+    const std::wstring link = folder + L"\\link to " + path.substr(folder.size() + 1);
+    if (CreateHardLinkW(link.c_str(), path.c_str(), nullptr))
+        out.push_back({"hard link", link});
+    return out;
+}
+
+// Extracting over the pack itself, or unpacking a file over itself, is refused whatever the
+// spelling, and the file read from stays whole whatever went wrong.
+TEST_F(DocPackTest, OutputOverTheInputLeavesTheInputWhole)
+{
+    const std::string bytes = Header() + YPackEntryBytes("A", "alpha", 1, false) + YPackEntryBytes("Z", "zulu", 2, true);
+    const std::wstring pack = Put(bytes);
+    const auto spellings = SpellingsOf(pack, dir_.Path());
+    EXPECT_GE(spellings.size(), 7u) << "under Wine every spelling exists";
+    for (const auto& spelling : spellings) {
+        // A stored entry, a compressed one and one that is missing.
+        for (const char* name : {"A", "Z", "missing"}) {
+            uint16_t tag = 0;
+            int32_t code = -1;
+            EXPECT_FALSE(YwDocPackExtract(YTestStr(pack), YStr(name), YTestStr(spelling.second), &tag, &code))
+                << spelling.first << " " << name;
+            EXPECT_EQ(code, kYwDocPackNoOutput) << spelling.first << " " << name;
+            ASSERT_EQ(YTestReadFile(pack), bytes) << spelling.first << " " << name;
+        }
+        EXPECT_FALSE(YwDocPackGunzip(YTestStr(spelling.second), YTestStr(pack))) << spelling.first;
+        ASSERT_EQ(YTestReadFile(pack), bytes) << spelling.first;
+    }
+
+    const std::string gz = YPackGzip("unpacked");
+    const std::wstring in = Put(gz, L"in.gz");
+    for (const auto& spelling : SpellingsOf(in, dir_.Path())) {
+        EXPECT_FALSE(YwDocPackGunzip(YTestStr(spelling.second), YTestStr(in))) << spelling.first;
+        ASSERT_EQ(YTestReadFile(in), gz) << spelling.first;
+    }
+
     // Not a pack at all, extracted over itself: still kept.
     const std::wstring text = dir_ / L"notes.txt";
     ASSERT_TRUE(YTestWriteFile(text, "just notes"));
-    EXPECT_FALSE(YwDocPackExtract(YTestStr(text), YStr("A"), YTestStr(text), nullptr, nullptr));
+    EXPECT_FALSE(YwDocPackExtract(YTestStr(text), YStr("A"), YTestStr(L"\\\\?\\" + text), nullptr, nullptr));
     EXPECT_EQ(YTestReadFile(text), "just notes");
 }
 

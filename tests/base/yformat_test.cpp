@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "base/ydatetime.h"
+#include "base/yfilesys.h"
 #include "base/ystr.h"
+#include "base/ystrops.h"
+#include "base/yutil.h"
 #include "yformat_testing.h"
 
 TEST(YwUIntToText, DigitsInEveryRadix)
@@ -241,4 +245,49 @@ TEST(YwReadChars, ReadsRunsOfEveryTagStyleCodesIncluded)
     const std::vector<YChar> expected = {{'b', 255}, {'A', 32}, {0x8391, 36}, {'u', 255}, {'C', 32}};
     EXPECT_EQ(YwReadChars(s), expected);
     EXPECT_TRUE(YwReadChars(YStr()).empty());
+}
+
+// A string given a formatter that reads the string itself (its template, its text or its
+// path) receives what a copy of it would have given: the formatter reads before it writes.
+TEST(YFormatter, EveryFormatterMayReadItsOwnTarget)
+{
+    using Make = YFormatter (*)(const YStr& s);
+    const struct {
+        const char* name;
+        Make make;
+    } formatters[] = {
+        {"upper", [](const YStr& s) { return YwFmtUpper(s); }},
+        {"trimmed", [](const YStr& s) { return YwFmtTrimmed(s, YChar(' ', kYwTagBasic)); }},
+        {"int", [](const YStr& s) { return YwFmtIntFormat(-42, &s); }},
+        {"uint", [](const YStr& s) { return YwFmtUIntFormat(42, &s); }},
+        {"int64", [](const YStr& s) { return YwFmtInt64Format(-4200000000LL, &s); }},
+        {"float", [](const YStr& s) { return YwFmtFloatFormat(1.5f, &s); }},
+        {"double", [](const YStr& s) { return YwFmtDoubleFormat(-2.25, &s); }},
+        {"floating", [](const YStr& s) { return YwFmtFloatingFormat(3.125, &s, kYwFloatExtended); }},
+        {"string as text", [](const YStr& s) { return YwFmtStrFormat(&s, nullptr); }},
+        {"string as format", [](const YStr& s) { return YwFmtStrFormat(&s, &s); }},
+        {"date and time",
+         [](const YStr& s) { return YwFmtDateTimeFormat(YDateTime(YDate(2024, 2, 29), YTime(13, 5, 9)), &s); }},
+        {"date", [](const YStr& s) { return YwFmtDateFormat(YDate(1999, 12, 31), &s); }},
+        {"time", [](const YStr& s) { return YwFmtTimeFormat(YTime(23, 59, 58), &s); }},
+        {"path part", [](const YStr& s) { return YwFmtPathPart(&s, 6); }},
+        {"point f", [](const YStr& s) { return YwFmtPointFFormat(YPointF{0.5, 2}, &s); }},
+        {"size f", [](const YStr& s) { return YwFmtSizeFFormat(YPointF{3, 4}, &s); }},
+        {"point", [](const YStr& s) { return YwFmtPointFormat(YPoint(3, -4), &s); }},
+        {"size", [](const YStr& s) { return YwFmtSizeFormat(YSize(5, 6), &s); }},
+    };
+    const char* const texts[] = {"  C:\\Dir\\Name.Ext  ", "%d %x%y %w,%h %Y-%m-%d %H:%M", "<%08.3f>", "%s", ""};
+    for (const auto& f : formatters) {
+        for (const char* text : texts) {
+            for (const bool append : {false, true}) {
+                const YStr original(text);
+                YStr expected(original);
+                expected.PutFormatter(f.make(original), append);
+                YStr s(original);
+                s.PutFormatter(f.make(s), append);
+                EXPECT_EQ(std::string(s.CStr()), std::string(expected.CStr()))
+                    << f.name << " on \"" << text << "\"" << (append ? " appended" : "");
+            }
+        }
+    }
 }

@@ -347,6 +347,35 @@ TEST(YIniFileCodePage, JapanesePathsRoundTripInCodePage932WithoutSwitchBytes)
     EXPECT_EQ(f.Bytes().substr(0, odd.size()), odd);
 }
 
+// Characters the code page has beyond the Latin-1 and kana ranges: they are written as the
+// code page's bytes, and those bytes, written by any other program, read back as them.
+TEST(YIniFileCodePage, EveryCharacterOfTheCodePageIsKept)
+{
+    const struct {
+        UINT codePage;
+        const wchar_t* path;
+    } cases[] = {
+        // 0x80-0x9F of 1252: quotes, dashes, the euro sign.
+        {1252, L"C:\\Charts\\Zo\u00EB\u2019s \u201CBest\u201D \u2013 2\u20AC \u2014 \u2026 \u0160\u0153\u2122.doz"},
+        {932, L"C:\\\u00D7\u00B1\u00F7\u00A7\u03B1\u0416\u2018\u201C\u2026\u2190\u221A\u25A0\u2211\u2460\uFFE5.doz"},
+    };
+    for (const auto& c : cases) {
+        YwScopedCodePage cp(c.codePage);
+        IniFile f;
+        bool written = false;
+        EXPECT_EQ(WriteAndReadBack(f, c.path, &written), c.path) << c.codePage;
+        EXPECT_TRUE(written) << c.codePage;
+        const std::string bytes = CodePageBytes(c.path, c.codePage);
+        EXPECT_EQ(f.Bytes(), "[FileHist]\r\nFile_01=" + bytes + "\r\n\r\n") << c.codePage;
+
+        ASSERT_TRUE(f.Write("[FileHist]\r\nFile_02=" + bytes + "\r\n"));
+        YIniFile ini(f.name);
+        YStr read;
+        EXPECT_TRUE(ini.ReadValue("[FileHist]", "File_02", read));
+        EXPECT_EQ(YTestWide(read), c.path) << c.codePage;
+    }
+}
+
 TEST(YIniFileCodePage, CharactersOutsideTheCodePageAreRefused)
 {
     IniFile f;

@@ -2,7 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <vector>
+
+namespace {
+
+// Allocations through the no-throw new that still succeed before one fails; -1 never fails.
+int g_nothrowNewsLeft = -1;
+
+}  // namespace
+
+// The whole test program's no-throw new, so that a test can make the library's allocations
+// fail; otherwise the plain new, whose memory the runtime's delete frees.
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept
+{
+    if (g_nothrowNewsLeft == 0)
+        return nullptr;
+    if (g_nothrowNewsLeft > 0)
+        --g_nothrowNewsLeft;
+    return ::operator new(n);
+}
 
 namespace {
 
@@ -160,6 +179,36 @@ TEST(YList, InsertRemoveAndOwnership)
         borrowed.Add(&outside);
     }
     EXPECT_EQ(Item::live, 1);  // a pointer list never deletes
+}
+
+// An owning list that cannot make a node frees the element it was given; a list of
+// borrowed pointers leaves it to its owner.
+TEST(YList, AnElementWithoutANodeIsFreedByTheOwningList)
+{
+    const int liveBefore = Item::live;
+    YList<Item> owning;
+    using Op = YListNode* (*)(YList<Item>&, Item*);
+    const Op ops[] = {
+        [](YList<Item>& l, Item* item) { return l.Add(item); },
+        [](YList<Item>& l, Item* item) { return l.AddTail(item); },
+    };
+    for (const Op op : ops) {
+        g_nothrowNewsLeft = 0;
+        YListNode* node = op(owning, new Item(7));
+        g_nothrowNewsLeft = -1;
+        EXPECT_EQ(node, nullptr);
+        EXPECT_EQ(owning.GetCount(), 0);
+        EXPECT_EQ(Item::live, liveBefore);
+    }
+
+    Item kept(8);
+    YLList<Item*> borrowing;
+    g_nothrowNewsLeft = 0;
+    YListNode* node = borrowing.Add(&kept);
+    g_nothrowNewsLeft = -1;
+    EXPECT_EQ(node, nullptr);
+    EXPECT_EQ(kept.value, 8);
+    EXPECT_EQ(Item::live, liveBefore + 1);
 }
 
 TEST(YListIter, StopAtTheEnd)

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "base/yformat.h"
+#include "base/ystrconv.h"
+#include "base/ystriter.h"
 #include "base/ytext_fixture.h"
 
 using ytest::Bytes;
@@ -574,9 +577,6 @@ TEST(YStr, RecordOperations)
     EXPECT_EQ(s.Flags(), YMem::kReadOnly | YMem::kOutside);
     EXPECT_EQ(s.CStr(), literal);
     EXPECT_EQ(s.PutCStr("x", true), 0);
-    s.Clear();
-    EXPECT_EQ(s.Length(), 4);
-    EXPECT_EQ(s.CharCount(), 0);
 
     YStr t("abc");
     EXPECT_EQ(t.SetCharCount(-5), 0);
@@ -589,6 +589,38 @@ TEST(YStr, RecordOperations)
     EXPECT_EQ(t.Buffer(), nullptr);
     EXPECT_EQ(t.Capacity(), 0);
     EXPECT_EQ(t.CharCount(), 2);  // the count stays
+}
+
+// A read-only text refuses every write whole: its bytes, length and character count stay.
+TEST(YStr, RefusedWritesLeaveAReadOnlyTextAsItWas)
+{
+    using Op = void (*)(YStr&);
+    const struct {
+        const char* name;
+        Op op;
+    } ops[] = {
+        {"clear", [](YStr& s) { s.Clear(); }},
+        {"assign text", [](YStr& s) { s.PutCStr("xyz", false); }},
+        {"append text", [](YStr& s) { s.PutCStr("xyz", true); }},
+        {"assign string", [](YStr& s) { s.AssignStr(YStr("xyz")); }},
+        {"assign span", [](YStr& s) { s.AssignSpan(YwMakeTextSpan("xy", kYwTagBasic)); }},
+        {"assign foreign span", [](YStr& s) { s.AssignSpan(YwMakeForeignSpan("xy", kYwBytesSingle)); }},
+        {"assign empty span", [](YStr& s) { s.AssignSpan(YTextSpan()); }},
+        {"assign char", [](YStr& s) { s.AssignChar('x', kYwTagBasic); }},
+        {"put chars", [](YStr& s) { s.PutChar('x', kYwTagBasic, 3, false); }},
+        {"assign formatter", [](YStr& s) { s.AssignFormatter(YwFmtInt(42)); }},
+        {"assign empty formatter", [](YStr& s) { s.AssignFormatter(YFormatter()); }},
+        {"assign range", [](YStr& s) { s.AssignFromRange(YStr("xyz").GetRange()); }},
+        {"set range", [](YStr& s) { YwStrSetRange(s, YStr("xyz").GetRange(), false); }},
+    };
+    for (const auto& op : ops) {
+        YStr s;
+        s.InitOnCStr("abcd");
+        op.op(s);
+        EXPECT_STREQ(s.CStr(), "abcd") << op.name;
+        EXPECT_EQ(s.Length(), 4) << op.name;
+        EXPECT_EQ(s.CharCount(), 4) << op.name;
+    }
 }
 
 TEST(YTextSpan, Makers)

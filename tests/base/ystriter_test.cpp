@@ -261,9 +261,9 @@ TEST(YStrIter, DeleteLeavesTheBytesOfAFreshText)
     EXPECT_EQ(Bytes(t), "abc");
 }
 
-// Style codes between the deleted characters and the next one style the text that is
-// left: they stay, and their switch joins the seam.
-TEST(YStrIter, DeleteKeepsTheStyleCodesOfTheTextAfter)
+// Style codes are never deleted with the characters around them: whatever is deleted, the
+// text reads as the codes and the characters left, written fresh.
+TEST(YStrIter, DeleteNeverRemovesStyleCodes)
 {
     auto S = [](char c) { return YChar(static_cast<uint8_t>(c), kYwTagStyle); };
     const struct {
@@ -274,11 +274,15 @@ TEST(YStrIter, DeleteKeepsTheStyleCodesOfTheTextAfter)
         {{P('x'), S('b'), S('+'), P('y'), S('b'), S('-'), P('z')}, 2, 1,
          {P('x'), S('b'), S('+'), S('b'), S('-'), P('z')}},
         {{P('x'), S('b'), S('+'), P('y')}, 1, 1, {S('b'), S('+'), P('y')}},
-        {{P('x'), S('b'), S('+'), P('y'), S('b'), S('-'), P('z')}, 1, 2, {S('b'), S('-'), P('z')}},
+        {{P('x'), S('b'), S('+'), P('y'), S('b'), S('-'), P('z')}, 1, 2, {S('b'), S('+'), S('b'), S('-'), P('z')}},
         {{kCyr, S('i'), S('+'), P('y')}, 1, 1, {S('i'), S('+'), P('y')}},
         {{P('x'), kCyr, S('i'), S('+'), kCyr2}, 2, 1, {P('x'), S('i'), S('+'), kCyr2}},
-        // Deleting to the end takes the codes there with it.
-        {{P('x'), S('b'), S('+'), P('y'), S('b'), S('-')}, 2, -1, {P('x'), S('b'), S('+')}},
+        // The last characters: the codes after them stay, so text appended later is not bold.
+        {{P('x'), S('b'), S('+'), P('y'), S('b'), S('-')}, 2, 1, {P('x'), S('b'), S('+'), S('b'), S('-')}},
+        {{P('x'), S('b'), S('+'), P('y'), S('b'), S('-')}, 2, -1, {P('x'), S('b'), S('+'), S('b'), S('-')}},
+        {{P('x'), S('b'), S('+'), kCyr, S('b'), S('-'), kCyr2}, 2, -1, {P('x'), S('b'), S('+'), S('b'), S('-')}},
+        {{S('u'), S('+'), kCyr, S('u'), S('-')}, 1, 1, {S('u'), S('+'), S('u'), S('-')}},
+        {{P('a'), kCyr, S('C'), S('0'), S('2'), kCyr2, P('b'), S('0')}, 2, 3, {P('a'), S('C'), S('0'), S('2'), S('0')}},
     };
     for (const auto& c : cases) {
         YStr t = Fresh(c.text);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/ystrconv.h"
+#include "base/ysystem.h"
 #include "base/ytext_fixture.h"
 
 using ytest::Bytes;
@@ -17,6 +19,8 @@ namespace {
 
 const YChar kCyr = C(0x416, 39);
 const YChar kExt = C(0x180, 35);
+
+YChar S(char c) { return YChar(static_cast<uint8_t>(c), kYwTagStyle); }
 
 std::string Text(const YStrRange& r)
 {
@@ -156,6 +160,26 @@ TEST(YwStrCompare, OrderAndEquality)
     EXPECT_TRUE(YwStrEqualsCStr(styled, "ab"));
 }
 
+// Half-width katakana share their byte values with Latin-1 letters: a case change must not
+// turn them into other bytes (0xC0 TA as 0xE0 would read back as a kanji lead byte).
+TEST(YwStrCase, HalfWidthKatakanaAndControlMarksKeepTheirCodes)
+{
+    for (const uint32_t codePage : {1252u, 932u}) {
+        YwScopedCodePage cp(codePage);
+        YStr s;
+        YwStrFromWide(s, L"A\uFF80\uFF9E\uFF71b");
+        const std::string before = Bytes(s);
+        ASSERT_NE(before.find('\xC0'), std::string::npos) << codePage;
+        YwStrToLower(s);
+        EXPECT_EQ(YwStrToWString(s), L"a\uFF80\uFF9E\uFF71b") << codePage;
+        YwStrToUpper(s);
+        EXPECT_EQ(YwStrToWString(s), L"A\uFF80\uFF9E\uFF71B") << codePage;
+    }
+    YStr marks = Fresh({P('x'), YChar('A', kYwTagControl), YChar('@', kYwTagControl)});
+    YwStrToLower(marks);
+    EXPECT_EQ(Bytes(marks), Bytes(Fresh({P('x'), YChar('A', kYwTagControl), YChar('@', kYwTagControl)})));
+}
+
 TEST(YwStrCase, UpperAndLowerInEveryTag)
 {
     YStr s = Fresh({P('a'), P('Z'), C('b', 33), C(0xE9, 33), P('1'), YChar(0x82A0, 53)});
@@ -196,12 +220,18 @@ TEST(YwStrTrim, LeadingTrailingAndEverything)
         {{b, b, b}, 2, {}},
         {{}, 3, {}},
         {{P('a')}, 3, {P('a')}},
+        // Style codes stay where they were, around the characters kept.
+        {{S('b'), S('+'), P('a'), b, S('b'), S('-')}, 3, {S('b'), S('+'), P('a'), S('b'), S('-')}},
+        {{b, S('b'), S('+'), P('a'), b, S('b'), S('-'), b}, 3, {S('b'), S('+'), P('a'), S('b'), S('-')}},
+        {{P('a'), S('i'), S('+'), b, kCyr, b, S('i'), S('-')}, 2, {P('a'), S('i'), S('+'), b, kCyr, S('i'), S('-')}},
+        // Nothing but the character: nothing at all is left.
+        {{S('b'), S('+'), b, b}, 3, {}},
     };
     for (const Case& c : cases) {
         YStr s = Fresh(c.text);
         YwStrTrimChar(s, b, c.sides);
         EXPECT_EQ(Bytes(s), Bytes(Fresh(c.left))) << c.text.size() << " sides " << c.sides;
-        EXPECT_EQ(s.CharCount(), static_cast<int32_t>(c.left.size()));
+        EXPECT_EQ(s.CharCount(), Fresh(c.left).CharCount());
     }
     YStr dashes("--x-");
     YwStrTrim(dashes, P('-'));

@@ -163,6 +163,15 @@ TEST_F(AppPalette, PaletteDCsGetItWhenPreparedAndTheirOwnBackAndTheOldHookStillR
     EXPECT_EQ(GetObjectType(app), 0u);
     ASSERT_NE(YwGetAppPalette(), nullptr);
 
+    // Selected behind the DC's back, it gives way to the default palette.
+    held.Release();
+    YBorrowedDC raw(canvas.Hdc());
+    HPALETTE second = YwGetAppPalette()->GetHandle();
+    SelectPalette(canvas.Hdc(), second, FALSE);
+    ASSERT_TRUE(YwRebuildAppPalette());
+    EXPECT_EQ(GetCurrentObject(canvas.Hdc(), OBJ_PAL), GetStockObject(DEFAULT_PALETTE));
+    EXPECT_EQ(GetObjectType(second), 0u);
+
     YwReleaseAppPalette();
     EXPECT_EQ(YwGetAppPalette(), nullptr);
 }

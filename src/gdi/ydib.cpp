@@ -1,0 +1,366 @@
+#include "gdi/ydib.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "base/ylog.h"
+#include "gdi/ygdihandle.h"
+
+namespace {
+
+constexpr int32_t kHeaderSize = sizeof(BITMAPINFOHEADER);
+
+const uint8_t kVgaColours[16][3] = {
+    {0, 0, 0},     {128, 0, 0},   {0, 128, 0},   {128, 128, 0}, {0, 0, 128},   {128, 0, 128},
+    {0, 128, 128}, {128, 128, 128}, {192, 192, 192}, {255, 0, 0}, {0, 255, 0},   {255, 255, 0},
+    {0, 0, 255},   {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
+};
+
+RGBQUAD Quad(uint8_t r, uint8_t g, uint8_t b) { return RGBQUAD{b, g, r, 0}; }
+
+COLORREF QuadToColour(const RGBQUAD& q) { return RGB(q.rgbRed, q.rgbGreen, q.rgbBlue); }
+
+// The display's palette size and reserved entries; both 0 on a display without a palette.
+void DisplayPaletteCaps(HDC dc, int32_t& size, int32_t& reserved)
+{
+    size = reserved = 0;
+    if (dc && (GetDeviceCaps(dc, RASTERCAPS) & RC_PALETTE)) {
+        size = GetDeviceCaps(dc, SIZEPALETTE);
+        reserved = GetDeviceCaps(dc, NUMRESERVED);
+    }
+}
+
+// The system's reserved colours at both ends and a grey ramp between; false when the display
+// has no palette to take them from.
+bool SystemPalette256(RGBQUAD* palette)
+{
+    YScopedWindowDC screen(nullptr);
+    int32_t size, reserved;
+    DisplayPaletteCaps(screen.Get(), size, reserved);
+    if (size <= 0 || reserved <= 0 || reserved > 256)
+        return false;
+    const int32_t half = reserved / 2;
+    PALETTEENTRY entries[256];
+    if (GetSystemPaletteEntries(screen.Get(), 0, half, entries) == 0)
+        return false;
+    for (int32_t i = 0; i < half; ++i)
+        palette[i] = Quad(entries[i].peRed, entries[i].peGreen, entries[i].peBlue);
+    if (GetSystemPaletteEntries(screen.Get(), size - half, half, entries) != 0) {
+        for (int32_t i = 0; i < half; ++i)
+            palette[256 - half + i] = Quad(entries[i].peRed, entries[i].peGreen, entries[i].peBlue);
+    }
+    const int32_t step = (256 - reserved) / reserved + 2;
+    const int32_t skip = step / 2 + 1;
+    int32_t g = 0;
+    for (int32_t i = half; i < 256 - half; ++i) {
+        const uint8_t level = static_cast<uint8_t>(g > 255 ? 255 : g);
+        palette[i] = Quad(level, level, level);
+        ++g;
+        if (g % step == skip)
+            ++g;
+    }
+    return true;
+}
+
+void FallbackPalette256(RGBQUAD* palette)
+{
+    for (int32_t i = 0; i < 16; ++i)
+        palette[i] = Quad(kVgaColours[i][0], kVgaColours[i][1], kVgaColours[i][2]);
+    double level = 0.0;
+    for (int32_t i = 16; i < 256; ++i) {
+        const int32_t g = level > 255.0 ? 255 : static_cast<int32_t>(level);
+        palette[i] = Quad(static_cast<uint8_t>(g), static_cast<uint8_t>(g), static_cast<uint8_t>(g));
+        level += 1.0666666666666667;
+    }
+}
+
+}  // namespace
+
+YDIB::YDIB(bool section, bool clear) : YGDIOBJ(kYwGdiBitmap)
+{
+    flags_ = static_cast<uint16_t>((section ? kSection : 0) | (clear ? kClear : 0));
+}
+
+YDIB::~YDIB() { YDIB::Release(); }
+
+void YDIB::Release()
+{
+    YGDIOBJ::Release();
+    if (attaching_)
+        return;
+    std::free(header_);
+    header_ = nullptr;
+    pixels_ = nullptr;
+    palette_ = nullptr;
+    width_ = height_ = 0;
+    blockSize_ = 0;
+    bitCount_ = paletteCount_ = stride_ = 0;
+    flags_ &= static_cast<uint16_t>(~kMonochrome);
+}
+
+int64_t YDIB::StrideFor(int32_t width, int32_t bits)
+{
+    if (width <= 0 || width > kYwMaxImageSide)
+        return -1;
+    const int64_t rowBits = int64_t(width) * bits;
+    return (rowBits + 31) / 32 * 4;
+}
+
+void YDIB::SetMonochrome(bool on)
+{
+    flags_ = static_cast<uint16_t>(on ? (flags_ | kMonochrome) : (flags_ & ~kMonochrome));
+}
+
+bool YDIB::CreateHeader(int32_t width, int32_t height, int32_t bits)
+{
+    Release();
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        bits = 24;
+    const int64_t stride = StrideFor(width, bits);
+    if (stride < 0 || height <= 0 || height > kYwMaxImageSide || stride * height > kYwMaxImageBytes)
+        return false;
+    const int32_t paletteCount = bits < 24 ? (1 << bits) : 0;
+    const int64_t imageSize = stride * height;
+    const int64_t block = kHeaderSize + int64_t(4) * paletteCount + ((flags_ & kSection) ? 0 : imageSize);
+    header_ = static_cast<uint8_t*>(std::calloc(1, static_cast<size_t>(block)));
+    if (!header_)
+        return false;
+    width_ = width;
+    height_ = height;
+    bitCount_ = bits;
+    paletteCount_ = paletteCount;
+    stride_ = static_cast<int32_t>(stride);
+    blockSize_ = block;
+    SetMonochrome(bits == 1);
+
+    BITMAPINFOHEADER& h = Info()->bmiHeader;
+    h.biSize = kHeaderSize;
+    h.biWidth = width;
+    h.biHeight = height;
+    h.biPlanes = 1;
+    h.biBitCount = static_cast<WORD>(bits);
+    h.biCompression = BI_RGB;
+    h.biSizeImage = static_cast<DWORD>(imageSize);
+    h.biClrUsed = static_cast<DWORD>(paletteCount);
+    palette_ = reinterpret_cast<RGBQUAD*>(header_ + kHeaderSize);
+    FillStandardPalette();
+    if (!(flags_ & kSection))
+        pixels_ = header_ + kHeaderSize + 4 * paletteCount;
+    return true;
+}
+
+void YDIB::FillStandardPalette()
+{
+    switch (paletteCount_) {
+    case 2:
+        palette_[0] = Quad(0, 0, 0);
+        palette_[1] = Quad(255, 255, 255);
+        break;
+    case 16:
+        for (int32_t i = 0; i < 16; ++i)
+            palette_[i] = Quad(kVgaColours[i][0], kVgaColours[i][1], kVgaColours[i][2]);
+        break;
+    case 256:
+        if (!SystemPalette256(palette_))
+            FallbackPalette256(palette_);
+        break;
+    default:
+        break;  // 16 bits: the table stays zero
+    }
+}
+
+bool YDIB::CreateSection(HDC dc)
+{
+    if (!header_)
+        return false;
+    void* bits = nullptr;
+    HBITMAP section = CreateDIBSection(dc, Info(), DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!section || !bits) {
+        if (section)
+            DeleteObject(section);
+        YwLogError(8195, "ydib", 456);
+        Release();
+        return false;
+    }
+    attaching_ = true;
+    AttachHandle(section, true);
+    attaching_ = false;
+    pixels_ = static_cast<uint8_t*>(bits);
+    return true;
+}
+
+bool YDIB::Create(int32_t width, int32_t height, int32_t bits)
+{
+    YScopedWindowDC screen(nullptr);
+    return Create(screen.Get(), width, height, bits);
+}
+
+bool YDIB::Create(HDC dc, int32_t width, int32_t height, int32_t bits)
+{
+    Release();
+    if (!CreateHeader(width, height, bits))
+        return false;
+    if ((flags_ & kSection) && !CreateSection(dc))
+        return false;
+    if (flags_ & kClear)
+        std::memset(pixels_, 0, static_cast<size_t>(ImageSize()));
+    return true;
+}
+
+uint8_t* YDIB::Row(int32_t y)
+{
+    if (!pixels_ || y < 0 || y >= height_)
+        return nullptr;
+    return pixels_ + int64_t(height_ - 1 - y) * stride_;
+}
+
+const uint8_t* YDIB::Row(int32_t y) const { return const_cast<YDIB*>(this)->Row(y); }
+
+void YDIB::SetPixelValue(int32_t x, int32_t y, uint32_t value)
+{
+    if (x < 0 || x >= width_)
+        return;
+    uint8_t* row = Row(y);
+    if (!row)
+        return;
+    switch (bitCount_) {
+    case 1: {
+        const uint8_t mask = static_cast<uint8_t>(0x80 >> (x & 7));
+        row[x >> 3] = static_cast<uint8_t>(value ? (row[x >> 3] | mask) : (row[x >> 3] & ~mask));
+        break;
+    }
+    case 4: {
+        uint8_t& b = row[x >> 1];
+        b = (x & 1) ? static_cast<uint8_t>((b & 0xF0) | (value & 0x0F))
+                    : static_cast<uint8_t>((b & 0x0F) | ((value & 0x0F) << 4));
+        break;
+    }
+    case 8: row[x] = static_cast<uint8_t>(value); break;
+    case 24:
+        row[3 * x] = GetBValue(value);
+        row[3 * x + 1] = GetGValue(value);
+        row[3 * x + 2] = GetRValue(value);
+        break;
+    case 32: {
+        const uint32_t bgr = (GetRValue(value) << 16) | (GetGValue(value) << 8) | GetBValue(value);
+        std::memcpy(row + 4 * x, &bgr, 4);
+        break;
+    }
+    default: break;
+    }
+}
+
+uint32_t YDIB::GetPixelValue(int32_t x, int32_t y) const
+{
+    if (!pixels_)
+        return 0;
+    x = x < 0 ? 0 : (x >= width_ ? width_ - 1 : x);
+    y = y < 0 ? 0 : (y >= height_ ? height_ - 1 : y);
+    const uint8_t* row = Row(y);
+    switch (bitCount_) {
+    case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
+    case 4: return (x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4);
+    case 8: return row[x];
+    case 24: return RGB(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+    case 32: return RGB(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
+    default: return 0;
+    }
+}
+
+COLORREF YDIB::GetPixel(int32_t x, int32_t y) const
+{
+    const uint32_t value = GetPixelValue(x, y);
+    if (bitCount_ <= 8 && palette_ && value < static_cast<uint32_t>(paletteCount_))
+        return QuadToColour(palette_[value]);
+    return value;
+}
+
+void YDIB::Fill(uint32_t value)
+{
+    if (!pixels_)
+        return;
+    const size_t size = static_cast<size_t>(ImageSize());
+    switch (bitCount_) {
+    case 1: std::memset(pixels_, value ? 0xFF : 0, size); break;
+    case 4: std::memset(pixels_, static_cast<int>((value & 0x0F) * 0x11), size); break;
+    case 8: std::memset(pixels_, static_cast<int>(value & 0xFF), size); break;
+    case 24:
+    case 32:
+        for (int32_t y = 0; y < height_; ++y) {
+            for (int32_t x = 0; x < width_; ++x)
+                SetPixelValue(x, y, value);
+        }
+        break;
+    default: break;
+    }
+}
+
+bool YDIB::Assign(const YDIB& other)
+{
+    if (&other == this)
+        return header_ != nullptr;
+    Release();
+    if (!other.header_)
+        return false;
+    flags_ = static_cast<uint16_t>((flags_ & ~(kSection | kClear)) | (other.flags_ & (kSection | kClear)));
+    const bool section = other.Section() != nullptr;
+    flags_ = static_cast<uint16_t>(section ? (flags_ | kSection) : (flags_ & ~kSection));
+    if (!CreateHeader(other.width_, other.height_, other.bitCount_)) {
+        Release();
+        return false;
+    }
+    std::memcpy(header_, other.header_, static_cast<size_t>(blockSize_));
+    if (section) {
+        YScopedWindowDC screen(nullptr);
+        if (!CreateSection(screen.Get()))
+            return false;
+        std::memcpy(pixels_, other.pixels_, static_cast<size_t>(ImageSize()));
+    }
+    SetMonochrome(other.IsMonochrome());
+    return true;
+}
+
+void YDIB::CopyRectFrom(int32_t x, int32_t y, const YDIB& src, int32_t left, int32_t top, int32_t right,
+                        int32_t bottom)
+{
+    if (!pixels_ || !src.pixels_)
+        return;
+    const bool sameDepth = src.bitCount_ == bitCount_;
+    for (int32_t sy = top; sy <= bottom; ++sy) {
+        for (int32_t sx = left; sx <= right; ++sx) {
+            const uint32_t v = sameDepth ? src.GetPixelValue(sx, sy) : src.GetPixel(sx, sy);
+            SetPixelValue(x + sx - left, y + sy - top, v);
+        }
+    }
+}
+
+void YDIB::CopyAllFrom(const YDIB& src, int32_t x, int32_t y)
+{
+    CopyRectFrom(x, y, src, 0, 0, src.width_ - 1, src.height_ - 1);
+}
+
+bool YDIB::AssignRect(const YDIB& src, const YRect& rect)
+{
+    if (&src == this) {
+        // The source is this image: cut from a copy.
+        YDIB copy(false, false);
+        return copy.Assign(src) && AssignRect(copy, rect);
+    }
+    Release();
+    if (!src.header_)
+        return false;
+    const int32_t w = rect.right - rect.left + 1;
+    const int32_t h = rect.bottom - rect.top + 1;
+    if (!CreateHeader(w, h, src.bitCount_))
+        return false;
+    if (paletteCount_ > 0)
+        std::memcpy(palette_, src.palette_, 4 * static_cast<size_t>(paletteCount_));
+    if (flags_ & kSection) {
+        YScopedWindowDC screen(nullptr);
+        if (!CreateSection(screen.Get()))
+            return false;
+    }
+    SetMonochrome(src.IsMonochrome());
+    CopyRectFrom(0, 0, src, rect.left, rect.top, rect.right, rect.bottom);
+    return true;
+}

@@ -1,0 +1,88 @@
+// Image files into a YDIB: BMP by the library's own reader, JPEG through libjpeg(-turbo) and
+// PNG through libpng, from a file or from memory, and one entry that picks the reader by the
+// file's extension.
+//
+// Every reader takes bytes from anywhere: each header field is checked against the file,
+// the image size is capped (kYwMaxImageSide, kYwMaxImageBytes) before anything is allocated,
+// a decoder's error ends the decode cleanly, and a failed load leaves the YDIB empty with
+// the failure's status. Readers return true only when every pixel came from the file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+class YDIB;
+class YStr;
+
+// Load status codes.
+enum : int32_t {
+    kYwImageLoaded = 300,
+    kYwImageNotLoaded = 301,          // initial; JPEG not opened, read or decoded; unknown type
+    kYwImageFileNotOpened = 302,
+    kYwImageHeaderBad = 303,          // BMP headers short, or a field that does not fit the file
+    kYwImageDIBNotCreated = 305,      // the YDIB could not be made (size above the caps included)
+    kYwImageSectionNotCreated = 306,  // BMP: the DIB section could not be made
+    kYwImageDecoderFailed = 308,      // damaged or cut-short data, a coding not decoded, no input
+};
+
+// Image types, picked from the extension by YwDetectImageType.
+enum : int32_t {
+    kYwImageUnknown = 0,
+    kYwImageBMP = 1,   // ".bmp", ".dib"
+    kYwImageJPEG = 2,  // ".jpg", ".jpeg"
+    kYwImagePNG = 3,   // ".png"
+    kYwImageGIF = 4,   // ".gif"
+    kYwImageTIFF = 5,  // ".tif", ".tiff"
+    kYwImageICO = 6,   // ".ico"
+    kYwImageTGA = 7,   // ".tga"
+    kYwImagePCX = 8,   // ".pcx"
+    kYwImageJP2 = 9,   // ".jp2"
+};
+
+// Progress codes a reader sends: before the rows are read and after the last one.
+enum : int32_t { kYwProgressStart = 201, kYwProgressDone = 202 };
+// The id a load through YwLoadImageFile reports its progress under.
+constexpr int32_t kYwImageProgressId = 21006;
+
+// Where a reader reports its progress: the window layer plugs a window in here (its command
+// handler then sees (id, code) as from any control).
+class YImageProgress {
+public:
+    virtual ~YImageProgress() = default;
+    virtual void SendCommand(int32_t id, int32_t code) = 0;
+};
+
+// The type of a lower-case extension with its dot (".png"); kYwImageUnknown for any other.
+int32_t YwDetectImageType(const YStr& extension);
+
+// BMP (Windows and OS/2 headers; 1, 4, 8, 16, 24 and 32 bits; top-down rows; RLE4 and RLE8;
+// bit fields in the standard 5-5-5 and 8-8-8 layouts). Always makes a DIB section.
+bool YwReadBMPFile(YDIB& dib, const YStr& path, int32_t& status, YImageProgress* progress = nullptr,
+                   int32_t progressId = kYwImageProgressId);
+
+// JPEG: grey images become 8 bits with a linear grey table and the monochrome flag, colour
+// images 24 bits; other component counts (CMYK) are refused. A file cut short fails.
+bool YwReadJPEGFile(YDIB& dib, const YStr& path, int32_t& status);
+bool YwDecodeJPEGMemory(YDIB& dib, const void* data, size_t size, int32_t& status);
+
+// PNG, by the table beside the decoder (ypngfile.cpp).
+bool YwReadPNGFile(YDIB& dib, const YStr& path, int32_t& status);
+bool YwDecodePNGMemory(YDIB& dib, const void* data, size_t size, int32_t& status);
+
+// One load: the record keeps the status of the reader it ran.
+class YImageLoadRec {
+public:
+    YImageLoadRec() = default;
+
+    // Type 0 takes the type from the path's extension, case ignored.
+    bool Load(YDIB& dib, const YStr& path, int32_t type);
+
+    int32_t caller = 0;
+    int32_t status = kYwImageNotLoaded;
+    int32_t quality = 90;
+    int32_t bitCount = 24;
+    int32_t type = kYwImageUnknown;
+};
+
+// Loads path into dib; status receives the reader's status.
+bool YwLoadImageFile(YDIB& dib, const YStr& path, int32_t type, int32_t& status);

@@ -1,0 +1,184 @@
+// PNG through libpng, from a file (read through the library's own file class) or from
+// memory. The library's errors come back through setjmp/longjmp: the decode frame holds only
+// plain data, and whatever owns a resource lives in the functions around it.
+//
+// What each kind of PNG becomes (the chart's planes depend on it: colour planes are read as
+// COLORREFs, mark planes and textures as raw 8-bit values):
+//
+//   PNG                              YDIB
+//   RGB, 8 bits a channel            24 bits, exact values
+//   grey, 8 bits                     8 bits, raw values, linear grey table (i, i, i)
+//   grey, 1, 2 or 4 bits             8 bits, scaled to 0..255, linear grey table
+//   palette, 1 or 4 bits             1 or 4 bits with the PNG's palette
+//   palette, 2 or 8 bits             8 bits with the PNG's palette
+//   RGB or grey with alpha           24 or 8 bits, alpha dropped (not premultiplied)
+//   16 bits a channel                reduced to 8 bits (the high byte)
+//   interlaced                       the same as not interlaced
+//   transparency chunk               ignored
+//
+// Damaged data fails: a bad CRC in any chunk, a bad zlib checksum, data that ends before the
+// image or before its end chunk.
+#include <csetjmp>
+#include <cstring>
+
+#include <png.h>
+
+#include "base/yfile.h"
+#include "gdi/ydib.h"
+#include "gdi/ygdihandle.h"
+#include "gdi/yimagefile.h"
+
+namespace {
+
+constexpr size_t kSignatureSize = 8;
+// Text and other side chunks are not used; a file cannot make the decoder hold more.
+constexpr png_alloc_size_t kMaxChunkBytes = png_alloc_size_t(8) << 20;
+
+[[noreturn]] void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
+void PngWarning(png_structp, png_const_charp) {}
+
+struct MemoryInput {
+    const uint8_t* next;
+    size_t left;
+};
+
+void ReadFromMemory(png_structp png, png_bytep out, size_t n)
+{
+    auto* in = static_cast<MemoryInput*>(png_get_io_ptr(png));
+    if (n > in->left)
+        png_error(png, "cut short");
+    std::memcpy(out, in->next, n);
+    in->next += n;
+    in->left -= n;
+}
+
+void ReadFromFile(png_structp png, png_bytep out, size_t n)
+{
+    auto* file = static_cast<YFileClass*>(png_get_io_ptr(png));
+    if (n > 0x7FFFFFFF || file->Read(out, static_cast<int32_t>(n)) != int32_t(n))
+        png_error(png, "cut short");
+}
+
+// The DIB for the decoder's output, with the PNG's palette or a linear grey table.
+int32_t MakeDib(YDIB& dib, png_structp png, png_infop info, int32_t bits, bool grey)
+{
+    if (!dib.CreateHeader(static_cast<int32_t>(png_get_image_width(png, info)),
+                          static_cast<int32_t>(png_get_image_height(png, info)), bits))
+        return kYwImageDIBNotCreated;
+    if (png_get_rowbytes(png, info) > size_t(dib.Stride()))
+        return kYwImageDecoderFailed;  // the transformations do not give the row we made
+    RGBQUAD* table = dib.Palette();
+    if (grey) {
+        for (int32_t i = 0; i < 256; ++i)
+            table[i] = RGBQUAD{uint8_t(i), uint8_t(i), uint8_t(i), 0};
+        dib.SetMonochrome(true);
+    } else if (bits <= 8) {
+        std::memset(table, 0, 4 * size_t(dib.PaletteCount()));
+        png_colorp colours = nullptr;
+        int count = 0;
+        if (png_get_PLTE(png, info, &colours, &count) & PNG_INFO_PLTE) {
+            for (int i = 0; i < count && i < dib.PaletteCount(); ++i)
+                table[i] = RGBQUAD{colours[i].blue, colours[i].green, colours[i].red, 0};
+        }
+        dib.SetMonochrome(false);
+    }
+    YScopedWindowDC screen(nullptr);
+    return dib.CreateSection(screen.Get()) ? kYwImageLoaded : kYwImageDIBNotCreated;
+}
+
+// Only plain data in this frame: see the top of the file. io is handed to read.
+int32_t Decode(YDIB& dib, png_rw_ptr read, void* io)
+{
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+    if (!png)
+        return kYwImageDIBNotCreated;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return kYwImageDIBNotCreated;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return kYwImageDecoderFailed;
+    }
+    png_set_read_fn(png, io, read);
+    png_set_sig_bytes(png, kSignatureSize);
+    png_set_user_limits(png, kYwMaxImageSide, kYwMaxImageSide);
+    png_set_chunk_malloc_max(png, kMaxChunkBytes);
+    png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
+    png_read_info(png, info);
+
+    const int colourType = png_get_color_type(png, info);
+    const int depth = png_get_bit_depth(png, info);
+    int32_t bits = 24;
+    bool grey = false;
+    if (depth == 16)
+        png_set_strip_16(png);
+    if (colourType & PNG_COLOR_MASK_ALPHA)
+        png_set_strip_alpha(png);
+    if (colourType == PNG_COLOR_TYPE_PALETTE) {
+        bits = depth == 1 || depth == 4 ? depth : 8;
+        if (depth == 2)
+            png_set_packing(png);
+    } else if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA) {
+        bits = 8;
+        grey = true;
+        if (depth < 8)
+            png_set_expand_gray_1_2_4_to_8(png);
+    } else {
+        png_set_bgr(png);
+    }
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+
+    const int32_t made = MakeDib(dib, png, info, bits, grey);
+    if (made != kYwImageLoaded) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return made;
+    }
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int32_t y = 0; y < dib.Height(); ++y)
+            png_read_row(png, dib.Row(y), nullptr);
+    }
+    // The chunks after the image are read too, so a file cut short or damaged there fails.
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return kYwImageLoaded;
+}
+
+bool IsPngSignature(const uint8_t* bytes) { return png_sig_cmp(bytes, 0, kSignatureSize) == 0; }
+
+}  // namespace
+
+bool YwDecodePNGMemory(YDIB& dib, const void* data, size_t size, int32_t& status)
+{
+    dib.Release();
+    status = kYwImageDecoderFailed;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    if (!bytes || size < kSignatureSize || !IsPngSignature(bytes))
+        return false;
+    MemoryInput in{bytes + kSignatureSize, size - kSignatureSize};
+    status = Decode(dib, ReadFromMemory, &in);
+    if (status != kYwImageLoaded)
+        dib.Release();
+    return status == kYwImageLoaded;
+}
+
+bool YwReadPNGFile(YDIB& dib, const YStr& path, int32_t& status)
+{
+    dib.Release();
+    YFileClass file;
+    if (!file.Open(path, "r")) {
+        status = kYwImageFileNotOpened;
+        return false;
+    }
+    status = kYwImageDecoderFailed;
+    uint8_t signature[kSignatureSize];
+    if (file.Read(signature, kSignatureSize) != int32_t(kSignatureSize) || !IsPngSignature(signature))
+        return false;
+    status = Decode(dib, ReadFromFile, &file);
+    if (status != kYwImageLoaded)
+        dib.Release();
+    return status == kYwImageLoaded;
+}

@@ -1,0 +1,239 @@
+#include "gdi/ydib.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "gdi/ygdi_testing.h"
+
+namespace {
+
+class YDIBTest : public YLiveObjectsTest {};
+
+COLORREF PaletteColour(const YDIB& dib, int32_t i)
+{
+    const RGBQUAD& q = dib.Palette()[i];
+    return RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
+}
+
+TEST_F(YDIBTest, CreateGivesTheHeaderStrideAndTableOfEachDepth)
+{
+    struct Case {
+        int32_t bits, width, height;
+        int32_t wantBits, wantStride, wantPalette;
+    };
+    const Case cases[] = {
+        {1, 3, 2, 1, 4, 2},       {1, 33, 1, 1, 8, 2},    {4, 3, 2, 4, 4, 16},  {4, 9, 1, 4, 8, 16},
+        {8, 5, 1, 8, 8, 256},     {16, 3, 2, 16, 8, 65536}, {24, 3, 2, 24, 12, 0}, {24, 4, 1, 24, 12, 0},
+        {32, 3, 2, 32, 12, 0},    {7, 3, 2, 24, 12, 0},   {0, 1, 1, 24, 4, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bits << " bits, " << c.width << " x " << c.height);
+        for (bool section : {true, false}) {
+            YDIB dib(section, true);
+            ASSERT_TRUE(dib.Create(c.width, c.height, c.bits));
+            EXPECT_EQ(dib.BitCount(), c.wantBits);
+            EXPECT_EQ(dib.Stride(), c.wantStride);
+            EXPECT_EQ(dib.PaletteCount(), c.wantPalette);
+            EXPECT_EQ(dib.Section() != nullptr, section);
+            EXPECT_EQ(dib.IsMonochrome(), c.wantBits == 1);
+            const BITMAPINFOHEADER& h = dib.Info()->bmiHeader;
+            EXPECT_EQ(h.biSize, 40u);
+            EXPECT_EQ(h.biWidth, c.width);
+            EXPECT_EQ(h.biHeight, c.height);
+            EXPECT_EQ(h.biBitCount, c.wantBits);
+            EXPECT_EQ(h.biCompression, DWORD(BI_RGB));
+            EXPECT_EQ(h.biSizeImage, DWORD(c.wantStride * c.height));
+            EXPECT_EQ(h.biClrUsed, DWORD(c.wantPalette));
+            EXPECT_EQ(dib.Row(c.height - 1), dib.Pixels());
+        }
+    }
+}
+
+TEST_F(YDIBTest, CreateRefusesEmptyNegativeAndOversizedImages)
+{
+    const int32_t sizes[][2] = {{0, 0}, {0, 5}, {5, 0}, {-3, 4}, {4, -3}, {kYwMaxImageSide + 1, 1},
+                                {1, kYwMaxImageSide + 1}, {kYwMaxImageSide, kYwMaxImageSide}};
+    for (const auto& s : sizes) {
+        SCOPED_TRACE(testing::Message() << s[0] << " x " << s[1]);
+        YDIB dib;
+        ASSERT_TRUE(dib.Create(2, 2, 8));
+        EXPECT_FALSE(dib.Create(s[0], s[1], 32));
+        EXPECT_TRUE(dib.IsEmpty());
+        EXPECT_EQ(dib.Pixels(), nullptr);
+        EXPECT_EQ(dib.Section(), nullptr);
+        EXPECT_EQ(dib.Width(), 0);
+    }
+}
+
+TEST_F(YDIBTest, StandardTablesOfThePaletteDepths)
+{
+    YDIB mono, vga, grey;
+    ASSERT_TRUE(mono.Create(1, 1, 1));
+    ASSERT_TRUE(vga.Create(1, 1, 4));
+    ASSERT_TRUE(grey.Create(1, 1, 8));
+    EXPECT_EQ(PaletteColour(mono, 0), RGB(0, 0, 0));
+    EXPECT_EQ(PaletteColour(mono, 1), RGB(255, 255, 255));
+    EXPECT_EQ(PaletteColour(vga, 1), RGB(128, 0, 0));
+    EXPECT_EQ(PaletteColour(vga, 8), RGB(192, 192, 192));
+    EXPECT_EQ(PaletteColour(vga, 15), RGB(255, 255, 255));
+    // This display has no palette: the VGA colours, then the grey ramp.
+    for (int32_t i = 0; i < 16; ++i)
+        EXPECT_EQ(PaletteColour(grey, i), PaletteColour(vga, i)) << i;
+    EXPECT_EQ(PaletteColour(grey, 16), RGB(0, 0, 0));
+    EXPECT_EQ(PaletteColour(grey, 31), RGB(15, 15, 15));
+    EXPECT_EQ(PaletteColour(grey, 32), RGB(17, 17, 17));
+    EXPECT_EQ(PaletteColour(grey, 255), RGB(254, 254, 254));
+}
+
+TEST_F(YDIBTest, PixelValuesOfEachDepthLandInTheirBits)
+{
+    // Writes two neighbours and reads back the raw bytes of the top image row.
+    struct Case {
+        int32_t bits;
+        uint32_t a, b;
+        uint32_t wantA, wantB;
+        uint8_t rowBytes[8];
+    };
+    const Case cases[] = {
+        {1, 1, 7, 1, 1, {0xC0}},
+        {4, 0x1A, 0x05, 0xA, 0x5, {0xA5}},
+        {8, 0x1FE, 0x07, 0xFE, 0x07, {0xFE, 0x07}},
+        {24, RGB(1, 2, 3), RGB(0, 0, 255), RGB(1, 2, 3), RGB(0, 0, 255), {3, 2, 1, 255, 0, 0}},
+        {32, RGB(1, 2, 3), 0x00FF0000, RGB(1, 2, 3), 0x00FF0000, {3, 2, 1, 0, 255, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bits << " bits");
+        YDIB dib;
+        ASSERT_TRUE(dib.Create(2, 3, c.bits));
+        dib.SetPixelValue(0, 0, c.a);
+        dib.SetPixelValue(1, 0, c.b);
+        EXPECT_EQ(dib.GetPixelValue(0, 0), c.wantA);
+        EXPECT_EQ(dib.GetPixelValue(1, 0), c.wantB);
+        const int32_t n = (2 * c.bits + 7) / 8;
+        EXPECT_EQ(std::memcmp(dib.Pixels() + 2 * dib.Stride(), c.rowBytes, n), 0) << "top row is the last in memory";
+        for (int32_t i = 0; i < 2 * dib.Stride(); ++i)
+            ASSERT_EQ(dib.Pixels()[i], 0) << "other rows untouched";
+    }
+    YDIB mono;
+    ASSERT_TRUE(mono.Create(9, 1, 1));
+    mono.Fill(1);
+    mono.SetPixelValue(8, 0, 0);
+    EXPECT_EQ(mono.Pixels()[1], 0x7F) << "bit 7 of the second byte";
+}
+
+TEST_F(YDIBTest, PointsOutsideAreIgnoredBySetAndClampedByGet)
+{
+    YDIB dib;
+    ASSERT_TRUE(dib.Create(4, 3, 8));
+    for (int32_t y = 0; y < 3; ++y)
+        for (int32_t x = 0; x < 4; ++x)
+            dib.SetPixelValue(x, y, uint32_t(10 * y + x));
+    const int32_t outside[][2] = {{-1, 0}, {4, 0}, {0, -1}, {0, 3}, {INT32_MIN, INT32_MAX}};
+    for (const auto& p : outside)
+        dib.SetPixelValue(p[0], p[1], 99);
+    for (int32_t y = 0; y < 3; ++y)
+        for (int32_t x = 0; x < 4; ++x)
+            EXPECT_EQ(dib.GetPixelValue(x, y), uint32_t(10 * y + x));
+    EXPECT_EQ(dib.GetPixelValue(-5, 1000), 20u);
+    EXPECT_EQ(dib.GetPixelValue(1000, -5), 3u);
+
+    YDIB empty;
+    empty.SetPixelValue(0, 0, 1);
+    EXPECT_EQ(empty.GetPixelValue(0, 0), 0u);
+    EXPECT_EQ(empty.GetPixel(0, 0), 0u);
+}
+
+TEST_F(YDIBTest, GetPixelGivesTheTableColourOfAnIndex)
+{
+    YDIB vga;
+    ASSERT_TRUE(vga.Create(2, 1, 4));
+    vga.SetPixelValue(0, 0, 9);
+    EXPECT_EQ(vga.GetPixel(0, 0), RGB(255, 0, 0));
+    YDIB deep;
+    ASSERT_TRUE(deep.Create(1, 1, 24));
+    deep.SetPixel(0, 0, RGB(10, 20, 30));
+    EXPECT_EQ(deep.GetPixel(0, 0), RGB(10, 20, 30));
+}
+
+TEST_F(YDIBTest, FillCoversEveryPixelAndLeavesRowPadding)
+{
+    struct Case {
+        int32_t bits;
+        uint32_t value;
+        uint32_t want;
+    };
+    const Case cases[] = {{1, 5, 1}, {4, 0x3C, 0xC}, {8, 0x81, 0x81}, {24, RGB(1, 2, 3), RGB(1, 2, 3)},
+                          {32, RGB(4, 5, 6), RGB(4, 5, 6)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bits << " bits");
+        YDIB dib;
+        ASSERT_TRUE(dib.Create(3, 2, c.bits));
+        dib.Fill(c.value);
+        for (int32_t y = 0; y < 2; ++y)
+            for (int32_t x = 0; x < 3; ++x)
+                EXPECT_EQ(dib.GetPixelValue(x, y), c.want);
+    }
+    YDIB rgb;
+    ASSERT_TRUE(rgb.Create(3, 2, 24));
+    rgb.Fill(RGB(9, 9, 9));
+    EXPECT_EQ(rgb.Pixels()[9], 0) << "padding after 9 bytes";
+    YDIB sixteen;
+    ASSERT_TRUE(sixteen.Create(3, 2, 16));
+    sixteen.Fill(0xFFFF);
+    sixteen.SetPixelValue(0, 0, 0xFFFF);
+    for (int32_t i = 0; i < sixteen.Stride() * 2; ++i)
+        EXPECT_EQ(sixteen.Pixels()[i], 0);
+}
+
+TEST_F(YDIBTest, AssignCopiesTheImageWithItsOwnStorage)
+{
+    for (bool section : {true, false}) {
+        SCOPED_TRACE(section ? "section" : "plain memory");
+        YDIB src(section, true);
+        ASSERT_TRUE(src.Create(5, 4, 8));
+        src.Palette()[7] = RGBQUAD{1, 2, 3, 0};
+        src.SetPixelValue(4, 3, 7);
+        YDIB copy;
+        ASSERT_TRUE(copy.Assign(src));
+        EXPECT_EQ(copy.Section() != nullptr, section);
+        EXPECT_NE(copy.Pixels(), src.Pixels());
+        EXPECT_EQ(copy.GetPixel(4, 3), RGB(3, 2, 1));
+        src.SetPixelValue(4, 3, 0);
+        EXPECT_EQ(copy.GetPixelValue(4, 3), 7u);
+        EXPECT_TRUE(copy.Assign(copy));
+        EXPECT_EQ(copy.GetPixelValue(4, 3), 7u);
+    }
+    YDIB empty, target;
+    ASSERT_TRUE(target.Create(1, 1, 8));
+    EXPECT_FALSE(target.Assign(empty));
+    EXPECT_TRUE(target.IsEmpty());
+}
+
+TEST_F(YDIBTest, CopiesConvertBetweenDepths)
+{
+    YDIB vga;
+    ASSERT_TRUE(vga.Create(4, 4, 4));
+    vga.SetPixelValue(1, 1, 9);   // red
+    vga.SetPixelValue(2, 1, 12);  // blue
+    YDIB rgb;
+    ASSERT_TRUE(rgb.Create(3, 3, 24));
+    rgb.Fill(RGB(7, 7, 7));
+    rgb.CopyRectFrom(1, 0, vga, 1, 1, 3, 1);
+    EXPECT_EQ(rgb.GetPixelValue(0, 0), RGB(7, 7, 7));
+    EXPECT_EQ(rgb.GetPixelValue(1, 0), RGB(255, 0, 0));
+    EXPECT_EQ(rgb.GetPixelValue(2, 0), RGB(0, 0, 255));
+
+    YDIB cut;
+    ASSERT_TRUE(cut.AssignRect(vga, YRect(1, 1, 2, 2)));
+    EXPECT_EQ(cut.Width(), 2);
+    EXPECT_EQ(cut.Height(), 2);
+    EXPECT_EQ(cut.BitCount(), 4);
+    EXPECT_EQ(cut.GetPixelValue(0, 0), 9u);
+    EXPECT_EQ(cut.GetPixelValue(1, 0), 12u);
+    EXPECT_TRUE(cut.AssignRect(cut, YRect(1, 0, 1, 0)));
+    EXPECT_EQ(cut.Width(), 1);
+    EXPECT_EQ(cut.GetPixelValue(0, 0), 12u);
+}
+
+}  // namespace

@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <string>
+#include <vector>
+
+#include "base/ytempdir_testing.h"
+#include "gdi/ydib.h"
+#include "gdi/ygdi_testing.h"
+#include "gdi/yimage_testing.h"
+#include "gdi/yimagefile.h"
+
+namespace {
+
+class YPngFileTest : public YLiveObjectsTest {
+protected:
+    // Decodes from memory and from a file; both must agree on the result.
+    bool Decode(const std::string& bytes, YDIB& dib, int32_t& status)
+    {
+        YDIB fromFile;
+        int32_t fileStatus = 0;
+        const std::wstring path = dir_ / L"image.png";
+        EXPECT_TRUE(YTestWriteFile(path, bytes));
+        const bool fileOk = YwReadPNGFile(fromFile, YTestStr(path), fileStatus);
+        const bool ok = YwDecodePNGMemory(dib, bytes.data(), bytes.size(), status);
+        EXPECT_EQ(fileOk, ok);
+        EXPECT_EQ(fileStatus, status);
+        EXPECT_EQ(fromFile.Width(), dib.Width());
+        EXPECT_EQ(fromFile.BitCount(), dib.BitCount());
+        if (ok && fileOk) {
+            for (int32_t y = 0; y < dib.Height(); ++y)
+                for (int32_t x = 0; x < dib.Width(); ++x)
+                    EXPECT_EQ(fromFile.GetPixel(x, y), dib.GetPixel(x, y)) << x << "," << y;
+        }
+        return ok;
+    }
+
+    YTestTempDir dir_;
+};
+
+// A 5 x 3 image whose pixel (x, y) has the colour (10x + y, 100 + y, 200 - x).
+YTestPng RgbImage(int colourType, int depth, bool interlaced)
+{
+    YTestPng png;
+    png.width = 5;
+    png.height = 3;
+    png.colourType = colourType;
+    png.depth = depth;
+    png.interlaced = interlaced;
+    const int bytes = depth / 8;
+    for (uint32_t y = 0; y < png.height; ++y) {
+        std::string row;
+        for (uint32_t x = 0; x < png.width; ++x) {
+            const int channels[] = {int(10 * x + y), int(100 + y), int(200 - x), 77};
+            const int n = colourType == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : 3;
+            for (int c = 0; c < n; ++c) {
+                row += char(channels[c]);
+                if (bytes == 2)
+                    row += char(0x5A);  // the low byte, dropped
+            }
+        }
+        png.rows.push_back(row);
+    }
+    return png;
+}
+
+uint32_t BigEndian32(const std::string& s, size_t at)
+{
+    return uint32_t(uint8_t(s[at])) << 24 | uint32_t(uint8_t(s[at + 1])) << 16 | uint32_t(uint8_t(s[at + 2])) << 8 |
+           uint8_t(s[at + 3]);
+}
+
+void PutBigEndian32(std::string& s, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        s[at + i] = char(v >> (24 - 8 * i));
+}
+
+// Gives the chunk whose length field is at `at` a correct CRC again, so a test reaches the
+// check after it.
+void FixCrc(std::string& s, size_t at)
+{
+    const uint32_t length = BigEndian32(s, at);
+    const auto* bytes = reinterpret_cast<const Bytef*>(s.data() + at + 4);
+    PutBigEndian32(s, at + 8 + length, uint32_t(crc32(0, bytes, 4 + length)));
+}
+
+// A valid PNG whose header claims another size.
+std::string WithSize(const std::string& png, uint32_t width, uint32_t height)
+{
+    std::string s = png;
+    PutBigEndian32(s, 16, width);
+    PutBigEndian32(s, 20, height);
+    FixCrc(s, 8);
+    return s;
+}
+
+TEST_F(YPngFileTest, ColourImagesBecomeExact24BitPixels)
+{
+    const struct {
+        int colourType, depth;
+        bool interlaced;
+    } kinds[] = {{PNG_COLOR_TYPE_RGB, 8, false},       {PNG_COLOR_TYPE_RGB, 8, true},
+                 {PNG_COLOR_TYPE_RGB, 16, false},      {PNG_COLOR_TYPE_RGB_ALPHA, 8, false},
+                 {PNG_COLOR_TYPE_RGB_ALPHA, 16, true}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(testing::Message() << "type " << k.colourType << ", " << k.depth << " bits"
+                                        << (k.interlaced ? ", interlaced" : ""));
+        YDIB dib;
+        int32_t status = 0;
+        ASSERT_TRUE(Decode(RgbImage(k.colourType, k.depth, k.interlaced).Bytes(), dib, status));
+        EXPECT_EQ(status, kYwImageLoaded);
+        EXPECT_EQ(dib.BitCount(), 24);
+        EXPECT_NE(dib.Section(), nullptr);
+        for (int32_t y = 0; y < 3; ++y)
+            for (int32_t x = 0; x < 5; ++x)
+                ASSERT_EQ(dib.GetPixelValue(x, y), RGB(10 * x + y, 100 + y, 200 - x)) << x << "," << y;
+    }
+}
+
+TEST_F(YPngFileTest, GreyImagesKeepRawValuesWithALinearTable)
+{
+    const struct {
+        int colourType, depth;
+        bool interlaced;
+        std::string row;  // one row of 4 pixels as stored
+        uint8_t want[4];
+    } kinds[] = {
+        {PNG_COLOR_TYPE_GRAY, 8, false, std::string("\x00\x01\x80\xFF", 4), {0, 1, 0x80, 0xFF}},
+        {PNG_COLOR_TYPE_GRAY, 8, true, std::string("\x00\x01\x80\xFF", 4), {0, 1, 0x80, 0xFF}},
+        {PNG_COLOR_TYPE_GRAY, 16, false, std::string("\x00\xFF\x01\x00\x80\x7F\xFF\xFF", 8), {0, 1, 0x80, 0xFF}},
+        {PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, std::string("\x05\xFF\x06\x00\x07\x10\x08\x80", 8), {5, 6, 7, 8}},
+        {PNG_COLOR_TYPE_GRAY, 1, false, std::string("\xA0", 1), {255, 0, 255, 0}},
+        {PNG_COLOR_TYPE_GRAY, 2, false, std::string("\x1B", 1), {0, 0x55, 0xAA, 0xFF}},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(testing::Message() << "type " << k.colourType << ", " << k.depth << " bits");
+        YTestPng png;
+        png.width = 4;
+        png.height = 2;
+        png.colourType = k.colourType;
+        png.depth = k.depth;
+        png.interlaced = k.interlaced;
+        png.rows = {k.row, k.row};
+        YDIB dib;
+        int32_t status = 0;
+        ASSERT_TRUE(Decode(png.Bytes(), dib, status));
+        EXPECT_EQ(dib.BitCount(), 8);
+        EXPECT_TRUE(dib.IsMonochrome());
+        for (int32_t x = 0; x < 4; ++x) {
+            EXPECT_EQ(dib.GetPixelValue(x, 1), k.want[x]) << x;
+            EXPECT_EQ(dib.GetPixel(x, 1), RGB(k.want[x], k.want[x], k.want[x])) << "grey, not the standard table";
+        }
+    }
+}
+
+TEST_F(YPngFileTest, PaletteImagesKeepIndicesAndThePalette)
+{
+    const struct {
+        int depth;
+        int32_t dibBits;
+        std::string row;  // 8 pixels as stored
+    } kinds[] = {
+        {1, 1, std::string("\xA5", 1)},
+        {2, 8, std::string("\x1B\xE4", 2)},
+        {4, 4, std::string("\x01\x23\x45\x67", 4)},
+        {8, 8, std::string("\x07\x06\x05\x04\x03\x02\x01\x00", 8)},
+    };
+    for (const auto& k : kinds) {
+        for (bool interlaced : {false, true}) {
+            SCOPED_TRACE(testing::Message() << k.depth << " bits" << (interlaced ? ", interlaced" : ""));
+            YTestPng png;
+            png.width = 8;
+            png.height = 3;
+            png.colourType = PNG_COLOR_TYPE_PALETTE;
+            png.depth = k.depth;
+            png.interlaced = interlaced;
+            const int entries = k.depth == 8 ? 8 : 1 << k.depth;
+            for (int i = 0; i < entries; ++i)
+                png.palette.push_back(png_color{png_byte(10 + i), png_byte(20 + i), png_byte(30 + i)});
+            png.rows.assign(3, k.row);
+            YDIB dib;
+            int32_t status = 0;
+            ASSERT_TRUE(Decode(png.Bytes(), dib, status));
+            EXPECT_EQ(dib.BitCount(), k.dibBits);
+            for (int32_t x = 0; x < 8; ++x) {
+                const int shift = 8 - k.depth - (x * k.depth) % 8;
+                const uint32_t index = (uint8_t(k.row[size_t(x * k.depth / 8)]) >> shift) & ((1 << k.depth) - 1);
+                EXPECT_EQ(dib.GetPixelValue(x, 2), index) << x;
+                EXPECT_EQ(dib.GetPixel(x, 2), RGB(10 + index, 20 + index, 30 + index)) << x;
+            }
+            if (k.depth == 8) {
+                EXPECT_EQ(dib.Palette()[200].rgbRed, 0) << "entries the PNG does not give are black";
+            }
+        }
+    }
+}
+
+TEST_F(YPngFileTest, DamagedOrForeignDataFails)
+{
+    const std::string good = RgbImage(PNG_COLOR_TYPE_RGB, 8, false).Bytes();
+    ASSERT_GT(good.size(), 60u);
+    const size_t idat = good.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+
+    std::vector<std::pair<std::string, std::string>> cases;
+    std::string crc = good;
+    crc[good.size() - 13] ^= 1;  // the last byte of the image data's CRC, just before the end chunk
+    cases.emplace_back("bad CRC of the image data", crc);
+    std::string data = good;
+    data[good.size() - 17] ^= 0x40;  // the compressed stream's checksum
+    FixCrc(data, idat - 4);
+    cases.emplace_back("damaged image data under a good CRC", data);
+    std::string header = good;
+    header[20] ^= 1;  // IHDR height, under its CRC
+    cases.emplace_back("bad CRC of the header", header);
+    for (size_t cut : {size_t(8), size_t(20), size_t(33), idat + 10, good.size() - 12, good.size() - 1})
+        cases.emplace_back("cut at " + std::to_string(cut), good.substr(0, cut));
+    cases.emplace_back("not a PNG", std::string("GIF89a") + std::string(40, '\0'));
+    cases.emplace_back("empty", std::string());
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        YDIB dib;
+        ASSERT_TRUE(dib.Create(2, 2, 24));
+        int32_t status = 0;
+        EXPECT_FALSE(Decode(c.second, dib, status));
+        EXPECT_EQ(status, kYwImageDecoderFailed);
+        EXPECT_TRUE(dib.IsEmpty());
+    }
+}
+
+TEST_F(YPngFileTest, SizesAboveTheCapFailBeforeAllocating)
+{
+    const std::string small = RgbImage(PNG_COLOR_TYPE_RGB, 8, false).Bytes();
+    const struct {
+        uint32_t width, height;
+        int32_t status;
+    } sizes[] = {
+        {uint32_t(kYwMaxImageSide) + 1, 1, kYwImageDecoderFailed},  // the decoder's own limit
+        {1, 0x7FFFFFFFu, kYwImageDecoderFailed},
+        {uint32_t(kYwMaxImageSide), 9000, kYwImageDIBNotCreated},  // above the pixel bytes
+    };
+    for (const auto& s : sizes) {
+        SCOPED_TRACE(testing::Message() << s.width << " x " << s.height);
+        const std::string bytes = WithSize(small, s.width, s.height);
+        YDIB dib;
+        int32_t status = 0;
+        EXPECT_FALSE(YwDecodePNGMemory(dib, bytes.data(), bytes.size(), status));
+        EXPECT_EQ(status, s.status);
+        EXPECT_TRUE(dib.IsEmpty());
+    }
+}
+
+TEST_F(YPngFileTest, MissingFileHasItsStatus)
+{
+    YDIB dib;
+    int32_t status = 0;
+    EXPECT_FALSE(YwReadPNGFile(dib, YTestStr(dir_ / L"missing.png"), status));
+    EXPECT_EQ(status, kYwImageFileNotOpened);
+    EXPECT_FALSE(YwDecodePNGMemory(dib, nullptr, 100, status));
+    EXPECT_EQ(status, kYwImageDecoderFailed);
+}
+
+}  // namespace
