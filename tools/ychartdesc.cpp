@@ -255,6 +255,12 @@ const char* LineKindName(int32_t kind)
     return "?";
 }
 
+// Buttonhole edging has no variant 0: its plain form is the strokes with the right edge.
+int32_t DefaultVariant(int32_t kind)
+{
+    return kind == kYLineButtonhole ? 10 : 0;
+}
+
 // What a description sets in the picture; applied once the cloth colour is known.
 struct PixelOp {
     int32_t x, y;       // pixels
@@ -467,6 +473,10 @@ bool YChartParse(const std::string& text, YChartDesc& out, std::string& error)
             ok = u32(out.fb2Version);
         } else if (word == "fb2reserved") {
             ok = u32(out.fb2Reserved[0]) && u32(out.fb2Reserved[1]) && u32(out.fb2Reserved[2]);
+        } else if (word == "fb2other") {
+            for (uint32_t& w : out.fb2Other)
+                ok = ok && u32(w);
+            ok = ok && out.fb2Other[2] <= 0xFFFF && out.fb2Other[3] <= 0xFFFF;
         } else if (word == "clothkind") {
             ok = t.Next(a);
             out.clothKind = a == "linen" ? 0 : a == "aida" ? 1 : static_cast<int16_t>(std::atoi(a.c_str()));
@@ -548,6 +558,7 @@ bool YChartParse(const std::string& text, YChartDesc& out, std::string& error)
             // line KIND COLOUR X1 Y1 X2 Y2 [variant V]; COLOUR a key, #RRGGBB or - (cut line)
             YChartLine l;
             ok = t.Next(a) && (l.kind = LineKindOf(a)) != 0 && t.Next(b);
+            l.variant = DefaultVariant(l.kind);
             if (ok && b == "-")
                 l.colour = 0xFF;
             else if (ok && keys.count(b))
@@ -638,8 +649,6 @@ void YChartSettle(YChartDesc& chart)
         chart.hasComment = keep.hasComment;
         chart.commentOwnForm = keep.commentOwnForm;
         chart.comment = keep.comment;
-        chart.clothIndex = keep.clothIndex;
-        chart.clothColour = keep.clothColour;
     }
     if (chart.version < kYChartFinalColours)
         chart.texts[4] = YChartText();
@@ -659,6 +668,7 @@ void YChartSettle(YChartDesc& chart)
         chart.brand = d.brand;
         chart.fb2Version = d.fb2Version;
         std::copy(std::begin(d.fb2Reserved), std::end(d.fb2Reserved), std::begin(chart.fb2Reserved));
+        std::copy(std::begin(d.fb2Other), std::end(d.fb2Other), std::begin(chart.fb2Other));
         chart.clothKind = d.clothKind;
         chart.oldVCount = d.oldVCount;
         chart.mesh = d.mesh;
@@ -671,7 +681,8 @@ void YChartSettle(YChartDesc& chart)
         chart.tzUpdated = d.tzUpdated;
         chart.ruler = d.ruler;
         chart.parity = d.parity;
-        // The cloth colour stays: it is what the empty cells of the picture show.
+        chart.clothIndex = d.clothIndex;
+        chart.clothColour = d.clothColour;
     }
     if (chart.Omits("CTBL"))
         chart.entries.clear();
@@ -781,7 +792,14 @@ std::string YChartFormat(const YChartDesc& source)
                 o << "brand " << chart.brand << "\n"
                   << "fb2version " << Hex(chart.fb2Version) << "\n"
                   << "fb2reserved " << chart.fb2Reserved[0] << " " << chart.fb2Reserved[1] << " "
-                  << chart.fb2Reserved[2] << "\n"
+                  << chart.fb2Reserved[2] << "\n";
+                if (std::any_of(std::begin(chart.fb2Other), std::end(chart.fb2Other), [](uint32_t w) { return w != 0; })) {
+                    o << "fb2other";
+                    for (uint32_t w : chart.fb2Other)
+                        o << " " << w;
+                    o << "\n";
+                }
+                o
                   << "clothkind " << (chart.clothKind == 0 ? "linen" : chart.clothKind == 1 ? "aida"
                                                                        : std::to_string(chart.clothKind).c_str())
                   << "\n"
@@ -874,7 +892,7 @@ std::string YChartFormat(const YChartDesc& source)
         else
             o << Colour(l.colour);
         o << " " << Number(l.x1) << " " << Number(l.y1) << " " << Number(l.x2) << " " << Number(l.y2);
-        if (l.variant != 0)
+        if (l.variant != DefaultVariant(l.kind))
             o << " variant " << l.variant;
         o << "\n";
     }

@@ -161,12 +161,6 @@ std::string Gunzip(const std::string& data, bool& ok)
     return out;
 }
 
-// The text of a record's stored bytes.
-bool TextOf(const std::string& bytes, std::string& utf8)
-{
-    return YChartTextFromBytes(bytes, utf8);
-}
-
 void Put(Out& o, const YChartText& t, bool scramble)
 {
     if (t.raw) {
@@ -224,12 +218,13 @@ std::string YChartInfBytes(const YChartDesc& c)
         o.I32(kFb2Marker).I32(c.brand).U32(c.fb2Version);
         o.U32(c.fb2Reserved[0]).U32(c.fb2Reserved[1]).U32(c.fb2Reserved[2]);
         o.U16(static_cast<uint16_t>(c.clothKind)).U16(static_cast<uint16_t>(c.clothIndex)).U32(c.clothColour);
-        o.U32(0).U32(0);
+        o.U32(c.fb2Other[0]).U32(c.fb2Other[1]);
         o.I32(c.oldVCount).I32(c.mesh).I32(c.paper).U32(c.separate).F32(c.hCount).F32(c.vCount);
-        o.U16(c.chartType).U16(0).U16(static_cast<uint16_t>(c.tzCreated)).U16(static_cast<uint16_t>(c.tzUpdated));
-        o.U8(c.ruler).U8(c.parity).U16(0);
-        for (int i = 0; i < 5; ++i)
-            o.U32(0);
+        o.U16(c.chartType).U16(c.fb2Other[2]);
+        o.U16(static_cast<uint16_t>(c.tzCreated)).U16(static_cast<uint16_t>(c.tzUpdated));
+        o.U8(c.ruler).U8(c.parity).U16(c.fb2Other[3]);
+        for (int i = 4; i < 9; ++i)
+            o.U32(c.fb2Other[i]);
     }
     o.I32(c.closing);
     return o.s;
@@ -326,13 +321,14 @@ bool YChartCommentBytes(const YChartDesc& c, std::string& out, std::string& erro
     if (c.version < kYChartOwnComment) {
         for (const std::string& line : c.comment) {
             const std::wstring wide = Utf16(line);
+            std::string bytes(wide.size() * 2, '\0');
             BOOL lost = FALSE;
-            const std::string bytes = wide.empty() ? std::string()
-                                                   : FromUtf16(wide, 932);
-            if (!wide.empty())
-                WideCharToMultiByte(932, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, &lost);
-            if (lost)
+            const int n = wide.empty() ? 0
+                                       : WideCharToMultiByte(932, 0, wide.data(), static_cast<int>(wide.size()),
+                                                             &bytes[0], static_cast<int>(bytes.size()), nullptr, &lost);
+            if (lost || (n == 0 && !wide.empty()))
                 return Fail(error, "a comment line has a character code page 932 does not hold");
+            bytes.resize(static_cast<size_t>(n));
             out += bytes + "\r\n";
         }
         return true;
@@ -478,7 +474,7 @@ bool ReadInf(const std::string& bytes, YChartDesc& c, std::string& error)
             YwDescrambleStr(plain, scrambled);
             text = StrBytes(plain);
         }
-        if (!TextOf(text, t.utf8))
+        if (!YChartTextFromBytes(text, t.utf8))
             return Fail(error, "INF: a text is not a stored string");
     }
     const int32_t marker = in.I32();
@@ -493,7 +489,8 @@ bool ReadInf(const std::string& bytes, YChartDesc& c, std::string& error)
         c.clothKind = in.I16();
         c.clothIndex = in.I16();
         c.clothColour = in.U32();
-        const uint32_t unset0 = in.U32(), unset1 = in.U32();
+        c.fb2Other[0] = in.U32();
+        c.fb2Other[1] = in.U32();
         c.oldVCount = in.I32();
         c.mesh = in.I32();
         c.paper = in.I32();
@@ -501,16 +498,14 @@ bool ReadInf(const std::string& bytes, YChartDesc& c, std::string& error)
         c.hCount = in.F32();
         c.vCount = in.F32();
         c.chartType = in.U16();
-        const uint16_t reserved66 = in.U16();
+        c.fb2Other[2] = in.U16();
         c.tzCreated = in.I16();
         c.tzUpdated = in.I16();
         c.ruler = in.U8();
         c.parity = in.U8();
-        uint32_t reserved = unset0 | unset1 | reserved66 | in.U16();
-        for (int i = 0; i < 5; ++i)
-            reserved |= in.U32();
-        if (reserved != 0)
-            return Fail(error, "INF: a reserved FB2 field is not 0");
+        c.fb2Other[3] = in.U16();
+        for (int i = 4; i < 9; ++i)
+            c.fb2Other[i] = in.U32();
         c.closing = in.I32();
     } else {
         c.closing = marker;
@@ -538,7 +533,7 @@ bool ReadCtbl(const std::string& bytes, YChartDesc& c, std::string& error)
         const int32_t length = in.I32();
         if (!in.Ok() || length < 0 || static_cast<size_t>(length) > in.Left())
             return Fail(error, "CTBL: a name runs past the block");
-        if (!TextOf(in.Bytes(static_cast<size_t>(length)), e.name))
+        if (!YChartTextFromBytes(in.Bytes(static_cast<size_t>(length)), e.name))
             return Fail(error, "CTBL: a name is not a stored string");
         e.number = in.U32();
         if (e.number == static_cast<uint32_t>(i + 1))
@@ -656,7 +651,7 @@ bool ReadComment(const std::string& bytes, YChartDesc& c, std::string& error)
         c.commentOwnForm = true;
         for (size_t i = 2; i < lines.size(); ++i) {
             std::string text;
-            if (!TextOf(lines[i], text))
+            if (!YChartTextFromBytes(lines[i], text))
                 return Fail(error, "COMMENT: a line is not a stored string");
             c.comment.push_back(text);
         }
