@@ -10,7 +10,6 @@ namespace {
 int32_t gExitCode = 0;
 bool gInMainLoop = false;
 bool gDraining = false;  // the main loop has ended and destroys the windows still listed
-int32_t gLoopDepth = 0;
 YWin0* gMainWindow = nullptr;  // borrowed
 YStr* gTrace = nullptr;        // owned by the application object's life
 YLList<YWin0*> gAppWindows;    // the windows are deleted by YwDestroyAppWindow
@@ -48,16 +47,19 @@ int32_t YWinApp::Run()
 
 // ---- Loops ----
 
-bool YwRunMessageLoop(uint8_t* done)
+namespace {
+
+// Every loop but the main one leaves WM_QUIT for the loops around it (a modal loop run
+// before the main loop starts included).
+bool RunLoop(uint8_t* done, bool mainLoop)
 {
-    ++gLoopDepth;
     bool quit = false;
     MSG msg;
     while (!*done) {
         const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
         if (got == 0) {
             quit = true;
-            if (gLoopDepth > 1)
+            if (!mainLoop)
                 RepostQuit(msg);
             break;
         }
@@ -66,8 +68,14 @@ bool YwRunMessageLoop(uint8_t* done)
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
-    --gLoopDepth;
     return quit;
+}
+
+}  // namespace
+
+bool YwRunMessageLoop(uint8_t* done)
+{
+    return RunLoop(done, false);
 }
 
 int32_t YwPumpMessages()
@@ -89,7 +97,7 @@ int32_t YwRunMainLoop()
     YwAppendTrace("YwMainLoopBegin");
     gInMainLoop = true;
     uint8_t done = 0;
-    YwRunMessageLoop(&done);
+    RunLoop(&done, true);
     // Closing these windows must not post another WM_QUIT: it would end the first modal
     // loop after this one (a message box of the shut-down) before anyone saw it.
     gDraining = true;

@@ -26,9 +26,9 @@ public:
 
 // ---- Loops ----
 
-// Dispatches messages until *done is set or WM_QUIT arrives. A loop nested in another
-// one posts WM_QUIT again, so that the outer loops end as well; the answer tells that it
-// met WM_QUIT.
+// Dispatches messages until *done is set or WM_QUIT arrives. A WM_QUIT it meets is posted
+// again, so that the loops around it and the main loop end as well; the answer tells that
+// it met WM_QUIT.
 bool YwRunMessageLoop(uint8_t* done);
 // Dispatches what is queued and returns; a WM_QUIT it takes is posted again and stops it.
 int32_t YwPumpMessages();

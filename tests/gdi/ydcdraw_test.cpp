@@ -441,7 +441,7 @@ TEST_F(YDCDrawTest, ResetTextAttributesStartsPlain)
     s.dc.SetTextColor(kRed);
     s.dc.SetBkColor(kBlue);
     YTextStyle style(&s.dc);
-    style.styleBits = kYwStyleItalic;
+    style.styleBits = kYwEmphasisFontItalic;
     style.angle = 900;
     style.SetHeight(40);
     YwResetTextAttributes(s.dc, style);

@@ -166,16 +166,23 @@ TEST_F(YWin0Test, MinMaxRecordIsWrittenThroughTheMessagePointer)
 
 TEST_F(YWin0Test, CloseHidesAndKeepsTheHandle)
 {
-    YTestRecorder rec;
-    YTestWin window(&rec, "", kYwKindTopLevel);
-    ASSERT_TRUE(CreateTopLevel(window, 0, 0, 200, 100));
-    window.Show(SW_SHOWNORMAL);
-    YTestPump();
-    rec.Clear();
-    window.Close();
-    EXPECT_SEQUENCE(rec.Entries(), {"OnQueryClose", "OnHide"});
-    EXPECT_NE(nullptr, window.GetHandle());
-    EXPECT_FALSE(window.IsVisible());
+    // A top-level window is dismissed, a form only hidden: both ask first.
+    for (int kind : {kYwKindTopLevel, kYwKindForm}) {
+        YTestRecorder rec;
+        YTestWin window(&rec, "", kind);
+        ASSERT_TRUE(CreateTopLevel(window, 0, 0, 200, 100));
+        window.Show(SW_SHOWNORMAL);
+        YTestPump();
+        rec.Clear();
+        window.Close();
+        EXPECT_SEQUENCE(rec.Entries(), {"OnQueryClose", "OnHide"});
+        EXPECT_NE(nullptr, window.GetHandle());
+        EXPECT_FALSE(window.IsVisible());
+        window.Show(SW_SHOWNORMAL);
+        window.cancelClose = true;
+        EXPECT_EQ(0, window.SendMessage(WM_CLOSE, 0, 0));
+        EXPECT_TRUE(window.IsVisible());
+    }
 }
 
 TEST_F(YWin0Test, RefusedCloseLeavesTheWindowVisible)

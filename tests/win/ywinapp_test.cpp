@@ -178,6 +178,20 @@ TEST_F(YWinAppTest, QuitInsideAModalLoopEndsTheMainLoopToo)
     EXPECT_TRUE(rec.Contains("modal loop ended"));
 }
 
+TEST_F(YWinAppTest, QuitInAModalLoopBeforeTheMainLoopEndsItAtOnce)
+{
+    YTestRecorder rec;
+    YWinApp app;
+    YForm<Scripted> form;
+    auto* dialog = new Scripted(&rec, "dlg", kYwKindDialog);
+    dialog->SetModal(true);
+    ASSERT_TRUE(form.Create(nullptr, 0, dialog));
+    dialog->RunSoon([] { YwExit(5); });
+    ArmWatchdog();
+    form.Show();
+    EXPECT_EQ(5, app.Run());
+}
+
 TEST_F(YWinAppTest, PumpLeavesWmQuitForTheLoop)
 {
     PostQuitMessage(7);
