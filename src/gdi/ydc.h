@@ -42,6 +42,7 @@ struct YDCWindow {
 };
 
 class YBitmap;  // ybitmap.h
+class YDIB;     // ydib.h
 
 // DrawArrow: bits 0-3 the direction, the rest options.
 enum : uint32_t {
@@ -281,6 +282,14 @@ public:
     // kind, the selected brush; set pattern bits take backColour, clear ones textColour.
     void FillPattern(const YRect& rect, COLORREF textColour, COLORREF backColour, int32_t kind);
     void FillHalftone(const YRect& rect, COLORREF textColour, COLORREF backColour);
+
+    // ---- Device-independent bitmaps (ydib.cpp) ----
+    // The DIB's inclusive source rectangle at (x, y), through the DC's rule; false when
+    // nothing was drawn (no DC, an empty DIB, a blit the system refused).
+
+    bool DrawDIB(int32_t x, int32_t y, YDIB& dib, const YRect& sourceRect);
+    bool DrawWholeDIB(int32_t x, int32_t y, YDIB& dib);
+    bool StretchDrawDIB(const YRect& destRect, YDIB& dib, const YRect& sourceRect);
 
 protected:
     // Lets the HDC go without releasing it (the caller has released or ended it).

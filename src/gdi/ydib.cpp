@@ -6,6 +6,7 @@
 #include "base/ylog.h"
 #include "gdi/ygdihandle.h"
 #include "gdi/ygdisystem.h"
+#include "gdi/ymemdc.h"
 
 namespace {
 
@@ -352,4 +353,68 @@ bool YDIB::AssignRect(const YDIB& src, const YRect& rect)
     SetMonochrome(src.IsMonochrome());
     CopyRectFrom(0, 0, src, rect.left, rect.top, rect.right, rect.bottom);
     return true;
+}
+
+// ---- Drawing on a DC ----
+
+namespace {
+
+// A memory DC compatible with dc holding the DIB's section, with the DIB's colour table;
+// false when the DIB could not be selected.
+bool SelectIntoMemory(YMemDC& memory, YDIB& dib)
+{
+    if (!memory.IsAttached())
+        return false;
+    memory.SelectObject(&dib);
+    if (memory.GetSelected(kYwGdiBitmap) != &dib)
+        return false;
+    if (dib.BitCount() <= 8)
+        SetDIBColorTable(memory.GetHDC(), 0, static_cast<UINT>(dib.PaletteCount()), dib.Palette());
+    return true;
+}
+
+}  // namespace
+
+bool YDC::DrawDIB(int32_t x, int32_t y, YDIB& dib, const YRect& sourceRect)
+{
+    if (!GetHDC() || dib.IsEmpty() || !dib.Pixels())
+        return false;
+    if (dib.Section()) {
+        YMemDC memory(*this);
+        return SelectIntoMemory(memory, dib) && BitBlt(x, y, memory, sourceRect, SRCCOPY);
+    }
+    const int32_t width = std::abs(sourceRect.right - sourceRect.left) + 1;
+    const int32_t height = sourceRect.bottom - sourceRect.top + 1;
+    if (height <= 0)
+        return false;
+    const YPoint origin = GetOrigin();
+    const int32_t deviceY = GetYSign() < 0 ? GetYSign() * (y - origin.y) - height : y - origin.y;
+    // Rows are stored bottom-up: the source is given by its lower-left corner.
+    return SetDIBitsToDevice(GetHDC(), x - origin.x, deviceY, static_cast<DWORD>(width), static_cast<DWORD>(height),
+                             sourceRect.left, dib.Height() - 1 - sourceRect.bottom, 0,
+                             static_cast<UINT>(dib.Height()), dib.Pixels(), dib.Info(), DIB_RGB_COLORS) != 0;
+}
+
+bool YDC::DrawWholeDIB(int32_t x, int32_t y, YDIB& dib)
+{
+    return DrawDIB(x, y, dib, YRect(0, 0, dib.Width() - 1, dib.Height() - 1));
+}
+
+bool YDC::StretchDrawDIB(const YRect& destRect, YDIB& dib, const YRect& sourceRect)
+{
+    if (!GetHDC() || dib.IsEmpty() || !dib.Pixels())
+        return false;
+    if (dib.Section()) {
+        YMemDC memory(*this);
+        return SelectIntoMemory(memory, dib) && StretchBlt(destRect, memory, sourceRect, SRCCOPY);
+    }
+    const int32_t destWidth = destRect.right - destRect.left + 1;
+    const int32_t destHeight = destRect.bottom - destRect.top + 1;
+    const int32_t sourceWidth = sourceRect.right - sourceRect.left + 1;
+    const int32_t sourceHeight = sourceRect.bottom - sourceRect.top + 1;
+    if (destHeight <= 0 || sourceHeight <= 0)
+        return false;
+    return StretchDIBits(GetHDC(), ToDeviceX(destRect.left), ToDeviceY(destRect.top), destWidth,
+                         destHeight * GetYSign(), sourceRect.left, dib.Height() - 1 - sourceRect.bottom, sourceWidth,
+                         sourceHeight, dib.Pixels(), dib.Info(), DIB_RGB_COLORS, SRCCOPY) > 0;
 }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "gdi/ydc.h"
 #include "gdi/ygdi_testing.h"
 
 namespace {
@@ -257,6 +258,73 @@ TEST_F(YDIBTest, CopiesConvertBetweenDepths)
     EXPECT_TRUE(cut.AssignRect(cut, YRect(1, 0, 1, 0)));
     EXPECT_EQ(cut.Width(), 1);
     EXPECT_EQ(cut.GetPixelValue(0, 0), 12u);
+}
+
+TEST_F(YDIBTest, DrawDIBCopiesTheSourceRectangleWithOrWithoutASection)
+{
+    for (bool section : {true, false}) {
+        SCOPED_TRACE(section ? "section" : "plain memory");
+        YDIB dib(section, true);
+        ASSERT_TRUE(dib.Create(4, 3, 24));
+        for (int32_t y = 0; y < 3; ++y)
+            for (int32_t x = 0; x < 4; ++x)
+                dib.SetPixel(x, y, RGB(10 * x, 20 * y, 200));
+        YTestCanvas canvas(10, 10);
+        {
+            YBorrowedDC dc(canvas.Hdc());
+            EXPECT_TRUE(dc.DrawDIB(2, 1, dib, YRect(1, 1, 2, 2)));
+        }
+        EXPECT_EQ(canvas.Pixel(2, 1), RGB(10, 20, 200));
+        EXPECT_EQ(canvas.Pixel(3, 2), RGB(20, 40, 200));
+        EXPECT_EQ(canvas.Count(RGB(255, 255, 255)), 100 - 4);
+        EXPECT_EQ(dib.GetDC(), nullptr) << "the DIB is let go by the drawing DC";
+
+        // The DC's origin moves the image as it moves every drawing.
+        canvas.Fill(RGB(255, 255, 255));
+        YBorrowedDC moved(canvas.Hdc());
+        moved.SetOrigin(1, -2);
+        EXPECT_TRUE(moved.DrawDIB(3, 3, dib, YRect(0, 0, 0, 0)));
+        EXPECT_EQ(canvas.Pixel(2, 5), RGB(0, 0, 200));
+        EXPECT_EQ(canvas.Count(RGB(255, 255, 255)), 99);
+    }
+}
+
+TEST_F(YDIBTest, DrawnPaletteImagesShowTheirOwnTable)
+{
+    YDIB dib;
+    ASSERT_TRUE(dib.Create(2, 1, 8));
+    dib.Palette()[1] = RGBQUAD{0x30, 0x20, 0x10, 0};
+    dib.Palette()[200] = RGBQUAD{0x60, 0x50, 0x40, 0};
+    dib.SetPixelValue(0, 0, 1);
+    dib.SetPixelValue(1, 0, 200);
+    YTestCanvas canvas(4, 4);
+    YBorrowedDC dc(canvas.Hdc());
+    EXPECT_TRUE(dc.DrawWholeDIB(1, 1, dib));
+    EXPECT_EQ(canvas.Pixel(1, 1), RGB(0x10, 0x20, 0x30));
+    EXPECT_EQ(canvas.Pixel(2, 1), RGB(0x40, 0x50, 0x60));
+}
+
+TEST_F(YDIBTest, StretchDrawScalesAndAnEmptyImageDrawsNothing)
+{
+    for (bool section : {true, false}) {
+        SCOPED_TRACE(section ? "section" : "plain memory");
+        YDIB dib(section, true);
+        ASSERT_TRUE(dib.Create(2, 1, 32));
+        dib.SetPixel(0, 0, RGB(255, 0, 0));
+        dib.SetPixel(1, 0, RGB(0, 0, 255));
+        YTestCanvas canvas(8, 8);
+        YBorrowedDC dc(canvas.Hdc());
+        EXPECT_TRUE(dc.StretchDrawDIB(YRect(0, 0, 3, 1), dib, YRect(0, 0, 1, 0)));
+        EXPECT_EQ(canvas.Count(RGB(255, 0, 0)), 4);
+        EXPECT_EQ(canvas.Count(RGB(0, 0, 255)), 4);
+        EXPECT_EQ(canvas.Bounds(RGB(0, 0, 255)).left, 2);
+    }
+    YDIB empty;
+    YTestCanvas canvas(4, 4);
+    YBorrowedDC dc(canvas.Hdc());
+    EXPECT_FALSE(dc.DrawWholeDIB(0, 0, empty));
+    EXPECT_FALSE(dc.StretchDrawDIB(YRect(0, 0, 3, 3), empty, YRect(0, 0, 0, 0)));
+    EXPECT_EQ(canvas.Count(RGB(255, 255, 255)), 16);
 }
 
 }  // namespace
