@@ -255,6 +255,12 @@ const char* LineKindName(int32_t kind)
     return "?";
 }
 
+// Buttonhole edging has no variant 0: its plain form is the strokes with the right edge.
+int32_t DefaultVariant(int32_t kind)
+{
+    return kind == kYLineButtonhole ? 10 : 0;
+}
+
 // What a description sets in the picture; applied once the cloth colour is known.
 struct PixelOp {
     int32_t x, y;       // pixels
@@ -548,6 +554,7 @@ bool YChartParse(const std::string& text, YChartDesc& out, std::string& error)
             // line KIND COLOUR X1 Y1 X2 Y2 [variant V]; COLOUR a key, #RRGGBB or - (cut line)
             YChartLine l;
             ok = t.Next(a) && (l.kind = LineKindOf(a)) != 0 && t.Next(b);
+            l.variant = DefaultVariant(l.kind);
             if (ok && b == "-")
                 l.colour = 0xFF;
             else if (ok && keys.count(b))
@@ -638,8 +645,6 @@ void YChartSettle(YChartDesc& chart)
         chart.hasComment = keep.hasComment;
         chart.commentOwnForm = keep.commentOwnForm;
         chart.comment = keep.comment;
-        chart.clothIndex = keep.clothIndex;
-        chart.clothColour = keep.clothColour;
     }
     if (chart.version < kYChartFinalColours)
         chart.texts[4] = YChartText();
@@ -671,7 +676,8 @@ void YChartSettle(YChartDesc& chart)
         chart.tzUpdated = d.tzUpdated;
         chart.ruler = d.ruler;
         chart.parity = d.parity;
-        // The cloth colour stays: it is what the empty cells of the picture show.
+        chart.clothIndex = d.clothIndex;
+        chart.clothColour = d.clothColour;
     }
     if (chart.Omits("CTBL"))
         chart.entries.clear();
@@ -874,7 +880,7 @@ std::string YChartFormat(const YChartDesc& source)
         else
             o << Colour(l.colour);
         o << " " << Number(l.x1) << " " << Number(l.y1) << " " << Number(l.x2) << " " << Number(l.y2);
-        if (l.variant != 0)
+        if (l.variant != DefaultVariant(l.kind))
             o << " variant " << l.variant;
         o << "\n";
     }

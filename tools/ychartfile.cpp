@@ -161,12 +161,6 @@ std::string Gunzip(const std::string& data, bool& ok)
     return out;
 }
 
-// The text of a record's stored bytes.
-bool TextOf(const std::string& bytes, std::string& utf8)
-{
-    return YChartTextFromBytes(bytes, utf8);
-}
-
 void Put(Out& o, const YChartText& t, bool scramble)
 {
     if (t.raw) {
@@ -326,13 +320,14 @@ bool YChartCommentBytes(const YChartDesc& c, std::string& out, std::string& erro
     if (c.version < kYChartOwnComment) {
         for (const std::string& line : c.comment) {
             const std::wstring wide = Utf16(line);
+            std::string bytes(wide.size() * 2, '\0');
             BOOL lost = FALSE;
-            const std::string bytes = wide.empty() ? std::string()
-                                                   : FromUtf16(wide, 932);
-            if (!wide.empty())
-                WideCharToMultiByte(932, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, &lost);
-            if (lost)
+            const int n = wide.empty() ? 0
+                                       : WideCharToMultiByte(932, 0, wide.data(), static_cast<int>(wide.size()),
+                                                             &bytes[0], static_cast<int>(bytes.size()), nullptr, &lost);
+            if (lost || (n == 0 && !wide.empty()))
                 return Fail(error, "a comment line has a character code page 932 does not hold");
+            bytes.resize(static_cast<size_t>(n));
             out += bytes + "\r\n";
         }
         return true;
@@ -478,7 +473,7 @@ bool ReadInf(const std::string& bytes, YChartDesc& c, std::string& error)
             YwDescrambleStr(plain, scrambled);
             text = StrBytes(plain);
         }
-        if (!TextOf(text, t.utf8))
+        if (!YChartTextFromBytes(text, t.utf8))
             return Fail(error, "INF: a text is not a stored string");
     }
     const int32_t marker = in.I32();
@@ -538,7 +533,7 @@ bool ReadCtbl(const std::string& bytes, YChartDesc& c, std::string& error)
         const int32_t length = in.I32();
         if (!in.Ok() || length < 0 || static_cast<size_t>(length) > in.Left())
             return Fail(error, "CTBL: a name runs past the block");
-        if (!TextOf(in.Bytes(static_cast<size_t>(length)), e.name))
+        if (!YChartTextFromBytes(in.Bytes(static_cast<size_t>(length)), e.name))
             return Fail(error, "CTBL: a name is not a stored string");
         e.number = in.U32();
         if (e.number == static_cast<uint32_t>(i + 1))
@@ -656,7 +651,7 @@ bool ReadComment(const std::string& bytes, YChartDesc& c, std::string& error)
         c.commentOwnForm = true;
         for (size_t i = 2; i < lines.size(); ++i) {
             std::string text;
-            if (!TextOf(lines[i], text))
+            if (!YChartTextFromBytes(lines[i], text))
                 return Fail(error, "COMMENT: a line is not a stored string");
             c.comment.push_back(text);
         }

@@ -8,8 +8,9 @@
 
 namespace {
 
-// Far above any chart (a 2000 x 2000 stitch chart is 4000 pixels across).
-constexpr uint32_t kMaxSide = 16384;
+// Far above any chart (a 2000 x 2000 stitch chart is 4000 pixels across), and low enough
+// that a hostile header cannot ask for more than 200 MB of rows.
+constexpr uint32_t kMaxSide = 8192;
 
 // libpng reports errors by a long jump back into the function that set it up; that
 // function holds nothing that needs a destructor, so the jump skips none.

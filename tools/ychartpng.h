@@ -23,6 +23,6 @@ struct YPngImage {
 // Empty when the image's size and pixel count disagree.
 std::string YPngEncode(const YPngImage& image, int level);
 
-// Decodes a whole PNG of bit depth 8, colour type 0 or 2, no interlace, at most 16384
+// Decodes a whole PNG of bit depth 8, colour type 0 or 2, no interlace, at most 8192
 // pixels a side. False with a reason in error otherwise (cut, damaged, another form).
 bool YPngDecode(const std::string& bytes, YPngImage& out, std::string& error);

@@ -1,5 +1,7 @@
 #include "win/ywin.h"
 
+#include "gdi/ypalette.h"
+
 // ---- YWin1: painting ----
 
 void YWin1::GetStyles(uint32_t* style, uint32_t* exStyle)
@@ -58,9 +60,43 @@ YRect YWin1::GetInnerRect() const
     return YRect(0, 0, c.right - marginLeft_ - marginRight_, c.bottom - marginTop_ - marginBottom_);
 }
 
+YDCWindow YwDCWindow(YWin0* window)
+{
+    YDCWindow out;
+    if (!window)
+        return out;
+    out.hwnd = window->GetHandle();
+    out.window = window;
+    out.usePalette = window->UsesPalette();
+    if (window->GetClassLevel() >= kYwLevelWin1)
+        static_cast<const YWin1*>(window)->GetMargins(&out.marginLeft, &out.marginTop, &out.marginRight,
+                                                       &out.marginBottom);
+    return out;
+}
+
+LRESULT YWin1::HandlePaint(YWinMessage* message)
+{
+    YDC dc;
+    if (!dc.BeginPaint(YwDCWindow(this)))
+        return DefaultHandler(message);
+    const YRect c = GetClientRect();
+    OnPaintFrame(&dc, c);
+    dc.IntersectClip(c.left + marginLeft_, c.top + marginTop_, c.right - marginRight_, c.bottom - marginBottom_);
+    dc.SetViewportOrg(marginLeft_, marginTop_);
+    OnPrePaint(&dc);
+    const RECT& u = dc.GetPaintStruct().rcPaint;
+    Paint(&dc, YRect(c.left, c.top, c.right - marginLeft_ - marginRight_, c.bottom - marginTop_ - marginBottom_),
+          YRect(u.left, u.top, u.right, u.bottom));
+    OnPostPaint(&dc);
+    dc.EndPaint();
+    return 0;
+}
+
 LRESULT YWin1::HandleMessage(YWinMessage* message)
 {
     switch (message->message) {
+    case WM_PAINT:
+        return HandlePaint(message);
     case WM_ERASEBKGND: {
         if (!(flags2_ & kEraseBackground))
             return 0;
@@ -146,4 +182,20 @@ bool YWin4::PostCommand(YWin0* target, uint16_t id, uint16_t code)
     if (!target || !target->GetHandle())
         return false;
     return ::PostMessageA(target->GetHandle(), WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(hwnd_));
+}
+
+// ---- YWin ----
+
+void YWin::OnPaletteChanged()
+{
+    if (!UsesPalette() || !hwnd_)
+        return;
+    YDC dc;
+    if (dc.AttachClientDC(YwDCWindow(this)))
+        dc.UpdateColors();
+}
+
+void YWin::OnSysColorChange()
+{
+    YwRebuildAppPalette();
 }

@@ -7,9 +7,8 @@
 //   YWin   the window's own frame.
 #pragma once
 
+#include "gdi/ydc.h"
 #include "win/ywin0.h"
-
-class YDC;
 
 class YWin1 : public YWin0 {
 public:
@@ -30,17 +29,24 @@ public:
     virtual void OnPaletteChanged() {}
     virtual void OnSysColorChange() {}
 
+    // The frame styles of YWin set them; painting and mouse coordinates work inside them.
     void SetMargins(int32_t left, int32_t top, int32_t right, int32_t bottom);
     void GetMargins(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) const;
     // The client rectangle less the margins, from (0, 0).
     YRect GetInnerRect() const;
 
 protected:
+    LRESULT HandlePaint(YWinMessage* message);
+
     int32_t marginLeft_ = 0;
     int32_t marginTop_ = 0;
     int32_t marginRight_ = 0;
     int32_t marginBottom_ = 0;
 };
+
+// What a DC of the window needs to know: its handle, its palette flag and, from YWin1 on,
+// its inner margins.
+YDCWindow YwDCWindow(YWin0* window);
 
 class YWin2 : public YWin1 {
 public:
@@ -78,6 +84,12 @@ public:
 class YWin : public YWin4 {
 public:
     int32_t GetClassLevel() const override { return kYwLevelWin; }
+    // A new palette was realised: the window is drawn again.
+    void OnQueryNewPalette() override { Redraw(); }
+    // Another window realised its palette: a palette window maps its pixels anew.
+    void OnPaletteChanged() override;
+    // The system colours changed: the application palette follows them.
+    void OnSysColorChange() override;
     // Frames answer their client area.
     virtual YWin0* GetClientWin() { return this; }
     virtual YWin0* GetParentWin() { return parent_; }

@@ -4,6 +4,7 @@
 #include "base/ylog.h"
 #include "base/ychar.h"
 #include "base/ystrconv.h"
+#include "gdi/yscreeninfo.h"
 #include "win/ywinapp.h"
 
 #include <string>
@@ -146,6 +147,13 @@ YWin0::~YWin0()
     }
     while (hooks_)
         RemoveMessageHook(hooks_);
+    if (childData_) {
+        for (YWindowModalRun* run = childData_->modalRun; run; run = run->outer) {
+            run->done = 1;
+            run->windowGone = true;
+            run->result = result_;
+        }
+    }
     delete childData_;
     childData_ = nullptr;
     --gLiveObjects;
@@ -563,6 +571,8 @@ void YWin0::SetDone()
     if (!childData_)
         return;
     childData_->done = 1;
+    if (childData_->modalRun)
+        childData_->modalRun->done = 1;
     // The byte may be set inside a message that GetMessageW dispatched without returning
     // (a sent one): an empty message makes the waiting loop look at it again.
     PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);
@@ -614,7 +624,13 @@ int32_t YWin0::RunModalLoop()
     if (!childData_)
         return 0;
     childData_->done = 0;
-    YwRunMessageLoop(&childData_->done);
+    YWindowModalRun run;
+    run.outer = childData_->modalRun;
+    childData_->modalRun = &run;
+    YwRunMessageLoop(&run.done);
+    if (run.windowGone)
+        return run.result;
+    childData_->modalRun = run.outer;
     return result_;
 }
 
@@ -832,9 +848,7 @@ void YwKeepWindowInWorkArea(YWin0* window)
 {
     if (!window || !window->GetHandle())
         return;
-    RECT area;
-    if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0))
-        return;
+    const YRect area = YScreenInfo().workArea;  // right and bottom one past the last pixel
     const YRect r = window->GetWindowRect();
     const int32_t w = r.GetWidth();
     const int32_t h = r.GetHeight();

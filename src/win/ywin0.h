@@ -24,6 +24,15 @@ struct YWinMessage {
     LPARAM lParam = 0;
 };
 
+// A modal run on a window, kept on the running loop's stack: the window may be deleted
+// while its loop runs, and the loop must then end without reading the freed window.
+struct YWindowModalRun {
+    uint8_t done = 0;
+    bool windowGone = false;
+    int32_t result = 0;
+    YWindowModalRun* outer = nullptr;  // a run of the same window further out
+};
+
 // What a window keeps when it has children or runs a modal loop.
 struct YWindowChildData {
     YLList<YWin0*> children;  // creation order; the objects belong to whoever made them
@@ -31,6 +40,7 @@ struct YWindowChildData {
     YStr tabOrder;            // child ids separated by "," or blanks
     uint8_t done = 0;         // ends the modal loop that runs on this window
     int32_t tabPosition = 1;
+    YWindowModalRun* modalRun = nullptr;  // the innermost modal run on the window
 };
 
 // A link in a window's message-hook chain: it sees every message before the window does.

@@ -55,4 +55,10 @@ TEST(ChartDescription, FormatShowsWhatAReaderCanSee)
 
     ASSERT_TRUE(YChartParse(std::string(base) + "omit IMG\n", chart, error)) << error;
     EXPECT_EQ(YChartFormat(chart).find("stitches"), std::string::npos);
+
+    // Without its FB2 record a chart's custom cloth is unknown: the empty cells are just
+    // quarters of that colour.
+    ASSERT_TRUE(YChartParse("size 1 1\nclothindex 255\nclothcolor #E0F0D0\nfb2 no\n", chart, error)) << error;
+    EXPECT_NE(YChartFormat(chart).find("fb2 no\nclosing -1\nstitches\n.\nend\npixel 0 0 #E0F0D0 0 0\n"),
+              std::string::npos);
 }

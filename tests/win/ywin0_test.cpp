@@ -1,5 +1,7 @@
 #include "win/ywin0.h"
 
+#include "gdi/ygdisystem.h"
+
 #include "win/ywin_testing.h"
 
 namespace {
@@ -216,6 +218,42 @@ TEST_F(YWin0Test, FixedSizeTopLevelHasNoSizingBorder)
     ASSERT_TRUE(CreateTopLevel(fixed, 0, 0, 100, 100));
     EXPECT_TRUE(GetWindowLongW(sizable.GetHandle(), GWL_STYLE) & WS_THICKFRAME);
     EXPECT_FALSE(GetWindowLongW(fixed.GetHandle(), GWL_STYLE) & WS_THICKFRAME);
+}
+
+TEST_F(YWin0Test, KindGivesTheSystemStyles)
+{
+    YWin parent;
+    parent.SetKind(kYwKindTopLevel, false);
+    ASSERT_TRUE(CreateTopLevel(parent, 0, 0, 200, 200));
+    struct Case {
+        uint16_t kind;
+        DWORD must;
+        DWORD mustNot;
+        bool underParent;
+        bool noParentNotify;
+    } cases[] = {
+        {kYwKindTopLevel, WS_CAPTION | WS_THICKFRAME, WS_CHILD | WS_POPUP, false, true},
+        {kYwKindChild, WS_CHILD | WS_VISIBLE, WS_CAPTION, true, false},
+        {kYwKindPopup, WS_POPUP, WS_CAPTION | WS_CHILD, true, false},
+        {kYwKindDialog, WS_POPUP | WS_CAPTION, WS_CHILD | WS_THICKFRAME, true, true},
+        {kYwKindForm, WS_CAPTION | WS_THICKFRAME, WS_CHILD, false, true},
+        {kYwKindChildForm, WS_CHILD | WS_CAPTION | WS_THICKFRAME, WS_POPUP, true, false},
+    };
+    for (const Case& c : cases) {
+        YWin window;
+        window.SetKind(c.kind, false);
+        window.SetLayoutRect(0, 0, 49, 49);
+        ASSERT_TRUE(window.Create(&parent, 1, YRect(0, 0, 49, 49))) << c.kind;
+        const auto style = static_cast<DWORD>(GetWindowLongW(window.GetHandle(), GWL_STYLE));
+        const auto exStyle = static_cast<DWORD>(GetWindowLongW(window.GetHandle(), GWL_EXSTYLE));
+        EXPECT_EQ(c.must, style & c.must) << c.kind;
+        EXPECT_EQ(0u, style & c.mustNot) << c.kind;
+        EXPECT_EQ(c.noParentNotify, (exStyle & WS_EX_NOPARENTNOTIFY) != 0) << c.kind;
+        const HWND systemParent = (style & WS_CHILD) ? GetParent(window.GetHandle())
+                                                     : GetWindow(window.GetHandle(), GW_OWNER);
+        EXPECT_EQ(c.underParent ? parent.GetHandle() : nullptr, systemParent) << c.kind;
+        EXPECT_EQ(c.underParent, parent.GetChildData()->children.NodeOf(&window) != nullptr) << c.kind;
+    }
 }
 
 TEST_F(YWin0Test, PopupRectIsRelativeToTheParentWindow)
@@ -445,24 +483,37 @@ TEST_F(DockTest, AnchoredWindowIsCreatedFillingItsParentThenPlaced)
     EXPECT_EQ(YRect(10, 10, 289, 189), a.GetRectInParent());
 }
 
+bool SmallWorkArea(RECT* out)
+{
+    *out = RECT{100, 50, 600, 450};
+    return true;
+}
+
 TEST_F(YWin0Test, KeepWindowInWorkArea)
 {
-    RECT area;
-    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0));
+    const YwWorkAreaFn previous = YwSetWorkAreaFn(&SmallWorkArea);
     YWin window;
     window.SetKind(kYwKindPopup, false);
-    ASSERT_TRUE(CreateTopLevel(window, -50, 40, 200, 100));
-    YwKeepWindowInWorkArea(&window);
-    EXPECT_EQ(YPoint(area.left + 1, 40), window.GetWindowPos());
-    window.Move(area.right - 150, area.bottom - 20, true);
-    YwKeepWindowInWorkArea(&window);
-    EXPECT_EQ(YPoint(area.right - 200, area.bottom - 100), window.GetWindowPos());
-    // Larger than the work area: the top-left corner stays reachable.
-    window.Resize(area.right - area.left + 300, area.bottom - area.top + 200, true);
-    window.Move(200, 100, true);
-    YwKeepWindowInWorkArea(&window);
-    EXPECT_EQ(YPoint(area.left + 1, area.top + 1), window.GetWindowPos());
+    ASSERT_TRUE(CreateTopLevel(window, 0, 0, 10, 10));
+    struct Case {
+        YRect placed;  // x, y, width, height
+        YPoint expected;
+    } cases[] = {
+        {{150, 100, 200, 100}, {150, 100}},  // inside: stays
+        {{50, 60, 200, 100}, {101, 60}},     // off at the left: one pixel inside
+        {{80, 20, 200, 100}, {101, 51}},
+        {{550, 400, 200, 100}, {400, 350}},  // off at the right and bottom: on the edges
+        {{200, 100, 700, 500}, {101, 51}},   // larger than the work area: top-left reachable
+    };
+    for (const Case& c : cases) {
+        window.SetRect(c.placed.left, c.placed.top, c.placed.left + c.placed.right - 1,
+                       c.placed.top + c.placed.bottom - 1, false);
+        YwKeepWindowInWorkArea(&window);
+        EXPECT_EQ(c.expected, window.GetWindowPos()) << c.placed.left << "," << c.placed.top;
+        EXPECT_EQ(YSize(c.placed.right, c.placed.bottom), window.GetWindowSize());
+    }
     YwKeepWindowInWorkArea(nullptr);
+    YwSetWorkAreaFn(previous);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "win/ywin.h"
 
+#include "gdi/ygdi_testing.h"
 #include "win/ywin_testing.h"
 
 namespace {
@@ -152,6 +153,51 @@ TEST_F(YWinLevelsTest, TitleRoundTrip)
     YStr back;
     EXPECT_EQ(7, window.GetTitle(back));
     EXPECT_TRUE(YwStrEqualsCStr(back, "Chart 1"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(YWinLevelsTest, PaintDrawsInsideTheMarginsFromTheInnerCorner)
+{
+    YTestRecorder rec;
+    YTestWin window(&rec, "", kYwKindPopup);  // no frame: the client area is the window
+    window.SetMargins(5, 6, 7, 8);
+    YRect inner, update;
+    window.onPaintFrame = [](YDC* dc, const YRect& client) {
+        RECT all = {client.left, client.top, client.right + 1, client.bottom + 1};
+        FillRect(dc->GetHDC(), &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    };
+    window.onPaint = [&](YDC* dc, const YRect& in, const YRect& up) {
+        inner = in;
+        update = up;
+        RECT all = {-50, -50, 500, 500};  // clipped to the inner area
+        FillRect(dc->GetHDC(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        SetPixel(dc->GetHDC(), 0, 0, RGB(0, 255, 0));
+    };
+    ASSERT_TRUE(CreateTopLevel(window, 0, 0, 100, 80));
+    window.Show(SW_SHOWNOACTIVATE);
+    rec.Clear();
+    window.Update();
+    EXPECT_SEQUENCE(rec.Entries(), {"OnPaintFrame", "OnPrePaint", "Paint", "OnPostPaint"});
+    EXPECT_EQ(YRect(0, 0, 87, 65), inner);
+    EXPECT_EQ(YRect(0, 0, 100, 80), update);
+
+    YTestCanvas canvas(100, 80, RGB(255, 0, 0));
+    HDC screen = GetDC(window.GetHandle());
+    BitBlt(canvas.Hdc(), 0, 0, 100, 80, screen, 0, 0, SRCCOPY);
+    ReleaseDC(window.GetHandle(), screen);
+    struct Probe {
+        int x, y;
+        COLORREF colour;
+    } probes[] = {
+        {4, 6, RGB(0, 0, 0)},       {5, 5, RGB(0, 0, 0)},       {5, 6, RGB(0, 255, 0)},
+        {6, 6, RGB(255, 255, 255)}, {92, 71, RGB(255, 255, 255)}, {93, 71, RGB(0, 0, 0)},
+        {92, 72, RGB(0, 0, 0)},     {99, 79, RGB(0, 0, 0)},
+    };
+    for (const Probe& p : probes)
+        EXPECT_EQ(p.colour, canvas.Pixel(p.x, p.y)) << p.x << "," << p.y;
 }
 
 }  // namespace

@@ -59,6 +59,21 @@ TEST_F(YWinAppTest, ExitCodeOfYwExitIsWhatRunReturns)
     EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
 
+TEST_F(YWinAppTest, LoopEndClosesDestroysAndDeletesListedWindowsInOrder)
+{
+    YTestRecorder rec;
+    YWinApp app;
+    YForm<YTestWin> shown, hidden;
+    ASSERT_TRUE(shown.Create(nullptr, 1, new YTestWin(&rec, "shown", kYwKindTopLevel)));
+    ASSERT_TRUE(hidden.Create(nullptr, 2, new YTestWin(&rec, "hidden", kYwKindForm)));
+    shown.Show();
+    rec.Clear();
+    YwExit(0);
+    EXPECT_EQ(0, app.Run());
+    EXPECT_SEQUENCE(rec.Entries(), {"shown.OnQueryClose", "shown.OnHide", "shown.OnDestroy", "hidden.OnDestroy"});
+    EXPECT_EQ(0, YwGetAppWindows().GetCount());
+}
+
 TEST_F(YWinAppTest, QuitWithoutCodeKeepsTheStoredOne)
 {
     YWinApp app;
@@ -122,6 +137,24 @@ TEST_F(YWinAppTest, ModalFormReturnsTheResultPassedToDismiss)
     EXPECT_TRUE(form.Destroy());
     EXPECT_EQ(nullptr, form.GetWindow());
     main.Destroy();
+}
+
+TEST_F(YWinAppTest, ModalWindowDeletedInsideItsLoopEndsIt)
+{
+    YTestRecorder rec;
+    YWinApp app;
+    YForm<Scripted> form;
+    auto* dialog = new Scripted(&rec, "dlg", kYwKindDialog);
+    dialog->SetModal(true);
+    ASSERT_TRUE(form.Create(nullptr, 0, dialog));
+    Scripted other(&rec, "other");  // deletes the dialog from outside its own handlers
+    other.SetKind(kYwKindPopup, false);
+    ASSERT_TRUE(other.CreateDefault(nullptr, 0));
+    other.RunSoon([&] { form.Destroy(); });
+    ArmWatchdog();
+    form.Show();
+    EXPECT_EQ(nullptr, form.GetWindow());
+    EXPECT_EQ(0, YwGetAppWindows().GetCount());
 }
 
 TEST_F(YWinAppTest, QuitInsideAModalLoopEndsTheMainLoopToo)
