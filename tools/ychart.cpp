@@ -6,6 +6,8 @@
 //                                        flat: one constant value per texture tile
 //   ychart dump FILE [OUT]               every field, in the description's own form
 #include <windows.h>
+#include <fcntl.h>
+#include <io.h>
 #include <shellapi.h>
 
 #include <cstdio>
@@ -155,6 +157,8 @@ int Dump(const std::wstring& path, const std::wstring* outPath)
             return Error(*outPath, "cannot write the dump");
         return 0;
     }
+    // The dump's own bytes, LF line ends included, whatever the console does with text.
+    _setmode(_fileno(stdout), _O_BINARY);
     std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;
 }

@@ -473,6 +473,10 @@ bool YChartParse(const std::string& text, YChartDesc& out, std::string& error)
             ok = u32(out.fb2Version);
         } else if (word == "fb2reserved") {
             ok = u32(out.fb2Reserved[0]) && u32(out.fb2Reserved[1]) && u32(out.fb2Reserved[2]);
+        } else if (word == "fb2other") {
+            for (uint32_t& w : out.fb2Other)
+                ok = ok && u32(w);
+            ok = ok && out.fb2Other[2] <= 0xFFFF && out.fb2Other[3] <= 0xFFFF;
         } else if (word == "clothkind") {
             ok = t.Next(a);
             out.clothKind = a == "linen" ? 0 : a == "aida" ? 1 : static_cast<int16_t>(std::atoi(a.c_str()));
@@ -664,6 +668,7 @@ void YChartSettle(YChartDesc& chart)
         chart.brand = d.brand;
         chart.fb2Version = d.fb2Version;
         std::copy(std::begin(d.fb2Reserved), std::end(d.fb2Reserved), std::begin(chart.fb2Reserved));
+        std::copy(std::begin(d.fb2Other), std::end(d.fb2Other), std::begin(chart.fb2Other));
         chart.clothKind = d.clothKind;
         chart.oldVCount = d.oldVCount;
         chart.mesh = d.mesh;
@@ -787,7 +792,14 @@ std::string YChartFormat(const YChartDesc& source)
                 o << "brand " << chart.brand << "\n"
                   << "fb2version " << Hex(chart.fb2Version) << "\n"
                   << "fb2reserved " << chart.fb2Reserved[0] << " " << chart.fb2Reserved[1] << " "
-                  << chart.fb2Reserved[2] << "\n"
+                  << chart.fb2Reserved[2] << "\n";
+                if (std::any_of(std::begin(chart.fb2Other), std::end(chart.fb2Other), [](uint32_t w) { return w != 0; })) {
+                    o << "fb2other";
+                    for (uint32_t w : chart.fb2Other)
+                        o << " " << w;
+                    o << "\n";
+                }
+                o
                   << "clothkind " << (chart.clothKind == 0 ? "linen" : chart.clothKind == 1 ? "aida"
                                                                        : std::to_string(chart.clothKind).c_str())
                   << "\n"

@@ -81,6 +81,9 @@ struct YChartDesc {
     int32_t brand = 1;
     uint32_t fb2Version = 0x10700;
     uint32_t fb2Reserved[3] = {0, 0, 0};
+    // The other FB2 fields nothing reads: the two words at 32, the 16-bit words at 66 and 74,
+    // the five words at 76. The tool writes 0; a dump shows any other value.
+    uint32_t fb2Other[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
     int16_t clothKind = 0;           // 0 linen, 1 Aida
     int16_t clothIndex = 0;          // 0..7 standard, 255 custom
     uint32_t clothColour = 0xFFFFFF;

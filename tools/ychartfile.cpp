@@ -218,12 +218,13 @@ std::string YChartInfBytes(const YChartDesc& c)
         o.I32(kFb2Marker).I32(c.brand).U32(c.fb2Version);
         o.U32(c.fb2Reserved[0]).U32(c.fb2Reserved[1]).U32(c.fb2Reserved[2]);
         o.U16(static_cast<uint16_t>(c.clothKind)).U16(static_cast<uint16_t>(c.clothIndex)).U32(c.clothColour);
-        o.U32(0).U32(0);
+        o.U32(c.fb2Other[0]).U32(c.fb2Other[1]);
         o.I32(c.oldVCount).I32(c.mesh).I32(c.paper).U32(c.separate).F32(c.hCount).F32(c.vCount);
-        o.U16(c.chartType).U16(0).U16(static_cast<uint16_t>(c.tzCreated)).U16(static_cast<uint16_t>(c.tzUpdated));
-        o.U8(c.ruler).U8(c.parity).U16(0);
-        for (int i = 0; i < 5; ++i)
-            o.U32(0);
+        o.U16(c.chartType).U16(c.fb2Other[2]);
+        o.U16(static_cast<uint16_t>(c.tzCreated)).U16(static_cast<uint16_t>(c.tzUpdated));
+        o.U8(c.ruler).U8(c.parity).U16(c.fb2Other[3]);
+        for (int i = 4; i < 9; ++i)
+            o.U32(c.fb2Other[i]);
     }
     o.I32(c.closing);
     return o.s;
@@ -488,7 +489,8 @@ bool ReadInf(const std::string& bytes, YChartDesc& c, std::string& error)
         c.clothKind = in.I16();
         c.clothIndex = in.I16();
         c.clothColour = in.U32();
-        const uint32_t unset0 = in.U32(), unset1 = in.U32();
+        c.fb2Other[0] = in.U32();
+        c.fb2Other[1] = in.U32();
         c.oldVCount = in.I32();
         c.mesh = in.I32();
         c.paper = in.I32();
@@ -496,16 +498,14 @@ bool ReadInf(const std::string& bytes, YChartDesc& c, std::string& error)
         c.hCount = in.F32();
         c.vCount = in.F32();
         c.chartType = in.U16();
-        const uint16_t reserved66 = in.U16();
+        c.fb2Other[2] = in.U16();
         c.tzCreated = in.I16();
         c.tzUpdated = in.I16();
         c.ruler = in.U8();
         c.parity = in.U8();
-        uint32_t reserved = unset0 | unset1 | reserved66 | in.U16();
-        for (int i = 0; i < 5; ++i)
-            reserved |= in.U32();
-        if (reserved != 0)
-            return Fail(error, "INF: a reserved FB2 field is not 0");
+        c.fb2Other[3] = in.U16();
+        for (int i = 4; i < 9; ++i)
+            c.fb2Other[i] = in.U32();
         c.closing = in.I32();
     } else {
         c.closing = marker;

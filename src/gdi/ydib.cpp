@@ -5,6 +5,7 @@
 
 #include "base/ylog.h"
 #include "gdi/ygdihandle.h"
+#include "gdi/ygdisystem.h"
 
 namespace {
 
@@ -20,32 +21,20 @@ RGBQUAD Quad(uint8_t r, uint8_t g, uint8_t b) { return RGBQUAD{b, g, r, 0}; }
 
 COLORREF QuadToColour(const RGBQUAD& q) { return RGB(q.rgbRed, q.rgbGreen, q.rgbBlue); }
 
-// The display's palette size and reserved entries; both 0 on a display without a palette.
-void DisplayPaletteCaps(HDC dc, int32_t& size, int32_t& reserved)
-{
-    size = reserved = 0;
-    if (dc && (GetDeviceCaps(dc, RASTERCAPS) & RC_PALETTE)) {
-        size = GetDeviceCaps(dc, SIZEPALETTE);
-        reserved = GetDeviceCaps(dc, NUMRESERVED);
-    }
-}
-
 // The system's reserved colours at both ends and a grey ramp between; false when the display
 // has no palette to take them from.
 bool SystemPalette256(RGBQUAD* palette)
 {
-    YScopedWindowDC screen(nullptr);
-    int32_t size, reserved;
-    DisplayPaletteCaps(screen.Get(), size, reserved);
-    if (size <= 0 || reserved <= 0 || reserved > 256)
+    int32_t size = 0, reserved = 0;
+    if (!YwGetPaletteCaps(&size, &reserved) || size <= 0 || reserved <= 0 || reserved > 256 || size < reserved)
         return false;
     const int32_t half = reserved / 2;
-    PALETTEENTRY entries[256];
-    if (GetSystemPaletteEntries(screen.Get(), 0, half, entries) == 0)
+    PALETTEENTRY entries[128];
+    if (YwGetSystemPaletteEntries(0, half, entries) == 0)
         return false;
     for (int32_t i = 0; i < half; ++i)
         palette[i] = Quad(entries[i].peRed, entries[i].peGreen, entries[i].peBlue);
-    if (GetSystemPaletteEntries(screen.Get(), size - half, half, entries) != 0) {
+    if (YwGetSystemPaletteEntries(size - half, half, entries) != 0) {
         for (int32_t i = 0; i < half; ++i)
             palette[256 - half + i] = Quad(entries[i].peRed, entries[i].peGreen, entries[i].peBlue);
     }

@@ -86,6 +86,29 @@ TEST_F(YDIBTest, StandardTablesOfThePaletteDepths)
     EXPECT_EQ(PaletteColour(grey, 255), RGB(254, 254, 254));
 }
 
+TEST_F(YDIBTest, OnAPaletteDisplayThe256TableTakesTheReservedColours)
+{
+    YTestPaletteDisplay display(256, 20);
+    YDIB dib;
+    ASSERT_TRUE(dib.Create(1, 1, 8));
+    const auto entry = [](int32_t i) {
+        const PALETTEENTRY e = YTestPaletteDisplay::Entry(i);
+        return RGB(e.peRed, e.peGreen, e.peBlue);
+    };
+    EXPECT_EQ(PaletteColour(dib, 0), entry(0));
+    EXPECT_EQ(PaletteColour(dib, 9), entry(9));
+    EXPECT_EQ(PaletteColour(dib, 246), entry(246));
+    EXPECT_EQ(PaletteColour(dib, 255), entry(255));
+    // The ramp between steps by 1 and skips a level every 13 (after level 6 comes 8).
+    EXPECT_EQ(PaletteColour(dib, 10), RGB(0, 0, 0));
+    EXPECT_EQ(PaletteColour(dib, 16), RGB(6, 6, 6));
+    EXPECT_EQ(PaletteColour(dib, 17), RGB(8, 8, 8));
+
+    YTestPaletteDisplay silent(256, 20, false);
+    ASSERT_TRUE(dib.Create(1, 1, 8));
+    EXPECT_EQ(PaletteColour(dib, 1), RGB(128, 0, 0)) << "the fallback table";
+}
+
 TEST_F(YDIBTest, PixelValuesOfEachDepthLandInTheirBits)
 {
     // Writes two neighbours and reads back the raw bytes of the top image row.

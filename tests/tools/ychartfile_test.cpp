@@ -275,3 +275,29 @@ TEST(ChartTool, WritesAndDumpsUnderWine)
     EXPECT_EQ(YTestRun(tool, {L"write", dir / L"bad.txt", dir / L"bad.doz"}, {}), 1u);
     EXPECT_FALSE(YTestExists(dir / L"bad.doz"));
 }
+
+// The dump reads files from outside: every cut and every changed byte of a chart is read
+// without a fault, and a cut pack is never taken for a whole chart.
+TEST(ChartFile, ReaderTakesCutAndChangedFilesSafely)
+{
+    for (const wchar_t* name : {L"tiny", L"tiny-gzip", L"old-10400", L"lines"}) {
+        SCOPED_TRACE(YTestNarrow(name));
+        const std::string file = YTestBytes(YTestBuildPath(std::wstring(L"charts\\") + name + L".doz"));
+        ASSERT_FALSE(file.empty());
+        YChartDesc chart;
+        std::string error;
+        ASSERT_TRUE(YChartRead(file, chart, error)) << error;
+        const std::string whole = YChartFormat(chart);
+        for (size_t n = 0; n < file.size(); ++n) {
+            // A cut inside a block fails; one between blocks reads as blocks left out.
+            if (YChartRead(file.substr(0, n), chart, error)) {
+                EXPECT_NE(YChartFormat(chart), whole) << "cut at " << n;
+            }
+        }
+        for (size_t i = 0; i < file.size(); ++i) {
+            std::string changed = file;
+            changed[i] = static_cast<char>(changed[i] ^ 0xA5);
+            YChartRead(changed, chart, error);
+        }
+    }
+}
