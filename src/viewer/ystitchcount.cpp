@@ -1,7 +1,6 @@
 #include "viewer/ystitchcount.h"
 
 #include <cstdio>
-#include <unordered_map>
 
 #include "canvas/yshape.h"
 #include "gdi/ydib.h"
@@ -19,30 +18,29 @@ public:
         while (size < colours * 4)
             size <<= 1;
         mask_ = size - 1;
-        keys_.assign(size, 0);
-        slots_.assign(size, -1);
+        cells_.assign(size, Cell{0, -1});
     }
 
     // The slot of a colour, adding it with next when it is new.
     int32_t Insert(uint32_t colour, int32_t next)
     {
         size_t i = Hash(colour);
-        while (slots_[i] >= 0) {
-            if (keys_[i] == colour)
-                return slots_[i];
+        while (cells_[i].slot >= 0) {
+            if (cells_[i].key == colour)
+                return cells_[i].slot;
             i = (i + 1) & mask_;
         }
-        keys_[i] = colour;
-        slots_[i] = next;
+        cells_[i] = Cell{colour, next};
         return next;
     }
 
     int32_t Find(uint32_t colour) const
     {
+        const Cell* cells = cells_.data();
         size_t i = Hash(colour);
-        while (slots_[i] >= 0) {
-            if (keys_[i] == colour)
-                return slots_[i];
+        while (cells[i].slot >= 0) {
+            if (cells[i].key == colour)
+                return cells[i].slot;
             i = (i + 1) & mask_;
         }
         return -1;
@@ -51,9 +49,12 @@ public:
 private:
     size_t Hash(uint32_t c) const { return ((c * 0x9E3779B1u) >> 7) & mask_; }
 
+    struct Cell {
+        uint32_t key;
+        int32_t slot;
+    };
     size_t mask_ = 0;
-    std::vector<uint32_t> keys_;
-    std::vector<int32_t> slots_;
+    std::vector<Cell> cells_;
 };
 
 // Cross stitches per distinct colour: one read of every stitch cell.
@@ -93,9 +94,13 @@ void CountCells(const YDIB& plane, int32_t width, int32_t height, int32_t step, 
         }
 }
 
-uint64_t KindColourKey(int32_t kind, uint32_t colour)
+// Walks the set's nodes: looking shapes up by number would walk the list for each one.
+template <typename Fn>
+void ForEachShape(const YShapeSet& shapes, Fn fn)
 {
-    return (static_cast<uint64_t>(static_cast<uint32_t>(kind)) << 32) | colour;
+    for (const YListNode* node = shapes.GetHead(); node; node = node->next)
+        if (node->data)
+            fn(*static_cast<const YShape*>(node->data));
 }
 
 }  // namespace
@@ -103,22 +108,14 @@ uint64_t KindColourKey(int32_t kind, uint32_t colour)
 int32_t YwCountShapesOfKind(const YShapeSet& shapes, int32_t kind, uint32_t colour)
 {
     int32_t n = 0;
-    for (int32_t i = 1; i <= shapes.GetCount(); ++i) {
-        const YShape* s = shapes.GetAt(i);
-        if (s && (kind == -1 || s->tag == kind) && s->lineColor == colour)
-            ++n;
-    }
+    ForEachShape(shapes, [&](const YShape& s) { n += (kind == -1 || s.tag == kind) && s.lineColor == colour; });
     return n;
 }
 
 int32_t YwCountCutLines(const YShapeSet& shapes)
 {
     int32_t n = 0;
-    for (int32_t i = 1; i <= shapes.GetCount(); ++i) {
-        const YShape* s = shapes.GetAt(i);
-        if (s && s->tag == kYwStitchCutLine)
-            ++n;
-    }
+    ForEachShape(shapes, [&](const YShape& s) { n += s.tag == kYwStitchCutLine; });
     return n;
 }
 
@@ -149,10 +146,26 @@ void YwCountChart(const YDIB* colour, int32_t width, int32_t height, int32_t ste
         std::vector<int32_t> cells(firstEntry.size(), 0);
         if (colour && !colour->IsEmpty())
             CountCells(*colour, width, height, step, slots, cells);
-        std::unordered_map<uint64_t, int32_t> lines;
-        for (int32_t i = 1; i <= shapes.GetCount(); ++i)
-            if (const YShape* s = shapes.GetAt(i))
-                ++lines[KindColourKey(s->tag, s->lineColor)];
+        // Line stitches by kind and colour slot; shapes of a colour the list lacks count nowhere.
+        const size_t distinct = firstEntry.size();
+        std::vector<int32_t> lines(static_cast<size_t>(kYwStitchKinds) * distinct, 0);
+        ForEachShape(shapes, [&](const YShape& s) {
+            if (s.tag < 0 || s.tag >= kYwStitchKinds)
+                return;
+            const int32_t slot = slots.Find(s.lineColor);
+            if (slot >= 0)
+                ++lines[static_cast<size_t>(s.tag) * distinct + static_cast<size_t>(slot)];
+        });
+        // The first mark-table entry of each listed colour, found in one walk of the table.
+        std::vector<int32_t> markIndex(distinct, 0);
+        for (int32_t i = YStitch_MarkTable::kEntries; i >= 1; --i) {
+            const YStitch_MarkTableEntry* e = marks.Entry(i);
+            if (!e || e->markCode == 0)
+                continue;
+            const int32_t slot = slots.Find(e->colour);
+            if (slot >= 0)
+                markIndex[static_cast<size_t>(slot)] = i;
+        }
 
         int32_t total = 0;
         for (int32_t kind = 0; kind < kYwStitchKinds; ++kind) {
@@ -166,8 +179,7 @@ void YwCountChart(const YDIB* colour, int32_t width, int32_t height, int32_t ste
                     count = rgb == cloth ? 0 : cells[static_cast<size_t>(slotOf[c])];
                     out.cross[c] = count;
                 } else {
-                    const auto found = lines.find(KindColourKey(kind, rgb));
-                    count = found == lines.end() ? 0 : found->second;
+                    count = lines[static_cast<size_t>(kind) * distinct + static_cast<size_t>(slotOf[c])];
                     out.others[c] += count;
                 }
                 total += count;
@@ -185,9 +197,10 @@ void YwCountChart(const YDIB* colour, int32_t width, int32_t height, int32_t ste
                 row.kind = kind;
                 row.colour = rgb;
                 row.count = count;
-                int32_t index = 0;
-                uint32_t words[3] = {0, 0, 0};
-                marks.FindColorEx(rgb, index, words);
+                const int32_t index = markIndex[static_cast<size_t>(slotOf[c])];
+                const YStitch_MarkTableEntry* entry = marks.Entry(index);
+                const uint32_t words[3] = {entry ? entry->words[0] : 0, entry ? entry->words[1] : 0,
+                                           entry ? entry->words[2] : 0};
                 marks.GetMark(index, rgb, row.mark, row.textColour);
                 row.name = entries[firstEntry[static_cast<size_t>(slotOf[c])]].name;
                 for (int w = 0; w < 3; ++w)
