@@ -1,6 +1,7 @@
 #include "viewer/ystitchmarktable.h"
 
 #include <iterator>
+#include <new>
 
 namespace {
 
@@ -60,4 +61,161 @@ YChar YwMarkPoolAt(int n)
         n -= count;
     }
     return YChar{32, kYwTagBasic};
+}
+
+YStitch_MarkTable::YStitch_MarkTable()
+{
+    entries_ = new (std::nothrow) YStitch_MarkTableEntry[kEntries];
+    Clear();
+}
+
+void YStitch_MarkTable::Free()
+{
+    delete[] entries_;
+    entries_ = nullptr;
+}
+
+void YStitch_MarkTable::Clear()
+{
+    if (!entries_)
+        return;
+    for (int32_t i = 0; i < kEntries; ++i) {
+        entries_[i].colour = 0;
+        entries_[i].markCode = 0;
+        entries_[i].markTag = kYwTagBasic;
+    }
+}
+
+void YStitch_MarkTable::CopyFrom(const YStitch_MarkTable& other)
+{
+    if (!entries_ || !other.entries_ || &other == this)
+        return;
+    for (int32_t i = 0; i < kEntries; ++i) {
+        YStitch_MarkTableEntry& e = entries_[i];
+        const YStitch_MarkTableEntry& o = other.entries_[i];
+        e.colour = o.colour;
+        e.markCode = o.markCode;
+        e.markTag = o.markTag;
+        for (int w = 0; w < 3; ++w)
+            e.words[w] = o.words[w];
+    }
+}
+
+YStitch_MarkTableEntry* YStitch_MarkTable::Entry(int32_t index)
+{
+    return entries_ && index >= 1 && index <= kEntries ? &entries_[index - 1] : nullptr;
+}
+
+const YStitch_MarkTableEntry* YStitch_MarkTable::Entry(int32_t index) const
+{
+    return entries_ && index >= 1 && index <= kEntries ? &entries_[index - 1] : nullptr;
+}
+
+bool YStitch_MarkTable::AddColor(uint32_t colour, int32_t& index, YChar& mark)
+{
+    index = 0;
+    mark = YChar(32, kYwTagBasic);
+    if (!entries_)
+        return false;
+    YStitch_MarkTableEntry* free = nullptr;
+    int32_t freeIndex = 0;
+    for (int32_t i = 0; i < kEntries && !free; ++i)
+        if (entries_[i].markCode == 0 && entries_[i].markTag == kYwTagBasic) {
+            free = &entries_[i];
+            freeIndex = i + 1;
+        }
+    if (!free)
+        return false;
+    for (int32_t n = 1; n <= kYwMarkPoolSize; ++n) {
+        const YChar candidate = YwMarkPoolAt(n);
+        bool taken = false;
+        for (int32_t i = 0; i < kEntries && !taken; ++i)
+            taken = entries_[i].markTag == candidate.tag && entries_[i].markCode == candidate.code;
+        if (taken)
+            continue;
+        free->colour = colour;
+        free->markCode = candidate.code;
+        free->markTag = candidate.tag;
+        index = freeIndex;
+        mark = candidate;
+        return true;
+    }
+    return false;
+}
+
+uint32_t YwContrastTextColour(uint32_t colour)
+{
+    const uint32_t r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
+    return (r * 77 + g * 151 + b * 28) / 256 < 130 ? 0xFFFFFFu : 0u;
+}
+
+bool YStitch_MarkTable::GetMark(int32_t index, uint32_t colour, YChar& mark, uint32_t& textColour) const
+{
+    textColour = YwContrastTextColour(colour);
+    const YStitch_MarkTableEntry* e = index <= kChartEntries ? Entry(index) : nullptr;
+    if (!e) {
+        mark = YChar(32, kYwTagBasic);
+        return false;
+    }
+    mark = e->Mark();
+    return true;
+}
+
+bool YStitch_MarkTable::FindColorEx(uint32_t colour, int32_t& index, uint32_t words[3]) const
+{
+    index = 0;
+    if (words)
+        words[0] = words[1] = words[2] = 0;
+    if (!entries_)
+        return false;
+    for (int32_t i = 0; i < kEntries; ++i)
+        if (entries_[i].markCode != 0 && entries_[i].colour == colour) {
+            index = i + 1;
+            if (words)
+                for (int w = 0; w < 3; ++w)
+                    words[w] = entries_[i].words[w];
+            return true;
+        }
+    return false;
+}
+
+bool YStitch_MarkTable::FindColor(uint32_t colour, int32_t& index) const
+{
+    return FindColorEx(colour, index, nullptr);
+}
+
+bool YStitch_MarkTable::MarkText(YStr& out, const YChar& mark)
+{
+    const char* before = "H017";
+    const char* after = "0H012";
+    switch (mark.tag) {
+    case kYwTagBasic: before = "H017FA"; after = "0H012FA"; break;
+    case 98: before = "H017FS"; after = "0H012FA"; break;
+    case kYwTagMark: before = nullptr; after = nullptr; break;
+    default: break;
+    }
+    if (before)
+        out.AppendSpan(YwMakeTextSpan(before, kYwTagStyle));
+    out.AppendChar(mark.code, mark.tag);
+    if (after)
+        out.AppendSpan(YwMakeTextSpan(after, kYwTagStyle));
+    return true;
+}
+
+void YUndo_YStitch_MarkTable::Record()
+{
+    if (!enabled || !target_)
+        return;
+    YVarItem_YStitch_MarkTable_List* item = new (std::nothrow) YVarItem_YStitch_MarkTable_List();
+    if (!item)
+        return;
+    item->table.CopyFrom(*target_);
+    history.Push(item);
+}
+
+void YUndo_YStitch_MarkTable::Apply(YVarItem* record)
+{
+    const auto* copy = dynamic_cast<const YVarItem_YStitch_MarkTable_List*>(record);
+    if (target_ && copy)
+        target_->CopyFrom(copy->table);
 }

@@ -104,3 +104,11 @@ TEST(StitchElement, OutlinesLieWhereTheStitchIsDrawn)
         ExpectPoint(points, 18, f.lastX, f.lastY, kYwSegLine);
     }
 }
+
+TEST(StitchElement, FourSidedRaysStartAtTheRightMiddle)
+{
+    YShapePoints points;
+    ASSERT_TRUE(YwStitchElementPoints(points, 4, 0));
+    ExpectPoint(points, 1, 1, 0.5, kYwSegMove);
+    ExpectPoint(points, 2, 0.7, 0.5, kYwSegLine);
+}

@@ -1,0 +1,123 @@
+// Counting a chart's stitches (the colour table, each colour's count, the total) against
+// one read of its colour plane at the stitch positions, and the count that scans the plane
+// once for every colour of the list beside them.
+// Usage: ystitchcount_bench [runs]
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "canvas/yshape.h"
+#include "gdi/ydib.h"
+#include "viewer/ystitchcount.h"
+#include "viewer/ystitchmarktable.h"
+
+namespace {
+
+double Ms(std::chrono::steady_clock::time_point t0)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+uint32_t g_seed = 2026;
+uint32_t Next()
+{
+    g_seed = g_seed * 1103515245u + 12345u;
+    return g_seed >> 8;
+}
+
+// The count as a scan of the whole plane for every entry and of every shape for every
+// kind and entry.
+int64_t ScanPerColour(const YDIB& plane, int32_t step, uint32_t cloth, const YShapeSet& shapes,
+                      const std::vector<YChartListColour>& entries)
+{
+    int64_t total = 0;
+    for (int32_t kind = 0; kind <= 10; ++kind) {
+        if (kind == kYwStitchCutLine)
+            continue;
+        for (const YChartListColour& e : entries) {
+            if (kind == 0) {
+                if (e.colour == cloth)
+                    continue;
+                for (int32_t y = 0; y < plane.Height(); y += step)
+                    for (int32_t x = 0; x < plane.Width(); x += step)
+                        total += plane.GetPixelValue(x, y) == e.colour;
+            } else {
+                total += YwCountShapesOfKind(shapes, kind, e.colour);
+            }
+        }
+    }
+    return total;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+    const int32_t across = 999, down = 714, step = 2, colours = 240, lineCount = 10000;
+    const uint32_t cloth = 0xFFFFFF;
+
+    std::vector<YChartListColour> entries(colours);
+    YStitch_MarkTable marks;
+    for (int32_t i = 0; i < colours; ++i) {
+        entries[static_cast<size_t>(i)].colour = (Next() & 0xFFFFFE) | 1;  // never the cloth
+        entries[static_cast<size_t>(i)].name.PutCStr("310", false);
+        int32_t index = 0;
+        YChar mark;
+        marks.AddColor(entries[static_cast<size_t>(i)].colour, index, mark);
+    }
+    YDIB plane;
+    if (!plane.Create(across * step, down * step, 24)) {
+        std::printf("the plane could not be made\n");
+        return 1;
+    }
+    for (int32_t cy = 0; cy < down; ++cy)
+        for (int32_t cx = 0; cx < across; ++cx) {
+            const uint32_t r = Next() % (colours + colours / 4);
+            const uint32_t c = r < static_cast<uint32_t>(colours) ? entries[r].colour : cloth;
+            for (int d = 0; d < 4; ++d)
+                plane.SetPixelValue(cx * step + (d & 1), cy * step + (d >> 1), c);
+        }
+    YShapeSet shapes;
+    for (int32_t i = 0; i < lineCount; ++i) {
+        YShape* s = new (std::nothrow) YShape();
+        if (!s)
+            return 1;
+        s->tag = static_cast<int32_t>(1 + Next() % 10);
+        s->lineColor = entries[Next() % colours].colour;
+        shapes.Add(s, true);
+    }
+
+    std::vector<double> read, count;
+    int64_t sink = 0;
+    YChartCount out;
+    for (int run = 0; run < runs; ++run) {
+        auto t0 = std::chrono::steady_clock::now();
+        for (int32_t y = 0; y < plane.Height(); y += step)
+            for (int32_t x = 0; x < plane.Width(); x += step)
+                sink += plane.GetPixelValue(x, y);
+        read.push_back(Ms(t0));
+        t0 = std::chrono::steady_clock::now();
+        YwCountChart(&plane, plane.Width(), plane.Height(), step, cloth, shapes, entries, marks, out);
+        count.push_back(Ms(t0));
+    }
+    auto t0 = std::chrono::steady_clock::now();
+    const int64_t scanned = ScanPerColour(plane, step, cloth, shapes, entries);
+    const double scan = Ms(t0);
+    std::sort(read.begin(), read.end());
+    std::sort(count.begin(), count.end());
+    const double readMs = read[read.size() / 2], countMs = count[count.size() / 2];
+    std::printf("chart %d x %d stitches, %d colours, %d lines; median of %d runs\n", across, down, colours,
+                lineCount, runs);
+    std::printf("%-34s %10.2f ms\n", "one read of the colour plane", readMs);
+    std::printf("%-34s %10.2f ms  (%.2fx the read; goal 1.10x)\n", "count", countMs, countMs / readMs);
+    std::printf("%-34s %10.2f ms  (%.0fx the read)\n", "scan per colour, once", scan, scan / readMs);
+    std::printf("totals: count %d, scan %lld (%s)\n", out.total, static_cast<long long>(scanned),
+                out.total == scanned ? "equal" : "DIFFERENT");
+    return sink == 42 ? 2 : (out.total == scanned ? 0 : 1);
+}

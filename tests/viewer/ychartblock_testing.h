@@ -1,0 +1,50 @@
+// Test helpers for the chart block parsers: blocks laid flush against an unreadable page, so
+// a read past a block's end faults at once, and the catalogue's descriptions.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "base/ybytereader.h"
+#include "tools/ychart_testing.h"
+
+// A copy of the bytes whose last byte is the last readable one.
+class YGuardedBytes {
+public:
+    explicit YGuardedBytes(const std::string& bytes)
+    {
+        SYSTEM_INFO si;
+        GetSystemInfo(&si);
+        const size_t page = si.dwPageSize;
+        const size_t pages = (bytes.size() + page - 1) / page + 1;
+        base_ = static_cast<uint8_t*>(VirtualAlloc(nullptr, pages * page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+        DWORD old = 0;
+        VirtualProtect(base_ + (pages - 1) * page, page, PAGE_NOACCESS, &old);
+        data_ = base_ + (pages - 1) * page - bytes.size();
+        if (!bytes.empty())
+            memcpy(data_, bytes.data(), bytes.size());
+        size_ = bytes.size();
+    }
+    ~YGuardedBytes() { VirtualFree(base_, 0, MEM_RELEASE); }
+    YGuardedBytes(const YGuardedBytes&) = delete;
+    YGuardedBytes& operator=(const YGuardedBytes&) = delete;
+
+    YByteReader Reader() const { return YByteReader(data_, size_); }
+
+private:
+    uint8_t* base_ = nullptr;
+    uint8_t* data_ = nullptr;
+    size_t size_ = 0;
+};
+
+// A catalogue chart's description, parsed.
+inline YChartDesc YTestChart(const std::wstring& name)
+{
+    return YTestParse(YTestBytes(YTestSourcePath(L"data\\charts\\" + name + L".txt")));
+}
+
+inline std::string YTestStrBytes(const YStr& s)
+{
+    return std::string(reinterpret_cast<const char*>(s.Buffer()), static_cast<size_t>(s.Length()));
+}

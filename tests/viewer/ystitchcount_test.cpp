@@ -1,0 +1,252 @@
+#include "viewer/ystitchcount.h"
+
+#include <gtest/gtest.h>
+
+#include <new>
+#include <string>
+
+#include "canvas/yshape.h"
+#include "gdi/ydib.h"
+#include "viewer/ystitchmarktable.h"
+
+namespace {
+
+std::string Text(const YStr& s)
+{
+    return std::string(reinterpret_cast<const char*>(s.Buffer()), static_cast<size_t>(s.Length()));
+}
+
+void AddLines(YShapeSet& set, int32_t kind, uint32_t colour, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        YShape* s = new (std::nothrow) YShape();
+        s->tag = kind;
+        s->lineColor = colour;
+        set.Add(s, true);
+    }
+}
+
+struct Chart {
+    YDIB plane;
+    YShapeSet shapes;
+    std::vector<YChartListColour> entries;
+    YStitch_MarkTable marks;
+    uint32_t cloth = 0xFFFFFF;
+
+    Chart(int32_t w, int32_t h) { plane.Create(w, h, 24); plane.Fill(cloth); }
+    void Entry(uint32_t colour, const char* name)
+    {
+        YChartListColour e;
+        e.colour = colour;
+        e.name.PutCStr(name, false);
+        entries.push_back(std::move(e));
+    }
+    // n stitches of a colour from the stitch cell at index first on (two pixels a cell).
+    void Stitches(uint32_t colour, int first, int n)
+    {
+        const int across = plane.Width() / 2;
+        for (int i = first; i < first + n; ++i)
+            for (int d = 0; d < 4; ++d)
+                plane.SetPixelValue((i % across) * 2 + (d & 1), (i / across) * 2 + (d >> 1), colour);
+    }
+    YChartCount Count(int32_t step = 2)
+    {
+        YChartCount out;
+        out.total = 77;
+        YwCountChart(&plane, plane.Width(), plane.Height(), step, cloth, shapes, entries, marks, out);
+        return out;
+    }
+};
+
+// The straightforward count: every entry scans every stitch cell, every kind walks every
+// shape for every entry.
+YChartCount Reference(const Chart& c, int32_t step)
+{
+    YChartCount out;
+    const size_t n = c.entries.size();
+    out.cross.assign(n, 0);
+    out.others.assign(n, 0);
+    int32_t total = 0;
+    for (int32_t kind = 0; kind <= 10; ++kind) {
+        if (kind == 9)
+            continue;
+        bool headed = false;
+        for (size_t e = 0; e < n; ++e) {
+            const uint32_t colour = c.entries[e].colour;
+            int32_t count = 0;
+            if (kind == 0) {
+                if (colour != c.cloth)
+                    for (int32_t y = 0; y < c.plane.Height(); y += step)
+                        for (int32_t x = 0; x < c.plane.Width(); x += step)
+                            count += c.plane.GetPixelValue(x, y) == colour;
+                out.cross[e] = count;
+            } else {
+                count = YwCountShapesOfKind(c.shapes, kind, colour);
+                out.others[e] += count;
+            }
+            total += count;
+            if (count <= 0)
+                continue;
+            if (!headed) {
+                YStitch_ColTable_Item h;
+                h.kind = kind;
+                h.colour = 0;
+                h.count = -1;
+                out.rows.push_back(std::move(h));
+                headed = true;
+            }
+            YStitch_ColTable_Item r;
+            r.kind = kind;
+            r.colour = colour;
+            r.count = count;
+            int32_t index = 0;
+            uint32_t words[3];
+            c.marks.FindColorEx(colour, index, words);
+            c.marks.GetMark(index, colour, r.mark, r.textColour);
+            for (const YChartListColour& f : c.entries)
+                if (f.colour == colour) {
+                    r.name = f.name;
+                    break;
+                }
+            for (int w = 0; w < 3; ++w)
+                r.style[w] = static_cast<int32_t>(words[w]);
+            out.rows.push_back(std::move(r));
+        }
+    }
+    out.total = total;
+    return out;
+}
+
+void ExpectSameRows(const YChartCount& got, const YChartCount& want)
+{
+    ASSERT_EQ(got.rows.size(), want.rows.size());
+    for (size_t i = 0; i < got.rows.size(); ++i) {
+        const YStitch_ColTable_Item& a = got.rows[i];
+        const YStitch_ColTable_Item& b = want.rows[i];
+        EXPECT_EQ(a.kind, b.kind) << i;
+        EXPECT_EQ(a.colour, b.colour) << i;
+        EXPECT_EQ(a.count, b.count) << i;
+        if (a.count < 0)
+            continue;
+        EXPECT_EQ(a.textColour, b.textColour) << i;
+        EXPECT_EQ(a.mark, b.mark) << i;
+        EXPECT_EQ(Text(a.name), Text(b.name)) << i;
+        for (int w = 0; w < 3; ++w)
+            EXPECT_EQ(a.style[w], b.style[w]) << i;
+    }
+}
+
+}  // namespace
+
+TEST(StitchCount, CountsTextsRowsAndTotals)
+{
+    Chart c(40, 20);  // 20 x 10 stitches
+    c.Entry(0x0000FF, "321");
+    c.Entry(0x00FF00, "699");
+    c.Entry(0xFFFFFF, "Blanc");  // the cloth's colour
+    c.Entry(0xFF0000, "550");
+    c.Stitches(0x0000FF, 0, 120);
+    c.Stitches(0x0000FF, 190, 10);  // cells of an entry past the table still count
+    c.Stitches(0x777777, 180, 5);   // a colour of no entry
+    AddLines(c.shapes, kYwStitchBack, 0x0000FF, 8);
+    AddLines(c.shapes, kYwStitchBack, 0x00FF00, 8);
+    AddLines(c.shapes, 2, 0xFF0000, 1);
+    AddLines(c.shapes, 2, 0x00FF00, 2);
+    AddLines(c.shapes, kYwStitchCutLine, 0x0000FF, 2);
+    AddLines(c.shapes, kYwStitchCutLine, 0x123456, 1);
+    int32_t index = 0;
+    YChar mark;
+    c.marks.AddColor(0x00FF00, index, mark);
+    c.marks.Entry(index)->words[0] = 5;
+
+    const YChartCount got = c.Count();
+    ASSERT_EQ(got.counts.size(), 4u);
+    EXPECT_EQ(Text(got.counts[0]), "130+8");
+    EXPECT_EQ(Text(got.counts[1]), "0+10");
+    EXPECT_EQ(Text(got.counts[2]), "0");  // cloth cells are no stitches
+    EXPECT_EQ(Text(got.counts[3]), "0+1");
+    EXPECT_EQ(got.used, 3);
+    EXPECT_EQ(got.total, 130 + 16 + 3);  // cut lines are not stitches
+
+    // One heading a kind, rows in colour-list order, cut lines last.
+    const int32_t wantKinds[] = {0, 0, 1, 1, 1, 2, 2, 2, 9, 9};
+    const int32_t wantCounts[] = {-1, 130, -1, 8, 8, -1, 2, 1, -1, 3};
+    ASSERT_EQ(got.rows.size(), 10u);
+    for (size_t i = 0; i < 10; ++i) {
+        EXPECT_EQ(got.rows[i].kind, wantKinds[i]) << i;
+        EXPECT_EQ(got.rows[i].count, wantCounts[i]) << i;
+    }
+    EXPECT_EQ(got.rows[4].colour, 0x00FF00u);
+    EXPECT_EQ(got.rows[4].mark, YwMarkPoolAt(1));
+    EXPECT_EQ(got.rows[4].style[0], 5);
+    EXPECT_EQ(got.rows[4].textColour, 0u);
+    EXPECT_EQ(Text(got.rows[3].name), "321");
+    EXPECT_EQ(got.rows[3].mark, YChar(32, 32));  // no mark-table entry
+    EXPECT_EQ(got.rows[3].textColour, 0xFFFFFFu);
+    EXPECT_EQ(got.rows[9].colour, 0xFFu);
+    EXPECT_EQ(got.rows[9].style[0], 1);
+    EXPECT_EQ(got.rows[9].style[1], 3);
+    EXPECT_EQ(got.rows[9].style[2], 4);
+    EXPECT_EQ(YwCountShapesOfKind(c.shapes, -1, 0x0000FF), 10);
+    EXPECT_EQ(YwCountCutLines(c.shapes), 3);
+}
+
+TEST(StitchCount, EqualsTheScanOfEveryEntryOnAMixedChart)
+{
+    Chart c(64, 48);
+    uint32_t seed = 12345;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int i = 0; i < 30; ++i)
+        c.Entry(0x010203u * static_cast<uint32_t>(i % 25 + 1), "n");  // five colours listed twice
+    c.Entry(c.cloth, "cloth");
+    for (int32_t y = 0; y < 48; ++y)
+        for (int32_t x = 0; x < 64; ++x)
+            c.plane.SetPixelValue(x, y, next() % 3 == 0 ? c.cloth : 0x010203u * (next() % 30 + 1));
+    for (int i = 0; i < 200; ++i)
+        AddLines(c.shapes, static_cast<int32_t>(next() % 11), 0x010203u * (next() % 28 + 1), 1);
+    int32_t index = 0;
+    YChar mark;
+    for (int i = 1; i <= 12; ++i)
+        c.marks.AddColor(0x010203u * static_cast<uint32_t>(i * 2), index, mark);
+    for (int32_t step : {2, 1, 0, 3}) {
+        const YChartCount got = c.Count(step);
+        const YChartCount want = Reference(c, step < 1 ? 1 : step);
+        ASSERT_EQ(got.cross, want.cross) << step;
+        ASSERT_EQ(got.others, want.others) << step;
+        EXPECT_EQ(got.total, want.total) << step;
+        // The reference leaves the cut lines out of its kinds; compare up to them.
+        YChartCount gotNoCuts;
+        for (const YStitch_ColTable_Item& r : got.rows)
+            if (r.kind != kYwStitchCutLine)
+                gotNoCuts.rows.push_back(YStitch_ColTable_Item(r));
+        ExpectSameRows(gotNoCuts, want);
+    }
+}
+
+TEST(StitchCount, NothingToCountGivesZeros)
+{
+    {
+        Chart c(4, 4);
+        const YChartCount got = c.Count();  // no entries
+        EXPECT_TRUE(got.rows.empty());
+        EXPECT_EQ(got.total, 77);  // kept
+        EXPECT_EQ(got.used, 0);
+    }
+    Chart c(4, 4);
+    c.Entry(0x0000FF, "321");
+    c.Stitches(0x0000FF, 0, 4);
+    AddLines(c.shapes, kYwStitchBack, 0x0000FF, 1);
+    YChartCount out;
+    out.total = 9;
+    YwCountChart(&c.plane, 0, 4, 2, c.cloth, c.shapes, c.entries, c.marks, out);
+    EXPECT_TRUE(out.rows.empty());
+    EXPECT_EQ(out.total, 9);
+    ASSERT_EQ(out.counts.size(), 1u);
+    EXPECT_EQ(Text(out.counts[0]), "0");
+    EXPECT_EQ(out.used, 0);
+    // No colour plane: line stitches only, never a read through a missing plane.
+    YwCountChart(nullptr, 4, 4, 2, c.cloth, c.shapes, c.entries, c.marks, out);
+    EXPECT_EQ(Text(out.counts[0]), "0+1");
+    EXPECT_EQ(out.used, 1);
+    EXPECT_EQ(out.total, 1);
+}
