@@ -14,13 +14,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 
 namespace {
 
 uint32_t g_winVersion = 0;
 void* g_instance = nullptr;
 int32_t g_showCommand = 0;
-void* g_mainThread = nullptr;  // owned: a real handle, never the pseudo-handle
+YHandle g_mainThread;  // a real handle, never the pseudo-handle
 uint32_t g_startGdi = 0;
 uint32_t g_startUser = 0;
 YApp* g_app = nullptr;  // owned by WinMain
@@ -33,8 +35,12 @@ std::atomic<uint32_t*> g_handOver{nullptr};
 YwExitHookFn g_exitHook = nullptr;
 YwDCHookFn g_dcHook = nullptr;
 
-YFile* g_lockFile = nullptr;  // owned, open while the lock is held
-YStr* g_lockName = nullptr;   // owned
+// The instance lock while it is held: the open lock file and its name.
+struct InstanceLock {
+    YFile file{YFile::kReadBuffering | YFile::kWriteBuffering};
+    YStr name;
+};
+std::unique_ptr<InstanceLock> g_lock;
 
 bool g_consoleOpen = false;
 
@@ -107,18 +113,15 @@ bool YwInitMainThread()
     if (!DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &real, 0, FALSE,
                          DUPLICATE_SAME_ACCESS))
         return false;
-    g_mainThread = real;
+    g_mainThread.Attach(real);
     return true;
 }
 
-void* YwGetMainThread() { return g_mainThread; }
+void* YwGetMainThread() { return g_mainThread.GetHandle(); }
 
 void YwCloseMainThread()
 {
-    if (g_mainThread) {
-        CloseHandle(g_mainThread);
-        g_mainThread = nullptr;
-    }
+    g_mainThread.Close();
 }
 
 bool YwGuiResourceCounts(uint32_t* gdi, uint32_t* user)
@@ -200,10 +203,16 @@ void YwShutdownProcess(int32_t exitCode, bool end)
             if (h && h != INVALID_HANDLE_VALUE)
                 CloseHandle(h);
         }
-        YwMemFree(block);
+        // Ending, the block goes with the process: another thread, stopped anywhere, may
+        // hold the heap's lock.
+        if (!end)
+            YwMemFree(block);
     }
-    if (end)
-        std::exit(exitCode);
+    if (end) {
+        // No destructor or exit routine runs: they would run beside, or after the killing
+        // of, a thread that may be stopped holding any lock they need.
+        TerminateProcess(GetCurrentProcess(), static_cast<UINT>(exitCode));
+    }
 }
 
 // ---- Exit hooks ----
@@ -258,12 +267,13 @@ const YStr& YwGetAppUniqueName() { return AppUniqueName(); }
 
 bool YwAcquireInstanceLock(YStr& base, int32_t* instance, bool* stale)
 {
-    if (g_lockFile)
+    if (g_lock)
         return false;
     *instance = 0;
     *stale = false;
-    g_lockFile = new YFile(YFile::kReadBuffering | YFile::kWriteBuffering);
-    g_lockName = new YStr;
+    std::unique_ptr<InstanceLock> lock(new (std::nothrow) InstanceLock);
+    if (!lock)
+        return false;
 
     YStr prefix;
     if (base.Length() > 0) {
@@ -282,34 +292,27 @@ bool YwAcquireInstanceLock(YStr& base, int32_t* instance, bool* stale)
         YStr name(prefix);
         name.PutCStr(number, true);
         const bool existed = YwFileExists(name);
-        if (g_lockFile->Open(name, "wc", "r")) {
+        if (lock->file.Open(name, "wc", "r")) {
             *stale = existed;
             *instance = n;
             base.AssignStr(name);
-            g_lockName->AssignStr(name);
+            lock->name.AssignStr(name);
+            g_lock = std::move(lock);
             return true;
         }
     }
     // Nothing is held: a later call may try again.
-    delete g_lockFile;
-    g_lockFile = nullptr;
-    delete g_lockName;
-    g_lockName = nullptr;
     return false;
 }
 
 void YwReleaseInstanceLock()
 {
-    if (g_lockFile) {
-        delete g_lockFile;
-        g_lockFile = nullptr;
-    }
-    if (g_lockName) {
-        if (g_lockName->Length() > 0)
-            YwDeleteFile(*g_lockName);
-        delete g_lockName;
-        g_lockName = nullptr;
-    }
+    if (!g_lock)
+        return;
+    g_lock->file.Close();
+    if (g_lock->name.Length() > 0)
+        YwDeleteFile(g_lock->name);
+    g_lock.reset();
 }
 
 // ---- Start-up and shut-down reports ----

@@ -100,8 +100,9 @@ bool YwHasHandOver();
 void* YwHandOverHandle(int32_t index);
 
 // Closes the debug console and the hand-over handles and frees the block (once, however
-// often it is called); with end set, ends the process with the code through the runtime's
-// orderly exit.
+// often it is called); with end set, ends the process with the code at once, from any
+// thread: no destructor or exit routine runs, so none runs beside another thread of the
+// program.
 void YwShutdownProcess(int32_t exitCode, bool end);
 
 // ---- Exit hooks ----

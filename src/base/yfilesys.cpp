@@ -358,16 +358,25 @@ struct YDirSearch::FindData {
     WIN32_FIND_DATAW data;
 };
 
-YDirSearch::YDirSearch() : handle_(INVALID_HANDLE_VALUE), data_(new (std::nothrow) FindData()) {}
+void YDirSearch::FindHandle::Reset(void* handle)
+{
+    Close();
+    handle_ = handle != INVALID_HANDLE_VALUE ? handle : nullptr;
+}
+
+void YDirSearch::FindHandle::Close()
+{
+    if (handle_) {
+        FindClose(handle_);
+        handle_ = nullptr;
+    }
+}
+
+YDirSearch::YDirSearch() : data_(new (std::nothrow) FindData()) {}
 
 YDirSearch::YDirSearch(const YStr& path, int32_t level) : YDirSearch() { Start(path, level); }
 
-YDirSearch::~YDirSearch()
-{
-    if (handle_ != INVALID_HANDLE_VALUE)
-        FindClose(handle_);
-    delete data_;
-}
+YDirSearch::~YDirSearch() = default;
 
 bool YDirSearch::Start(const YStr& path, int32_t level)
 {
@@ -382,10 +391,7 @@ void YDirSearch::Reset()
     uiLanguage_ = YwGetUILanguage();
     info_.Clear();
     fullPath_.Clear();
-    if (handle_ != INVALID_HANDLE_VALUE) {
-        FindClose(handle_);
-        handle_ = INVALID_HANDLE_VALUE;
-    }
+    handle_.Close();
 }
 
 bool YDirSearch::FindFirst(const YStr& path)
@@ -400,7 +406,7 @@ bool YDirSearch::FindFirst(const YStr& path)
     const std::wstring wide = YwStrToWString(path);
     HANDLE h = FindFirstFileW(wide.c_str(), &data_->data);
     if (h != INVALID_HANDLE_VALUE) {
-        handle_ = h;
+        handle_.Reset(h);
         found_ = true;
         valid_ = true;
         FillInfo();

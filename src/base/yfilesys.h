@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "base/ydatetime.h"
 #include "base/yformat.h"
@@ -167,11 +168,26 @@ private:
     void Reset();
     void FillInfo();
 
+    // The search's handle, closed once, by its owner.
+    class FindHandle {
+    public:
+        FindHandle() = default;
+        ~FindHandle() { Close(); }
+        FindHandle(const FindHandle&) = delete;
+        FindHandle& operator=(const FindHandle&) = delete;
+        // Closes the handle held and takes the new one (INVALID_HANDLE_VALUE: none).
+        void Reset(void* handle);
+        void Close();
+
+    private:
+        void* handle_ = nullptr;
+    };
+
     bool found_ = false;
     bool valid_ = false;
-    void* handle_;  // owned find handle, INVALID_HANDLE_VALUE when none
+    FindHandle handle_;
     struct FindData;
-    FindData* data_ = nullptr;  // owned: the system's record of the entry
+    std::unique_ptr<FindData> data_;  // the system's record of the entry
     YFileInfo info_;
     YStr folder_;
     YStr fullPath_;

@@ -70,17 +70,17 @@ uint32_t YErrorCheck() { return g_errorCount; }
 uint32_t YwLanguageFromCodePage()
 {
     switch (YwAnsiCodePage()) {
-    case 932: return YW_LANG_JAPANESE;
-    case 949: return YW_LANG_KOREAN;
-    case 936: return YW_LANG_SIMPLIFIED_CHINESE;
-    case 950: return YW_LANG_TRADITIONAL_CHINESE;
-    default: return YW_LANG_SINGLEBYTE;
+    case 932: return kYwBytesShiftJis;
+    case 949: return kYwBytesKorean;
+    case 936: return kYwBytesSimplifiedChinese;
+    case 950: return kYwBytesTraditionalChinese;
+    default: return kYwBytesOther;
     }
 }
 
 int32_t YwDefaultUILanguage()
 {
-    return YwLanguageFromCodePage() == YW_LANG_JAPANESE ? YW_UI_JAPANESE : YW_UI_ENGLISH;
+    return YwLanguageFromCodePage() == kYwBytesShiftJis ? YW_UI_JAPANESE : YW_UI_ENGLISH;
 }
 
 void YwSetUILanguage(int32_t language) { g_uiLanguage = language; }

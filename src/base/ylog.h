@@ -5,14 +5,7 @@
 #include <cstdint>
 #include <string>
 
-// Language codes of the ANSI code page; code-page conversion dispatches on them.
-enum : uint32_t {
-    YW_LANG_SINGLEBYTE = 256,
-    YW_LANG_JAPANESE = 512,
-    YW_LANG_KOREAN = 513,
-    YW_LANG_SIMPLIFIED_CHINESE = 514,
-    YW_LANG_TRADITIONAL_CHINESE = 515,
-};
+#include "base/ystrconv.h"
 
 // User-interface languages.
 enum : int32_t { YW_UI_JAPANESE = 1, YW_UI_ENGLISH = 2 };
@@ -27,6 +20,7 @@ const wchar_t* YwLogPath();
 // cannot say. UTF-16, so a folder outside the ANSI code page still has its name.
 std::wstring YwProgramFileName();
 
+// The language code (kYwBytes...) that splits the ANSI code page's bytes into runs.
 uint32_t YwLanguageFromCodePage();
 int32_t YwDefaultUILanguage();
 void YwSetUILanguage(int32_t language);

@@ -48,13 +48,18 @@ void YSignalRcvThread::Run()
     if (!data)
         return;
 
-    SuspendThread(mainThread);
+    // Only a thread this code suspended is resumed: a failed suspension leaves the count of
+    // whoever else stopped it as it was.
+    const bool suspended = mainThread && SuspendThread(mainThread) != static_cast<DWORD>(-1);
     const int32_t got = pipe.ReadStrN(answer, 20);
     const bool goOn = got > 0 && answer.Length() > 0 && answer.Buffer()[0] == 'c';
-    // A suspended thread may hold the heap or a runtime lock that the orderly exit needs.
-    ResumeThread(mainThread);
-    if (!goOn)
+    if (!goOn) {
+        // The process ends from here with the main thread still stopped, so no code of the
+        // program runs beside the end.
         YwShutdownProcess(0, true);
+    }
+    if (suspended)
+        ResumeThread(mainThread);
 }
 
 // Copies the launcher's four handles when it left a mapping for this process.

@@ -26,11 +26,11 @@ constexpr FaceLetter kFaceLetters[] = {
 uint32_t EmphasisBit(uint8_t letter)
 {
     switch (letter) {
-    case 'u': return kYwStyleUnderline;
-    case 'b': return kYwStyleBold;
-    case 'i': return kYwStyleItalic;
-    case 'e': return kYwStyleEmboss;
-    case 'P': return kYwStyleFontItalic;
+    case 'u': return kYwEmphasisUnderline;
+    case 'b': return kYwEmphasisBold;
+    case 'i': return kYwEmphasisItalic;
+    case 'e': return kYwEmphasisEmboss;
+    case 'P': return kYwEmphasisFontItalic;
     default: return 0;
     }
 }

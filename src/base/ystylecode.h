@@ -24,11 +24,11 @@ constexpr uint8_t kYwGroupClose = 14;  // closes the innermost open group
 
 // Emphasis bits of a text style, as the codes u, b, i, e and P set them.
 enum : uint32_t {
-    kYwStyleUnderline = 0x1,
-    kYwStyleBold = 0x2,
-    kYwStyleItalic = 0x4,
-    kYwStyleEmboss = 0x8,
-    kYwStyleFontItalic = 0x10,  // the italic that the font record of general scripts takes
+    kYwEmphasisUnderline = 0x1,
+    kYwEmphasisBold = 0x2,
+    kYwEmphasisItalic = 0x4,
+    kYwEmphasisEmboss = 0x8,
+    kYwEmphasisFontItalic = 0x10,  // the italic that the font record of general scripts takes
 };
 
 // One entry of the 16-colour table (0 black ... 15 white); index is taken modulo 16.

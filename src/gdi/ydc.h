@@ -41,6 +41,39 @@ struct YDCWindow {
     YDCWindow(HWND handle) : hwnd(handle) {}  // NOLINT: a handle is a window without extras
 };
 
+class YBitmap;  // ybitmap.h
+
+// DrawArrow: bits 0-3 the direction, the rest options.
+enum : uint32_t {
+    kYwArrowLeft = 0,
+    kYwArrowRight = 1,
+    kYwArrowUp = 2,
+    kYwArrowDown = 3,
+    kYwArrowTipBar = 0x100,    // a bar across the tip
+    kYwArrowDouble = 0x200,    // a second head behind the first
+    kYwArrowNarrow = 0x400,    // one line a pixel instead of two: a steeper head
+    kYwArrowFramed = 0x800,    // the arrow two pixels in, the rectangle outlined
+    kYwArrowBaseLine = 0x1000, // framed, and a line along the base side
+};
+
+// The DC font's metrics that text layout needs.
+struct YDCTextMetrics {
+    int32_t height = 0;
+    int32_t ascent = 0;
+    int32_t descent = 0;
+    int32_t internalLeading = 0;
+    int32_t externalLeading = 0;
+};
+
+// Width and height of a control character's mark cell in the text editor.
+YSize YwGetControlMarkSize();
+
+class YTextStyle;  // ytextstyle.h
+class YDC;
+// Plain text state before a text is drawn: transparent background, black on white, and
+// the style reset.
+void YwResetTextAttributes(YDC& dc, YTextStyle& style);
+
 class YDC {
 public:
     YDC();
@@ -155,6 +188,99 @@ public:
     int32_t ToDeviceX(int32_t x) const { return x - originX_; }
     int32_t ToDeviceY(int32_t y) const { return (y - originY_) * ySign_; }
     YPoint ToDevice(const YPoint& p) const { return YPoint(ToDeviceX(p.x), ToDeviceY(p.y)); }
+
+    // ---- Lines, shapes, frames, marks and plain text (ydcdraw.cpp) ----
+    // Logical coordinates through the DC's rule; rectangles inclusive. Lines use the
+    // selected pen, filled shapes the selected pen and brush.
+
+    // GDI's line: the end point is not drawn.
+    void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    void DrawSegment(int32_t x1, int32_t y1, int32_t x2, int32_t y2) { DrawLine(x1, y1, x2, y2); }
+    void DrawLineXY(int32_t x1, int32_t y1, int32_t x2, int32_t y2) { DrawLine(x1, y1, x2, y2); }
+    // From x1 to x2, both drawn.
+    void DrawHLine(int32_t x1, int32_t y, int32_t x2);
+    // From y1 to y2, both drawn; on a y-up DC the line stops before y2.
+    void DrawVLine(int32_t x, int32_t y1, int32_t y2);
+    COLORREF SetPixel(int32_t x, int32_t y, COLORREF colour);
+    void DrawTopLeftEdge(int32_t l, int32_t t, int32_t r, int32_t b);
+    void DrawBottomRightEdge(int32_t l, int32_t t, int32_t r, int32_t b);
+    // pen1 on the row (column) given, pen2 on the next one.
+    void DrawEtchedHLine(int32_t x1, int32_t y, int32_t x2, YPen& pen1, YPen& pen2);
+    void DrawEtchedVLine(int32_t x, int32_t y1, int32_t y2, YPen& pen1, YPen& pen2);
+
+    void DrawRectOutline(int32_t l, int32_t t, int32_t r, int32_t b);
+    // These three take the corners in either order.
+    void DrawRectangle(YRect rect);
+    void FillRect(YRect rect, const YBrush& brush);
+    void DrawEllipse(YRect rect);
+    // Filled with the selected brush; fewer than two points draw nothing.
+    void Polygon(const YPoint* points, int32_t n);
+    void DrawQuad(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
+                  int32_t y4);
+    void DrawTriangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3);
+    // A filled triangle with its tip at (x, y), length deep and length wide; directions
+    // 0 tip left, 1 right, 2 up, 3 down.
+    void FillArrowHead(int32_t x, int32_t y, int32_t length, int32_t direction);
+    // The right-angled half of the rectangle at corner 1 top-left, 2 top-right,
+    // 3 bottom-left, 4 bottom-right.
+    void FillCornerTriangle(int32_t l, int32_t t, int32_t r, int32_t b, int32_t corner);
+
+    // pen1 draws the top and left, pen2 the bottom and right; the double frame is two
+    // pixels thick, the inner ring with the pens swapped.
+    void Draw3DFrame(int32_t l, int32_t t, int32_t r, int32_t b, YPen& pen1, YPen& pen2, bool single);
+    void Draw3DBox(int32_t l, int32_t t, int32_t r, int32_t b, bool raised, YPen& p1, YPen& p2, YPen& p3,
+                   YPen& p4);
+    void Draw3DDoubleFrame(int32_t l, int32_t t, int32_t r, int32_t b, bool flag, YPen& p1, YPen& p2, YPen& p3,
+                           YPen& p4);
+    void DrawFocusRect(YRect rect, COLORREF colour);
+
+    void DrawCheckMarkStroke(int32_t l, int32_t t, int32_t r, int32_t b, int32_t qw, int32_t qh);
+    // Legs of a quarter of the size; thickness 2 and 3 repeat the strokes one row lower.
+    void DrawCheckMark(int32_t l, int32_t t, int32_t r, int32_t b, int32_t thickness);
+    // A solid triangle as a stack of lines: direction and options from kYwArrow* flags.
+    void DrawArrow(int32_t l, int32_t t, int32_t r, int32_t b, uint32_t flags);
+    void DrawRightArrow(YRect rect);
+    // The text editor's marks of control characters: kind 1 an arrow down (line end), any
+    // other a chevron pointing left. The cell of a mark at pen position (x, baseline y) is
+    // YwGetControlMarkSize() less 2 pixels wide, 2 pixels right of x, ending above y.
+    void DrawMarkArrow(YRect rect, int32_t kind);
+    void DrawControlMarkArrow(int32_t x, int32_t y, int32_t kind);
+    void FillControlMark(int32_t x, int32_t y, const YBrush& brush);
+
+    // Draws a stored text's bytes part by part between its 3-byte charset switches, as they
+    // are stored (basic Latin text; the multi-charset renderer draws the rest). Answers the
+    // width drawn; an empty text draws nothing.
+    int32_t TextOutStr(int32_t x, int32_t y, const YStr& text);
+    // The parts' widths added up and the tallest part's height; (0, 0) for an empty text.
+    YSize GetStrExtent(const YStr& text) const;
+    bool GetTextMetrics(YDCTextMetrics* out) const;
+
+    // ---- Block transfers (ymemdc.cpp) ----
+    // Through the DC's rule, mirrored vertically on a y-up DC. InvertRect and ScrollRect
+    // take device coordinates.
+
+    bool PatBlt(YRect rect, DWORD rop);
+    bool BitBlt(int32_t x, int32_t y, const YDC& source, YRect sourceRect, DWORD rop);
+    bool StretchBlt(YRect destRect, const YDC& source, YRect sourceRect, DWORD rop);
+    bool InvertRect(YRect rect);
+    // Scrolls the rectangle's pixels by (dx, dy) inside it; answers the strip left uncovered.
+    YRect ScrollRect(YRect rect, int32_t dx, int32_t dy);
+
+    // ---- Bitmaps and patterns (ybitmap.cpp) ----
+
+    bool DrawBitmapPart(int32_t x, int32_t y, YBitmap& bitmap, const YRect& sourceRect);
+    bool DrawBitmap(int32_t x, int32_t y, YBitmap& bitmap);
+    // Toolbar strips: the mask cell is black where the image is drawn and white where the DC
+    // shows through, and the image cell must be white wherever its mask is white (a coloured
+    // pixel under a white mask mixes with the DC's pixel).
+    bool DrawBitmapMasked(int32_t x, int32_t y, YBitmap& bitmap, const YRect& imageRect, const YRect& maskRect);
+    // Redraws what the DC shows in the rectangle greyed out: black pixels become colour 1 with
+    // a colour-3 shadow one pixel down and right, every other pixel colour 2.
+    void DrawBitmapGrayed(YRect rect, COLORREF colour1, COLORREF colour2, COLORREF colour3);
+    // Fills with a library pattern (kYwPatternHalftone, kYwPatternDots) or, for any other
+    // kind, the selected brush; set pattern bits take backColour, clear ones textColour.
+    void FillPattern(const YRect& rect, COLORREF textColour, COLORREF backColour, int32_t kind);
+    void FillHalftone(const YRect& rect, COLORREF textColour, COLORREF backColour);
 
 protected:
     // Lets the HDC go without releasing it (the caller has released or ended it).

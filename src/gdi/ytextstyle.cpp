@@ -63,7 +63,7 @@ void YTextStyle::BuildLogFont(uint8_t tag, YLogFont& out) const
     const YFontFaceTable* table = faceTable ? faceTable : YwGetFontFaceTable(faceKind);
     out.SetFace(YwGetFontFaceIn(table, tag));
     // Italic is asked for by the user's style whatever the script, so every tag honours it.
-    out.SetItalic((styleBits & kYwStyleItalic) != 0);
+    out.SetItalic((styleBits & kYwEmphasisFontItalic) != 0);
     if (YwCharsetCodeKind(tag) != 0) {
         out.SetCharset(DEFAULT_CHARSET);
         return;

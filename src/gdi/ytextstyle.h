@@ -7,12 +7,10 @@
 
 #include "base/ygeometry.h"
 #include "base/ystr.h"
+#include "base/ystylecode.h"
 #include "gdi/yfont.h"
 
 class YDC;
-
-// Style bit of italic text.
-constexpr uint32_t kYwStyleItalic = 0x10;
 
 // What the text writer measured.
 struct YTextExtent {

@@ -408,6 +408,7 @@ TEST_F(AppProcess, AnyOtherAnswerEndsTheProgramWithCodeZero)
         vars_[L"YWTEST_EXIT"] = L"7";
         EXPECT_EQ(Launch(answer, L"-", c.delay), 0u) << answer << " after " << c.delay;
         EXPECT_EQ(Steps().find("Run"), std::string::npos) << Steps();
+        EXPECT_EQ(Steps().find("beside-main=1"), std::string::npos) << Steps();
         EXPECT_EQ(Log(), "<missing>");
         CloseHandle(ev);
     }

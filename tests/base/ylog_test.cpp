@@ -100,9 +100,9 @@ TEST(YwUILanguage, FollowsTheCodePageUntilSet)
         uint32_t language;
         int32_t ui;
     } cases[] = {
-        {1252, YW_LANG_SINGLEBYTE, YW_UI_ENGLISH},  {932, YW_LANG_JAPANESE, YW_UI_JAPANESE},
-        {949, YW_LANG_KOREAN, YW_UI_ENGLISH},       {936, YW_LANG_SIMPLIFIED_CHINESE, YW_UI_ENGLISH},
-        {950, YW_LANG_TRADITIONAL_CHINESE, YW_UI_ENGLISH}, {1251, YW_LANG_SINGLEBYTE, YW_UI_ENGLISH},
+        {1252, kYwBytesOther, YW_UI_ENGLISH},  {932, kYwBytesShiftJis, YW_UI_JAPANESE},
+        {949, kYwBytesKorean, YW_UI_ENGLISH},  {936, kYwBytesSimplifiedChinese, YW_UI_ENGLISH},
+        {950, kYwBytesTraditionalChinese, YW_UI_ENGLISH}, {1251, kYwBytesOther, YW_UI_ENGLISH},
     };
     for (const Case& c : cases) {
         YwScopedCodePage cp(c.codePage);

@@ -47,7 +47,7 @@ TEST_F(TextStyle, ScaleAndReset)
     style.SetScale(INT_MAX, 1);
     EXPECT_EQ(style.Scale(4), INT_MAX);
 
-    style.styleBits = kYwStyleItalic;
+    style.styleBits = kYwEmphasisFontItalic;
     style.faceName.PutCStr("Tahoma", false);
     style.faceKind = kYwFaceFixed;
     style.angle = 900;
@@ -104,7 +104,7 @@ TEST_F(TextStyle, EachTagGetsItsCharsetAndTheFaceOfItsTable)
     EXPECT_STREQ(lf.Get().lfFaceName, "MS Gothic");
     EXPECT_EQ(lf.Get().lfItalic, 0);
     style.faceKind = kYwFaceSerif;
-    style.styleBits = kYwStyleItalic;
+    style.styleBits = kYwEmphasisFontItalic;
     style.BuildLogFont(53, lf);
     EXPECT_STREQ(lf.Get().lfFaceName, "MS Mincho");
     EXPECT_EQ(lf.Get().lfItalic, 1);

@@ -106,6 +106,29 @@ void WaitForEvent(const std::wstring& name, bool churn)
     CloseHandle(ev);
 }
 
+// Records when the program's static objects are destroyed while its main thread still runs
+// on another thread: the two would race over everything the destructors touch.
+// Static objects are made on the main thread, so this one takes its own handle to it.
+struct WatchStaticDestruction {
+    HANDLE main = nullptr;
+    WatchStaticDestruction()
+    {
+        DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &main, 0, FALSE,
+                        DUPLICATE_SAME_ACCESS);
+    }
+    ~WatchStaticDestruction()
+    {
+        if (!main || GetThreadId(main) == GetCurrentThreadId())
+            return;
+        DWORD code = 0;
+        const DWORD previous = SuspendThread(main);
+        if (previous != static_cast<DWORD>(-1))
+            ResumeThread(main);
+        const bool running = GetExitCodeThread(main, &code) && code == STILL_ACTIVE && previous == 0;
+        Step(std::wstring(L"static destructors") + Flag(L"beside-main", running));
+    }
+} g_watchStaticDestruction;
+
 YwExitHookFn g_previousHook = nullptr;
 
 bool ExitHook()

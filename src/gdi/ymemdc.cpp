@@ -1,0 +1,101 @@
+// Memory DCs and the block transfers of YDC.
+//
+// Block transfers take logical coordinates through the DC's rule like every other drawing
+// call: x less the origin, y less the origin times the y sign. On a y-up DC (any map mode
+// but MM_TEXT) a copy is mirrored vertically as it goes, so a bitmap stored top-down lands
+// upright in the flipped coordinates. InvertRect and ScrollRect work in device coordinates.
+#include "gdi/ymemdc.h"
+
+#include <cstdlib>
+
+#include "base/yutil.h"
+#include "gdi/ygdihandle.h"
+
+YMemDC::YMemDC(const YDCWindow& window)
+{
+    // Without a window the client DC stays empty, and an empty DC means the screen.
+    YClientDC client(window);
+    CreateCompatible(client);
+}
+
+YMemDC::YMemDC(const YDC& dc) { CreateCompatible(dc); }
+
+bool YMemDC::CreateCompatible(const YDC& dc) { return CreateCompatible(dc.GetHDC()); }
+
+bool YMemDC::CreateCompatible(HDC hdc)
+{
+    if (IsAttached())
+        return true;
+    HDC created = CreateCompatibleDC(hdc);
+    if (!created)
+        return false;
+    return AttachHDC(created, kYwDCCreated);
+}
+
+// ---- Block transfers ----
+
+namespace {
+
+// Width and height of an inclusive rectangle: the width whichever way round it is given,
+// the height as given (0 or less: nothing to copy).
+int32_t BlitWidth(const YRect& r) { return std::abs(r.right - r.left) + 1; }
+int32_t BlitHeight(const YRect& r) { return r.bottom - r.top + 1; }
+
+}  // namespace
+
+bool YDC::PatBlt(YRect rect, DWORD rop)
+{
+    if (!hdc_)
+        return false;
+    if (rect.top > rect.bottom)
+        std::swap(rect.top, rect.bottom);
+    const int32_t x = std::min(rect.left, rect.right);
+    return ::PatBlt(hdc_, ToDeviceX(x), ToDeviceY(rect.top), BlitWidth(rect), BlitHeight(rect) * ySign_, rop) != 0;
+}
+
+bool YDC::BitBlt(int32_t x, int32_t y, const YDC& source, YRect sourceRect, DWORD rop)
+{
+    const int32_t w = BlitWidth(sourceRect);
+    const int32_t h = BlitHeight(sourceRect);
+    if (!hdc_ || !source.hdc_ || h <= 0)
+        return false;
+    if (ySign_ >= 0)
+        return ::BitBlt(hdc_, ToDeviceX(x), ToDeviceY(y), w, h, source.hdc_, sourceRect.left, sourceRect.top,
+                        rop) != 0;
+    return ::StretchBlt(hdc_, ToDeviceX(x), ToDeviceY(y), w, h * ySign_, source.hdc_, sourceRect.left,
+                        sourceRect.top, w, h, rop) != 0;
+}
+
+bool YDC::StretchBlt(YRect destRect, const YDC& source, YRect sourceRect, DWORD rop)
+{
+    const int32_t dh = BlitHeight(destRect);
+    const int32_t sh = BlitHeight(sourceRect);
+    if (!hdc_ || !source.hdc_ || dh <= 0 || sh <= 0)
+        return false;
+    return ::StretchBlt(hdc_, ToDeviceX(destRect.left), ToDeviceY(destRect.top), BlitWidth(destRect),
+                        dh * ySign_, source.hdc_, sourceRect.left, sourceRect.top, BlitWidth(sourceRect), sh,
+                        rop) != 0;
+}
+
+bool YDC::InvertRect(YRect rect)
+{
+    if (!hdc_)
+        return false;
+    YwNormalizeRect(rect);
+    const RECT r{rect.left, rect.top, rect.right, rect.bottom};
+    return ::InvertRect(hdc_, &r) != 0;
+}
+
+YRect YDC::ScrollRect(YRect rect, int32_t dx, int32_t dy)
+{
+    YRect uncovered(0, 0, -1, -1);
+    if (!hdc_)
+        return uncovered;
+    YwNormalizeRect(rect);
+    const RECT r{rect.left, rect.top, rect.right, rect.bottom};
+    RECT update{};
+    if (!ScrollDC(hdc_, dx, dy, &r, &r, nullptr, &update))
+        return uncovered;
+    uncovered.Set(update.left, update.top, update.right - 1, update.bottom - 1);
+    return uncovered;
+}

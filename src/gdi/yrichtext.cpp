@@ -1,0 +1,488 @@
+#include "gdi/yrichtext.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include "base/ychar.h"
+#include "base/ystylecode.h"
+#include "base/yutil.h"
+#include "gdi/yfont.h"
+#include "gdi/yformula.h"
+#include "gdi/ygdiobj.h"
+#include "gdi/yglyph.h"
+#include "gdi/ytextrun.h"
+
+namespace {
+
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kGrey = RGB(128, 128, 128);
+constexpr COLORREF kDarkGrey = RGB(64, 64, 64);
+
+// What a font of a run is made of; a new font is made only when one of these changes.
+struct FontKey {
+    uint8_t tag = 0;
+    uint32_t bits = 0;
+    int32_t height = 0;
+    int32_t angle = 0;
+    YStr face;
+
+    bool Same(const FontKey& o) const
+    {
+        return tag == o.tag && bits == o.bits && height == o.height && angle == o.angle && YwStrEqual(face, o.face);
+    }
+};
+
+// One call of the renderer: the working style, the current font and the running extent.
+class Renderer {
+public:
+    Renderer(YDC& dc, const YTextStyle& style, bool draw, int depth)
+        : dc_(dc), work_(style), draw_(draw), depth_(depth), startHeight_(style.deviceHeight)
+    {
+    }
+
+    void Run(int32_t x, int32_t y, const uint8_t* text, int32_t length, uint8_t leadTag)
+    {
+        x0_ = x;
+        y0_ = y;
+        x_ = x;
+        SelectFont(leadTag);
+        extLeading_ = tm_.tmExternalLeading;
+        maxAscent_ = tm_.tmAscent;
+        maxDescent_ = tm_.tmDescent;
+
+        YTextRunWalker walker(text, length, leadTag);
+        YTextRun run;
+        while (walker.Next(run)) {
+            int32_t ascent = 0, descent = 0;
+            const int32_t width = DrawRun(run, x_, y, ascent, descent);
+            x_ += width;
+            total_ += width;
+            maxAscent_ = std::max(maxAscent_, ascent);
+            maxDescent_ = std::max(maxDescent_, descent);
+        }
+    }
+
+    void StoreExtent(YTextStyle& style) const
+    {
+        style.SetExtent(x0_, y0_, total_, extLeading_, maxAscent_, maxDescent_);
+    }
+
+private:
+    int32_t DrawRun(const YTextRun& run, int32_t x, int32_t y, int32_t& ascent, int32_t& descent)
+    {
+        switch (run.tag) {
+        case kYwTagStyle:
+            YwApplyInlineCodes(dc_, run.bytes, run.n, work_, startHeight_);
+            return 0;
+        case kYwTagFormula:
+            return Formula(run, x, y, ascent, descent);
+        case kYwTagMark:
+            return Marks(run, x, y);
+        case kYwTagControl:
+            return Controls(run, x, y);
+        default:
+            return Text(run.tag, run.bytes, run.n, x, y, ascent, descent);
+        }
+    }
+
+    // ---- Fonts
+
+    FontKey KeyFor(uint8_t tag) const
+    {
+        FontKey key;
+        key.tag = tag;
+        key.bits = work_.styleBits & (kYwEmphasisUnderline | kYwEmphasisBold | kYwEmphasisItalic | kYwEmphasisFontItalic);
+        key.height = work_.GetScaledHeight();
+        key.angle = work_.angle;
+        key.face = work_.faceName;
+        return key;
+    }
+
+    // Text that switches scripts word by word comes back to the same few fonts: they are
+    // kept, not made again for every run.
+    void SelectFont(uint8_t tag)
+    {
+        FontKey key = KeyFor(tag);
+        FontSlot* slot = nullptr;
+        for (FontSlot& f : fonts_)
+            if (f.font.GetHandle() && f.key.Same(key))
+                slot = &f;
+        if (!slot) {
+            slot = &fonts_[0];
+            for (FontSlot& f : fonts_)
+                if (f.used < slot->used)
+                    slot = &f;
+            YLogFont lf;
+            work_.BuildLogFont(tag, lf);
+            if (key.face.Length() > 0)
+                lf.SetFace(key.face);
+            lf.SetItalic((key.bits & kYwEmphasisItalic) != 0 || lf.Get().lfItalic);
+            lf.SetBold((key.bits & kYwEmphasisBold) != 0);
+            lf.SetUnderline((key.bits & kYwEmphasisUnderline) != 0);
+            lf.SetSize(key.height, 0);
+            lf.SetAngle(key.angle);
+            slot->font.CreateIndirect(lf);
+            slot->key = std::move(key);
+            slot->haveMetrics = false;
+        }
+        slot->used = ++clock_;
+        current_ = slot;
+        // Always: a nested call (a formula's parts) may have put the DC's own font back.
+        dc_.SelectObject(&slot->font);
+        if (!slot->haveMetrics) {
+            if (!GetTextMetricsA(dc_.GetHDC(), &slot->tm))
+                slot->tm = TEXTMETRICA{};
+            slot->haveMetrics = true;
+        }
+        tm_ = slot->tm;
+    }
+
+    void SelectPen(COLORREF colour)
+    {
+        pen_.Create(colour, 1);
+        dc_.SelectObject(&pen_);
+    }
+
+    // ---- Plain text
+
+    int32_t Text(uint8_t tag, const uint8_t* bytes, int32_t n, int32_t x, int32_t y, int32_t& ascent,
+                 int32_t& descent)
+    {
+        SelectFont(tag);
+        ascent = tm_.tmAscent;
+        descent = tm_.tmDescent;
+        HDC hdc = dc_.GetHDC();
+        const int32_t kind = YwCharsetCodeKind(tag);
+        SIZE size{};
+        if (kind == 0) {
+            const auto* chars = reinterpret_cast<const char*>(bytes);
+            if (!GetTextExtentPoint32A(hdc, chars, n, &size))
+                size.cx = 0;
+            if (draw_)
+                DrawTwice([&](int32_t dx, int32_t dy) {
+                    TextOutA(hdc, dc_.ToDeviceX(x + dx), dc_.ToDeviceY(y + dy), chars, n);
+                });
+            return size.cx;
+        }
+        std::vector<wchar_t> wide;
+        YwPackedRunToUtf16(tag, bytes, n, wide);
+        const int count = static_cast<int>(wide.size());
+        if (count > 0 && !GetTextExtentPoint32W(hdc, wide.data(), count, &size))
+            size.cx = 0;
+        if (draw_ && count > 0)
+            DrawTwice([&](int32_t dx, int32_t dy) {
+                TextOutW(hdc, dc_.ToDeviceX(x + dx), dc_.ToDeviceY(y + dy), wide.data(), count);
+            });
+        return size.cx;
+    }
+
+    // Embossed text is drawn in white and then in grey one pixel up and left.
+    template <typename Out>
+    void DrawTwice(Out out)
+    {
+        if (work_.styleBits & kYwEmphasisEmboss) {
+            dc_.SetTextColor(kWhite);
+            out(0, 0);
+            dc_.SetTextColor(kGrey);
+            out(-1, -1);
+        } else {
+            out(0, 0);
+        }
+    }
+
+    // ---- Formulas
+
+    int32_t Formula(const YTextRun& run, int32_t x, int32_t y, int32_t& ascent, int32_t& descent)
+    {
+        const YFormulaExtent base{0, tm_.tmAscent, tm_.tmDescent};
+        YFormulaExtent e;
+        if (run.malformed || depth_ >= kYwFormulaMaxDepth)
+            e = PlainText(run.bytes, run.n, x, y);
+        else
+            e = YwLayoutFormulaInText(dc_, x, y, run.bytes, run.n, work_, base, draw_, depth_, &current_->font);
+        ascent = e.ascent;
+        descent = e.descent;
+        return e.width;
+    }
+
+    YFormulaExtent PlainText(const uint8_t* bytes, int32_t n, int32_t x, int32_t y)
+    {
+        return YwDrawFormulaAsText(dc_, current_->font, x, y, bytes, n, draw_);
+    }
+
+    // ---- Mark characters
+
+    int32_t Marks(const YTextRun& run, int32_t x, int32_t y)
+    {
+        int32_t s = work_.GetScaledHeight();
+        if (s % 2 == 0)
+            ++s;
+        int32_t d = static_cast<int32_t>(s * 0.15);
+        if (d < 4)
+            d = 2;
+        const bool framed = work_.framedMarks;
+        const int32_t gap = work_.markGap;
+        const int32_t cell = s + gap;
+        const int32_t count = run.n / 2;
+        if (draw_ && count > 0 && s > 0) {
+            const COLORREF colour = dc_.GetTextColor();
+            YBrush brush(colour);
+            SelectPen(colour);
+            dc_.SelectObject(&brush);
+            const int32_t top = y - tm_.tmAscent + tm_.tmDescent / 2;
+            for (int32_t i = 0; i < count; ++i) {
+                const uint16_t code = static_cast<uint16_t>(run.bytes[2 * i] << 8 | run.bytes[2 * i + 1]);
+                const int32_t left = x + gap + i * cell;
+                if (framed) {
+                    dc_.DrawRectOutline(left, top, left + s - 1, top + s - 1);
+                    YwDrawGlyph(dc_, left + d, top + d, left + s - 1 - d, top + s - 1 - d, code, 0);
+                } else {
+                    YwDrawGlyph(dc_, left, top, left + s - 1, top + s - 1, code, 0);
+                }
+            }
+            brush.Release();
+        }
+        return count * cell;
+    }
+
+    // ---- Control characters
+
+    int32_t Controls(const YTextRun& run, int32_t x, int32_t y)
+    {
+        const int32_t ascent = tm_.tmAscent;
+        const int32_t h = tm_.tmAscent + tm_.tmDescent;
+        const int32_t top = y - ascent;
+        YFont labelFont;
+        {
+            YLogFont lf;
+            work_.BuildLogFont(kYwTagBasic, lf);
+            lf.SetSize(std::max(1, static_cast<int32_t>(0.8 * h)), 0);
+            lf.SetAngle(work_.angle);
+            labelFont.CreateIndirect(lf);
+        }
+        dc_.SelectObject(&labelFont);
+        int32_t width = 0;
+        for (int32_t i = 0; i < run.n; ++i) {
+            const uint8_t ch = run.bytes[i];
+            const int32_t cx = x + width;
+            int32_t cellWidth;
+            if (ch == ')') {
+                cellWidth = ((h + 4) / 2) * 3;
+                if (draw_) {
+                    SelectPen(kGrey);
+                    dc_.DrawRightArrow(YRect(cx + 1, top - 1, cx + 1 + cellWidth - 2 - 1, top - 1 + h));
+                }
+            } else if (ch == '*' || ch == '-' || ch == '@') {
+                cellWidth = (h + 4) / 2;
+                if (draw_) {
+                    SelectPen(ch == '*' ? RGB(0, 0, 255) : ch == '-' ? RGB(255, 0, 0) : kDarkGrey);
+                    dc_.DrawMarkArrow(YRect(cx, top - 1, cx + cellWidth - 1 - 1, top - 1 + h), 1);
+                }
+            } else {
+                char label[3];
+                snprintf(label, sizeof label, "%02X", static_cast<unsigned>(static_cast<uint8_t>(ch - 32)));
+                SIZE size{};
+                GetTextExtentPoint32A(dc_.GetHDC(), label, 2, &size);
+                const int32_t w = size.cx;
+                cellWidth = static_cast<int32_t>(1.2 * w);
+                if (cellWidth < w + 4)
+                    cellWidth += 4;
+                if (draw_) {
+                    SelectPen(dc_.GetTextColor());
+                    dc_.DrawRectOutline(cx, top - 1, cx + cellWidth - 1, top - 1 + h);
+                    const int32_t offset = std::max(1, (cellWidth - w) / 2);
+                    TextOutA(dc_.GetHDC(), dc_.ToDeviceX(cx + offset), dc_.ToDeviceY(y - 1), label, 2);
+                }
+            }
+            width += cellWidth;
+        }
+        labelFont.Release();
+        return width;
+    }
+
+    YDC& dc_;
+    YTextStyle work_;
+    bool draw_;
+    int depth_;
+    int32_t startHeight_;
+
+    struct FontSlot {
+        YFont font;
+        FontKey key;
+        TEXTMETRICA tm{};
+        bool haveMetrics = false;
+        uint32_t used = 0;
+    };
+    FontSlot fonts_[4];
+    FontSlot* current_ = nullptr;  // the font of the last text run
+    uint32_t clock_ = 0;
+    TEXTMETRICA tm_{};
+    YPen pen_;
+
+    int32_t x0_ = 0, y0_ = 0, x_ = 0;
+    int32_t total_ = 0;
+    int32_t extLeading_ = 0, maxAscent_ = 0, maxDescent_ = 0;
+};
+
+}  // namespace
+
+void YwPackedRunToUtf16(uint8_t tag, const uint8_t* bytes, int32_t n, std::vector<wchar_t>& out)
+{
+    const int32_t width = YwCharsetWidth(tag);
+    out.reserve(static_cast<size_t>(n / width) * (width == 4 ? 2 : 1));
+    for (int32_t i = 0; i + width <= n; i += width) {
+        uint32_t packed = 0;
+        for (int32_t k = 0; k < width; ++k)
+            packed = packed << 8 | bytes[i + k];
+        uint32_t code;
+        if (YwCharsetCodeKind(tag) == 4)
+            code = YwCharCodeUnpackQuad(packed);
+        else if (width == 4)
+            code = YwCharCodeUnpackWide(packed);
+        else
+            code = YwCharCodeUnpack(packed);
+        if (code > 0x10FFFF)
+            code = 0xFFFD;
+        if (code > 0xFFFF) {
+            code -= 0x10000;
+            out.push_back(static_cast<WCHAR>(0xD800 + (code >> 10)));
+            out.push_back(static_cast<WCHAR>(0xDC00 + (code & 0x3FF)));
+        } else {
+            out.push_back(static_cast<WCHAR>(code));
+        }
+    }
+}
+
+bool YwDrawRichTextBytes(YDC& dc, int32_t x, int32_t y, const uint8_t* text, int32_t length, uint8_t leadTag,
+                         YTextStyle& style, bool draw, int depth)
+{
+    if (!text || length < 1) {
+        style.SetExtent(x, y, 0, 0, 0, 0);
+        return true;
+    }
+    Renderer renderer(dc, style, draw, depth);
+    renderer.Run(x, y, text, length, leadTag);
+    renderer.StoreExtent(style);
+    return true;
+}
+
+bool YwDrawRichText(YDC& dc, int32_t x, int32_t y, const YStrRange& text, YTextStyle& style, bool draw)
+{
+    return YwDrawRichTextBytes(dc, x, y, text.GetData(), text.ValidBytes(), text.leadTag, style, draw, 0);
+}
+
+bool YwMeasureRichText(YDC& dc, const YStrRange& text, YTextStyle& style)
+{
+    return YwDrawRichText(dc, 0, 0, text, style, false);
+}
+
+bool YwDrawRichTextDefault(YDC& dc, int32_t x, int32_t y, const YStrRange& text)
+{
+    YTextStyle style(&dc);
+    return YwDrawRichText(dc, x, y, text, style, true);
+}
+
+void YwApplyInlineCodes(YDC& dc, const uint8_t* text, int32_t length, YTextStyle& style, int32_t startHeight)
+{
+    if (startHeight < 0)
+        startHeight = style.deviceHeight;
+    YStyleCodeReader reader(text, length);
+    YStyleCode code;
+    while (reader.Next(code)) {
+        switch (code.kind) {
+        case YStyleCode::kBackMode:
+            dc.SetBkMode(code.flag ? TRANSPARENT : OPAQUE);
+            break;
+        case YStyleCode::kReset:
+            dc.SetBkMode(TRANSPARENT);
+            dc.SetTextColor(kBlack);
+            dc.SetBkColor(kWhite);
+            style.Reset();
+            break;
+        case YStyleCode::kBackColor:
+            dc.SetBkColor(RGB(code.r, code.g, code.b));
+            break;
+        case YStyleCode::kTextColor:
+            dc.SetTextColor(RGB(code.r, code.g, code.b));
+            break;
+        case YStyleCode::kFace:
+            style.faceName = code.face;
+            break;
+        case YStyleCode::kHeight:
+            if (code.value == 0)
+                style.SetHeight(startHeight);
+            else
+                style.SetHeight(code.value);
+            break;
+        case YStyleCode::kPointSize:
+            if (code.value == 0)
+                style.SetHeight(startHeight);
+            else
+                style.SetPointSize(code.value);
+            break;
+        case YStyleCode::kEmphasis:
+            style.styleBits = code.flag ? style.styleBits | code.bit : style.styleBits & ~code.bit;
+            break;
+        }
+    }
+}
+
+YRect YwDrawRichTextInBox(YDC& dc, const YTextBox& box)
+{
+    const uint8_t* text = box.text.GetData();
+    const int32_t length = box.text.ValidBytes();
+    const int32_t B = box.rect.right - box.rect.left + 1;
+    const int32_t H = box.rect.bottom - box.rect.top + 1;
+    YTextStyle fresh(&dc);
+    YTextStyle& style = box.style ? *box.style : fresh;
+    if (!text || length < 1 || B < 1 || H < 1) {
+        style.SetExtent(box.rect.left, box.rect.top, 0, 0, 0, 0);
+        return YRect();
+    }
+    const uint8_t lead = box.text.leadTag;
+    YwDrawRichTextBytes(dc, 0, 0, text, length, lead, style, false);
+    const int32_t W = style.extent.width;
+    const int32_t A = style.extent.ascent;
+    const int32_t D = style.extent.descent;
+    const int32_t L = style.extent.externalLeading;
+
+    int32_t hx = 0;
+    switch (box.flags & 0xF) {
+    case kYwBoxCentre: hx = (B - W) / 2; break;
+    case kYwBoxRight: hx = B - W; break;
+    default: break;
+    }
+    int32_t vy = 0;
+    switch (box.flags & 0xF0) {
+    case kYwBoxMiddle: vy = (H - A) / 2 - L + A; break;
+    case kYwBoxTop: vy = A; break;
+    case kYwBoxBottom: vy = H - D; break;
+    default: break;
+    }
+    const int32_t x = box.rect.left + std::max(hx, 0) + box.dx;
+    const int32_t y = box.rect.top + std::max(vy, 0) + box.dy;
+
+    if (W > B && !(box.flags & kYwBoxNoShorten)) {
+        const int32_t count = YwTextCharCount(text, length, lead);
+        YTextStyle probe(style);
+        const int32_t fit = YwFitPrefix(count, B - 6, [&](int32_t n) {
+            YwDrawRichTextBytes(dc, 0, 0, text, YwTextPrefixBytes(text, length, lead, n), lead, probe, false);
+            return probe.extent.width;
+        });
+        const int32_t bytes = YwTextPrefixBytes(text, length, lead, fit > 0 ? fit : 1);
+        YwDrawRichTextBytes(dc, x, y, text, bytes, lead, style, true);
+        if (fit > 0) {
+            const int32_t end = x + style.extent.width;
+            for (int32_t dot = 1; dot <= 5; dot += 2)
+                dc.SetPixel(end + dot, y, kBlack);
+        }
+    } else {
+        YwDrawRichTextBytes(dc, x, y, text, length, lead, style, true);
+    }
+    return style.extent.bounds;
+}

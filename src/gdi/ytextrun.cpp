@@ -1,0 +1,94 @@
+#include "gdi/ytextrun.h"
+
+#include "base/ystylecode.h"
+
+YTextRunWalker::YTextRunWalker(const uint8_t* text, int32_t length, uint8_t leadTag)
+    : text_(text), n_(text && length > 0 ? length : 0), tag_(leadTag)
+{
+}
+
+bool YTextRunWalker::Next(YTextRun& run)
+{
+    while (!done_ && pos_ < n_) {
+        const uint8_t* p = text_ + pos_;
+        const int32_t left = n_ - pos_;
+        run = YTextRun{};
+        run.tag = tag_;
+        run.bytes = p;
+        if (tag_ == kYwTagFormula) {
+            const int32_t end = YwFindGroupEnd(p, left);
+            if (end == 0) {
+                run.n = left;
+                run.malformed = true;
+                pos_ = n_;
+            } else if (p[end - 1] == 0) {
+                run.n = end - 1;
+                run.malformed = true;  // a NUL came before the closing byte
+                pos_ += end - 1;
+            } else {
+                run.n = end - 1;
+                pos_ += end;
+            }
+        } else {
+            run.n = YwFindEscOrEnd(p, left) - 1;
+            pos_ += run.n;
+            const int32_t width = YwCharsetWidth(tag_);
+            if (tag_ != kYwTagStyle)
+                run.n -= run.n % width;  // a cut character is no character
+        }
+        run.end = pos_;
+
+        // What follows: a switch gives the next tag, a group opening keeps the tag,
+        // anything else (a NUL, a cut switch, the end) ends the text.
+        if (pos_ < n_ && text_[pos_] == kYwEsc && n_ - pos_ >= 3) {
+            tag_ = text_[pos_ + 1];
+            pos_ += 3;
+        } else if (pos_ < n_ && text_[pos_] == kYwGroupOpen) {
+            ++pos_;
+        } else {
+            done_ = true;
+        }
+        if (run.n > 0)
+            return true;
+    }
+    return false;
+}
+
+int32_t YwRunCharCount(const YTextRun& run)
+{
+    if (run.tag == kYwTagStyle || run.n < 1)
+        return 0;
+    if (run.tag == kYwTagFormula)
+        return 1;
+    return run.n / YwCharsetWidth(run.tag);
+}
+
+int32_t YwTextCharCount(const uint8_t* text, int32_t length, uint8_t leadTag)
+{
+    YTextRunWalker walker(text, length, leadTag);
+    YTextRun run;
+    int32_t count = 0;
+    while (walker.Next(run))
+        count += YwRunCharCount(run);
+    return count;
+}
+
+int32_t YwTextPrefixBytes(const uint8_t* text, int32_t length, uint8_t leadTag, int32_t chars)
+{
+    YTextRunWalker walker(text, length, leadTag);
+    YTextRun run;
+    int32_t bytes = 0;
+    while (chars > 0 && walker.Next(run)) {
+        const int32_t count = YwRunCharCount(run);
+        if (count == 0)
+            continue;
+        if (chars >= count) {
+            chars -= count;
+            bytes = run.end;
+        } else {
+            bytes = static_cast<int32_t>(run.bytes - text) + chars * YwCharsetWidth(run.tag);
+            chars = 0;
+        }
+    }
+    return bytes;
+}

@@ -1,0 +1,389 @@
+#include "gdi/yrichtext.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/ystylecode.h"
+#include "base/ytext_fixture.h"
+#include "gdi/yfont.h"
+#include "gdi/yformula.h"
+#include "gdi/ygdi_testing.h"
+
+using ytest::Sw;
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+
+const std::string kKanji = "\x93\xfa\x96\x7b";  // two kanji in Shift-JIS
+const std::string kMixed = "Chart " + Sw(53, 32) + kKanji + Sw(32, 53) + " end";
+
+YStrRange Range(const std::string& bytes)
+{
+    YStrRange r;
+    r.InitOnBytes(bytes.data(), static_cast<int32_t>(bytes.size()));
+    return r;
+}
+
+// A font made outside the library the way a run's font should be, and what it measures.
+class RawFont {
+public:
+    RawFont(HDC hdc, const char* face, int32_t height, uint8_t charset, int weight = 0, bool italic = false,
+            bool underline = false)
+        : hdc_(hdc)
+    {
+        font_ = CreateFontA(-height, 0, 0, 0, weight, italic, underline, 0, charset, OUT_TT_PRECIS, 0, 0, 0, face);
+        old_ = SelectObject(hdc_, font_);
+        GetTextMetricsA(hdc_, &tm_);
+    }
+    ~RawFont()
+    {
+        SelectObject(hdc_, old_);
+        DeleteObject(font_);
+    }
+    int32_t Width(const std::string& s) const
+    {
+        SIZE size{};
+        GetTextExtentPoint32A(hdc_, s.data(), static_cast<int>(s.size()), &size);
+        return size.cx;
+    }
+    const TEXTMETRICA& Metrics() const { return tm_; }
+
+private:
+    HDC hdc_;
+    HFONT font_;
+    HGDIOBJ old_;
+    TEXTMETRICA tm_{};
+};
+
+class RichText : public YLiveObjectsTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(dc_.AttachHDC(canvas_.Hdc(), kYwDCBorrowed)); }
+    void TearDown() override
+    {
+        dc_.Release();
+        YLiveObjectsTest::TearDown();
+    }
+
+    // Width, ascent and descent of the text, measured.
+    YFormulaExtent Measure(const std::string& text, YTextStyle* with = nullptr)
+    {
+        YTextStyle style(&dc_);
+        if (with)
+            style = *with;
+        EXPECT_TRUE(YwMeasureRichText(dc_, Range(text), style));
+        return YFormulaExtent{style.extent.width, style.extent.ascent, style.extent.descent};
+    }
+    YFormulaExtent Draw(const std::string& text, int32_t x, int32_t y, YTextStyle* with = nullptr)
+    {
+        YTextStyle style(&dc_);
+        if (with)
+            style = *with;
+        EXPECT_TRUE(YwDrawRichText(dc_, x, y, Range(text), style, true));
+        return YFormulaExtent{style.extent.width, style.extent.ascent, style.extent.descent};
+    }
+    int32_t Height() { return YTextStyle(&dc_).GetScaledHeight(); }
+
+    YTestCanvas canvas_{480, 160};
+    YDC dc_;
+};
+
+void ExpectSame(const YFormulaExtent& a, const YFormulaExtent& b, const std::string& what)
+{
+    EXPECT_EQ(a.width, b.width) << what;
+    EXPECT_EQ(a.ascent, b.ascent) << what;
+    EXPECT_EQ(a.descent, b.descent) << what;
+}
+
+TEST_F(RichText, RunsAddUpAndDrawingAgreesWithMeasuring)
+{
+    const int32_t h = Height();
+    const YFormulaExtent latin = Measure("Chart ");
+    const YFormulaExtent kanji = Measure(Sw(53, 32) + kKanji);
+    const YFormulaExtent end = Measure(" end");
+    const YFormulaExtent all = Measure(kMixed);
+    EXPECT_EQ(all.width, latin.width + kanji.width + end.width);
+    EXPECT_EQ(all.ascent, std::max(latin.ascent, kanji.ascent));
+    EXPECT_EQ(all.descent, std::max(latin.descent, kanji.descent));
+
+    // Each run in the font of its tag: Arial for tag 32, MS Gothic in Shift-JIS for tag 53.
+    EXPECT_EQ(latin.width, RawFont(canvas_.Hdc(), "Arial", h, ANSI_CHARSET).Width("Chart "));
+    EXPECT_EQ(kanji.width, RawFont(canvas_.Hdc(), "MS Gothic", h, SHIFTJIS_CHARSET).Width(kKanji));
+
+    const YFormulaExtent drawn = Draw(kMixed, 20, 40);
+    ExpectSame(drawn, all, "drawn");
+    const YRect ink = canvas_.Bounds(kBlack);
+    EXPECT_GE(ink.left, 20);
+    EXPECT_LE(ink.right, 20 + all.width);
+    EXPECT_GE(ink.top, 40 - all.ascent);
+    EXPECT_LE(ink.bottom, 40 + all.descent);
+}
+
+TEST_F(RichText, JapaneseRunsDrawTheGlyphsOfAShiftJisFont)
+{
+    const int32_t h = Height();
+    Draw(Sw(53, 32) + kKanji, 10, 30);
+    YTestCanvas expected(canvas_.Width(), canvas_.Height());
+    {
+        RawFont font(expected.Hdc(), "MS Gothic", h, SHIFTJIS_CHARSET);
+        SetBkMode(expected.Hdc(), TRANSPARENT);
+        SetTextAlign(expected.Hdc(), TA_BASELINE);
+        TextOutA(expected.Hdc(), 10, 30, kKanji.data(), static_cast<int>(kKanji.size()));
+    }
+    EXPECT_GT(expected.Count(kBlack), 20);  // real glyphs, not empty boxes
+    for (int32_t y = 0; y < canvas_.Height(); ++y)
+        for (int32_t x = 0; x < 60; ++x)
+            ASSERT_EQ(canvas_.Pixel(x, y), expected.Pixel(x, y)) << x << "," << y;
+}
+
+std::string Codes(const std::string& codes) { return Sw(255, 32) + codes + Sw(32, 255); }
+
+TEST_F(RichText, StyleCodesChangeColoursFontAndEmphasis)
+{
+    const int32_t h = Height();
+    const HDC hdc = canvas_.Hdc();
+    const std::string word = "Wide text";
+
+    EXPECT_EQ(Measure(Codes("b+") + word).width, RawFont(hdc, "Arial", h, ANSI_CHARSET, 700).Width(word));
+    EXPECT_EQ(Measure(Codes("i+") + word).width, RawFont(hdc, "Arial", h, ANSI_CHARSET, 0, true).Width(word));
+    EXPECT_EQ(Measure(Codes("FC") + word).width, RawFont(hdc, "Courier New", h, ANSI_CHARSET).Width(word));
+    EXPECT_EQ(Measure(Codes("F<Times New Roman>") + word).width,
+              RawFont(hdc, "Times New Roman", h, ANSI_CHARSET).Width(word));
+    const RawFont tall(hdc, "Arial", 30, ANSI_CHARSET);
+    const YFormulaExtent big = Measure(Codes("H030") + word);
+    EXPECT_EQ(big.width, tall.Width(word));
+    EXPECT_EQ(big.ascent, tall.Metrics().tmAscent);
+    // 000 gives back the starting height; b- turns bold off again; 0 resets all.
+    EXPECT_EQ(Measure(Codes("H030") + "x" + Codes("H000b+b-") + word).width, tall.Width("x") + Measure(word).width);
+    EXPECT_EQ(Measure(Codes("b+i+FCH030") + "x" + Codes("0") + word).width,
+              Measure(Codes("b+i+FCH030") + "x").width + Measure(word).width);
+    EXPECT_EQ(Measure(Codes("h100") + word).width, RawFont(hdc, "Arial", 13, ANSI_CHARSET).Width(word));
+
+    // Colours: red text, then an opaque green background.
+    Draw(Codes("C09") + word, 10, 40);
+    EXPECT_GT(canvas_.Count(RGB(255, 0, 0)), 20);
+    EXPECT_EQ(canvas_.Count(kBlack), 0);
+    canvas_.Fill(kWhite);
+    dc_.SetTextColor(kBlack);
+    Draw(Codes("TOB#00FF00") + word, 10, 40);
+    const YFormulaExtent e = Measure(word);
+    EXPECT_GT(canvas_.Count(RGB(0, 255, 0)), e.width * (e.ascent + e.descent) / 2);
+    dc_.SetBkMode(TRANSPARENT);
+
+    // Embossed: white, then grey one pixel up and left; the text colour stays grey.
+    canvas_.Fill(RGB(192, 192, 192));
+    Draw(Codes("e+") + word, 10, 40);
+    EXPECT_GT(canvas_.Count(kWhite), 20);
+    EXPECT_GT(canvas_.Count(RGB(128, 128, 128)), 20);
+    EXPECT_EQ(canvas_.Count(kBlack), 0);
+    EXPECT_LT(canvas_.Bounds(RGB(128, 128, 128)).top, canvas_.Bounds(kWhite).top);
+    dc_.SetTextColor(kBlack);
+
+    // Underline adds ink below the text's own.
+    canvas_.Fill(kWhite);
+    Draw(word, 10, 40);
+    const YRect plain = canvas_.Bounds(kBlack);
+    canvas_.Fill(kWhite);
+    Draw(Codes("u+") + word, 10, 40);
+    EXPECT_GT(canvas_.Bounds(kBlack).bottom, plain.bottom - 1);
+    EXPECT_GT(canvas_.Count(kBlack), 0);
+}
+
+TEST_F(RichText, BoxShortensToTheLongestPrefixThatFits)
+{
+    const std::string text = "The quick brown fox jumps over the lazy dog";
+    const YFormulaExtent whole = Measure(text);
+    const int32_t B = whole.width / 2;
+    YTextStyle style(&dc_);
+    YTextBox box;
+    box.rect = YRect(10, 10, 10 + B - 1, 49);
+    box.text = Range(text);
+    box.style = &style;
+    box.flags = kYwBoxLeft | kYwBoxTop;
+    YwDrawRichTextInBox(dc_, box);
+
+    // The longest prefix narrower than B - 6, by the rule of trying every prefix.
+    size_t n = text.size() - 1;
+    while (n > 1 && Measure(text.substr(0, n)).width >= B - 6)
+        --n;
+    const int32_t w = Measure(text.substr(0, n)).width;
+    EXPECT_EQ(style.extent.width, w);
+    const int32_t y = 10 + whole.ascent;  // top-aligned: the baseline lies one ascent down
+    for (int32_t dot : {1, 3, 5})
+        EXPECT_EQ(canvas_.Pixel(10 + w + dot, y), kBlack) << dot;
+    EXPECT_EQ(canvas_.Pixel(10 + w + 2, y), kWhite);
+    EXPECT_EQ(canvas_.Pixel(10 + w + 7, y), kWhite);
+
+    // Drawn whole on request; a box too narrow for one character takes the first alone.
+    canvas_.Fill(kWhite);
+    box.flags |= kYwBoxNoShorten;
+    YwDrawRichTextInBox(dc_, box);
+    EXPECT_EQ(style.extent.width, whole.width);
+    box.flags = kYwBoxLeft;
+    box.rect = YRect(10, 10, 12, 49);
+    YwDrawRichTextInBox(dc_, box);
+    EXPECT_EQ(style.extent.width, Measure("T").width);
+
+    // Mixed scripts with a formula shorten at character boundaries too.
+    const std::string mixed = kMixed + Sw(254, 32) + "SUP" + Sw(32, 254) + "\x0f" "2\x0e\x0e" + Sw(32, 254) + kMixed;
+    box.text = Range(mixed);
+    box.rect = YRect(0, 0, Measure(mixed).width / 2, 40);
+    YwDrawRichTextInBox(dc_, box);
+    EXPECT_LT(style.extent.width, Measure(mixed).width / 2 - 6);
+    EXPECT_GT(style.extent.width, 0);
+}
+
+TEST_F(RichText, BoxAlignment)
+{
+    const std::string text = "Tavlin";
+    const YFormulaExtent e = Measure(text);
+    YTextStyle style(&dc_);
+    const struct {
+        uint32_t flags;
+        int32_t x, y;  // the pen position in a box at (100, 20) of 200 x 60
+    } cases[] = {
+        {kYwBoxCentre | kYwBoxMiddle, 100 + (200 - e.width) / 2, 20 + (60 - e.ascent) / 2 - style.extent.externalLeading + e.ascent},
+        {kYwBoxRight | kYwBoxTop, 100 + 200 - e.width, 20 + e.ascent},
+        {kYwBoxLeft | kYwBoxBottom, 100, 20 + 60 - e.descent},
+    };
+    for (const auto& c : cases) {
+        YTextBox box;
+        box.rect = YRect(100, 20, 299, 79);
+        box.text = Range(text);
+        box.style = &style;
+        box.flags = c.flags;
+        YwDrawRichTextInBox(dc_, box);
+        const YRect r = style.extent.bounds;
+        EXPECT_EQ(r.left, c.x) << c.flags;
+        EXPECT_EQ(r.top, c.y - e.ascent) << c.flags;
+    }
+}
+
+TEST_F(RichText, MarksControlsAndFormulasTakeTheirCells)
+{
+    // Marks: a 20-pixel height gives 21-pixel cells; framed, the glyph is inset by 2.
+    YTextStyle style(&dc_);
+    style.SetHeight(20);
+    style.framedMarks = true;
+    const std::string marks = Sw(253, 32) + "\x20\x21\x20\x22";
+    EXPECT_EQ(Measure(marks, &style).width, 2 * 21);
+    style.markGap = 3;
+    EXPECT_EQ(Measure(marks, &style).width, 2 * (21 + 3));
+    style.markGap = 0;
+    Draw(marks, 10, 40, &style);
+    EXPECT_GT(canvas_.Count(kBlack), 2 * 4 * 20);  // two outlines at least
+
+    // The framed cell of a filled block (glyph 4): the outline s by s, the glyph inset by d
+    // (2 for a 21-pixel cell, 4 for a 27-pixel one), so a ring inside the outline stays clear.
+    for (const int32_t height : {20, 27}) {
+        const int32_t s = height | 1, d = height == 20 ? 2 : 4;
+        canvas_.Fill(kWhite);
+        YTextStyle framed(&dc_);
+        framed.SetHeight(height);
+        framed.framedMarks = true;
+        Draw(Sw(253, 32) + "\x20\x24", 10, 60, &framed);
+        const TEXTMETRICA tm = RawFont(canvas_.Hdc(), "Arial", height, ANSI_CHARSET).Metrics();
+        const int32_t top = 60 - tm.tmAscent + tm.tmDescent / 2;
+        const YRect ink = canvas_.Bounds(kBlack);
+        EXPECT_EQ(ink.left, 10);
+        EXPECT_EQ(ink.top, top);
+        EXPECT_EQ(ink.right, 10 + s - 1);
+        EXPECT_EQ(ink.bottom, top + s - 1);
+        for (int32_t i = 1; i < d; ++i) {
+            EXPECT_EQ(canvas_.Pixel(10 + i, top + s / 2), kWhite) << height << " " << i;
+            EXPECT_EQ(canvas_.Pixel(10 + s / 2, top + s - 1 - i), kWhite) << height << " " << i;
+        }
+        EXPECT_EQ(canvas_.Pixel(10 + s / 2, top + s / 2), kBlack) << height;
+    }
+    canvas_.Fill(kWhite);
+
+    // Control characters: a line feed is a blue arrow one cell wide, byte 59 the framed
+    // label 1B.
+    const TEXTMETRICA tm = RawFont(canvas_.Hdc(), "Arial", Height(), ANSI_CHARSET).Metrics();
+    const int32_t lineHeight = tm.tmAscent + tm.tmDescent;
+    EXPECT_EQ(Measure(Sw(252, 32) + "*").width, (lineHeight + 4) / 2);
+    EXPECT_EQ(Measure(Sw(252, 32) + ")").width, ((lineHeight + 4) / 2) * 3);
+    const int32_t label = RawFont(canvas_.Hdc(), "Arial", static_cast<int32_t>(0.8 * lineHeight), ANSI_CHARSET)
+                              .Width("1B");
+    int32_t cell = static_cast<int32_t>(1.2 * label);
+    if (cell < label + 4)
+        cell += 4;
+    EXPECT_EQ(Measure(Sw(252, 32) + ";").width, cell);
+    canvas_.Fill(kWhite);
+    Draw(Sw(252, 32) + "*", 10, 40);
+    EXPECT_GT(canvas_.Count(RGB(0, 0, 255)), lineHeight / 2);
+
+    // A superscript after x: the group measured at 8/10, with a margin of 2 on each side.
+    YTextStyle small(&dc_);
+    small.SetScale(8, 10);
+    const std::string sup = "x" + Sw(254, 32) + "SUP" + Sw(32, 254) + "\x0f" "2\x0e\x0e" + Sw(32, 254);
+    EXPECT_EQ(Measure(sup).width, Measure("x").width + Measure("2", &small).width + 4);
+    ExpectSame(Measure(sup), Draw(sup, 10, 60), "superscript");
+}
+
+TEST_F(RichText, PackedCodesAboveThePlaneKeepIt)
+{
+    const struct {
+        uint32_t code;
+        uint8_t tag;
+        std::wstring wide;
+    } cases[] = {
+        {0x1F600, kYwTagUnicode32, L"\xD83D\xDE00"},
+        {0x10FFFF, kYwTagUnicode32, L"\xDBFF\xDFFF"},
+        {0x4E00, kYwTagUnicode32, L"\x4E00"},
+        {0x3B1, 36, L"\x3B1"},
+        {0x9F8, kYwTagUnicode16_2, L"\x9F8"},
+    };
+    for (const auto& c : cases) {
+        const YChar ch = YwCharPack(c.code, c.tag);
+        ASSERT_EQ(ch.tag, c.tag) << c.code;
+        uint8_t bytes[4];
+        const int n = YwCharEncode(ch, bytes, sizeof bytes, false);
+        std::vector<wchar_t> out;
+        YwPackedRunToUtf16(ch.tag, bytes, n, out);
+        EXPECT_EQ(std::wstring(out.begin(), out.end()), c.wide) << c.code;
+    }
+}
+
+TEST_F(RichText, MalformedTextsAreBounded)
+{
+    std::string deep = "x";
+    for (int i = 0; i < 40; ++i)
+        deep += Sw(254, 32) + "SUP" + Sw(32, 254) + "\x0f" "y";
+    for (int i = 0; i < 40; ++i)
+        deep += "\x0e\x0e" + Sw(32, 254);
+    const std::string cases[] = {
+        "ab\x1b",
+        "ab\x1b\x35",
+        "ab" + Sw(53, 32) + "\x93",                                     // half a kanji
+        "ab" + Sw(254, 32) + "FRC" + Sw(32, 254) + "\x0f" "a\x0e\x0f" "b",  // never closed
+        "ab" + Sw(254, 32) + "TBL999999[]" + Sw(32, 254) + "\x0f" "a\x0e\x0e",
+        "ab" + Sw(254, 32) + "ROT" + Sw(32, 254) + "\x0f\x0f\x0f\x0f",
+        "ab" + Sw(255, 32) + "C#12" ,
+        "ab" + Sw(253, 32) + "\x20",
+        "\x0e\x0f\x0e" "ab",
+        deep,
+    };
+    for (const std::string& text : cases) {
+        ytest::GuardPage guard;
+        ASSERT_TRUE(guard.Ok());
+        const char* p = guard.Place(text);
+        YStrRange range;
+        range.InitOnBytes(p, static_cast<int32_t>(text.size()));
+        YTextStyle measured(&dc_), drawn(&dc_);
+        EXPECT_TRUE(YwMeasureRichText(dc_, range, measured));
+        EXPECT_TRUE(YwDrawRichText(dc_, 0, 40, range, drawn, true));
+        EXPECT_EQ(measured.extent.width, drawn.extent.width);
+        EXPECT_GT(measured.extent.width, 0);
+        YTextBox box;
+        box.rect = YRect(0, 0, 20, 40);
+        box.text = range;
+        box.style = &drawn;
+        YwDrawRichTextInBox(dc_, box);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+#include "gdi/ytextrun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "base/ytext_fixture.h"
+
+using ytest::Sw;
+
+namespace {
+
+std::string Runs(const std::string& text, uint8_t leadTag = kYwTagBasic)
+{
+    ytest::GuardPage guard;
+    EXPECT_TRUE(guard.Ok());
+    const auto* p = reinterpret_cast<const uint8_t*>(guard.Place(text));
+    YTextRunWalker walker(p, static_cast<int32_t>(text.size()), leadTag);
+    YTextRun run;
+    std::string out;
+    while (walker.Next(run)) {
+        out += "[" + std::to_string(run.tag) + (run.malformed ? "!" : "") + ":" +
+               std::string(reinterpret_cast<const char*>(run.bytes), static_cast<size_t>(run.n)) + "]";
+    }
+    return out;
+}
+
+const std::string kSup = Sw(254, 32) + "SUP" + Sw(32, 254) + "\x0f" "2\x0e\x0e";
+
+TEST(TextRunWalker, HandsOutRunsByTagWithFormulasWhole)
+{
+    const struct {
+        std::string text;
+        std::string runs;
+    } cases[] = {
+        {"", ""},
+        {"ab", "[32:ab]"},
+        {"ab" + Sw(53, 32) + "\x82\xA0" + Sw(32, 53) + "c", "[32:ab][53:\x82\xA0][32:c]"},
+        {Sw(255, 32) + "b+" + Sw(32, 255) + "x", "[255:b+][32:x]"},
+        {"x" + kSup + Sw(32, 254) + "y", "[32:x][254:SUP" + Sw(32, 254) + "\x0f" "2\x0e][32:y]"},
+        // A group opening after a formula keeps the tag: a second formula follows.
+        {Sw(254, 32) + "SUB" + Sw(32, 254) + "\x0f" "a\x0e\x0e\x0f" "SUP" + Sw(32, 254) + "\x0f" "b\x0e\x0e",
+         "[254:SUB" + Sw(32, 254) + "\x0f" "a\x0e][254:SUP" + Sw(32, 254) + "\x0f" "b\x0e]"},
+        // Cut short: a switch, a two-byte character, a formula, a NUL.
+        {"ab\x1b\x35", "[32:ab]"},
+        {"ab\x1b", "[32:ab]"},
+        {"ab" + Sw(53, 32) + "\x82\xA0\x82", "[32:ab][53:\x82\xA0]"},
+        {"ab" + Sw(53, 32) + "\x82", "[32:ab]"},
+        {"x" + Sw(254, 32) + "SUP" + Sw(32, 254) + "\x0f" "2", "[32:x][254!:SUP" + Sw(32, 254) + "\x0f" "2]"},
+        {"x" + Sw(254, 32) + "SUP" + std::string("\0\x0e", 2) + "y", "[32:x][254!:SUP]"},
+        {std::string("ab\0cd", 5), "[32:ab]"},
+        {"ab\x0e" "cd", "[32:ab\x0e" "cd]"},  // a stray 14 outside a formula is text
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Runs(c.text), c.runs) << c.text;
+    EXPECT_EQ(Runs("\x82\xA0", 53), "[53:\x82\xA0]");
+}
+
+TEST(TextRunWalker, CountsCharactersAndCutsPrefixes)
+{
+    const std::string text = Sw(255, 32) + "b+" + Sw(32, 255) + "ab" + Sw(53, 32) + "\x82\xA0\x82\xA1" + Sw(32, 53) +
+                             "c" + kSup + Sw(32, 254) + "d";
+    const auto* p = reinterpret_cast<const uint8_t*>(text.data());
+    const auto n = static_cast<int32_t>(text.size());
+    EXPECT_EQ(YwTextCharCount(p, n, kYwTagBasic), 7);  // a b, two kanji, c, the formula, d
+
+    const size_t ab = 8, kanji = ab + 2 + 3, c = kanji + 4 + 3;
+    const size_t formula = c + 1 + kSup.size();
+    const struct {
+        int32_t chars;
+        size_t bytes;
+    } prefixes[] = {
+        {0, 0}, {1, ab + 1}, {2, ab + 2}, {3, kanji + 2}, {4, kanji + 4}, {5, c + 1}, {6, formula}, {7, text.size()},
+        {99, text.size()},
+    };
+    for (const auto& pr : prefixes)
+        EXPECT_EQ(YwTextPrefixBytes(p, n, kYwTagBasic, pr.chars), static_cast<int32_t>(pr.bytes)) << pr.chars;
+}
+
+TEST(FitPrefix, FindsWhatTheLongestFirstRuleFindsWithFewShortMeasurements)
+{
+    // Prefix widths of characters 1..count with widths from a small repeating pattern and
+    // some zero-width characters.
+    const int widths[] = {7, 3, 0, 12, 5, 5, 1, 9, 0, 4};
+    for (int32_t count : {1, 2, 3, 5, 17, 100, 1000, 10000}) {
+        std::vector<int32_t> prefix(static_cast<size_t>(count) + 1, 0);
+        for (int32_t i = 1; i <= count; ++i)
+            prefix[static_cast<size_t>(i)] = prefix[static_cast<size_t>(i - 1)] + widths[i % 10];
+        for (int32_t limit : {0, 1, 6, 8, 10, 11, 34, 100, 999, 5000, 1000000}) {
+            int32_t expected = 0;
+            for (int32_t k = count - 1; k >= 1; --k)
+                if (prefix[static_cast<size_t>(k)] < limit) {
+                    expected = k;
+                    break;
+                }
+            int32_t calls = 0, longest = 0;
+            const int32_t got = YwFitPrefix(count, limit, [&](int32_t k) {
+                EXPECT_GE(k, 1);
+                EXPECT_LE(k, count - 1);
+                ++calls;
+                longest = std::max(longest, k);
+                return prefix[static_cast<size_t>(k)];
+            });
+            EXPECT_EQ(got, expected) << count << " " << limit;
+            EXPECT_LE(calls, 2 * 15 + 2) << count << " " << limit;
+            EXPECT_LE(longest, std::max(2 * expected + 2, 1)) << count << " " << limit;
+        }
+    }
+}
+
+}  // namespace
