@@ -1,5 +1,13 @@
 #include "win/ywin.h"
 
+#include <imm.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "base/ystrconv.h"
 #include "gdi/ypalette.h"
 
 // ---- YWin1: painting ----
@@ -123,12 +131,224 @@ LRESULT YWin1::HandleMessage(YWinMessage* message)
 
 // ---- YWin2: mouse ----
 
+YWin2::YWin2() : clientCursor_(YwLoadArrowCursor()) {}
+
+bool YWin2::TranslateMouseEvent(YWinMessage* message, YMouseEvent* event)
+{
+    const UINT m = message->message;
+    POINT p{static_cast<int16_t>(LOWORD(message->lParam)), static_cast<int16_t>(HIWORD(message->lParam))};
+    const bool wheel = m == WM_MOUSEWHEEL || m == WM_MOUSEHWHEEL;
+    if (wheel && hwnd_)
+        ::ScreenToClient(hwnd_, &p);
+    // A point is inside when leftMargin <= x <= (client width - 1) - rightMargin, both
+    // ends included, and the same for y; the capture holder gets every point.
+    if (!HoldsCapture()) {
+        const YRect c = GetClientRect();
+        if (p.x < c.left + marginLeft_ || p.x > c.right - marginRight_ || p.y < c.top + marginTop_ ||
+            p.y > c.bottom - marginBottom_)
+            return false;
+    }
+    event->x = p.x - marginLeft_;
+    event->y = p.y - marginTop_;
+    event->modifiers = static_cast<uint16_t>(event->modifiers & ~(kYwModShift | kYwModCtrl));
+    event->buttons = static_cast<uint16_t>(event->buttons & ~YMouseEvent::kHeldMask);
+    event->wheel = 0;
+    event->hwheel = 0;
+    uint16_t eventButton = YMouseEvent::kEventNone;
+    switch (m) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+        eventButton = YMouseEvent::kEventLeft;
+        event->buttons |= YMouseEvent::kLeft;
+        break;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+        eventButton = YMouseEvent::kEventRight;
+        event->buttons |= YMouseEvent::kRight;
+        break;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+        eventButton = YMouseEvent::kEventMiddle;
+        event->buttons |= YMouseEvent::kMiddle;
+        break;
+    default:
+        break;
+    }
+    event->SetEventButton(eventButton);
+    WPARAM keys = message->wParam;
+    if (m == WM_MOUSEWHEEL)
+        event->wheel = static_cast<int16_t>(HIWORD(message->wParam));
+    if (m == WM_MOUSEHWHEEL)
+        event->hwheel = static_cast<int16_t>(HIWORD(message->wParam));
+    if (wheel)
+        keys = LOWORD(message->wParam);
+    if (keys & MK_SHIFT)
+        event->modifiers |= kYwModShift;
+    if (keys & MK_CONTROL)
+        event->modifiers |= kYwModCtrl;
+    if (keys & MK_LBUTTON)
+        event->buttons |= YMouseEvent::kLeft;
+    if (keys & MK_MBUTTON)
+        event->buttons |= YMouseEvent::kMiddle;
+    if (keys & MK_RBUTTON)
+        event->buttons |= YMouseEvent::kRight;
+    return true;
+}
+
+LRESULT YWin2::DeliverMouse(YWinMessage* message, void (YWin2::*slot)(YMouseEvent))
+{
+    YMouseEvent event;
+    event.Assign(lastMouse_);
+    if (!TranslateMouseEvent(message, &event))
+        return 0;
+    lastMouse_.Assign(event);
+    (this->*slot)(event);
+    return 0;
+}
+
+YPoint YWin2::FramePoint(const YWinMessage* message) const
+{
+    YPoint p(static_cast<int16_t>(LOWORD(message->lParam)), static_cast<int16_t>(HIWORD(message->lParam)));
+    ClientToScreen(p);
+    const YRect w = GetWindowRect();
+    return YPoint(p.x - w.left, p.y - w.top);
+}
+
 LRESULT YWin2::HandleMessage(YWinMessage* message)
 {
-    return YWin1::HandleMessage(message);
+    switch (message->message) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+        return DeliverMouse(message, &YWin2::OnButtonDown);
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+        if (mouseFlags_ & kMouseFrameButtonMask)
+            return OnFrameButtonUp(*message, FramePoint(message));
+        return DeliverMouse(message, &YWin2::OnButtonUp);
+    case WM_MOUSEMOVE:
+        if (mouseFlags_ & kMouseFrameButtonMask)
+            return OnFrameMouseMove(*message, FramePoint(message));
+        return DeliverMouse(message, static_cast<void (YWin2::*)(YMouseEvent)>(&YWin2::OnMouseMove));
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+        return DeliverMouse(message, (mouseFlags_ & kMouseDoubleClicks) ? &YWin2::OnDoubleClick : &YWin2::OnButtonDown);
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+        return DeliverMouse(message, &YWin2::OnMouseWheel);
+    case WM_PARENTNOTIFY: {
+        const UINT event = LOWORD(message->wParam);
+        if (event == WM_LBUTTONDOWN || event == WM_RBUTTONDOWN || event == WM_MBUTTONDOWN) {
+            YMouseEvent child;
+            if (event == WM_LBUTTONDOWN) {
+                child.buttons = YMouseEvent::kLeft;
+                child.SetEventButton(YMouseEvent::kEventLeft);
+            } else if (event == WM_RBUTTONDOWN) {
+                child.buttons = YMouseEvent::kRight;
+                child.SetEventButton(YMouseEvent::kEventRight);
+            } else {
+                child.buttons = YMouseEvent::kMiddle;
+                child.SetEventButton(YMouseEvent::kEventMiddle);
+            }
+            OnChildButtonDown(child);
+        }
+        return YWin1::HandleMessage(message);
+    }
+    case WM_CAPTURECHANGED:
+        OnCaptureChanged();
+        return 0;
+    case WM_SETCURSOR:
+        if (LOWORD(message->lParam) != HTCLIENT)
+            return YWin1::HandleMessage(message);
+        if (clientCursor_)
+            SetCursor(clientCursor_);
+        return 0;
+    case WM_MOUSEACTIVATE: {
+        if (!(flags3_ & kActivatable))
+            return MA_NOACTIVATE;
+        bool activate = false;
+        OnMouseActivate(&activate);
+        if (activate)
+            return MA_ACTIVATE;
+        return DefaultHandler(message);
+    }
+    default:
+        return YWin1::HandleMessage(message);
+    }
+}
+
+void YWin2::PassFocus()
+{
+    if (!(flags3_ & kTakesFocus) && parent_)
+        parent_->PassFocus();
 }
 
 // ---- YWin3: keyboard ----
+
+namespace {
+
+// Owner routing stops here: an owner chain that loops must not recurse without end.
+constexpr int kMaxOwnerHops = 64;
+int gOwnerHops = 0;
+
+bool SystemImeResult(HWND hwnd, YStr* text)
+{
+    HIMC context = ImmGetContext(hwnd);
+    if (!context)
+        return false;
+    bool got = false;
+    const LONG bytes = ImmGetCompositionStringW(context, GCS_RESULTSTR, nullptr, 0);
+    if (bytes > 0) {
+        std::wstring wide(static_cast<size_t>(bytes) / sizeof(wchar_t), L'\0');
+        const LONG read = ImmGetCompositionStringW(context, GCS_RESULTSTR, &wide[0], static_cast<DWORD>(bytes));
+        if (read > 0) {
+            wide.resize(static_cast<size_t>(read) / sizeof(wchar_t));
+            YwStrFromUtf16(*text, wide.c_str(), YwCachedKeyboardCharset());
+            got = text->CharCount() > 0;
+        }
+    }
+    ImmReleaseContext(hwnd, context);
+    return got;
+}
+
+YwImeResultReader gImeResultReader = &SystemImeResult;
+
+bool KeyHeld(int key)
+{
+    return (GetKeyState(key) & 0x8000) != 0;
+}
+
+// The ids of a tab-order text: decimal numbers separated by "," or blanks.
+std::vector<std::string> TabOrderIds(const YStr& text)
+{
+    std::vector<std::string> ids;
+    std::string current;
+    const uint8_t* b = text.Buffer();
+    for (int32_t i = 0; b && i < text.Length(); ++i) {
+        const char c = static_cast<char>(b[i]);
+        if (c == ',' || c == ' ' || c == '\t') {
+            if (!current.empty())
+                ids.push_back(current);
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.empty())
+        ids.push_back(current);
+    return ids;
+}
+
+}  // namespace
+
+void YwSetImeResultReader(YwImeResultReader reader)
+{
+    gImeResultReader = reader ? reader : &SystemImeResult;
+}
+
+YWin3::YWin3() : keyboardCharset_(YwKeyboardCharset()) {}
 
 LRESULT YWin3::HandleMessage(YWinMessage* message)
 {
@@ -138,18 +358,329 @@ LRESULT YWin3::HandleMessage(YWinMessage* message)
     case WM_CHAR:
         OnKeyMessage(message);
         return 0;
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR:
+        if (!(keyFlags_ & kKeySysKeys))
+            return YWin2::HandleMessage(message);
+        OnKeyMessage(message);
+        return 0;
+    case WM_ACTIVATE: {
+        // The default puts the focus on an activated window; PassFocus may then move it
+        // on to the window's tab stop.
+        DefaultHandler(message);
+        PassFocus();
+        const int32_t state = LOWORD(message->wParam);
+        if (state == WA_INACTIVE)
+            OnDeactivate();
+        else
+            OnActivate(state);
+        return 0;
+    }
+    case WM_SETFOCUS:
+        keyFlags_ |= kKeyHasFocus;
+        keyboardCharset_ = YwCachedKeyboardCharset();
+        PassFocus();
+        OnSetFocus();
+        if (parent_)
+            parent_->OnChildFocus(this);
+        return 0;
+    case WM_KILLFOCUS:
+        keyFlags_ &= static_cast<uint16_t>(~kKeyHasFocus);
+        OnKillFocus();
+        return 0;
+    case WM_INPUTLANGCHANGE:
+        keyboardCharset_ = YwKeyboardCharset();
+        YwSetCachedKeyboardCharset(keyboardCharset_);
+        OnInputLangChange();
+        return YWin2::HandleMessage(message);
+    case WM_IME_STARTCOMPOSITION:
+        OnImeNotify(kImeStart);
+        keyState_ |= kStateComposing;
+        return YWin2::HandleMessage(message);
+    case WM_IME_ENDCOMPOSITION:
+        OnImeNotify(kImeEnd);
+        keyState_ &= static_cast<uint16_t>(~kStateComposing);
+        return YWin2::HandleMessage(message);
+    case WM_IME_COMPOSITION:
+        return HandleImeComposition(message);
     default:
         return YWin2::HandleMessage(message);
     }
 }
 
+LRESULT YWin3::HandleImeComposition(YWinMessage* message)
+{
+    if (message->lParam == 0) {
+        OnImeNotify(kImeCompositionCleared);
+        return YWin2::HandleMessage(message);
+    }
+    if (message->lParam & GCS_RESULTSTR) {
+        OnImeNotify(kImeResult);
+        YStr text;
+        if (hwnd_ && gImeResultReader(hwnd_, &text)) {
+            bool handled = (keyFlags_ & kKeyHandledDefault) != 0;
+            OnCharInput(YChar(0, kYwTagBasic), &text, &handled);
+        }
+        return 0;
+    }
+    if (message->lParam & GCS_CURSORPOS)
+        OnImeNotify(kImeCursorPos);
+    if (message->lParam & CS_NOMOVECARET)
+        OnImeNotify(kImeNoMoveCaret);
+    return YWin2::HandleMessage(message);
+}
+
 void YWin3::OnKeyMessage(YWinMessage* message)
 {
     YWin0* target = YwGetKeyTarget();
-    if (target && target != this && target->GetClassLevel() >= kYwLevelWin3) {
-        static_cast<YWin3*>(target)->OnKeyMessage(message);
+    if (target && target != this) {
+        if (target->GetClassLevel() >= kYwLevelWin3)
+            static_cast<YWin3*>(target)->OnKeyMessage(message);
         return;
     }
+    const UINT m = message->message;
+    const auto raw = static_cast<uint16_t>(LOWORD(message->wParam));
+    const uint32_t key = YwNormalizeVirtualKey(raw);
+    const bool shift = KeyHeld(VK_SHIFT);
+    const bool ctrl = KeyHeld(VK_CONTROL);
+    const bool alt = (message->lParam & (1 << 29)) != 0;
+    int32_t kind = 0;
+    YChar character;
+    if (m == WM_KEYDOWN || m == WM_SYSKEYDOWN || m == WM_KEYUP || m == WM_SYSKEYUP) {
+        kind = (m == WM_KEYDOWN || m == WM_SYSKEYDOWN) ? kYwKeyDown : kYwKeyUp;
+        if (key == 0)
+            kind = kYwKeyRepeat;
+    } else if (m == WM_CHAR || m == WM_SYSCHAR) {
+        const auto code = static_cast<uint32_t>(message->wParam & 0xFFFF);
+        character = YwCharsetCodeKind(keyboardCharset_) != 0 ? YwCharFromUnicodeHint(code, keyboardCharset_)
+                                                             : YwCharFromUnicode(code, keyboardCharset_);
+        // Control characters (Enter, Backspace, Ctrl+letters) arrive as their keys.
+        if (character.tag < kYwTagRawByte && YwCharUnpack(character) >= 32)
+            kind = kYwKeyChar;
+    }
+    if (LOWORD(message->lParam) > 1)
+        kind |= kYwKeyRepeat;
+    YKeyEvent event(key, shift, ctrl, alt);
+    event.mapped = MapVirtualKeyA(raw, MAPVK_VK_TO_CHAR);
+    event.rawKey = raw;
+    DispatchKey(event, character, kind);
+}
+
+void YWin3::DispatchKey(YKeyEvent event, YChar character, int32_t kind)
+{
+    if ((keyState_ & kStateComposing) || (kind & kYwKeyRepeat)) {
+        keyState_ &= static_cast<uint16_t>(~kStateLoneMask);
+        return;
+    }
+    const bool anyModifier = event.modifiers != 0;
+    if (kind & kYwKeyDown) {
+        if (anyModifier && PreviewKey(this, event, true))
+            return;
+        keyState_ &= static_cast<uint16_t>(~kStateLoneMask);
+        if (event.key == VK_MENU)
+            keyState_ |= kStateAltAlone;
+        else if (event.key == VK_SHIFT)
+            keyState_ |= kStateShiftAlone;
+        else if (event.key == VK_CONTROL)
+            keyState_ |= kStateCtrlAlone;
+        if (childData_) {
+            if ((keyFlags_ & kKeyMnemonics) && event.Alt() && event.key != VK_MENU &&
+                !(event.key >= VK_F1 && event.key <= VK_F12)) {
+                if (FocusByMnemonic(event.key))
+                    return;
+            } else if ((keyFlags_ & kKeyTabOrder) && event.key == VK_TAB) {
+                FocusNextInTabOrder(event.Shift() ? 1 : 0);
+            }
+        }
+        bool handled = (keyFlags_ & kKeyHandledDefault) != 0;
+        OnKeyDown(event, &handled);
+        FilterSysKey(event, &handled);
+        if (!handled)
+            RouteToOwner(event, character, kind);
+        return;
+    }
+    if (kind & kYwKeyChar) {
+        if (anyModifier && PreviewKey(this, event, false))
+            return;
+        keyState_ &= static_cast<uint16_t>(~kStateLoneMask);
+        bool handled = (keyFlags_ & kKeyHandledDefault) != 0;
+        YStr text;
+        OnCharInput(character, &text, &handled);
+        FilterSysKey(event, &handled);
+        if (!handled)
+            RouteToOwner(event, character, kind);
+        keyState_ &= static_cast<uint16_t>(~(kStateShiftAloneMade | kStateCtrlAloneMade));
+        return;
+    }
+    if (kind & kYwKeyUp) {
+        bool handled = (keyFlags_ & kKeyHandledDefault) != 0;
+        YKeyEvent alone;
+        alone.CopyFrom(event);
+        if (event.key == VK_SHIFT) {
+            OnKeyUp(event, &handled);
+            if (keyState_ & kStateShiftAlone) {
+                keyState_ |= kStateShiftAloneMade;
+                alone.key = kYwKeyShiftAlone;
+                OnKeyDown(alone, &handled);
+            }
+        } else if (event.key == VK_CONTROL) {
+            OnKeyUp(event, &handled);
+            if (keyState_ & kStateCtrlAlone) {
+                keyState_ |= kStateCtrlAloneMade;
+                alone.key = kYwKeyCtrlAlone;
+                OnKeyDown(alone, &handled);
+            }
+        } else if (event.key == VK_MENU) {
+            OnKeyUp(event, &handled);
+            FilterSysKey(event, &handled);
+            if (keyState_ & kStateAltAlone) {
+                alone.key = kYwKeyAltAlone;
+                OnKeyDown(alone, &handled);
+            }
+        } else {
+            OnKeyUp(event, &handled);
+        }
+        if (GetOwner()) {
+            FilterSysKey(event, &handled);
+            if (!handled)
+                RouteToOwner(event, character, kind);
+        }
+        keyState_ &= static_cast<uint16_t>(~kStateLoneMask);
+    }
+}
+
+void YWin3::RouteToOwner(const YKeyEvent& event, const YChar& character, int32_t kind)
+{
+    YWin0* owner = GetOwner();
+    if (!owner || owner == this || owner->GetClassLevel() < kYwLevelWin3 || gOwnerHops >= kMaxOwnerHops)
+        return;
+    ++gOwnerHops;
+    static_cast<YWin3*>(owner)->DispatchKey(event, character, kind);
+    --gOwnerHops;
+}
+
+void YWin3::FilterSysKey(YKeyEvent event, bool* handled)
+{
+    if (keyFlags_ & kKeyOwnSysKeys)
+        return;
+    if ((event.key == VK_F4 && event.Alt()) || event.key == VK_MENU)
+        *handled = false;
+}
+
+void YWin3::TabToNextControl()
+{
+    YWin0* owner = GetOwner();
+    if (!owner || owner == this || owner->GetClassLevel() < kYwLevelWin3 || gOwnerHops >= kMaxOwnerHops)
+        return;
+    ++gOwnerHops;
+    static_cast<YWin3*>(owner)->DispatchKey(YKeyEvent(VK_TAB, false, false, false), YChar(0, kYwTagBasic),
+                                            kYwKeyDown);
+    --gOwnerHops;
+}
+
+void YWin3::PassFocus()
+{
+    YWin0* owner = GetOwner();
+    if (!childData_) {
+        if (!(flags3_ & kTakesFocus) && owner && owner != this && gOwnerHops < kMaxOwnerHops) {
+            ++gOwnerHops;
+            owner->PassFocus();
+            --gOwnerHops;
+        }
+        return;
+    }
+    if (keyFlags_ & kKeyFocusTabStop) {
+        FocusNextInTabOrder(-1);
+        return;
+    }
+    if ((flags3_ & kActivatable) && owner && owner != this && owner->GetClassLevel() >= kYwLevelWin3)
+        static_cast<YWin3*>(owner)->SyncTabOrderIndex(this);
+}
+
+bool YWin3::FocusNextInTabOrder(int32_t direction)
+{
+    if (!childData_ || !(keyFlags_ & kKeyTabOrder))
+        return false;
+    const std::vector<std::string> ids = TabOrderIds(childData_->tabOrder);
+    const auto n = static_cast<int32_t>(ids.size());
+    YWin0* owner = GetOwner();
+    if (n < 1) {
+        if ((keyFlags_ & kKeyNoTabWrap) && owner && owner != this && owner->GetClassLevel() >= kYwLevelWin3)
+            static_cast<YWin3*>(owner)->TabToNextControl();
+        return false;
+    }
+    int32_t p = childData_->tabPosition;
+    if (direction == 0)
+        ++p;
+    else if (direction == 1)
+        --p;
+    if (!(keyFlags_ & kKeyNoTabWrap)) {
+        if (p < 1)
+            p = n;
+        else if (p > n)
+            p = 1;
+    } else if (p > n) {
+        p = 0;
+    }
+    // The position is stored first: focusing the window itself comes back here through
+    // PassFocus, which must see the new position, not the control left behind.
+    if (p < 1)
+        p = 0;
+    childData_->tabPosition = p;
+    if (p < 1) {
+        SetFocus();
+        focusedTabId_ = 0;
+    } else {
+        const uint32_t id = static_cast<uint32_t>(std::strtoul(ids[static_cast<size_t>(p - 1)].c_str(), nullptr, 10));
+        for (YListNode* node = childData_->tabStops.GetHead(); node; node = node->next) {
+            auto* control = static_cast<YWin0*>(node->data);
+            if (!control || control->GetId() != id)
+                continue;
+            if ((control->GetFlags3() & kTakesFocus) && control->IsEnabled() && control->IsVisible()) {
+                control->SetFocus();
+                const uint16_t previous = focusedTabId_;
+                OnTabFocusChange(previous, static_cast<uint16_t>(id));
+                focusedTabId_ = static_cast<uint16_t>(id);
+            }
+            break;
+        }
+    }
+    return false;
+}
+
+bool YWin3::FocusByMnemonic(uint32_t key)
+{
+    if (!childData_)
+        return false;
+    const uint32_t wanted = key < 256 ? static_cast<uint32_t>(toupper(static_cast<int>(key))) : key;
+    for (YListNode* node = childData_->tabStops.GetHead(); node; node = node->next) {
+        auto* control = static_cast<YWin0*>(node->data);
+        if (!control || control->GetMnemonic() == 0)
+            continue;
+        if (static_cast<uint32_t>(toupper(control->GetMnemonic())) != wanted)
+            continue;
+        if (control->IsEnabled() && control->IsVisible()) {
+            control->SetFocus();
+            return true;
+        }
+    }
+    return false;
+}
+
+void YWin3::SyncTabOrderIndex(YWin0* child)
+{
+    if (!childData_ || !child)
+        return;
+    const std::vector<std::string> ids = TabOrderIds(childData_->tabOrder);
+    const std::string wanted = std::to_string(child->GetId());
+    int32_t place = static_cast<int32_t>(ids.size()) + 1;
+    for (size_t i = 0; i < ids.size(); ++i)
+        if (ids[i] == wanted) {
+            place = static_cast<int32_t>(i) + 1;
+            break;
+        }
+    childData_->tabPosition = place;
 }
 
 // ---- YWin4: timers and commands ----

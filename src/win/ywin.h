@@ -7,7 +7,9 @@
 //   YWin   the window's own frame.
 #pragma once
 
+#include "base/ystr.h"
 #include "gdi/ydc.h"
+#include "win/yinput.h"
 #include "win/ywin0.h"
 
 class YWin1 : public YWin0 {
@@ -50,18 +52,153 @@ YDCWindow YwDCWindow(YWin0* window);
 
 class YWin2 : public YWin1 {
 public:
+    // Mouse flag word.
+    enum : uint16_t {
+        kMouseDoubleClicks = 0x1,   // double clicks are reported as such
+        kMouseOwnFrame = 0x2,       // the window draws its own caption
+        kMouseOwnFrameActive = 0x4, // ... in the active look
+        kMouseFrameButtonShift = 3, // the caption button being pressed (1-3), 0 none
+        kMouseFrameButtonMask = 0x38,
+    };
+
+    YWin2();
     int32_t GetClassLevel() const override { return kYwLevelWin2; }
     LRESULT HandleMessage(YWinMessage* message) override;
+    void PassFocus() override;
+
+    // Fills the event from a mouse message; false drops the message (a point in the
+    // margins while the window does not hold the capture).
+    virtual bool TranslateMouseEvent(YWinMessage* message, YMouseEvent* event);
+    virtual void OnButtonDown(YMouseEvent event) { (void)event; }
+    virtual void OnDoubleClick(YMouseEvent event) { (void)event; }
+    using YWin0::OnMouseMove;
+    virtual void OnMouseMove(YMouseEvent event) { (void)event; }
+    virtual void OnMouseWheel(YMouseEvent event) { (void)event; }
+    virtual void OnButtonUp(YMouseEvent event) { (void)event; }
+    virtual void OnCaptureChanged() {}
+    // A child window was clicked: only the button is known.
+    virtual void OnChildButtonDown(YMouseEvent event) { (void)event; }
+    // Set *activate to make the click activate the window.
+    virtual void OnMouseActivate(bool* activate) { (void)activate; }
+    // Mouse messages while a caption button of the own frame is pressed, and the frame's
+    // own mouse messages; the point is relative to the window rectangle.
+    virtual LRESULT OnFrameButtonDown(YWinMessage message, YPoint point) { (void)message; (void)point; return 0; }
+    virtual LRESULT OnFrameMouseMove(YWinMessage message, YPoint point) { (void)message; (void)point; return 0; }
+    virtual LRESULT OnFrameButtonUp(YWinMessage message, YPoint point) { (void)message; (void)point; return 0; }
+
+    // Null: the window leaves the cursor to the system.
+    void SetClientCursor(HCURSOR cursor) { clientCursor_ = cursor; }
+    HCURSOR GetClientCursor() const { return clientCursor_; }
+    void SetMouseFlags(uint16_t flags) { mouseFlags_ = flags; }
+    uint16_t GetMouseFlags() const { return mouseFlags_; }
+    const YMouseEvent& GetLastMouseEvent() const { return lastMouse_; }
+
+protected:
+    HCURSOR clientCursor_ = nullptr;
+    uint16_t mouseFlags_ = kMouseDoubleClicks;
+    YMouseEvent lastMouse_;
+
+private:
+    LRESULT DeliverMouse(YWinMessage* message, void (YWin2::*slot)(YMouseEvent));
+    YPoint FramePoint(const YWinMessage* message) const;
 };
 
 class YWin3 : public YWin2 {
 public:
+    // Key flag word.
+    enum : uint16_t {
+        kKeyFocusTabStop = 0x01,   // focusing the window focuses its current tab stop
+        kKeyNoTabWrap = 0x02,
+        kKeySysKeys = 0x04,        // system key messages are handled
+        kKeyHandledDefault = 0x08, // where "handled" starts; clear: unhandled keys go to the owner
+        kKeyMnemonics = 0x10,
+        kKeyTabOrder = 0x20,
+        kKeyOwnSysKeys = 0x40,     // Alt+F4 and Alt are not forced to the owner
+        kKeyHasFocus = 0x80,
+    };
+    // Key state word.
+    enum : uint16_t {
+        kStateAltAlone = 0x01,
+        kStateShiftAlone = 0x02,
+        kStateCtrlAlone = 0x04,
+        kStateLoneMask = 0x07,
+        kStateComposing = 0x08,
+        kStateShiftAloneMade = 0x20,
+        kStateCtrlAloneMade = 0x40,
+    };
+    // Codes of OnImeNotify.
+    enum : int32_t {
+        kImeStart = 1,
+        kImeEnd = 2,
+        kImeResult = 3,
+        kImeCompositionCleared = 4,
+        kImeCursorPos = 5,
+        kImeNoMoveCaret = 6,
+    };
+
+    YWin3();
     int32_t GetClassLevel() const override { return kYwLevelWin3; }
     LRESULT HandleMessage(YWinMessage* message) override;
+    bool HasFocus() const override { return (keyFlags_ & kKeyHasFocus) != 0; }
+    void PassFocus() override;
+
+    // Every key event of the window, and those its owned windows leave unhandled.
+    virtual void DispatchKey(YKeyEvent event, YChar character, int32_t kind);
     // Every key message of a window comes here; while a key target is set, it goes on to
     // the target instead.
     virtual void OnKeyMessage(YWinMessage* message);
+    // A key with a modifier, before anything else sees it; true takes it.
+    virtual bool PreviewKey(YWin0* window, YKeyEvent event, bool down)
+    {
+        (void)window;
+        (void)event;
+        (void)down;
+        return false;
+    }
+    // The owner moves on to its next control (this window has no tab order of its own).
+    virtual void TabToNextControl();
+    // Keeps Alt+F4 and Alt travelling to the owner.
+    virtual void FilterSysKey(YKeyEvent event, bool* handled);
+    virtual void OnImeNotify(int32_t code) { (void)code; }
+    // A typed character (text null or empty) or an IME result (character empty, text set).
+    virtual void OnCharInput(YChar character, YStr* text, bool* handled) { (void)character; (void)text; (void)handled; }
+    virtual void OnKeyDown(YKeyEvent event, bool* handled) { (void)event; (void)handled; }
+    virtual void OnKeyUp(YKeyEvent event, bool* handled) { (void)event; (void)handled; }
+    virtual void OnSetFocus() {}
+    virtual void OnKillFocus() {}
+    virtual void OnActivate(int32_t state) { (void)state; }
+    virtual void OnDeactivate() {}
+    virtual void OnTabFocusChange(uint16_t previousId, uint16_t newId) { (void)previousId; (void)newId; }
+    virtual void OnInputLangChange() {}
+    // direction 0 next, 1 previous, negative the current tab stop. Answers false.
+    virtual bool FocusNextInTabOrder(int32_t direction);
+    // Focuses the first enabled, visible control whose mnemonic is the key.
+    virtual bool FocusByMnemonic(uint32_t key);
+    // The tab position follows a control that took the focus another way.
+    virtual void SyncTabOrderIndex(YWin0* child);
+
+    void SetKeyFlags(uint16_t flags) { keyFlags_ = flags; }
+    uint16_t GetKeyFlags() const { return keyFlags_; }
+    uint16_t GetKeyState() const { return keyState_; }
+    uint16_t GetFocusedTabId() const { return focusedTabId_; }
+    uint8_t GetKeyboardCharset() const { return keyboardCharset_; }
+
+protected:
+    uint16_t keyFlags_ = 0x35;
+    uint16_t focusedTabId_ = 0;
+    uint8_t keyboardCharset_ = kYwTagBasic;
+    uint16_t keyState_ = 0;
+
+private:
+    LRESULT HandleImeComposition(YWinMessage* message);
+    // The owner's DispatchKey, when the owner has one (bounded against owner cycles).
+    void RouteToOwner(const YKeyEvent& event, const YChar& character, int32_t kind);
 };
+
+// The result text of an IME composition on the window; false when there is none. Tests
+// replace it (the display has no input method).
+using YwImeResultReader = bool (*)(HWND hwnd, YStr* text);
+void YwSetImeResultReader(YwImeResultReader reader);  // null restores the system's
 
 class YWin4 : public YWin3 {
 public:

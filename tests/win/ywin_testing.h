@@ -202,6 +202,64 @@ public:
     }
     bool recordDefault = false;  // messages that reach DefWindowProcW
     bool eraseHandled = false;
+
+    // Input: recorded only with recordInput, so that other tests' sequences stay as they are.
+    // Mouse calls read "OnButtonDown(x,y,modifiers,buttons)".
+    bool recordInput = false;
+    bool keyHandled = false;  // what the key and character calls answer
+    void RecordMouse(const char* call, const YMouseEvent& e)
+    {
+        if (recordInput)
+            Record(std::string(call) + "(" + std::to_string(e.x) + "," + std::to_string(e.y) + "," +
+                   std::to_string(e.modifiers) + "," + std::to_string(e.buttons) + ")");
+    }
+    void OnButtonDown(YMouseEvent e) override { RecordMouse("OnButtonDown", e); }
+    void OnButtonUp(YMouseEvent e) override { RecordMouse("OnButtonUp", e); }
+    void OnDoubleClick(YMouseEvent e) override { RecordMouse("OnDoubleClick", e); }
+    void OnMouseMove(YMouseEvent e) override { RecordMouse("OnMouseMove", e); }
+    using YWin::OnMouseMove;
+    void OnMouseWheel(YMouseEvent e) override
+    {
+        RecordMouse("OnMouseWheel", e);
+        if (recordInput)
+            Record("wheel(" + std::to_string(e.wheel) + "," + std::to_string(e.hwheel) + ")");
+    }
+    void OnChildButtonDown(YMouseEvent e) override { RecordMouse("OnChildButtonDown", e); }
+    void OnKeyDown(YKeyEvent e, bool* handled) override
+    {
+        if (recordInput)
+            Record("OnKeyDown(" + std::to_string(e.key) + ")");
+        if (keyHandled)
+            *handled = true;
+    }
+    void OnKeyUp(YKeyEvent e, bool* handled) override
+    {
+        if (recordInput)
+            Record("OnKeyUp(" + std::to_string(e.key) + ")");
+        if (keyHandled)
+            *handled = true;
+    }
+    void OnCharInput(YChar ch, YStr* text, bool* handled) override
+    {
+        if (recordInput)
+            Record("OnCharInput(" + std::to_string(YwCharUnpack(ch)) + "," +
+                   (text ? std::string(reinterpret_cast<const char*>(text->Buffer() ? text->Buffer() : reinterpret_cast<const uint8_t*>("")),
+                                       static_cast<size_t>(text->Length()))
+                         : std::string()) +
+                   ")");
+        if (keyHandled)
+            *handled = true;
+    }
+    void OnImeNotify(int32_t code) override
+    {
+        if (recordInput)
+            Record("OnImeNotify(" + std::to_string(code) + ")");
+    }
+    void OnTabFocusChange(uint16_t previousId, uint16_t newId) override
+    {
+        if (recordInput)
+            Record("OnTabFocusChange(" + std::to_string(previousId) + "," + std::to_string(newId) + ")");
+    }
 };
 
 // Checks at the end of a test that the window objects and handles it made are gone.
