@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "base/ytempdir_testing.h"
 #include "ychartpng.h"
 #include "ydatafile.h"
@@ -45,6 +47,10 @@ class PaletteMap : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Tests run side by side and make temporary files of their own: count only this test's.
+        CreateDirectoryW((dir_ / L"tmp").c_str(), nullptr);
+        SaveAndSet(L"TMP", savedTmp_);
+        SaveAndSet(L"TEMP", savedTemp_);
         std::string pack = YPackHeaderBytes(kYDataDocName, 257);
         // DMC: 3 x 2 cells; 0x000010 stands twice, 0x000020 is the old form of 0x0000AA.
         pack += YPackEntryBytes("C11", Png(3, 2, {0x10, 0x20, 0x30, 0x40, 0x10, 0x60}), 0, false);
@@ -58,8 +64,24 @@ protected:
         path_ = YTestStr(dir_ / L"VAZ5004.DAT");
     }
 
+    void TearDown() override
+    {
+        SetEnvironmentVariableW(L"TMP", savedTmp_.empty() ? nullptr : savedTmp_.c_str());
+        SetEnvironmentVariableW(L"TEMP", savedTemp_.empty() ? nullptr : savedTemp_.c_str());
+    }
+
+    void SaveAndSet(const wchar_t* name, std::wstring& saved)
+    {
+        wchar_t value[MAX_PATH + 1] = {};
+        if (GetEnvironmentVariableW(name, value, MAX_PATH + 1) <= MAX_PATH)
+            saved = value;
+        SetEnvironmentVariableW(name, (dir_ / L"tmp").c_str());
+    }
+
     YTestTempDir dir_;
     YStr path_;
+    std::wstring savedTmp_;
+    std::wstring savedTemp_;
 };
 
 }  // namespace
