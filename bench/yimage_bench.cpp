@@ -15,6 +15,8 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include "gdi/yimage_testing.h"
+
 #include "gdi/ydib.h"
 #include "gdi/yimagefile.h"
 
@@ -26,70 +28,21 @@ double Ms(std::chrono::steady_clock::time_point t0)
 }
 
 // A photograph's worth of structure: smooth gradients with some noise, RGB, top row first.
-std::vector<unsigned char> Picture(int width, int height)
+std::string Picture(int width, int height)
 {
-    std::vector<unsigned char> px(size_t(width) * height * 3);
+    std::string px(size_t(width) * height * 3, '\0');
     uint32_t x = 12345;
     for (int row = 0; row < height; ++row) {
         for (int col = 0; col < width; ++col) {
             x = x * 1664525u + 1013904223u;
             const int noise = int(x >> 29);
-            unsigned char* p = &px[(size_t(row) * width + col) * 3];
-            p[0] = static_cast<unsigned char>((col * 255 / width + noise) & 0xFF);
-            p[1] = static_cast<unsigned char>((row * 255 / height + noise) & 0xFF);
-            p[2] = static_cast<unsigned char>(((col + row) / 16 + noise) & 0xFF);
+            char* p = &px[(size_t(row) * width + col) * 3];
+            p[0] = static_cast<char>((col * 255 / width + noise) & 0xFF);
+            p[1] = static_cast<char>((row * 255 / height + noise) & 0xFF);
+            p[2] = static_cast<char>(((col + row) / 16 + noise) & 0xFF);
         }
     }
     return px;
-}
-
-std::string EncodePng(const std::vector<unsigned char>& px, int width, int height)
-{
-    std::string out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_set_write_fn(
-        png, &out,
-        [](png_structp p, png_bytep data, size_t n) {
-            static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<char*>(data), n);
-        },
-        nullptr);
-    png_set_compression_level(png, 3);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int row = 0; row < height; ++row)
-        png_write_row(png, &px[size_t(row) * width * 3]);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return out;
-}
-
-std::string EncodeJpeg(const std::vector<unsigned char>& px, int width, int height)
-{
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr error;
-    cinfo.err = jpeg_std_error(&error);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = JDIMENSION(width);
-    cinfo.image_height = JDIMENSION(height);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 90, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(&px[size_t(cinfo.next_scanline) * width * 3]);
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    std::string out(reinterpret_cast<char*>(buffer), size);
-    jpeg_destroy_compress(&cinfo);
-    free(buffer);
-    return out;
 }
 
 struct Reader {
@@ -175,9 +128,14 @@ int main(int argc, char** argv)
     const int width = argc > 1 ? std::atoi(argv[1]) : 4000;
     const int height = argc > 2 ? std::atoi(argv[2]) : 3000;
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
-    const std::vector<unsigned char> px = Picture(width, height);
-    const std::string png = EncodePng(px, width, height);
-    const std::string jpeg = EncodeJpeg(px, width, height);
+    const std::string px = Picture(width, height);
+    YTestPng picture;
+    picture.width = uint32_t(width);
+    picture.height = uint32_t(height);
+    for (int row = 0; row < height; ++row)
+        picture.rows.push_back(px.substr(size_t(row) * width * 3, size_t(width) * 3));
+    const std::string png = picture.Bytes();
+    const std::string jpeg = YTestJpeg(width, height, 3, px, 90);
     std::printf("%d x %d, best of %d runs; PNG %.1f MB, JPEG %.1f MB\n", width, height, runs, png.size() / 1048576.0,
                 jpeg.size() / 1048576.0);
     std::printf("%-6s %12s %12s %8s\n", "format", "loader ms", "library ms", "ratio");
