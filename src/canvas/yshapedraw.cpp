@@ -498,17 +498,38 @@ struct View {
     bool clipped;
 };
 
-// What one shape draws with.
+// What one shape draws with. The thin pen and the brush are made when first needed: most
+// shapes of a chart are lines that use neither.
 struct Tools {
     YDC& dc;
     YPen& pen1;
-    YBrush& brush;
+    YPen& pen2Object;
+    YBrush& brushObject;
     YBrush& noBrush;
+    COLORREF lineColour;
+    COLORREF fillColour;
     double penWidth;
     bool thread;
+    bool pen2Made = false;
+    bool brushMade = false;
+
+    YBrush& Brush()
+    {
+        if (!brushMade)
+            brushObject.Create(fillColour);
+        brushMade = true;
+        return brushObject;
+    }
+    YPen& Pen2()
+    {
+        if (!pen2Made)
+            pen2Object.Create(lineColour, 1);
+        pen2Made = true;
+        return pen2Object;
+    }
 };
 
-void DrawStyledLine(const YShape& shape, const Tools& t, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+void DrawStyledLine(const YShape& shape, Tools& t, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
     if (t.thread)
         YwDrawThreadLine(t.dc, shape.lineColor, t.penWidth, x1, y1, x2, y2);
@@ -520,7 +541,7 @@ void DrawStyledLine(const YShape& shape, const Tools& t, int32_t x1, int32_t y1,
         PlainLine(t.dc, x1, y1, x2, y2);
 }
 
-void DrawSegment(const YShape& shape, const Tools& t, int32_t kind, const YPoint& a, const YPoint& b)
+void DrawSegment(const YShape& shape, Tools& t, int32_t kind, const YPoint& a, const YPoint& b)
 {
     switch (kind) {
     case kYwSegLine:
@@ -531,7 +552,7 @@ void DrawSegment(const YShape& shape, const Tools& t, int32_t kind, const YPoint
         if (kind == kYwSegFilledRect) {
             Area area;
             if (VisibleArea(t.dc, &area))
-                t.dc.FillRect(CutRect(area, 2.0, a.x, a.y, b.x, b.y), t.brush);
+                t.dc.FillRect(CutRect(area, 2.0, a.x, a.y, b.x, b.y), t.Brush());
         }
         YwDrawShadedFrame(t.dc, a.x, a.y, b.x, b.y, shape.lineColor, t.penWidth, t.thread);
         break;
@@ -540,7 +561,7 @@ void DrawSegment(const YShape& shape, const Tools& t, int32_t kind, const YPoint
         YwDrawShadedEllipse(t.dc, a.x, a.y, b.x, b.y, shape.lineColor, t.penWidth, t.thread);
         break;
     case kYwSegFilledEllipse:
-        t.dc.SelectObject(&t.brush);
+        t.dc.SelectObject(&t.Brush());
         YwDrawShadedEllipse(t.dc, a.x, a.y, b.x, b.y, shape.lineColor, t.penWidth, false);
         break;
     default:  // no drawing of its own; the point still starts the next segment
@@ -572,14 +593,15 @@ void YShape::Draw(YDC& dc, const YViewMapping& mapping) const
         pen1.Create(kHighlightColour, 1);
     else
         pen1.Create(lineColor, YwDoubleToInt(penWidth));
-    YPen pen2(lineColor, 1);
+    YPen pen2;
     YPen noPen;
-    YBrush brush(fillColor);
+    YBrush brush;
     YBrush noBrush;
     SavedTools saved(dc);
     dc.SelectObject(&pen1);
     const bool viewThread = (v.mode & kYwViewThreadLook) != 0;
-    const Tools tools{dc, pen1, brush, noBrush, penWidth, viewThread && !(options & kOptionNoThreadLook)};
+    Tools tools{dc, pen1, pen2, brush, noBrush, lineColor, fillColor, penWidth,
+                viewThread && !(options & kOptionNoThreadLook)};
 
     if (children_)
         children_->Draw(dc, mapping);
@@ -603,7 +625,7 @@ void YShape::Draw(YDC& dc, const YViewMapping& mapping) const
         };
         if (type == kPath || type == kPolyline || (type == kCurve && (count < 3 || selected))) {
             if (type == kCurve)
-                dc.SelectObject(&pen2);
+                dc.SelectObject(&tools.Pen2());
             YPoint previous = pixel(p[0]);
             for (int32_t i = 1; i < count; ++i) {
                 const YPoint here = pixel(p[i]);
@@ -645,14 +667,14 @@ void YShape::Draw(YDC& dc, const YViewMapping& mapping) const
     case kEllipse: {
         const bool outline = (style & kStyleOutline) != 0, filled = (style & kStyleFilled) != 0;
         if (outline && filled) {
-            dc.SelectObject(&brush);
+            dc.SelectObject(&tools.Brush());
             YwDrawShadedEllipse(dc, box.left, box.top, box.right, box.bottom, lineColor, penWidth, false);
         } else if (outline) {
             dc.SelectObject(&noBrush);
             YwDrawShadedEllipse(dc, box.left, box.top, box.right, box.bottom, lineColor, penWidth, tools.thread);
         } else if (filled) {
             dc.SelectObject(&noPen);
-            dc.SelectObject(&brush);
+            dc.SelectObject(&tools.Brush());
             YwDrawShadedEllipse(dc, box.left, box.top, box.right, box.bottom, lineColor, penWidth, false);
             YwDrawShadedEllipse(dc, box.left, box.top, box.right, box.bottom, lineColor, penWidth, tools.thread);
         }
@@ -665,7 +687,7 @@ void YShape::Draw(YDC& dc, const YViewMapping& mapping) const
         break;
     default:
         if ((style & kStyleFilled) && visible)
-            dc.FillRect(CutRect(area, 2.0, box.left, box.top, box.right, box.bottom), brush);
+            dc.FillRect(CutRect(area, 2.0, box.left, box.top, box.right, box.bottom), tools.Brush());
         if (style & kStyleOutline)
             YwDrawShadedFrame(dc, box.left, box.top, box.right, box.bottom, lineColor, penWidth, viewThread);
         break;
