@@ -1,6 +1,7 @@
 #include "canvas/yshapedraw.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -656,9 +657,10 @@ void YShape::Draw(YDC& dc, const YViewMapping& mapping) const
             break;
         const int64_t x = box.left + (static_cast<int64_t>(box.right) - box.left + 1) / 2 - 5;
         const int64_t y = box.top + (static_cast<int64_t>(box.bottom) - box.top + 1) / 2 - 5;
-        dc.DrawFocusRect(CutRect(area, 2.0, static_cast<int32_t>(x), static_cast<int32_t>(y),
-                                 static_cast<int32_t>(x + 9), static_cast<int32_t>(y + 9)),
-                         dc.GetTextColor());
+        const auto at = [](int64_t value) {
+            return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+        };
+        dc.DrawFocusRect(CutRect(area, 2.0, at(x), at(y), at(x + 9), at(y + 9)), dc.GetTextColor());
         break;
     }
     case kLine:
