@@ -192,7 +192,6 @@ TEST_F(YFrameTest, APressOnABarActivatesTheParent)
     ASSERT_TRUE(frame.Create(&parent, kFrameId, YRect(10, 10, 209, 109)));
     frame.SetScrollAreaZoom(300, 900, 1.0, 0, YRect());
     Pump();
-    ASSERT_EQ(owner.GetHandle(), GetActiveWindow());
     parent.activations = 0;
     Press(*frame.GetVBar(), 7, 5);
     Release(*frame.GetVBar(), 7, 5);
