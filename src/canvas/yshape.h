@@ -276,8 +276,9 @@ public:
     void Ungroup();
 
     // Appends the stored shapes, marked selected, keeping their ids; the running id is then
-    // above every id read. The bytes read.
-    int32_t Read(YBinFile& file, double dx, double dy, uint32_t version);
+    // above every id read. The bytes read. ended, when given, says whether the set's end
+    // record was read: without it the stream stopped short, whatever the shapes kept.
+    int32_t Read(YBinFile& file, double dx, double dy, uint32_t version, bool* ended = nullptr);
     // All shapes, or the selected ones, and the end record; the bytes written, -1 on failure.
     int32_t Write(YBinFile& file, double dx, double dy, bool selectedOnly) const;
 
