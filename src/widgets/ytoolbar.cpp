@@ -2,7 +2,7 @@
 
 #include "gdi/ygdiobj.h"
 #include "widgets/yimagelist.h"
-#include "widgets/ywidgetsystem.h"
+#include "win/ycursorlib.h"
 #include "win/ypopuphelp.h"
 
 namespace {
@@ -364,21 +364,22 @@ void YToolBar::OnMouseMove(YMouseEvent event)
         CaptureMouse();
     const int32_t i = HitTest(p);
     const YButtonItem* b = buttons_.GetAt(i);
-    ::SetCursor(b && b->command != 0 ? YwWidgetHandCursor() : YwLoadArrowCursor());
-    if (i == hoverIndex_)
-        return;
-    const int32_t old = hoverIndex_;
-    hoverIndex_ = i;
-    hoverCommand_ = b ? b->command : 0;
-    if (old)
-        RedrawButton(old, kLookNormal);
-    if (i)
-        RedrawButton(i, kLookHot);
-    // A help shown for the old button goes; the popup is not made just to be reset.
-    if (YwGetPopupHelp())
-        YwResetPopupHelp();
+    ::SetCursor(b && b->command != 0 ? YwGetHandCursor(kYwHandPoint) : YwLoadArrowCursor());
+    if (i != hoverIndex_) {
+        const int32_t old = hoverIndex_;
+        hoverIndex_ = i;
+        hoverCommand_ = b ? b->command : 0;
+        if (old)
+            RedrawButton(old, kLookNormal);
+        if (i)
+            RedrawButton(i, kLookHot);
+        // A help shown for the old button goes; the popup is not made just to be reset.
+        if (YwGetPopupHelp())
+            YwResetPopupHelp();
+    }
+    // Asked on every move, as every widget does: the popup shows it once the pointer rests.
     if (b && b->tooltip.Length() > 0)
-        YwWidgetTrackHelp(this, b->tooltip);
+        YwTrackPopupHelp(this, b->tooltip, kYwHelpBelowRight);
 }
 
 void YToolBar::OnButtonUp(YMouseEvent event)

@@ -9,35 +9,20 @@
 #include "widgets/yicon_testing.h"
 #include "widgets/yimagelist.h"
 #include "widgets/ywidget_testing.h"
-#include "widgets/ywidgetsystem.h"
+#include "win/ypopuphelp.h"
 
 namespace {
 
 constexpr uint16_t kBarId = 191;
 
-std::vector<std::string> gHelps;
-
-void RecordHelp(YWin0* widget, const YStr& text)
-{
-    (void)widget;
-    YStr copy(text);
-    gHelps.push_back(copy.CStr());
-}
-
 class YToolBarTest : public YWidgetTest {
 protected:
-    void SetUp() override
-    {
-        YWidgetTest::SetUp();
-        gHelps.clear();
-        previousHelp_ = YwSetWidgetHelpFn(&RecordHelp);
-    }
     void TearDown() override
     {
         if (bar)
             bar->DestroyHandle();
         bar.reset();
-        YwSetWidgetHelpFn(previousHelp_);
+        YwDestroyPopupHelp();
         YWidgetTest::TearDown();
     }
 
@@ -67,9 +52,6 @@ protected:
     uint16_t Check(int32_t i) const { return bar->Buttons().GetAt(i)->Check(); }
 
     std::unique_ptr<YToolBar> bar;
-
-private:
-    YwWidgetHelpFn previousHelp_ = nullptr;
 };
 
 }  // namespace
@@ -212,7 +194,10 @@ TEST_F(YToolBarTest, ButtonStatesAreSetByCommandId)
         std::vector<uint16_t> states;  // of the four buttons afterwards
     } const cases[] = {
         {YToolBar::kSetCheck, 802, 1, true, {0x218, 0x219, 0x118, 0x18}},
-        {YToolBar::kSetCheck, 802, 0, true, {0x218, 0x218, 0x118, 0x18}},
+        {YToolBar::kSetCheck, 801, 1, true, {0x219, 0x218, 0x118, 0x18}},
+        // Turning a member off leaves its partner as it is.
+        {YToolBar::kSetCheck, 802, 0, true, {0x219, 0x218, 0x118, 0x18}},
+        {YToolBar::kSetCheck, 801, 0, true, {0x218, 0x218, 0x118, 0x18}},
         {YToolBar::kSetCheck, 307, 1, true, {0x218, 0x218, 0x119, 0x18}},
         {YToolBar::kSetEnabled, 102, 0, true, {0x218, 0x218, 0x119, 0x08}},
         {YToolBar::kSetShown, 102, 0, true, {0x218, 0x218, 0x119, 0x00}},
@@ -239,20 +224,28 @@ TEST_F(YToolBarTest, ButtonStatesAreSetByCommandId)
 TEST_F(YToolBarTest, ThePointerRestingOnAButtonShowsItHotWithItsTooltip)
 {
     Make("a`11``` Tip A;b`12;c`13```Tip C");
+    ASSERT_TRUE(YwEnsurePopupHelp());
+    const YPopupHelp* popup = YwGetPopupHelp();
     const YPoint a = Centre(1), b = Centre(2), c = Centre(3);
     Move(*bar, a.x, a.y, false);
     EXPECT_TRUE(bar->HoldsCapture());
     EXPECT_EQ(bar->GetHoverIndex(), 1);
-    Move(*bar, a.x + 1, a.y, false);
+    Move(*bar, a.x + 1, a.y, false);  // the popup arms on the first rest and takes the help on the next
+    EXPECT_EQ(bar->GetHoverIndex(), 1);
+    EXPECT_EQ(popup->GetHelpOwner(), bar.get());
+    EXPECT_TRUE(YwStrEqualsCStr(popup->GetText(), " Tip A"));
+    // A button without a tooltip takes the old one away.
     Move(*bar, b.x, b.y, false);
     EXPECT_EQ(bar->GetHoverIndex(), 2);
+    EXPECT_EQ(popup->GetHelpOwner(), nullptr);
     Move(*bar, c.x, c.y, false);
-    EXPECT_EQ(gHelps, (std::vector<std::string>{" Tip A", "Tip C"}));
+    EXPECT_TRUE(YwStrEqualsCStr(popup->GetText(), "Tip C"));
 
     // Leaving the toolbar lets the mouse go.
     Move(*bar, c.x, 30, false);
     EXPECT_FALSE(bar->HoldsCapture());
     EXPECT_EQ(bar->GetHoverIndex(), 0);
+    EXPECT_EQ(popup->GetHelpOwner(), nullptr);
     EXPECT_TRUE(Commands().empty());
 }
 
