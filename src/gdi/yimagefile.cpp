@@ -48,8 +48,13 @@ bool YImageLoadRec::Load(YDIB& dib, const YStr& path, int32_t loadType)
     case kYwImageBMP: loaded = YwReadBMPFile(dib, path, status, nullptr, kYwImageProgressId); break;
     case kYwImageJPEG: loaded = YwReadJPEGFile(dib, path, status); break;
     case kYwImagePNG: loaded = YwReadPNGFile(dib, path, status); break;
+    case kYwImageGIF: loaded = YwReadGIFFile(dib, path, status); break;
+    case kYwImageTIFF: loaded = YwReadTIFFFile(dib, path, status); break;
+    case kYwImageICO: loaded = YwReadICOFile(dib, path, status); break;
+    case kYwImageTGA: loaded = YwReadTGAFile(dib, path, status); break;
+    case kYwImagePCX: loaded = YwReadPCXFile(dib, path, status); break;
+    case kYwImageJP2: loaded = YwReadJP2File(dib, path, status); break;
     default:
-        // The other types have no reader yet: the image is not loaded, as for an unknown one.
         dib.Release();
         break;
     }
