@@ -132,11 +132,12 @@ int32_t Decode(YDIB& dib, const uint8_t* data, size_t size)
     if (width > uint32_t(kYwMaxImageSide) || height > uint32_t(kYwMaxImageSide) ||
         uint64_t(width) * height * 4 * image->numcomps > kMaxSampleBytes)
         return kYwImageDIBNotCreated;
+    if (!opj_decode(codec.get(), stream.get(), image.get()) || !opj_end_decompress(codec.get(), stream.get()))
+        return kYwImageDecoderFailed;
+    // The file format's colour space is known once decoded.
     const bool colour = image->numcomps >= 3;
     if (colour && (image->color_space == OPJ_CLRSPC_SYCC || image->color_space == OPJ_CLRSPC_EYCC ||
                    image->color_space == OPJ_CLRSPC_CMYK))
-        return kYwImageDecoderFailed;
-    if (!opj_decode(codec.get(), stream.get(), image.get()) || !opj_end_decompress(codec.get(), stream.get()))
         return kYwImageDecoderFailed;
 
     const uint32_t used = colour ? 3 : 1;
