@@ -150,3 +150,32 @@ YwSystemMessageBoxFn YwSetSystemMessageBoxFn(YwSystemMessageBoxFn fn)
     g_messageBox = fn ? fn : SystemMessageBox;
     return previous;
 }
+
+// ---- Mouse position ----
+
+namespace {
+
+bool SystemCursorScreenPos(int32_t* x, int32_t* y)
+{
+    POINT p{};
+    const bool ok = GetCursorPos(&p) != 0;
+    *x = ok ? p.x : 0;
+    *y = ok ? p.y : 0;
+    return ok;
+}
+
+YwCursorScreenPosFn g_cursorScreenPos = SystemCursorScreenPos;
+
+}  // namespace
+
+bool YwCursorScreenPos(int32_t* x, int32_t* y)
+{
+    return g_cursorScreenPos(x, y);
+}
+
+YwCursorScreenPosFn YwSetCursorScreenPosFn(YwCursorScreenPosFn fn)
+{
+    YwCursorScreenPosFn previous = g_cursorScreenPos;
+    g_cursorScreenPos = fn ? fn : SystemCursorScreenPos;
+    return previous;
+}

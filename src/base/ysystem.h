@@ -86,3 +86,15 @@ YwOsVersionFn YwSetOsVersionFn(YwOsVersionFn fn);
 int YwSystemMessageBox(void* owner, const wchar_t* text, const wchar_t* title, uint32_t style);
 // Installs a replacement (null restores the system's); returns the one it replaced.
 YwSystemMessageBoxFn YwSetSystemMessageBoxFn(YwSystemMessageBoxFn fn);
+
+// ---- Mouse position ----
+// The pointer is shared by every program on the display: a test that reads where it is
+// stands in for it instead of moving the real one under tests running beside it.
+
+using YwCursorScreenPosFn = bool (*)(int32_t* x, int32_t* y);
+
+// The pointer in screen coordinates (GetCursorPos), or the test's replacement; false (and
+// 0, 0) when the call failed.
+bool YwCursorScreenPos(int32_t* x, int32_t* y);
+// Installs a replacement (null restores the system's); returns the one it replaced.
+YwCursorScreenPosFn YwSetCursorScreenPosFn(YwCursorScreenPosFn fn);

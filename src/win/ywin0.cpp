@@ -14,6 +14,7 @@ namespace {
 int32_t gLiveObjects = 0;
 int32_t gLiveHandles = 0;
 YWin0* gKeyTarget = nullptr;  // borrowed; a window that goes clears it
+YwWindowGoneFn gWindowGoneHook = nullptr;
 
 constexpr wchar_t kDefaultClassName[] = L"YWindow";
 constexpr uint32_t kAppIconId = 20001;
@@ -66,6 +67,13 @@ void YwClearKeyTarget()
 YWin0* YwGetKeyTarget()
 {
     return gKeyTarget;
+}
+
+YwWindowGoneFn YwSetWindowGoneHook(YwWindowGoneFn fn)
+{
+    YwWindowGoneFn previous = gWindowGoneHook;
+    gWindowGoneHook = fn;
+    return previous;
 }
 
 // ---- Message hooks ----
@@ -161,6 +169,8 @@ YWin0::~YWin0()
 
 void YWin0::Detach()
 {
+    if (gWindowGoneHook)
+        gWindowGoneHook(this);
     YwForgetWindow(this);
     if (gKeyTarget == this)
         gKeyTarget = nullptr;

@@ -392,5 +392,11 @@ void YwSetKeyTarget(YWin0* window);
 void YwClearKeyTarget();
 YWin0* YwGetKeyTarget();
 
+// Called with every window object as it goes, before anything of it is cleared: a library
+// part that keeps a window beyond its own lifetime (the help popup's owner) lets go of it
+// there. Installs fn and answers the hook it replaced, which fn calls in turn.
+using YwWindowGoneFn = void (*)(YWin0* window);
+YwWindowGoneFn YwSetWindowGoneHook(YwWindowGoneFn fn);
+
 // Moves a window back into the work area, keeping its top-left corner reachable.
 void YwKeepWindowInWorkArea(YWin0* window);
