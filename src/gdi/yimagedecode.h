@@ -9,7 +9,8 @@
 #include <cstdint>
 #include <memory>
 
-class YDIB;
+#include "gdi/ydib.h"
+
 class YStr;
 
 // A file's bytes, owned.
@@ -25,7 +26,7 @@ bool YwReadImageBytes(const YStr& path, YImageBytes& out, int32_t& status);
 
 // The largest image file read into memory: an uncompressed file holds at most 4 bytes a pixel
 // (32-bit pixels become 24-bit ones) plus its headers and tables.
-constexpr int64_t kYwMaxImageFileBytes = (int64_t(256) << 20) * 2;
+constexpr int64_t kYwMaxImageFileBytes = 2 * kYwMaxImageBytes;
 
 // Makes the decoder's YDIB with its DIB section. table: count colours for the palette
 // depths (the rest of the DIB's table is black; count is cut to the table's size); a null

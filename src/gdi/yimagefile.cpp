@@ -8,8 +8,10 @@
 
 namespace {
 
-// The loader's slot among the library's cycle-counter timers.
+// The loader's slots among the library's cycle-counter timers: the whole load, and the
+// decoders of the types after BMP and JPEG.
 constexpr uint32_t kLoadTimer = 3;
+constexpr uint32_t kDecodeTimer = 2;
 
 struct ExtensionType {
     const char* extension;
@@ -43,6 +45,9 @@ bool YImageLoadRec::Load(YDIB& dib, const YStr& path, int32_t loadType)
     }
     type = loadType;
     YwTimerStart(kLoadTimer);
+    const bool decoder = loadType >= kYwImagePNG && loadType <= kYwImageJP2;
+    if (decoder)
+        YwTimerStart(kDecodeTimer);
     bool loaded = false;
     switch (loadType) {
     case kYwImageBMP: loaded = YwReadBMPFile(dib, path, status, nullptr, kYwImageProgressId); break;
@@ -58,6 +63,8 @@ bool YImageLoadRec::Load(YDIB& dib, const YStr& path, int32_t loadType)
         dib.Release();
         break;
     }
+    if (decoder)
+        YwTimerStop(kDecodeTimer);
     YwTimerStop(kLoadTimer);
     return loaded;
 }
