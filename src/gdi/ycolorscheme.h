@@ -26,3 +26,8 @@ private:
 
 // The one table of the process.
 YColorScheme& YwGetColorScheme();
+
+// Colour n of the process's scheme; 0 for n outside the table.
+COLORREF YwGetSchemeColor(int32_t n);
+// Stores colour n of the process's scheme; n outside the table is ignored.
+void YwSetSchemeColor(int32_t n, COLORREF colour);

@@ -99,6 +99,15 @@ public:
     // Bytes a row at a depth (a multiple of 4); -1 when it would exceed the caps.
     static int64_t StrideFor(int32_t width, int32_t bits);
 
+    // ---- Packed form (ydibpacked.cpp): the 40-byte header, the colour table, the rows ----
+    // Its size; each part's size through the pointers that are given. 0 when empty.
+    int64_t GetPackedSize(int64_t* headerSize, int64_t* paletteSize, int64_t* pixelSize) const;
+    // Makes this DIB from the packed block at p, which has available bytes, and moves p past
+    // it. The block may come from another program: a header shorter than 40 bytes or longer
+    // than the block, a compressed or top-down image, a depth the library does not hold, or
+    // a table or rows beyond the block are refused (false, p unchanged, the DIB empty).
+    bool ReadPacked(const uint8_t*& p, size_t available);
+
 private:
     void FillStandardPalette();
 
@@ -114,3 +123,8 @@ private:
     uint16_t flags_ = 0;
     bool attaching_ = false;  // AttachHandle releases the old handle only, not the image
 };
+
+// Writes the DIB's packed form at p and moves p past it; returns its size (0 when empty).
+// p must have GetPackedSize bytes.
+int64_t YwWritePackedDIB(uint8_t*& p, const YDIB& dib);
+

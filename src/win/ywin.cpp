@@ -9,6 +9,7 @@
 
 #include "base/ystrconv.h"
 #include "gdi/ypalette.h"
+#include "win/yime.h"
 
 // ---- YWin1: painting ----
 
@@ -295,22 +296,7 @@ int gOwnerHops = 0;
 
 bool SystemImeResult(HWND hwnd, YStr* text)
 {
-    HIMC context = ImmGetContext(hwnd);
-    if (!context)
-        return false;
-    bool got = false;
-    const LONG bytes = ImmGetCompositionStringW(context, GCS_RESULTSTR, nullptr, 0);
-    if (bytes > 0) {
-        std::wstring wide(static_cast<size_t>(bytes) / sizeof(wchar_t), L'\0');
-        const LONG read = ImmGetCompositionStringW(context, GCS_RESULTSTR, &wide[0], static_cast<DWORD>(bytes));
-        if (read > 0) {
-            wide.resize(static_cast<size_t>(read) / sizeof(wchar_t));
-            YwStrFromUtf16(*text, wide.c_str(), YwCachedKeyboardCharset());
-            got = text->CharCount() > 0;
-        }
-    }
-    ImmReleaseContext(hwnd, context);
-    return got;
+    return YwGetImeResultStringOf(hwnd, *text) && text->CharCount() > 0;
 }
 
 YwImeResultReader gImeResultReader = &SystemImeResult;

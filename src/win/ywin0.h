@@ -65,6 +65,18 @@ private:
     YWin0* window_ = nullptr;  // the window whose chain holds this hook
 };
 
+// Where a drag is, as a window's drop target reports it (ydrop.h): the point relative to
+// the top-left corner of the window rectangle and the MK_ key-state bits of the drag.
+struct YDropEvent {
+    uint32_t keyState = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+// The message of drag-and-drop events and its codes.
+constexpr uint32_t kYwDropMessage = 21801;
+enum : int32_t { kYwDropEnter = 1, kYwDropOver = 2, kYwDropLeave = 3, kYwDropDrop = 4 };
+
 // A timer of a window: its ticks arrive as OnTimer(id) of the window.
 class YWindowTimer {
 public:
@@ -208,6 +220,15 @@ public:
     virtual void OnChildFocus(YWin0* child);
     virtual bool HasFocus() const;
     virtual void PassFocus() {}
+    // A drag-and-drop event (kYwDropMessage and a code); during enter and drop the dragged
+    // data can be read through the window's drop holder. Non-zero accepts; the base refuses.
+    virtual int32_t OnDragDrop(uint32_t message, int32_t code, const YDropEvent& event)
+    {
+        (void)message;
+        (void)code;
+        (void)event;
+        return 0;
+    }
 
     // ---- Creation and end of life ----
 
