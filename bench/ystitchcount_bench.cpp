@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "canvas/yshape.h"
@@ -93,7 +94,9 @@ int main(int argc, char** argv)
         shapes.Add(s, true);
     }
 
-    std::vector<double> read, count;
+    // The three timings of a run follow one another, so a busy machine slows them alike;
+    // the ratios are taken within each run.
+    std::vector<double> read, direct, count, ratio;
     int64_t sink = 0;
     YChartCount out;
     for (int run = 0; run < runs; ++run) {
@@ -103,20 +106,32 @@ int main(int argc, char** argv)
                 sink += plane.GetPixelValue(x, y);
         read.push_back(Ms(t0));
         t0 = std::chrono::steady_clock::now();
+        for (int32_t y = 0; y < plane.Height(); y += step) {
+            const uint8_t* p = plane.Row(y);
+            for (int32_t x = 0; x < plane.Width(); x += step, p += 3 * step)
+                sink += p[0] + p[1] + p[2];
+        }
+        direct.push_back(Ms(t0));
+        t0 = std::chrono::steady_clock::now();
         YwCountChart(&plane, plane.Width(), plane.Height(), step, cloth, shapes, entries, marks, out);
         count.push_back(Ms(t0));
+        ratio.push_back(count.back() / read.back());
     }
     auto t0 = std::chrono::steady_clock::now();
     const int64_t scanned = ScanPerColour(plane, step, cloth, shapes, entries);
     const double scan = Ms(t0);
-    std::sort(read.begin(), read.end());
-    std::sort(count.begin(), count.end());
-    const double readMs = read[read.size() / 2], countMs = count[count.size() / 2];
-    std::printf("chart %d x %d stitches, %d colours, %d lines; median of %d runs\n", across, down, colours,
-                lineCount, runs);
-    std::printf("%-34s %10.2f ms\n", "one read of the colour plane", readMs);
-    std::printf("%-34s %10.2f ms  (%.2fx the read; goal 1.10x)\n", "count", countMs, countMs / readMs);
-    std::printf("%-34s %10.2f ms  (%.0fx the read)\n", "scan per colour, once", scan, scan / readMs);
+    for (std::vector<double>* v : {&read, &direct, &count, &ratio})
+        std::sort(v->begin(), v->end());
+    const auto median = [](const std::vector<double>& v) { return v[v.size() / 2]; };
+    std::printf("chart %d x %d stitches, %d colours, %d lines; %d runs: best / median / worst\n", across, down,
+                colours, lineCount, runs);
+    for (const auto& line : {std::make_pair("one read of the colour plane", &read),
+                             std::make_pair("(its rows read in place)", &direct), std::make_pair("count", &count)})
+        std::printf("%-34s %8.2f %8.2f %8.2f ms\n", line.first, line.second->front(), median(*line.second),
+                    line.second->back());
+    std::printf("%-34s %8.2f %8.2f %8.2f    (goal 1.10)\n", "count / read, same run", ratio.front(), median(ratio),
+                ratio.back());
+    std::printf("%-34s %8.2f ms  (%.0fx the median read)\n", "scan per colour, once", scan, scan / median(read));
     std::printf("totals: count %d, scan %lld (%s)\n", out.total, static_cast<long long>(scanned),
                 out.total == scanned ? "equal" : "DIFFERENT");
     return sink == 42 ? 2 : (out.total == scanned ? 0 : 1);

@@ -346,10 +346,11 @@ void YwReportNegativeExit(int32_t exitCode)
 YPoint& YwGetCursorPos(YPoint& point)
 {
     point.InitZero();
-    POINT p = {};
-    if (GetCursorPos(&p)) {
-        point.x = p.x;
-        point.y = p.y;
+    int32_t x = 0;
+    int32_t y = 0;
+    if (YwCursorScreenPos(&x, &y)) {
+        point.x = x;
+        point.y = y;
     }
     return point;
 }

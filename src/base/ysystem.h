@@ -93,8 +93,8 @@ YwSystemMessageBoxFn YwSetSystemMessageBoxFn(YwSystemMessageBoxFn fn);
 
 using YwCursorScreenPosFn = bool (*)(int32_t* x, int32_t* y);
 
-// The pointer in screen coordinates (GetCursorPos), or the test's replacement; false (and
-// 0, 0) when the call failed.
+// The pointer in screen coordinates (GetCursorPos; YwGetCursorPos reads it here), or the
+// test's replacement; false (and 0, 0) when the call failed.
 bool YwCursorScreenPos(int32_t* x, int32_t* y);
 // Installs a replacement (null restores the system's); returns the one it replaced.
 YwCursorScreenPosFn YwSetCursorScreenPosFn(YwCursorScreenPosFn fn);

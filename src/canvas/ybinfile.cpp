@@ -127,15 +127,17 @@ void YBinFile::SkipToEnd()
 
 // ---- Shape-set file
 
-int32_t YwReadShapeSetStream(YBinFile& file, YShapeSet& set)
+int32_t YwReadShapeSetStream(YBinFile& file, YShapeSet& set, bool* ended)
 {
+    if (ended)
+        *ended = false;
     uint8_t header[kYwShapeSetHeaderBytes];
     if (file.Read(header, kYwShapeSetHeaderBytes) != kYwShapeSetHeaderBytes)
         return 0;
     uint32_t version = 0;
     if (!YByteReader(header, sizeof header).U32At(0, version) || version != kYwShapeSetFileVersion)
         return 0;
-    return set.Read(file, 0.0, 0.0, YShape::kVersion);
+    return set.Read(file, 0.0, 0.0, YShape::kVersion, ended);
 }
 
 int32_t YwReadShapeSetFile(const YStr& path, YShapeSet& set)

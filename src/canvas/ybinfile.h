@@ -67,7 +67,8 @@ constexpr int32_t kYwShapeSetHeaderBytes = 12;
 // Reads a shape-set file into the set (appending, marked selected). The bytes the stored set
 // reported; 0 when the file cannot be opened or is not a shape-set file (the set unchanged).
 int32_t YwReadShapeSetFile(const YStr& path, YShapeSet& set);
-// The same from the stream's read position (a chart's line block in memory, say).
-int32_t YwReadShapeSetStream(YBinFile& file, YShapeSet& set);
+// The same from the stream's read position (a chart's line block in memory, say); ended as
+// YShapeSet::Read gives it (false too for a stream that is no shape-set file).
+int32_t YwReadShapeSetStream(YBinFile& file, YShapeSet& set, bool* ended = nullptr);
 // Writes the header (version, two words of 0) and the set; the bytes written, -1 on failure.
 int32_t YwWriteShapeSetStream(YBinFile& file, const YShapeSet& set, bool selectedOnly);

@@ -669,6 +669,8 @@ public:
         : file_(file), dx_(dx), dy_(dy), version_(version) {}
 
     bool Failed() const { return failed_; }
+    // The outermost set's end record was read.
+    bool Ended() const { return ended_; }
 
     int32_t ReadShape(YShape& s, int32_t depth);
     // Appends shapes up to the end record or the end of the stream; the bytes read.
@@ -711,6 +713,7 @@ private:
     double dx_, dy_;
     uint32_t version_;
     bool failed_ = false;
+    bool ended_ = false;
     int64_t bytes_ = 0;
 };
 
@@ -883,8 +886,10 @@ int64_t YShapeReader::ReadSet(YShapeSet& set, int32_t depth)
         const int32_t n = ReadShape(*s, depth);
         if (n == 0 || s->type == YShape::kEndMark) {
             delete s;
-            if (n > 0)
+            if (n > 0) {
                 whole = bytes_;
+                ended_ = ended_ || depth == 0;
+            }
             break;
         }
         whole = bytes_;
@@ -1138,10 +1143,13 @@ void YShapeSet::Ungroup()
     RemoveNode(found, true);
 }
 
-int32_t YShapeSet::Read(YBinFile& file, double dx, double dy, uint32_t version)
+int32_t YShapeSet::Read(YBinFile& file, double dx, double dy, uint32_t version, bool* ended)
 {
     YShapeReader reader(file, dx, dy, version);
-    return ClampInt(reader.ReadSet(*this, 0));
+    const int32_t n = ClampInt(reader.ReadSet(*this, 0));
+    if (ended)
+        *ended = reader.Ended();
+    return n;
 }
 
 int32_t YShapeSet::Write(YBinFile& file, double dx, double dy, bool selectedOnly) const

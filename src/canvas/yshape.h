@@ -20,6 +20,7 @@
 #include "base/ystr.h"
 
 class YBinFile;
+class YDC;
 class YShapeSet;
 
 // One point of a point list (32 bytes stored): a fraction of the shape's box unless the
@@ -177,6 +178,10 @@ public:
     void MovePoint(int32_t index, double x, double y) { PlacePoint(x, y, 2, index); }
     void ClearMarks() { selected = 0; mark = 0; }
 
+    // Paints the shape through the view mapping (yshapedraw.cpp, which also says how the
+    // mapping's fields read). The DC's pen and brush are put back afterwards.
+    void Draw(YDC& dc, const YViewMapping& mapping) const;
+
     // Distance in pixels from (px, py) to the shape drawn with the mapping; kYwFarAway when
     // not near.
     double HitTest(const YShapeHitMapping& m, int32_t px, int32_t py) const;
@@ -258,6 +263,8 @@ public:
     void CopyFromMode(const YShapeSet& other, int32_t start);
     void AppendFrom(const YShapeSet& other);
 
+    // Every shape in list order.
+    void Draw(YDC& dc, const YViewMapping& mapping) const;
     double HitDistance(const YShapeHitMapping& m, int32_t px, int32_t py) const;
     void Move(double dx, double dy, bool selectedOnly);
     void Resize(int32_t handle, const YRectF& anchor, const YRectF& orient, double fx, double fy, bool selectedOnly);
@@ -269,8 +276,9 @@ public:
     void Ungroup();
 
     // Appends the stored shapes, marked selected, keeping their ids; the running id is then
-    // above every id read. The bytes read.
-    int32_t Read(YBinFile& file, double dx, double dy, uint32_t version);
+    // above every id read. The bytes read. ended, when given, says whether the set's end
+    // record was read: without it the stream stopped short, whatever the shapes kept.
+    int32_t Read(YBinFile& file, double dx, double dy, uint32_t version, bool* ended = nullptr);
     // All shapes, or the selected ones, and the end record; the bytes written, -1 on failure.
     int32_t Write(YBinFile& file, double dx, double dy, bool selectedOnly) const;
 

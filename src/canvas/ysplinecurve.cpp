@@ -4,6 +4,8 @@
 #include <cmath>
 #include <new>
 
+#include "canvas/yshapedraw.h"
+
 bool YSplineCurve::SetCount(int32_t n)
 {
     Free();
@@ -78,19 +80,22 @@ bool YSplineCurve::Evaluate(double t, double* x, double* y)
     return true;
 }
 
-double YSplineCurve::Run(double px, double py, int32_t mode)
+double YSplineCurve::Run(YDC* dc, double px, double py, int32_t mode)
 {
+    if (dc)
+        mode = 0;
     if (!knots_ || controlCount_ < 1)
         return kYwFarAway;
     for (int32_t i = 0; i < controlCount_; ++i) {
         controls_[i].x *= controls_[i].w;
         controls_[i].y *= controls_[i].w;
     }
-    const double step = mode == kStore ? drawStep : measureStep;
+    const double step = dc || mode == kStore ? drawStep : measureStep;
     const double start = std::trunc(knots_[order_ - 1]);
     const double end = std::trunc(knots_[knotCount_ - order_]);
     // The parameter is counted in whole steps, so the last one lands on the end of the range.
-    const int32_t steps = step > 0.0 ? static_cast<int32_t>(std::floor((end - start) / step + 1e-9)) : 0;
+    const double count = step > 0.0 ? std::floor((end - start) / step + 1e-9) : 0.0;
+    const int32_t steps = count >= 0.0 ? static_cast<int32_t>(std::min(count, 1e8)) : 0;
     if (mode == kStore) {
         delete[] curve_;
         curveCount_ = 0;
@@ -103,9 +108,12 @@ double YSplineCurve::Run(double px, double py, int32_t mode)
     double lastX = 0.0, lastY = 0.0;
     for (int32_t i = 0; i <= steps; ++i) {
         double x, y;
-        if (!Evaluate(start + i * step, &x, &y))
+        // Rounding may carry the last step past the end, where no basis function reaches.
+        if (!Evaluate(std::min(start + i * step, end), &x, &y))
             continue;
-        if (mode == kStore)
+        if (dc && havePrevious)
+            YwDrawClippedLine(*dc, std::trunc(lastX), std::trunc(lastY), std::trunc(x), std::trunc(y));
+        else if (mode == kStore)
             curve_[curveCount_++] = YShape_Point_Type_0{x, y, 1.0};
         else if (havePrevious)
             best = std::min(best, YwSegmentDistanceD(lastX, lastY, x, y, px, py));

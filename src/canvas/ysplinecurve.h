@@ -1,11 +1,13 @@
 // YSplineCurve: the B-spline through a free curve's control points (open uniform knots,
-// quadratic for fewer than four points, cubic from four on). Here it measures and samples
-// the curve; drawing it through a device context belongs to shape drawing.
+// quadratic for fewer than four points, cubic from four on). It draws the curve through a
+// device context, measures the distance of a point to it, or samples it.
 #pragma once
 
 #include <cstdint>
 
 #include "canvas/yshape.h"
+
+class YDC;
 
 class YSplineCurve {
 public:
@@ -29,7 +31,10 @@ public:
     // kMeasure: the smallest distance from (px, py) to the curve sampled at the measuring
     // step (kYwFarAway when there is no piece). kStore: keeps the sampled points (CurvePoint).
     // The control points' x and y are multiplied by their weights first.
-    double Run(double px, double py, int32_t mode);
+    double Run(double px, double py, int32_t mode) { return Run(nullptr, px, py, mode); }
+    // With a DC the curve is drawn at the drawing step, its points joined with the DC's pen,
+    // whatever the mode; 0 is returned.
+    double Run(YDC* dc, double px, double py, int32_t mode);
     int32_t CurvePointCount() const { return curveCount_; }
     const YShape_Point_Type_0* CurvePoints() const { return curve_; }
 

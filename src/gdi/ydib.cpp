@@ -181,6 +181,9 @@ bool YDIB::CreateSection(HDC dc)
 
 bool YDIB::Create(int32_t width, int32_t height, int32_t bits)
 {
+    // Only a section needs the screen's DC, and taking it costs more than a small image.
+    if (!(flags_ & kSection))
+        return Create(nullptr, width, height, bits);
     YScopedWindowDC screen(nullptr);
     return Create(screen.Get(), width, height, bits);
 }

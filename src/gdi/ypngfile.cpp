@@ -149,6 +149,26 @@ int32_t Decode(YDIB& dib, png_rw_ptr read, void* io)
 
 bool IsPngSignature(const uint8_t* bytes) { return png_sig_cmp(bytes, 0, kSignatureSize) == 0; }
 
+// Whether the chunks after the signature run whole up to the end chunk. A picture in memory
+// that is cut short is refused here, before an image is made and its rows are inflated:
+// damaged chart files give such cuts at any byte, and a large picture cut near its end
+// would otherwise cost a whole decode each.
+bool ReachesEndChunk(const uint8_t* p, size_t size)
+{
+    constexpr size_t kChunkFrame = 12;  // length, type, CRC
+    size_t at = 0;
+    while (size - at >= kChunkFrame) {
+        const uint32_t length = (uint32_t(p[at]) << 24) | (uint32_t(p[at + 1]) << 16) |
+                                (uint32_t(p[at + 2]) << 8) | uint32_t(p[at + 3]);
+        if (length > size - at - kChunkFrame)
+            return false;
+        if (std::memcmp(p + at + 4, "IEND", 4) == 0)
+            return true;
+        at += kChunkFrame + length;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool YwDecodePNGMemory(YDIB& dib, const void* data, size_t size, int32_t& status)
@@ -156,7 +176,8 @@ bool YwDecodePNGMemory(YDIB& dib, const void* data, size_t size, int32_t& status
     dib.Release();
     status = kYwImageDecoderFailed;
     const auto* bytes = static_cast<const uint8_t*>(data);
-    if (!bytes || size < kSignatureSize || !IsPngSignature(bytes))
+    if (!bytes || size < kSignatureSize || !IsPngSignature(bytes) ||
+        !ReachesEndChunk(bytes + kSignatureSize, size - kSignatureSize))
         return false;
     MemoryInput in{bytes + kSignatureSize, size - kSignatureSize};
     status = Decode(dib, ReadFromMemory, &in);

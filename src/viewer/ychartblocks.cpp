@@ -33,8 +33,9 @@ bool DecodePlane(const YByteReader& bytes, YDIB& dib)
     return bytes.Size() > 0 && YwDecodePNGMemory(dib, bytes.Data(), bytes.Size(), status) && !dib.IsEmpty();
 }
 
-// An index or kind plane: the stored picture when it has the colour plane's size, else zero.
-bool SidePlane(const YByteReader& bytes, const YDIB& colour, YDIB& plane)
+}  // namespace
+
+bool YwParseChartSidePlane(const YByteReader& bytes, const YDIB& colour, YDIB& plane)
 {
     if (DecodePlane(bytes, plane) && plane.Width() == colour.Width() && plane.Height() == colour.Height() &&
         plane.BitCount() == 8)
@@ -44,8 +45,6 @@ bool SidePlane(const YByteReader& bytes, const YDIB& colour, YDIB& plane)
         plane.Fill(0);
     return false;
 }
-
-}  // namespace
 
 YChartCtblRead YwParseChartCtbl(YByteReader r, uint32_t version, std::vector<YChartColourEntry>& entries)
 {
@@ -104,8 +103,8 @@ YChartPlanesRead YwParseChartPlanes(const YByteReader& img, const YByteReader& a
         return result;
     }
     result.colour = true;
-    result.marks = SidePlane(attr, colour, marks);
-    result.kinds = SidePlane(attr2, colour, kinds);
+    result.marks = YwParseChartSidePlane(attr, colour, marks);
+    result.kinds = YwParseChartSidePlane(attr2, colour, kinds);
     return result;
 }
 
@@ -153,8 +152,11 @@ YChartLinesRead YwParseChartLineSet(const YByteReader& block, YShapeSet& set)
     if (file.Write(block.Data(), n) != n || !file.Open("rm"))
         return result;
     const int32_t before = set.GetCount();
-    const int32_t read = YwReadShapeSetStream(file, set);
+    // A block cut at a record's end reads as whole records; only the end record tells
+    // that nothing is missing.
+    bool ended = false;
+    YwReadShapeSetStream(file, set, &ended);
     result.added = set.GetCount() - before;
-    result.whole = read > 0;
+    result.whole = ended;
     return result;
 }

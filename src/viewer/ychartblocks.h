@@ -47,6 +47,9 @@ struct YChartPlanesRead {
 // another size than the colour picture becomes an 8-bit zero plane of its size.
 YChartPlanesRead YwParseChartPlanes(const YByteReader& img, const YByteReader& attr, const YByteReader& attr2,
                                     YDIB& colour, YDIB& marks, YDIB& kinds);
+// One marks or kinds picture beside a colour plane: true when it is an 8-bit picture of the
+// colour plane's size, else plane becomes the zero plane.
+bool YwParseChartSidePlane(const YByteReader& bytes, const YDIB& colour, YDIB& plane);
 
 struct YChartLinesRead : YChartBlockRead {
     int32_t added = 0;  // shapes appended to the set

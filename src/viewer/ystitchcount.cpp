@@ -1,6 +1,7 @@
 #include "viewer/ystitchcount.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "canvas/yshape.h"
 #include "gdi/ydib.h"
@@ -57,34 +58,159 @@ private:
     std::vector<Cell> cells_;
 };
 
+// Colour -> slot for the cells of 24- and 32-bit planes, where the count spends nearly all
+// its time: one multiply, one table read and one compare a cell, with no branch, so that
+// counting costs about what reading the plane does. Keys are the colours in the plane's
+// byte order (blue in the low byte), so a cell is one 4-byte load and a mask. The
+// multiplier is searched so that the listed colours all land in distinct places; a colour
+// of no entry lands on a place whose key differs and is counted in the spare slot.
+class DirectSlots {
+public:
+    // False when no collision-free multiplier turns up for a table of a sensible size;
+    // the caller then keeps to the hashed lookup.
+    bool Build(const std::vector<uint32_t>& keys)
+    {
+        const size_t n = keys.size();
+        if (n == 0 || n >= kMaxColours)
+            return false;
+        spare_ = static_cast<uint16_t>(n);
+        keys_.assign(keys.begin(), keys.end());
+        keys_.push_back(kNoKey);
+        // About four expected collisions for a random multiplier at the first size, so a
+        // few dozen tries mostly find one; each larger size halves the collisions.
+        int bits = 8;
+        while (bits < kMaxBits && (size_t(1) << bits) * 8 < n * n)
+            ++bits;
+        std::vector<uint32_t> stamp;
+        uint32_t multiplier = 0x9E3779B1u;
+        uint32_t trial = 0;
+        for (; bits <= kMaxBits; ++bits) {
+            const size_t size = size_t(1) << bits;
+            const int shift = 32 - bits;
+            stamp.assign(size, 0);
+            for (int attempt = 0; attempt < kAttempts; ++attempt) {
+                ++trial;
+                multiplier = multiplier * 0x2C1B3C6Du + 0x297A2D39u;
+                const uint32_t m = multiplier | 1u;
+                bool clean = true;
+                for (size_t i = 0; i < n && clean; ++i) {
+                    uint32_t& s = stamp[(keys[i] * m) >> shift];
+                    clean = s != trial;
+                    s = trial;
+                }
+                if (!clean)
+                    continue;
+                multiplier_ = m;
+                shift_ = shift;
+                places_.assign(size, spare_);
+                for (size_t i = 0; i < n; ++i)
+                    places_[(keys[i] * m) >> shift] = static_cast<uint16_t>(i);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Cells of each key added to perSlot (as long as the keys); cells of no key are dropped.
+    // Two tallies in turn, so a run of one colour is not one chain of dependent increments.
+    template <int Bytes>
+    void Count(const YDIB& plane, int32_t w, int32_t h, int32_t step, std::vector<int32_t>& perSlot) const
+    {
+        const size_t slots = keys_.size();
+        std::vector<int32_t> tallies(2 * slots, 0);
+        int32_t* const even = tallies.data();
+        int32_t* const odd = even + slots;
+        const uint16_t* const places = places_.data();
+        const uint32_t* const keys = keys_.data();
+        const uint32_t m = multiplier_;
+        const int shift = shift_;
+        const uint16_t spare = spare_;
+        const size_t advance = static_cast<size_t>(Bytes) * static_cast<size_t>(step);
+        const int32_t stride = plane.Stride();
+        const auto slotOf = [=](uint32_t key) -> uint16_t {
+            const uint16_t s = places[(key * m) >> shift];
+            return keys[s] == key ? s : spare;
+        };
+        for (int32_t y = 0; y < h; y += step) {
+            const uint8_t* const row = plane.Row(y);
+            if (!row)
+                continue;
+            // Cells whose 4-byte load stays inside the row; a 24-bit row's last cell may
+            // end flush with the image, and it is read byte by byte.
+            int32_t wide = w;
+            if (Bytes == 3 && static_cast<int64_t>(w - 1) * 3 + 4 > stride)
+                wide = w - 1;
+            // Cells x, x + step, ... below wide in pairs, then the rest one by one.
+            const int32_t pairs = wide > 0 ? ((wide - 1) / step + 1) / 2 : 0;
+            const uint8_t* p = row;
+            for (const uint8_t* const end = row + 2 * advance * static_cast<size_t>(pairs); p != end;
+                 p += 2 * advance) {
+                uint32_t a, b;
+                std::memcpy(&a, p, 4);
+                std::memcpy(&b, p + advance, 4);
+                ++even[slotOf(a & 0xFFFFFFu)];
+                ++odd[slotOf(b & 0xFFFFFFu)];
+            }
+            for (int32_t x = 2 * pairs * step; x < w; x += step, p += advance) {
+                const uint32_t key = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                                     (static_cast<uint32_t>(p[2]) << 16);
+                ++even[slotOf(key)];
+            }
+        }
+        for (size_t s = 0; s + 1 < slots; ++s)
+            perSlot[s] += even[s] + odd[s];
+    }
+
+    // A COLORREF (red in the low byte) as the plane stores it.
+    static uint32_t StoredOrder(uint32_t colour)
+    {
+        return ((colour & 0xFFu) << 16) | (colour & 0xFF00u) | ((colour >> 16) & 0xFFu);
+    }
+
+private:
+    static constexpr size_t kMaxColours = 0xFFFF;
+    static constexpr int kMaxBits = 18;  // 512 KB of places at most
+    static constexpr int kAttempts = 48;
+    static constexpr uint32_t kNoKey = 0xFFFFFFFFu;  // above every 24-bit key
+
+    std::vector<uint16_t> places_;
+    std::vector<uint32_t> keys_;  // per slot; the spare slot's key matches no cell
+    uint32_t multiplier_ = 0;
+    int shift_ = 32;
+    uint16_t spare_ = 0;
+};
+
 // Cross stitches per distinct colour: one read of every stitch cell.
 void CountCells(const YDIB& plane, int32_t width, int32_t height, int32_t step, const ColourSlots& slots,
-                std::vector<int32_t>& perColour)
+                const std::vector<uint32_t>& slotColours, std::vector<int32_t>& perColour)
 {
     const int32_t w = width < plane.Width() ? width : plane.Width();
     const int32_t h = height < plane.Height() ? height : plane.Height();
     const int32_t bits = plane.BitCount();
     if (bits == 24 || bits == 32) {
-        const int32_t bytes = bits / 8;
-        const size_t stride = static_cast<size_t>(bytes) * step;
-        for (int32_t y = 0; y < h; y += step) {
-            const uint8_t* p = plane.Row(y);
-            if (!p)
-                continue;
-            uint32_t last = 0xFFFFFFFFu;
-            int32_t lastSlot = -1;
-            for (int32_t x = 0; x < w; x += step, p += stride) {
-                const uint32_t c = static_cast<uint32_t>(p[2]) | (static_cast<uint32_t>(p[1]) << 8) |
-                                   (static_cast<uint32_t>(p[0]) << 16);
-                if (c != last) {
-                    last = c;
-                    lastSlot = slots.Find(c);
-                }
-                if (lastSlot >= 0)
-                    ++perColour[static_cast<size_t>(lastSlot)];
+        // A listed value above 0xFFFFFF (a damaged colour table) matches no cell.
+        std::vector<uint32_t> keys;
+        std::vector<size_t> slotOfKey;
+        keys.reserve(slotColours.size());
+        slotOfKey.reserve(slotColours.size());
+        for (size_t s = 0; s < slotColours.size(); ++s)
+            if (slotColours[s] <= 0xFFFFFFu) {
+                keys.push_back(DirectSlots::StoredOrder(slotColours[s]));
+                slotOfKey.push_back(s);
             }
+        if (keys.empty())
+            return;
+        DirectSlots direct;
+        if (direct.Build(keys)) {
+            std::vector<int32_t> perKey(keys.size(), 0);
+            if (bits == 24)
+                direct.Count<3>(plane, w, h, step, perKey);
+            else
+                direct.Count<4>(plane, w, h, step, perKey);
+            for (size_t k = 0; k < keys.size(); ++k)
+                perColour[slotOfKey[k]] += perKey[k];
+            return;
         }
-        return;
     }
     for (int32_t y = 0; y < h; y += step)
         for (int32_t x = 0; x < w; x += step) {
@@ -143,15 +269,22 @@ void YwCountChart(const YDIB* colour, int32_t width, int32_t height, int32_t ste
             if (slotOf[c] == next)
                 firstEntry.push_back(c);
         }
-        std::vector<int32_t> cells(firstEntry.size(), 0);
-        if (colour && !colour->IsEmpty())
-            CountCells(*colour, width, height, step, slots, cells);
-        // Line stitches by kind and colour slot; shapes of a colour the list lacks count nowhere.
         const size_t distinct = firstEntry.size();
+        std::vector<int32_t> cells(distinct, 0);
+        if (colour && !colour->IsEmpty()) {
+            std::vector<uint32_t> slotColours(distinct);
+            for (size_t s = 0; s < distinct; ++s)
+                slotColours[s] = entries[firstEntry[s]].colour;
+            CountCells(*colour, width, height, step, slots, slotColours, cells);
+        }
+        // Line stitches by kind and colour slot; shapes of a colour the list lacks count
+        // nowhere. Cut lines count whatever their colour.
         std::vector<int32_t> lines(static_cast<size_t>(kYwStitchKinds) * distinct, 0);
+        int32_t cuts = 0;
         ForEachShape(shapes, [&](const YShape& s) {
             if (s.tag < 0 || s.tag >= kYwStitchKinds)
                 return;
+            cuts += s.tag == kYwStitchCutLine;
             const int32_t slot = slots.Find(s.lineColor);
             if (slot >= 0)
                 ++lines[static_cast<size_t>(s.tag) * distinct + static_cast<size_t>(slot)];
@@ -167,6 +300,25 @@ void YwCountChart(const YDIB* colour, int32_t width, int32_t height, int32_t ste
                 markIndex[static_cast<size_t>(slot)] = i;
         }
 
+        const auto countOf = [&](int32_t kind, size_t c) -> int32_t {
+            const size_t slot = static_cast<size_t>(slotOf[c]);
+            if (kind == kYwStitchCross)
+                return entries[c].colour == cloth ? 0 : cells[slot];
+            return lines[static_cast<size_t>(kind) * distinct + slot];
+        };
+        // The rows are sized first: a chart of a few hundred colours and every kind makes
+        // thousands of them.
+        size_t rowCount = cuts > 0 ? 2 : 0;
+        for (int32_t kind = 0; kind < kYwStitchKinds; ++kind) {
+            if (kind == kYwStitchCutLine)
+                continue;
+            size_t used = 0;
+            for (size_t c = 0; c < n; ++c)
+                used += countOf(kind, c) > 0;
+            rowCount += used + (used > 0);
+        }
+        out.rows.reserve(rowCount);
+
         int32_t total = 0;
         for (int32_t kind = 0; kind < kYwStitchKinds; ++kind) {
             if (kind == kYwStitchCutLine)
@@ -174,14 +326,11 @@ void YwCountChart(const YDIB* colour, int32_t width, int32_t height, int32_t ste
             bool headed = false;
             for (size_t c = 0; c < n; ++c) {
                 const uint32_t rgb = entries[c].colour;
-                int32_t count = 0;
-                if (kind == kYwStitchCross) {
-                    count = rgb == cloth ? 0 : cells[static_cast<size_t>(slotOf[c])];
+                const int32_t count = countOf(kind, c);
+                if (kind == kYwStitchCross)
                     out.cross[c] = count;
-                } else {
-                    count = lines[static_cast<size_t>(kind) * distinct + static_cast<size_t>(slotOf[c])];
+                else
                     out.others[c] += count;
-                }
                 total += count;
                 if (count <= 0)
                     continue;
@@ -208,7 +357,6 @@ void YwCountChart(const YDIB* colour, int32_t width, int32_t height, int32_t ste
                 out.rows.push_back(std::move(row));
             }
         }
-        const int32_t cuts = YwCountCutLines(shapes);
         if (cuts > 0) {
             YStitch_ColTable_Item heading;
             heading.kind = kYwStitchCutLine;

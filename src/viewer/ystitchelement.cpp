@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "canvas/yshapedraw.h"
+
 namespace {
 
 constexpr double kDegree = 3.14159265358979323846 / 180.0;
@@ -19,17 +21,6 @@ void Stroke(YShapePoints& points, double x1, double y1, double x2, double y2)
 {
     Point(points, x1, y1, kYwSegMove);
     Point(points, x2, y2, kYwSegLine);
-}
-
-void FiveStrokes(YShapePoints& points, bool vertical)
-{
-    for (int i = 0; i <= 4; ++i) {
-        const double at = i * 0.25;
-        if (vertical)
-            Stroke(points, at, 0, at, 1);
-        else
-            Stroke(points, 0, at, 1, at);
-    }
 }
 
 void WovenBar(YShapePoints& points, bool turned)
@@ -74,7 +65,7 @@ bool YwStitchElementPoints(YShapePoints& points, int32_t kind, int32_t variant)
     switch (kind) {
     case kYwElementKloster:
         if (even || odd)
-            FiveStrokes(points, odd);
+            YwAppendStripes(points, odd);
         break;
     case kYwElementKnot:
         Point(points, 1.0 / 3, 1.0 / 3, kYwSegLine);
@@ -117,10 +108,10 @@ bool YwStitchElementPoints(YShapePoints& points, int32_t kind, int32_t variant)
         break;
     case kYwElementButtonhole:
         switch (variant) {
-        case 10: FiveStrokes(points, false); Stroke(points, 1, 0, 1, 1); break;
-        case 14: FiveStrokes(points, false); Stroke(points, 0, 0, 0, 1); break;
-        case 12: FiveStrokes(points, true); Stroke(points, 0, 0, 1, 0); break;
-        case 16: FiveStrokes(points, true); Stroke(points, 0, 1, 1, 1); break;
+        case 10: YwAppendStripes(points, false); Stroke(points, 1, 0, 1, 1); break;
+        case 14: YwAppendStripes(points, false); Stroke(points, 0, 0, 0, 1); break;
+        case 12: YwAppendStripes(points, true); Stroke(points, 0, 0, 1, 0); break;
+        case 16: YwAppendStripes(points, true); Stroke(points, 0, 1, 1, 1); break;
         case 11: Fan(points, 0, 1, 1, -1); break;
         case 13: Fan(points, 1, 1, -1, -1); break;
         case 15: Fan(points, 1, 0, -1, 1); break;

@@ -5,7 +5,8 @@
 #include "base/ystrops.h"
 #include "gdi/ygdiobj.h"
 #include "gdi/yrichtext.h"
-#include "widgets/ywidgetsystem.h"
+#include "win/ycursorlib.h"
+#include "win/ypopuphelp.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ YButton::YButton()
     text_.alignment = YWidgetText::kAlignCentre;
     // A fast second click is another click.
     mouseFlags_ = static_cast<uint16_t>(mouseFlags_ & ~kMouseDoubleClicks);
-    SetClientCursor(YwWidgetHandCursor());
+    SetClientCursor(YwGetHandCursor(kYwHandPoint));
 }
 
 bool YButton::CreateAt(YWin0* parent, uint32_t id, YPoint point, int32_t width, const YStr& caption,
@@ -237,7 +238,7 @@ void YButton::OnMouseMove(YMouseEvent event)
         return;
     }
     if (!(event.buttons & (YMouseEvent::kLeft | YMouseEvent::kRight)) && (text_.state & YWidgetText::kHelpOnHover))
-        YwWidgetTrackHelp(this, text_.helpText);
+        YwTrackPopupHelp(this, text_.helpText, kYwHelpBelowRight);
 }
 
 void YButton::OnButtonUp(YMouseEvent event)

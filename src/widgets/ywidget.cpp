@@ -5,7 +5,7 @@
 #include "base/ystrops.h"
 #include "gdi/ygdiobj.h"
 #include "gdi/ypalette.h"
-#include "widgets/ywidgetsystem.h"
+#include "win/ycursorlib.h"
 
 // ---- YWidgetText ----
 
@@ -53,8 +53,8 @@ YWidget::YWidget() : scheme_(&YwGetColorScheme())
     widgetFlags_ = static_cast<uint16_t>(widgetFlags_ & ~0xFu);
     // Widgets paint every pixel: erasing first would only flicker.
     SetEraseBackground(false);
-    // A control hands Tab to its owner instead of cycling among children of its own.
-    keyFlags_ = static_cast<uint16_t>(keyFlags_ & ~kKeyTabOrder);
+    // Focusing a control focuses the control itself, not a tab stop of its own.
+    keyFlags_ = static_cast<uint16_t>(keyFlags_ & ~kKeyFocusTabStop);
     SetKind(kYwKindChild, false);
 }
 
@@ -220,7 +220,7 @@ constexpr YSchemeEntry kDarkColumn[] = {
 void YwInitColorScheme(int32_t scheme)
 {
     YwRebuildAppPalette();
-    YwWidgetLoadHandCursors();
+    YwLoadHandCursors();
     for (const YSchemeEntry& e : kDefaultColumn)
         YwSetSchemeColor(e.index, e.colour);
     if (scheme == 1)

@@ -1,5 +1,7 @@
 #include "win/yinput.h"
 
+#include "base/yapp.h"
+
 namespace {
 
 bool gKeyboardCharsetRead = false;
@@ -14,11 +16,10 @@ void YMouseEvent::SetModifiers(bool shift, bool ctrl, bool alt)
 
 void YMouseEvent::ReadCursorPos()
 {
-    POINT p{};
-    if (GetCursorPos(&p)) {
-        x = p.x;
-        y = p.y;
-    }
+    YPoint p;
+    YwGetCursorPos(p);
+    x = p.x;
+    y = p.y;
 }
 
 YKeyEvent::YKeyEvent(uint32_t k, bool shift, bool ctrl, bool alt) : key(k)

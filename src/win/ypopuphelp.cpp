@@ -3,7 +3,6 @@
 #include <new>
 
 #include "base/yapp.h"
-#include "base/ysystem.h"
 #include "gdi/ybitmap.h"
 #include "gdi/yrichtext.h"
 
@@ -187,9 +186,10 @@ void YPopupHelp::OnTimer(uint16_t id)
 {
     if (id != timer_.GetId() || !helpOwner_)
         return;
-    int32_t x = 0;
-    int32_t y = 0;
-    YwCursorScreenPos(&x, &y);
+    YPoint pointer;
+    YwGetCursorPos(pointer);
+    const int32_t x = pointer.x;
+    const int32_t y = pointer.y;
     // An owner without a handle has no rectangle: the pointer cannot be on it.
     if (!helpOwner_->GetHandle() || !YwPointInRect(YPoint(x, y), helpOwner_->GetWindowRect())) {
         ResetHelp();

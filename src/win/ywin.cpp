@@ -700,19 +700,3 @@ bool YWin4::PostCommand(YWin0* target, uint16_t id, uint16_t code)
         return false;
     return ::PostMessageA(target->GetHandle(), WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(hwnd_));
 }
-
-// ---- YWin ----
-
-void YWin::OnPaletteChanged()
-{
-    if (!UsesPalette() || !hwnd_)
-        return;
-    YDC dc;
-    if (dc.AttachClientDC(YwDCWindow(this)))
-        dc.UpdateColors();
-}
-
-void YWin::OnSysColorChange()
-{
-    YwRebuildAppPalette();
-}

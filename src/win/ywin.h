@@ -218,16 +218,137 @@ public:
     LRESULT NotifyOwner(uint16_t code) { return SendCommandToOwner(static_cast<uint16_t>(id_), code); }
 };
 
+// Frame styles: the width of all four margins and the lines drawn in them.
+enum : uint16_t {
+    kYwFrameNone = 0,
+    kYwFrameOutline = 1,       // colour 1
+    kYwFrameRaisedLine = 2,    // light colour 3, dark colour 0
+    kYwFrameSunkenLine = 3,
+    kYwFrameRaisedBox = 4,     // 3-D box of colours 1, 0, 3, 2
+    kYwFrameSunkenBox = 5,
+    kYwFrameGroove = 6,        // two 3-D frames
+    kYwFrameGrooveWide = 7,    // ... with an outline of colour 2 between them
+    kYwFrameRidge = 8,
+    kYwFrameRidgeWide = 9,
+    kYwFrameBlank0 = 10,       // 10-13 reserve margins of 0-3 pixels without lines
+    kYwFrameBlank3 = 13,
+    kYwFrameStyleCount = 14,
+};
+
+// Accent bars: short bars of scheme colour 22 in the margins, one length each (0 none, 255
+// the whole inner side), in this order.
+enum : int32_t {
+    kYwAccentBottomRight = 0,  // the horizontal bars in the bottom and top margins
+    kYwAccentBottomLeft = 1,
+    kYwAccentTopRight = 2,
+    kYwAccentTopLeft = 3,
+    kYwAccentRightBottom = 4,  // the vertical bars in the right and left margins
+    kYwAccentLeftBottom = 5,
+    kYwAccentRightTop = 6,
+    kYwAccentLeftTop = 7,
+    kYwAccentCount = 8,
+    kYwAccentWhole = 255,
+};
+
+// The margin width of a frame style; 0 for a style outside the table.
+int32_t YwFrameStyleWidth(uint16_t style);
+
+// Where the own caption draws, in window coordinates (right and bottom inside), and its
+// colours. Built when a window switches its own caption on and recomputed on every size.
+struct YCaptionMetrics {
+    YRect buttons[3];  // minimise, maximise, close
+    YRect window;
+    YRect iconArea;
+    YRect textArea;
+    YRect buttonStrip;
+    YPoint iconPos;
+    YSize iconSize;
+    YPoint textPos;  // the baseline
+    YRect caption;
+    int32_t buttonSize = 0;
+    int32_t buttonGap = 2;
+    COLORREF inactiveFrame = RGB(128, 128, 128);
+    COLORREF inactiveCaption = RGB(160, 160, 160);
+    COLORREF inactiveText = RGB(224, 224, 224);
+    COLORREF activeFrame = RGB(0, 0, 96);
+    COLORREF activeCaption = RGB(0, 0, 128);
+    COLORREF activeText = RGB(255, 255, 255);
+    COLORREF buttonNormal = RGB(224, 224, 224);
+    COLORREF buttonHover = RGB(255, 255, 255);
+    COLORREF buttonPressed = RGB(255, 200, 0);
+};
+
+class YColorScheme;
+
 class YWin : public YWin4 {
 public:
+    // Caption buttons, as HitTestCaptionButton answers them.
+    enum : int32_t { kCaptionNoButton = 0, kCaptionMinimize = 1, kCaptionMaximize = 2, kCaptionClose = 3 };
+
+    YWin();
+    ~YWin() override;
+
     int32_t GetClassLevel() const override { return kYwLevelWin; }
+    LRESULT HandleMessage(YWinMessage* message) override;
     // A new palette was realised: the window is drawn again.
     void OnQueryNewPalette() override { Redraw(); }
     // Another window realised its palette: a palette window maps its pixels anew.
     void OnPaletteChanged() override;
     // The system colours changed: the application palette follows them.
     void OnSysColorChange() override;
+    // The lines and accent bars of the frame style in the margins of the client rectangle.
+    void OnPaintFrame(YDC* dc, const YRect& client) override;
+    // Recomputes the own caption's metrics for the new size.
+    void OnSizeState(int32_t sizeState) override;
     // Frames answer their client area.
     virtual YWin0* GetClientWin() { return this; }
     virtual YWin0* GetParentWin() { return parent_; }
+
+    // ---- Frame style ----
+
+    // Stores the style and gives all four margins its width.
+    void SetFrameStyle(uint16_t style);
+    uint16_t GetFrameStyle() const { return frameStyle_; }
+    void GetFrameMargins(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) const
+    {
+        GetMargins(left, top, right, bottom);
+    }
+    void SetAccent(int32_t which, uint8_t length);
+    uint8_t GetAccent(int32_t which) const;
+    // Null: the frame draws in black.
+    void SetColorScheme(YColorScheme* scheme) { scheme_ = scheme; }
+    YColorScheme* GetColorScheme() const { return scheme_; }
+
+    // ---- Own caption ----
+
+    // Draws the caption bar, its icon, text and three buttons instead of the system; only
+    // for windows with a caption. Off again: the system draws it.
+    void SetOwnCaption(bool on);
+    bool HasOwnCaption() const { return caption_ && (mouseFlags_ & kMouseOwnFrame); }
+    // Null without an own caption.
+    YCaptionMetrics* GetCaptionMetrics() const { return caption_; }
+    // Which buttons show a look other than the plain one (bit 0 minimise .. bit 2 close).
+    uint16_t GetCaptionLook() const { return captionLook_; }
+
+    // Composes the caption off-screen and copies it to the window, then fills the borders.
+    // button and hover pick the looks: the pressed button while one is held, the hovered one.
+    virtual void DrawCaption(uint32_t what, int32_t button, bool hover);
+    virtual void DrawCaptionText(YDC* dc, int32_t x, int32_t y, COLORREF colour);
+    // 1 minimise, 2 maximise, 3 close, 0 none; the point relative to the window, edges
+    // included.
+    virtual int32_t HitTestCaptionButton(int32_t x, int32_t y);
+    LRESULT OnFrameButtonDown(YWinMessage message, YPoint point) override;
+    LRESULT OnFrameMouseMove(YWinMessage message, YPoint point) override;
+    LRESULT OnFrameButtonUp(YWinMessage message, YPoint point) override;
+
+private:
+    void BuildCaptionMetrics();
+    int32_t PressedCaptionButton() const { return (mouseFlags_ & kMouseFrameButtonMask) >> kMouseFrameButtonShift; }
+    void SetPressedCaptionButton(int32_t button);
+
+    uint16_t frameStyle_ = 0;
+    uint8_t accents_[kYwAccentCount] = {};
+    YColorScheme* scheme_ = nullptr;      // borrowed: the process's scheme unless set
+    YCaptionMetrics* caption_ = nullptr;  // owned; null without an own caption
+    uint16_t captionLook_ = 0;
 };

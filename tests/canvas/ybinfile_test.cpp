@@ -59,6 +59,7 @@ struct ReadResult {
     int32_t bytes;
     std::string shapes;  // the set read, written again
     bool atEnd;
+    bool ended;  // the end record was read
 };
 
 ReadResult ReadMemory(const std::string& bytes)
@@ -66,8 +67,9 @@ ReadResult ReadMemory(const std::string& bytes)
     YBinFile file;
     YTestLoadStream(file, bytes);
     YShapeSet set;
-    const int32_t n = YwReadShapeSetStream(file, set);
-    return {n, YTestSetBytes(set), file.IsEof()};
+    bool ended = true;
+    const int32_t n = YwReadShapeSetStream(file, set, &ended);
+    return {n, YTestSetBytes(set), file.IsEof(), ended};
 }
 
 }  // namespace
@@ -193,6 +195,8 @@ TEST(YBinFileTest, CutFileReadsWholeShapesAlikeInMemoryAndFile)
             whole_shapes = whole_shapes || mem.shapes == p;
         EXPECT_TRUE(whole_shapes) << "cut at " << cut;
         EXPECT_TRUE(mem.atEnd) << "cut at " << cut;
+        // Whole shapes, but only the end record says the set is all there.
+        EXPECT_EQ(mem.ended, cut == whole.size()) << "cut at " << cut;
 
         if (cut % 5 == 0 || cut == whole.size()) {  // the file mode on a sample of the cuts
             ASSERT_TRUE(YTestWriteFile(path, bytes));
@@ -240,6 +244,7 @@ TEST(YBinFileTest, HostileRecordsAreRefusedCleanly)
         EXPECT_EQ(r.shapes, YTestSetBytes(one)) << c.what;
         EXPECT_EQ(r.bytes, YShape::kRecordBytes) << c.what;
         EXPECT_TRUE(r.atEnd) << c.what;
+        EXPECT_FALSE(r.ended) << c.what;
     }
 }
 

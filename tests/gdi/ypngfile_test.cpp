@@ -217,6 +217,9 @@ TEST_F(YPngFileTest, DamagedOrForeignDataFails)
     cases.emplace_back("bad CRC of the header", header);
     for (size_t cut : {size_t(8), size_t(20), size_t(33), idat + 10, good.size() - 12, good.size() - 1})
         cases.emplace_back("cut at " + std::to_string(cut), good.substr(0, cut));
+    std::string length = good;
+    length[idat - 4] = '\x7F';  // the image data's length far beyond the data
+    cases.emplace_back("chunk longer than the data", length);
     cases.emplace_back("not a PNG", std::string("GIF89a") + std::string(40, '\0'));
     cases.emplace_back("empty", std::string());
 
@@ -229,6 +232,14 @@ TEST_F(YPngFileTest, DamagedOrForeignDataFails)
         EXPECT_EQ(status, kYwImageDecoderFailed);
         EXPECT_TRUE(dib.IsEmpty());
     }
+}
+
+TEST_F(YPngFileTest, BytesAfterTheEndChunkAreIgnored)
+{
+    YDIB dib;
+    int32_t status = 0;
+    ASSERT_TRUE(Decode(RgbImage(PNG_COLOR_TYPE_RGB, 8, false).Bytes() + "trailing bytes", dib, status));
+    EXPECT_EQ(dib.GetPixelValue(4, 2), RGB(42, 102, 196));
 }
 
 TEST_F(YPngFileTest, SizesAboveTheCapFailBeforeAllocating)

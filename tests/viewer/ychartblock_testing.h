@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 
 #include "base/ybytereader.h"
@@ -12,7 +13,7 @@
 // A copy of the bytes whose last byte is the last readable one.
 class YGuardedBytes {
 public:
-    explicit YGuardedBytes(const std::string& bytes)
+    explicit YGuardedBytes(const std::string& bytes) : whole_(bytes)
     {
         SYSTEM_INFO si;
         GetSystemInfo(&si);
@@ -21,19 +22,29 @@ public:
         base_ = static_cast<uint8_t*>(VirtualAlloc(nullptr, pages * page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
         DWORD old = 0;
         VirtualProtect(base_ + (pages - 1) * page, page, PAGE_NOACCESS, &old);
-        data_ = base_ + (pages - 1) * page - bytes.size();
-        if (!bytes.empty())
-            memcpy(data_, bytes.data(), bytes.size());
-        size_ = bytes.size();
+        end_ = base_ + (pages - 1) * page;
+        Cut(bytes.size());
     }
     ~YGuardedBytes() { VirtualFree(base_, 0, MEM_RELEASE); }
     YGuardedBytes(const YGuardedBytes&) = delete;
     YGuardedBytes& operator=(const YGuardedBytes&) = delete;
 
     YByteReader Reader() const { return YByteReader(data_, size_); }
+    // The first k bytes, now laid flush against the unreadable page: a block cut at k
+    // without a fresh allocation for every cut.
+    YByteReader Cut(size_t k)
+    {
+        size_ = k < whole_.size() ? k : whole_.size();
+        data_ = end_ - size_;
+        if (size_ > 0)
+            memcpy(data_, whole_.data(), size_);
+        return Reader();
+    }
 
 private:
+    std::string whole_;
     uint8_t* base_ = nullptr;
+    uint8_t* end_ = nullptr;
     uint8_t* data_ = nullptr;
     size_t size_ = 0;
 };

@@ -6,6 +6,7 @@
 
 #include "canvas/yshape.h"
 #include "gdi/ydib.h"
+#include "gdi/yimagefile.h"
 #include "viewer/ychartblock_testing.h"
 
 namespace {
@@ -252,12 +253,6 @@ TEST(ChartPlanes, MissingOrMismatchedSidePlanesAreZero)
         EXPECT_EQ(p.marks.GetPixelValue(3, 1), sound ? 5u : 0u);
         EXPECT_EQ(p.kinds.GetPixelValue(3, 1), sound ? 3u : 0u);
     }
-    // Cut colour pictures give no planes at all.
-    for (size_t k = 0; k < img.size(); k += 7) {
-        const Planes p(img.substr(0, k), attr, attr2);
-        EXPECT_FALSE(p.read.colour) << k;
-        EXPECT_TRUE(p.colour.IsEmpty() && p.marks.IsEmpty()) << k;
-    }
 }
 
 TEST(ChartLines, EveryCatalogueChartsLinesReadAsDescribed)
@@ -341,13 +336,116 @@ TEST(ChartLines, OldRecordsOfOneWordAndHostileCounts)
         EXPECT_EQ(r.added, count == 0x7FFFFFFF ? 2 : 0);
         EXPECT_EQ(r.whole, count != 0x7FFFFFFF);
     }
-    // The shape-set block cut anywhere: whatever is read, nothing past its end.
-    YChartDesc lines = YTestChart(L"lines");
-    std::string set2;
-    ASSERT_TRUE(YChartShapeSetBytes(lines, set2, error));
-    for (size_t k = 0; k < set2.size(); k += 3) {
-        YShapeSet s;
-        const YChartLinesRead r = ParseLineSet(set2.substr(0, k), s);
-        EXPECT_LE(r.added, static_cast<int32_t>(lines.lines.size()));
+}
+
+// The hostile corpus: every block of every catalogue chart cut at every byte, laid against
+// an unreadable page. A cut block is never taken for whole, and what a parser keeps is what
+// the whole block holds up to there.
+TEST(ChartCorpus, TablesCutAtEveryByte)
+{
+    for (const std::wstring& name : YTestCatalogue()) {
+        const YChartDesc c = YTestChart(name);
+        const std::string n = YTestNarrow(name);
+        if (c.notPack)
+            continue;
+        YGuardedBytes bytes(YChartCtblBytes(c));
+        std::vector<YChartColourEntry> full;
+        const YChartCtblRead fullRead = YwParseChartCtbl(bytes.Reader(), c.version, full);
+        const size_t size = bytes.Reader().Size();
+        for (size_t k = 0; k < size; ++k) {
+            std::vector<YChartColourEntry> got;
+            const YChartCtblRead read = YwParseChartCtbl(bytes.Cut(k), c.version, got);
+            // Only a table that announced no entries ends before its last byte.
+            EXPECT_EQ(read.whole, fullRead.announced < 0 && k >= 4) << n << " cut at " << k;
+            ASSERT_LE(got.size(), full.size()) << n << " " << k;
+            for (size_t i = 0; i < got.size(); ++i) {
+                ASSERT_EQ(got[i].number, full[i].number) << n << " " << k;
+                ASSERT_EQ(got[i].colour, full[i].colour) << n << " " << k;
+                ASSERT_EQ(YTestStrBytes(got[i].name), YTestStrBytes(full[i].name)) << n << " " << k;
+            }
+        }
+    }
+}
+
+TEST(ChartCorpus, PicturesCutAtEveryByte)
+{
+    int charts = 0;
+    for (const std::wstring& name : YTestCatalogue()) {
+        const YChartDesc c = YTestChart(name);
+        const std::string n = YTestNarrow(name);
+        if (c.notPack || c.width == 0 || c.imgDamage != YImgDamage::None)
+            continue;
+        std::string img, attr, attr2, error;
+        ASSERT_TRUE(YChartPlaneBytes(c, img, attr, attr2, error)) << n << error;
+        YGuardedBytes guarded[3] = {YGuardedBytes(img), YGuardedBytes(attr), YGuardedBytes(attr2)};
+        // A cut colour picture gives no planes at all.
+        for (size_t k = 0; k < img.size(); ++k) {
+            YDIB colour, marks, kinds;
+            const YChartPlanesRead read =
+                YwParseChartPlanes(guarded[0].Cut(k), guarded[1].Reader(), guarded[2].Reader(), colour, marks, kinds);
+            ASSERT_FALSE(read.colour) << n << " IMG cut at " << k;
+            ASSERT_TRUE(colour.IsEmpty() && marks.IsEmpty() && kinds.IsEmpty()) << n << " " << k;
+        }
+        // A cut side picture is a zero plane of the colour picture's size. (Planes made
+        // without a section: a section a cut would cost more than the parse.) The large
+        // chart's zero plane would take most of the test's time, so its cuts are only shown
+        // to be refused by the decoder the parser calls.
+        YDIB colour(false), marks(false), kinds(false);
+        ASSERT_TRUE(YwParseChartPlanes(guarded[0].Cut(img.size()), guarded[1].Reader(), guarded[2].Reader(), colour,
+                                       marks, kinds)
+                        .colour)
+            << n;
+        const bool large = c.width * c.height > 100000;
+        for (int b = 1; b < 3; ++b) {
+            const size_t size = (b == 1 ? attr : attr2).size();
+            for (size_t k = 0; k < size; ++k) {
+                const YByteReader cutBlock = guarded[b].Cut(k);
+                YDIB side(false);
+                if (large) {
+                    int32_t status = 0;
+                    ASSERT_FALSE(YwDecodePNGMemory(side, cutBlock.Data(), cutBlock.Size(), status)) << n << " " << k;
+                    continue;
+                }
+                ASSERT_FALSE(YwParseChartSidePlane(cutBlock, colour, side)) << n << " " << b << " cut at " << k;
+                ASSERT_EQ(side.Width(), c.width) << n;
+                ASSERT_EQ(side.Height(), c.height) << n;
+                ASSERT_EQ(side.GetPixelValue(c.width - 1, 0), 0u) << n << " " << k;
+            }
+        }
+        ++charts;
+    }
+    EXPECT_GT(charts, 30);
+}
+
+TEST(ChartCorpus, LinesCutAtEveryByte)
+{
+    for (const std::wstring& name : YTestCatalogue()) {
+        const YChartDesc c = YTestChart(name);
+        const std::string n = YTestNarrow(name);
+        if (c.notPack)
+            continue;
+        const bool old = c.version < 0x10500;
+        std::string block, error;
+        ASSERT_TRUE(old ? YChartOldLinesBytes(c, block, error) : YChartShapeSetBytes(c, block, error)) << n;
+        YGuardedBytes bytes(block);
+        const auto parse = [old](const YByteReader& r, YShapeSet& set) {
+            return old ? YwParseChartOldLines(r, set) : YwParseChartLineSet(r, set);
+        };
+        YShapeSet full;
+        ASSERT_TRUE(parse(bytes.Reader(), full).whole) << n;
+        for (size_t k = 0; k < block.size(); ++k) {
+            YShapeSet set;
+            const YChartLinesRead read = parse(bytes.Cut(k), set);
+            EXPECT_FALSE(read.whole) << n << " cut at " << k;
+            ASSERT_EQ(set.GetCount(), read.added) << n << " " << k;
+            ASSERT_LE(read.added, full.GetCount()) << n << " " << k;
+            const YListNode* a = set.GetHead();
+            for (const YListNode* b = full.GetHead(); a; a = a->next, b = b->next) {
+                const YShape& got = *static_cast<const YShape*>(a->data);
+                const YShape& want = *static_cast<const YShape*>(b->data);
+                ASSERT_EQ(got.tag, want.tag) << n << " " << k;
+                ASSERT_EQ(got.lineColor, want.lineColor) << n << " " << k;
+            }
+        }
     }
 }

@@ -177,26 +177,46 @@ TEST(ChartInf, CountsThatAreNoNumberOrBelowZeroReadAsZero)
     }
 }
 
+// The hostile corpus: every catalogue chart's block cut at every byte, against an
+// unreadable page.
 TEST(ChartInf, CutBlocksAndHugeLengthsNeverReadPastTheBlock)
 {
-    YChartDesc c = YTestChart(L"japanese");
-    const std::string whole = YChartInfBytes(c);
-    YChartInfo full;
-    ASSERT_TRUE(Parse(whole, full).fb2Found);
-    for (size_t k = 0; k < whole.size(); ++k) {
-        YChartInfo info;
-        const YChartInfRead read = Parse(whole.substr(0, k), info);
-        EXPECT_FALSE(read.whole) << k;
-        // Only the closing word may be missing from a record that counts.
-        EXPECT_EQ(read.fb2Found, k >= whole.size() - 4) << k;
-        if (!read.fb2Found) {
-            EXPECT_EQ(info.fb2.mesh, 26) << k;
-        }
-        // What was read before the cut is what the whole block holds.
-        if (info.author.Length() > 0) {
-            EXPECT_EQ(YTestStrBytes(info.author), YTestStrBytes(full.author)) << k;
+    int withRecord = 0;
+    for (const std::wstring& name : YTestCatalogue()) {
+        const YChartDesc c = YTestChart(name);
+        const std::string n = YTestNarrow(name);
+        if (c.notPack)
+            continue;
+        YGuardedBytes bytes(YChartInfBytes(c));
+        YChartInfo full;
+        full.SetDefaults(kYwPaperLetter);
+        const YChartInfRead fullRead = YwParseChartInf(bytes.Reader(), full, kYwPaperLetter);
+        const size_t size = bytes.Reader().Size();
+        withRecord += fullRead.fb2Found;
+        for (size_t k = 0; k < size; ++k) {
+            YChartInfo info;
+            info.SetDefaults(kYwPaperLetter);
+            const YChartInfRead read = YwParseChartInf(bytes.Cut(k), info, kYwPaperLetter);
+            // A cut block is whole only where the block could end there: after a text
+            // length of -1, or after the texts of a chart without the record.
+            if (read.whole) {
+                EXPECT_TRUE(fullRead.whole && (fullRead.stopped || !fullRead.fb2Found)) << n << " cut at " << k;
+            }
+            // Only the closing word may be missing from a record that counts.
+            ASSERT_EQ(read.fb2Found, fullRead.fb2Found && k >= size - 4) << n << " cut at " << k;
+            if (!read.fb2Found) {
+                ASSERT_EQ(info.fb2.mesh, 26) << n << " " << k;
+            }
+            // What was read before the cut is what the whole block holds.
+            const YStr* got[] = {&info.author, &info.title, &info.third, &info.password, &info.clothName};
+            const YStr* want[] = {&full.author, &full.title, &full.third, &full.password, &full.clothName};
+            for (int t = 0; t < 5; ++t)
+                if (got[t]->Length() > 0) {
+                    ASSERT_EQ(YTestStrBytes(*got[t]), YTestStrBytes(*want[t])) << n << " text " << t << " cut at " << k;
+                }
         }
     }
+    EXPECT_GT(withRecord, 30);
     // A text length beyond the block, or a huge one.
     YChartDesc plain;
     for (int32_t length : {0x7FFFFFFF, 1000}) {

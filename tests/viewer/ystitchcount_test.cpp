@@ -33,7 +33,11 @@ struct Chart {
     YStitch_MarkTable marks;
     uint32_t cloth = 0xFFFFFF;
 
-    Chart(int32_t w, int32_t h) { plane.Create(w, h, 24); plane.Fill(cloth); }
+    Chart(int32_t w, int32_t h, int32_t bits = 24)
+    {
+        plane.Create(w, h, bits);
+        plane.Fill(bits > 8 ? cloth : 0);
+    }
     void Entry(uint32_t colour, const char* name)
     {
         YChartListColour e;
@@ -220,6 +224,62 @@ TEST(StitchCount, EqualsTheScanOfEveryEntryOnAMixedChart)
             if (r.kind != kYwStitchCutLine)
                 gotNoCuts.rows.push_back(YStitch_ColTable_Item(r));
         ExpectSameRows(gotNoCuts, want);
+    }
+}
+
+// The count against the scan over planes of every depth and of widths whose last cell
+// ends a row flush (24 bits, a multiple of 4 cells; 1024 x 4 ends on a page), lists of a few colours, of a chart's
+// hundreds and of thousands, colours of no entry, and a damaged entry whose value has bits
+// above the colour (it matches no cell, though its low bits are a colour of the plane).
+TEST(StitchCount, EqualsTheScanOnEveryKindOfPlane)
+{
+    struct Case {
+        int32_t width, height, bits, colours;
+    };
+    const Case cases[] = {
+        {64, 30, 24, 6}, {61, 31, 24, 6}, {1024, 4, 24, 6}, {1, 5, 24, 2}, {4, 4, 24, 2}, {63, 17, 32, 6},
+        {100, 60, 24, 240}, {99, 61, 32, 240}, {120, 80, 24, 3000}, {40, 30, 8, 6},
+    };
+    for (const Case& k : cases) {
+        Chart c(k.width, k.height, k.bits);
+        uint32_t seed = static_cast<uint32_t>(k.width * 31 + k.colours);
+        auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+        std::vector<uint32_t> palette;
+        for (int32_t i = 0; i < k.colours; ++i)
+            palette.push_back(k.bits == 8 ? static_cast<uint32_t>(i + 1) : (next() & 0xFFFFFF));
+        c.cloth = k.bits == 8 ? 0 : c.cloth;
+        c.plane.Fill(c.cloth);
+        for (size_t i = 0; i < palette.size(); ++i)
+            c.Entry(palette[i], i % 2 ? "odd" : "even");
+        c.Entry(palette[0], "again");
+        c.Entry(0x01ABCDEFu, "damaged");
+        c.Entry(c.cloth, "cloth");
+        for (int32_t y = 0; y < k.height; ++y)
+            for (int32_t x = 0; x < k.width; ++x) {
+                const uint32_t r = next() % (palette.size() + 2);
+                const uint32_t colour = r < palette.size() ? palette[r] : (r == palette.size() ? c.cloth : 0x00ABCDEFu);
+                c.plane.SetPixelValue(x, y, k.bits == 8 ? colour & 0xFF : colour);
+            }
+        for (int i = 0; i < 40; ++i)
+            AddLines(c.shapes, static_cast<int32_t>(1 + next() % 10), palette[next() % palette.size()], 1);
+        for (int32_t step : {1, 2, 3}) {
+            const YChartCount got = c.Count(step);
+            const YChartCount want = Reference(c, step);
+            ASSERT_EQ(got.cross, want.cross) << k.width << "x" << k.height << "/" << k.bits << " step " << step;
+            ASSERT_EQ(got.others, want.others) << k.width << " step " << step;
+            EXPECT_EQ(got.total, want.total) << k.width << " step " << step;
+        }
+        // Only part of the plane is the chart.
+        YChartCount part;
+        YwCountChart(&c.plane, k.width / 2, k.height / 2, 1, c.cloth, c.shapes, c.entries, c.marks, part);
+        for (size_t e = 0; e < c.entries.size(); ++e) {
+            int32_t want = 0;
+            if (c.entries[e].colour != c.cloth)
+                for (int32_t y = 0; y < k.height / 2; ++y)
+                    for (int32_t x = 0; x < k.width / 2; ++x)
+                        want += c.plane.GetPixelValue(x, y) == c.entries[e].colour;
+            ASSERT_EQ(part.cross[e], want) << k.width << " entry " << e;
+        }
     }
 }
 

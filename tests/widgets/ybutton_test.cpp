@@ -8,7 +8,7 @@
 #include "base/ystrops.h"
 #include "gdi/yrichtext.h"
 #include "widgets/ywidget_testing.h"
-#include "widgets/ywidgetsystem.h"
+#include "win/ypopuphelp.h"
 
 namespace {
 
@@ -172,20 +172,23 @@ TEST_F(YButtonTest, StaticReportsButtonsAndPassesChildReportsOn)
 
 TEST_F(YButtonTest, HoverAsksForTheHelpTextUnlessTurnedOff)
 {
-    static std::vector<std::string> asked;
-    asked.clear();
-    const YwWidgetHelpFn previous = YwSetWidgetHelpFn([](YWin0*, const YStr& text) {
-        asked.push_back(std::string(reinterpret_cast<const char*>(text.Buffer()), static_cast<size_t>(text.Length())));
-    });
+    ASSERT_TRUE(YwEnsurePopupHelp());
+    YPopupHelp* popup = YwGetPopupHelp();
+    ASSERT_NE(nullptr, popup);
     YButton b;
     Make(b, 7);
     b.SetHelpText("Opens a chart");
-    Move(b, 5, 5, false);
     Send(b, WM_MOUSEMOVE, MK_RBUTTON, MAKELPARAM(5, 5));
+    EXPECT_EQ(nullptr, popup->GetHelpOwner());
     b.Text().SetHelpPopup(false);
     Move(b, 6, 5, false);
-    YwSetWidgetHelpFn(previous);
-    EXPECT_SEQUENCE(asked, {"Opens a chart"});
+    EXPECT_EQ(nullptr, popup->GetHelpOwner());
+    b.Text().SetHelpPopup(true);
+    Move(b, 5, 5, false);  // the popup arms on the first rest and takes the help on the next
+    Move(b, 5, 5, false);
+    EXPECT_EQ(&b, popup->GetHelpOwner());
+    EXPECT_TRUE(YwStrEqualsCStr(popup->GetText(), "Opens a chart"));
+    YwDestroyPopupHelp();
 }
 
 TEST(YButtonLabel, AmpersandUnderlinesTheNextCharacterOnly)

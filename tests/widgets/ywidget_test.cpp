@@ -95,7 +95,7 @@ TEST_F(YWidgetBase, NewWidgetAndCheckState)
     EXPECT_EQ(9, w.GetExtentBelow());
     EXPECT_EQ(kYwKindChild, w.GetKind());
     EXPECT_EQ(0, w.GetFlags2() & YWin0::kEraseBackground);
-    EXPECT_EQ(0, w.GetKeyFlags() & YWin3::kKeyTabOrder);
+    EXPECT_EQ(0, w.GetKeyFlags() & YWin3::kKeyFocusTabStop);
     EXPECT_EQ(&w, w.Text().owner);
 
     w.Text().SetPressed(true);

@@ -80,17 +80,19 @@ public:
 
 class YWidgetTest : public YWinTest {
 protected:
+    // Before the fixtures' own widgets are made: they take colours at construction.
+    YWidgetTest() { YwInitColorScheme(0); }
+
     void SetUp() override
     {
         YWinTest::SetUp();
-        YwInitColorScheme(0);
         YwCreateSharedGdiObjects();
         owner.SetLayoutRect(40, 40, 40 + 320 - 1, 40 + 240 - 1);
         ASSERT_TRUE(owner.CreateDefault(nullptr, 0));
         // Shown and active: focus looks and focus changes need an active window.
         owner.Show(SW_SHOW);
         SetForegroundWindow(owner.GetHandle());
-        Pump();
+        SettleActivation();
         live_ = new YLiveObjectCheck;
     }
     void TearDown() override
@@ -120,6 +122,17 @@ protected:
             }
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
+        }
+    }
+
+    // Focus changes of the display arrive late and would take a capture set right after
+    // an activation: the owner's activation is let settle before a test begins (a wait for
+    // the display, never an assertion on time).
+    static void SettleActivation()
+    {
+        for (int i = 0; i < 3; ++i) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 30, QS_ALLINPUT);
+            Pump();
         }
     }
 

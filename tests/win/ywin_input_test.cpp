@@ -368,3 +368,114 @@ TEST_F(YWinInputTest, KeysRoutedAlongAnOwnerCycleStop)
 }
 
 }  // namespace
+
+// ---- The real input path ----
+// The pointer and the keyboard go through SendInput and the message queue, as a user's
+// would: the capture and the key state are the system's, not the test's. These tests run
+// alone (the pointer and the foreground window are shared by every program on the display).
+
+namespace {
+
+class YWinRealInputTest : public YWinInputTest {
+protected:
+    // Dispatches what arrives until the queue stays empty for a while: input from SendInput
+    // and late focus changes come in after it returns.
+    static void Drain()
+    {
+        for (int idle = 0; idle < 3;) {
+            MSG msg;
+            bool any = false;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+                any = true;
+            }
+            idle = any ? 0 : idle + 1;
+            if (!any)
+                MsgWaitForMultipleObjects(0, nullptr, FALSE, 30, QS_ALLINPUT);
+        }
+    }
+    static void Mouse(int32_t x, int32_t y, DWORD buttons)
+    {
+        INPUT in{};
+        in.type = INPUT_MOUSE;
+        in.mi.dx = x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
+        in.mi.dy = y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
+        in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | buttons;
+        SendInput(1, &in, sizeof in);
+    }
+    static void Keys(std::initializer_list<std::pair<WORD, bool>> strokes)
+    {
+        for (const auto& s : strokes) {
+            INPUT in{};
+            in.type = INPUT_KEYBOARD;
+            in.ki.wVk = s.first;
+            in.ki.dwFlags = s.second ? 0 : KEYEVENTF_KEYUP;
+            SendInput(1, &in, sizeof in);
+        }
+    }
+    // A top-level window in front, with two-pixel margins.
+    void Open(YTestWin& w)
+    {
+        ASSERT_TRUE(CreateTopLevel(w, 300, 300, 200, 150));
+        w.SetMargins(2, 2, 2, 2);
+        w.Show(SW_SHOW);
+        w.SetForeground();
+        Drain();
+        ASSERT_EQ(w.GetHandle(), GetForegroundWindow());
+        w.recordInput = true;
+    }
+};
+
+TEST_F(YWinRealInputTest, CaptureBringsClicksOutsideTheWindowInInnerCoordinates)
+{
+    YTestRecorder rec;
+    YTestWin w(&rec, "", kYwKindTopLevel);
+    Open(w);
+    YPoint inner(10, 20);  // client (12, 22)
+    YPoint margin(1, 20);
+    w.ClientToScreen(inner);
+    w.ClientToScreen(margin);
+    inner.x += 2;
+    inner.y += 2;
+    Mouse(margin.x, margin.y, MOUSEEVENTF_LEFTDOWN);
+    Mouse(margin.x, margin.y, MOUSEEVENTF_LEFTUP);
+    Mouse(inner.x, inner.y, MOUSEEVENTF_LEFTDOWN);
+    Mouse(inner.x, inner.y, MOUSEEVENTF_LEFTUP);
+    Drain();
+    EXPECT_SEQUENCE(rec.Matching("OnButton"), {"OnButtonDown(10,20,0,9)", "OnButtonUp(10,20,0,9)"});
+
+    // Far outside the window, with and without the capture.
+    YPoint outside(-100, 300);
+    w.ClientToScreen(outside);
+    w.CaptureMouse();
+    rec.Clear();
+    Mouse(outside.x, outside.y, MOUSEEVENTF_RIGHTDOWN);
+    Mouse(outside.x, outside.y, MOUSEEVENTF_RIGHTUP);
+    Drain();
+    w.ReleaseMouse();
+    Mouse(outside.x, outside.y, MOUSEEVENTF_RIGHTDOWN);
+    Mouse(outside.x, outside.y, MOUSEEVENTF_RIGHTUP);
+    Drain();
+    EXPECT_SEQUENCE(rec.Matching("OnButton"), {"OnButtonDown(-102,298,0,20)", "OnButtonUp(-102,298,0,20)"});
+    w.DestroyHandle();
+}
+
+TEST_F(YWinRealInputTest, CtrlPressedAloneMakesItsKeyAndCtrlWithALetterDoesNot)
+{
+    YTestRecorder rec;
+    YTestWin w(&rec, "", kYwKindTopLevel);
+    Open(w);
+    w.keyHandled = true;
+    Keys({{VK_CONTROL, true}, {VK_CONTROL, false}});
+    Drain();
+    EXPECT_SEQUENCE(InputCalls(rec), {"OnKeyDown(17)", "OnKeyUp(17)", "OnKeyDown(354)"});
+    rec.Clear();
+    // Ctrl+A: the control character it types makes no character event either.
+    Keys({{VK_CONTROL, true}, {'A', true}, {'A', false}, {VK_CONTROL, false}});
+    Drain();
+    EXPECT_SEQUENCE(InputCalls(rec), {"OnKeyDown(17)", "OnKeyDown(65)", "OnKeyUp(65)", "OnKeyUp(17)"});
+    w.DestroyHandle();
+}
+
+}  // namespace

@@ -122,7 +122,11 @@ public:
     void OnHide() override { Record("OnHide"); }
     void OnMove() override { Record("OnMove"); }
     void OnSize(int32_t state) override { Record("OnSize(" + std::to_string(state) + ")"); }
-    void OnSizeState(int32_t state) override { Record("OnSizeState(" + std::to_string(state) + ")"); }
+    void OnSizeState(int32_t state) override
+    {
+        Record("OnSizeState(" + std::to_string(state) + ")");
+        Base::OnSizeState(state);  // the own caption follows the size
+    }
     void OnEnable() override { Record("OnEnable"); }
     void OnDisable() override { Record("OnDisable"); }
     void OnQueryClose(bool* cancel) override
