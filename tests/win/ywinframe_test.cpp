@@ -339,3 +339,27 @@ TEST_F(YOwnCaptionTest, CaptionIsDrawnInTheLookOfTheActivationAndTheHover)
 }
 
 }  // namespace
+
+namespace {
+
+// A palette realised for the window repaints it whole; a palette change from the window
+// itself is ignored.
+TEST_F(YWinFrameTest, NewPaletteRepaintsTheWindow)
+{
+    YTestRecorder rec;
+    YTestWin window(&rec, "", kYwKindPopup);
+    ASSERT_TRUE(CreateTopLevel(window, 40, 600, 50, 40));
+    window.Show(SW_SHOWNOACTIVATE);
+    window.Update();
+    rec.Clear();
+    EXPECT_EQ(0, window.SendMessage(WM_QUERYNEWPALETTE, 0, 0));
+    EXPECT_SEQUENCE(rec.Matching("Paint"), {"Paint"});
+    rec.Clear();
+    window.SetUsePalette(true);
+    window.SendMessage(WM_PALETTECHANGED, reinterpret_cast<WPARAM>(window.GetHandle()), 0);
+    window.SendMessage(WM_PALETTECHANGED, 0, 0);
+    window.Update();
+    EXPECT_TRUE(rec.Matching("Paint").empty());
+}
+
+}  // namespace
