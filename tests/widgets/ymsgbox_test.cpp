@@ -280,4 +280,82 @@ TEST_F(YMsgBoxTest, UnexpectedBoxFailsAndGetsItsEscAnswer)
     }
 }
 
+
+// ---- Real boxes run modally, answered through the driver ----
+
+struct DriveCase {
+    const char* name;
+    uint32_t type;
+    std::vector<uint32_t> keys;  // 0: the caption's close; 1000 + id: press the button
+    uint32_t answer;
+};
+
+TEST_F(YMsgBoxTest, DrivenBoxesAnswerByKeysButtonsAndClose)
+{
+    ArmWatchdog();
+    const DriveCase cases[] = {
+        {"Yes/No: Esc leaves it up, Enter answers Yes", 2, {VK_ESCAPE, VK_RETURN}, 3},
+        {"OK: Esc answers Cancel's id", 0, {VK_ESCAPE}, 2},
+        {"OK/Cancel: Right moves to Cancel", 1, {VK_RIGHT, VK_RETURN}, 2},
+        {"OK/Cancel: Right wraps back to OK", 1, {VK_RIGHT, VK_RIGHT, VK_RETURN}, 1},
+        {"OK/Cancel: Left wraps to Cancel", 1, {VK_LEFT, VK_RETURN}, 2},
+        {"Yes/No/Cancel: No pressed", 3, {1000 + kYwIdNo}, 4},
+        {"closed by its caption", 1, {0}, 0},
+    };
+    for (const DriveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        YDialogDriver driver;
+        for (uint32_t k : c.keys) {
+            if (k == 0)
+                driver.CloseByCaption();
+            else if (k >= 1000)
+                driver.Press(static_cast<uint16_t>(k - 1000));
+            else
+                driver.Key(k);
+        }
+        const int32_t windows = YwLiveWindowObjects();
+        EXPECT_EQ(c.answer, YwMessageBox(&owner, c.type, "Line one\nLine two", "Title"));
+        EXPECT_EQ(windows, YwLiveWindowObjects());
+        ASSERT_EQ(c.keys.size(), driver.Seen().size());
+        for (const YTestDialogSeen& seen : driver.Seen()) {
+            EXPECT_EQ("Line one\nLine two", seen.text);
+            EXPECT_EQ("Title", seen.title);
+            EXPECT_FALSE(seen.ownerEnabled);
+        }
+        EXPECT_TRUE(owner.IsEnabled());
+    }
+}
+
+TEST_F(YMsgBoxTest, DrivenBoxShowsTheLabelsTheSeamReports)
+{
+    ArmWatchdog();
+    YTestMsgBox recorded;
+    {
+        YScopedMsgBoxRecorder recorder;
+        recorder.Expect(1);
+        YwMessageBox(&owner, 1, "Text", "Title");
+        recorded = recorder.Boxes().at(0);
+    }
+    YDialogDriver driver;
+    driver.Press(kYwIdOk);
+    EXPECT_EQ(1u, YwMessageBox(&owner, 1, "Text", "Title"));
+    ASSERT_EQ(1u, driver.Seen().size());
+    EXPECT_EQ(recorded.labels, driver.Seen()[0].labels);
+    EXPECT_EQ(recorded.caption, driver.Seen()[0].caption);
+}
+
+TEST_F(YMsgBoxTest, DriverClosesABoxLeftUpAndFails)
+{
+    ArmWatchdog();
+    static uint32_t answer;
+    answer = 99;
+    EXPECT_NONFATAL_FAILURE(
+        {
+            YDialogDriver driver(3);
+            answer = YwMessageBox(nullptr, 1, "Nobody answers", "");
+        },
+        "stayed up for 3 ticks");
+    EXPECT_EQ(0u, answer);
+}
+
 }  // namespace
