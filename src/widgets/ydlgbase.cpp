@@ -266,7 +266,11 @@ bool YDlgBase::FocusNextInTabOrder(int32_t direction)
         if (buttons_[n].GetId() == defaultId_)
             def = &buttons_[n];
     const HWND focus = GetFocus();
-    const int32_t focusedId = focus ? GetDlgCtrlID(focus) : 0;
+    uint32_t focusedId = 0;
+    if (focus && childData_)
+        for (YListNode* n = childData_->children.GetHead(); n; n = n->next)
+            if (static_cast<YWin0*>(n->data)->GetHandle() == focus)
+                focusedId = static_cast<YWin0*>(n->data)->GetId();
     const uint16_t style = def->GetButtonStyle();
     if (focusedId >= 1 && focusedId <= 5)
         def->SetButtonStyle(static_cast<uint16_t>(style & ~YButton::kDefaultFrameAlways));
