@@ -34,33 +34,51 @@ protected:
         sep.DestroyHandle();
         YWidgetTest::TearDown();
     }
-    // The pointer is put where the message says it is: taking the capture makes the
-    // system report a move at the real pointer.
-    static void PointTo(YWin0& w, int32_t x, int32_t y)
+    // Input as this test sends it, and nothing of the real pointer: other tests on the
+    // same display move it, and a move reported to a window holding the capture would
+    // count as a step of the drag.
+    static void DropPointerInput()
     {
-        YPoint p(x, y);
-        w.ClientToScreen(p);
-        SetCursorPos(p.x, p.y);
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+        }
     }
-    static void Press(YWin0& w, int32_t x, int32_t y)
+    static void PumpWithoutPointer()
     {
-        PointTo(w, x, y);
-        YWidgetTest::Press(w, x, y);
+        MSG msg;
+        for (int i = 0; i < 500; ++i) {
+            DropPointerInput();
+            if (!PeekMessageW(&msg, nullptr, 0, WM_TIMER - 1, PM_REMOVE) &&
+                !PeekMessageW(&msg, nullptr, WM_TIMER + 1, 0xFFFFFFFF, PM_REMOVE))
+                return;
+            if (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST)
+                continue;
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
     }
+    static void Input(YWin0& w, UINT message, WPARAM wParam, int32_t x, int32_t y)
+    {
+        DropPointerInput();
+        w.SendMessage(message, wParam, MAKELPARAM(x, y));
+        PumpWithoutPointer();
+    }
+    static void Press(YWin0& w, int32_t x, int32_t y) { Input(w, WM_LBUTTONDOWN, MK_LBUTTON, x, y); }
     static void Move(YWin0& w, int32_t x, int32_t y, bool leftHeld = true)
     {
-        PointTo(w, x, y);
-        YWidgetTest::Move(w, x, y, leftHeld);
+        Input(w, WM_MOUSEMOVE, leftHeld ? MK_LBUTTON : 0, x, y);
     }
-    static void Release(YWin0& w, int32_t x, int32_t y)
-    {
-        PointTo(w, x, y);
-        YWidgetTest::Release(w, x, y);
-    }
+    static void Release(YWin0& w, int32_t x, int32_t y) { Input(w, WM_LBUTTONUP, 0, x, y); }
     static void Click(YWin0& w, int32_t x, int32_t y)
     {
         Press(w, x, y);
         Release(w, x, y);
+    }
+    static void KeyDown(YWin0& w, WPARAM key)
+    {
+        DropPointerInput();
+        w.SendMessage(WM_KEYDOWN, key, 1);
+        PumpWithoutPointer();
     }
     // The line window's place on the screen, as a rectangle in the owner's client area.
     YRect LineWindowInOwner() const
@@ -165,7 +183,7 @@ TEST_F(YSepWinTest, LosingTheCaptureCancelsAndGivesTheKeysBack)
     Move(sep, 40, 50);
     EXPECT_EQ(&sep, YwGetKeyTarget());
     owner.SetCapture();
-    Pump();
+    PumpWithoutPointer();
     owner.ReleaseCapture();
     EXPECT_FALSE(sep.GetTracker().IsTracking());
     EXPECT_EQ(atPress, sep.GetTracker().GetLine());
