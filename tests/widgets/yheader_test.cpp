@@ -1,0 +1,249 @@
+// The column header with columns 50, 60 and 70 wide from x 0: hit tests at its edges,
+// edge drags (live and not), clicks, Escape and a lost capture, and what it paints.
+#include "widgets/yheader.h"
+
+#include "widgets/ywidget_testing.h"
+
+namespace {
+
+constexpr uint32_t kHeaderId = 253;
+
+class YHeaderTest : public YWidgetTest {
+protected:
+    void SetUp() override
+    {
+        YWidgetTest::SetUp();
+        Columns(false);
+        ASSERT_TRUE(header.Create(&owner, kHeaderId, YRect(0, 0, 299, 19)));
+        Pump();
+    }
+    void TearDown() override
+    {
+        header.DestroyHandle();
+        YWidgetTest::TearDown();
+    }
+    // Input as this test sends it, and nothing of the real pointer: other tests on the
+    // same display move it, and a move reported to a window holding the capture would
+    // count as a step of the drag.
+    static void DropPointerInput()
+    {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+        }
+    }
+    static void PumpWithoutPointer()
+    {
+        MSG msg;
+        for (int i = 0; i < 500; ++i) {
+            DropPointerInput();
+            if (!PeekMessageW(&msg, nullptr, 0, WM_TIMER - 1, PM_REMOVE) &&
+                !PeekMessageW(&msg, nullptr, WM_TIMER + 1, 0xFFFFFFFF, PM_REMOVE))
+                return;
+            if (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST)
+                continue;
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    static void Input(YWin0& w, UINT message, WPARAM wParam, int32_t x, int32_t y)
+    {
+        DropPointerInput();
+        w.SendMessage(message, wParam, MAKELPARAM(x, y));
+        PumpWithoutPointer();
+    }
+    static void Press(YWin0& w, int32_t x, int32_t y) { Input(w, WM_LBUTTONDOWN, MK_LBUTTON, x, y); }
+    static void Move(YWin0& w, int32_t x, int32_t y, bool leftHeld = true)
+    {
+        Input(w, WM_MOUSEMOVE, leftHeld ? MK_LBUTTON : 0, x, y);
+    }
+    static void Release(YWin0& w, int32_t x, int32_t y) { Input(w, WM_LBUTTONUP, 0, x, y); }
+    static void Click(YWin0& w, int32_t x, int32_t y)
+    {
+        Press(w, x, y);
+        Release(w, x, y);
+    }
+    static void KeyDown(YWin0& w, WPARAM key)
+    {
+        DropPointerInput();
+        w.SendMessage(WM_KEYDOWN, key, 1);
+        PumpWithoutPointer();
+    }
+    void Columns(bool live)
+    {
+        header.SetColumnCount(3, live);
+        header.SetColumn(1, "", 50, 0);
+        header.SetColumn(2, "", 60, 0);
+        header.SetColumn(3, "", 70, 0);
+    }
+    // Hovers, presses, moves through xs and releases at the last one.
+    void Drag(int32_t from, std::initializer_list<int32_t> xs)
+    {
+        Move(header, from, 5, false);
+        Press(header, from, 5);
+        int32_t last = from;
+        for (int32_t x : xs) {
+            Move(header, x, 5);
+            last = x;
+        }
+        Release(header, last, 5);
+    }
+    int32_t Width(int32_t n) const { return header.GetColumn(n)->width; }
+
+    YHeader header;
+};
+
+TEST_F(YHeaderTest, HitTestsAtAndBesideEachEdge)
+{
+    const struct {
+        int32_t x, column, edge, edgeX;
+    } cases[] = {
+        {0, 1, 1, 0},    {2, 1, 1, 0},      {3, 1, 0, 0},      {46, 1, 0, 0},     {47, 1, 2, 49},
+        {49, 1, 2, 49},  {50, 2, 1, 50},    {52, 2, 1, 50},    {53, 2, 0, 0},     {107, 2, 2, 109},
+        {110, 3, 1, 110}, {177, 3, 2, 179}, {179, 3, 2, 179}, {180, 0, 0, 0},    {-1, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        int32_t edge = -1, edgeX = -1;
+        bool clickable = true;
+        YRect rect;
+        EXPECT_EQ(c.column, header.HitTest(c.x, &edge, &edgeX, &clickable, &rect)) << c.x;
+        EXPECT_EQ(c.edge, edge) << c.x;
+        if (c.edge) {
+            EXPECT_EQ(c.edgeX, edgeX) << c.x;
+        }
+    }
+    int32_t edge, edgeX;
+    bool clickable;
+    YRect rect;
+    header.SetOrigin(-20);
+    EXPECT_EQ(2, header.HitTest(40, &edge, &edgeX, &clickable, &rect));
+    EXPECT_EQ(YRect(30, 0, 89, 19), rect);
+    EXPECT_EQ(180, header.ColumnsWidth());
+}
+
+TEST_F(YHeaderTest, OuterEdgesAreNotArmed)
+{
+    const struct {
+        int32_t x;
+        bool armed;
+    } cases[] = {{1, false}, {178, false}, {48, true}, {51, true}, {110, true}, {25, false}};
+    for (const auto& c : cases) {
+        Move(header, c.x, 5, false);
+        EXPECT_EQ(c.armed, (header.GetHeaderFlags() & YHeader::kArmed) != 0) << c.x;
+    }
+}
+
+TEST_F(YHeaderTest, DraggingTheLeftEdgeOfColumnThreeWidensColumnTwo)
+{
+    for (bool live : {false, true}) {
+        Columns(live);
+        ClearCommands();
+        Drag(110, {115, 120, 130});
+        EXPECT_EQ(80, Width(2)) << live;
+        EXPECT_EQ(70, Width(3)) << live;
+        EXPECT_SEQUENCE(Commands(), {Cmd(kHeaderId, 2)});
+        EXPECT_FALSE(header.HoldsCapture());
+        EXPECT_EQ(nullptr, YwGetKeyTarget());
+    }
+}
+
+TEST_F(YHeaderTest, PressOneMoveAndReleaseChangeNothing)
+{
+    Drag(110, {140});
+    Drag(49, {49});
+    EXPECT_EQ(50, Width(1));
+    EXPECT_EQ(60, Width(2));
+    EXPECT_TRUE(Commands().empty());
+}
+
+TEST_F(YHeaderTest, EscapeAndALostCaptureRestoreTheWidthInLiveMode)
+{
+    Columns(true);
+    for (bool byEscape : {true, false}) {
+        Move(header, 110, 5, false);
+        Press(header, 110, 5);
+        Move(header, 120, 5);
+        Move(header, 140, 5);
+        EXPECT_EQ(90, Width(2));
+        if (byEscape) {
+            KeyDown(owner, VK_ESCAPE);
+        } else {
+            owner.SetCapture();
+            PumpWithoutPointer();
+            owner.ReleaseCapture();
+        }
+        EXPECT_EQ(60, Width(2)) << byEscape;
+        EXPECT_FALSE(header.GetTracker().IsTracking());
+        EXPECT_EQ(nullptr, YwGetKeyTarget());
+        Release(header, 140, 5);
+        EXPECT_EQ(60, Width(2)) << byEscape;
+    }
+    EXPECT_TRUE(Commands().empty());
+}
+
+TEST_F(YHeaderTest, DragBelowZeroStopsAtZero)
+{
+    for (bool live : {false, true}) {
+        Columns(live);
+        Drag(110, {100, 20, 10});
+        EXPECT_EQ(0, Width(2)) << live;
+        EXPECT_EQ(120, header.ColumnsWidth()) << live;
+    }
+}
+
+TEST_F(YHeaderTest, ClicksOnlyOnClickableColumnsReleasedInside)
+{
+    Click(header, 25, 5);
+    EXPECT_FALSE(header.HoldsCapture());
+    header.SetColumnClickable(2, true);
+    Move(header, 80, 5, false);
+    Press(header, 80, 5);
+    EXPECT_EQ(2, header.GetPressedColumn());
+    Move(header, 80, 40);
+    Release(header, 80, 40);
+    EXPECT_TRUE(Commands().empty());
+    Move(header, 80, 5, false);
+    Click(header, 80, 5);
+    EXPECT_SEQUENCE(Commands(), {Cmd(kHeaderId, 1)});
+    int32_t hot = 0;
+    EXPECT_EQ(header.GetColumn(2), header.GetHotColumn(&hot));
+    EXPECT_EQ(2, hot);
+    EXPECT_FALSE(header.HoldsCapture());
+}
+
+TEST_F(YHeaderTest, PaintsFillsFramesAndTheSortArrow)
+{
+    header.SetColumnClickable(1, true);
+    header.SetSortMark(1, YHeaderItem::kSortAscending);
+    YTestDraw d(300, 20);
+    header.Paint(d.Dc(), d.Rect(), d.Rect());
+    EXPECT_EQ(Scheme(30), d.Pixel(20, 10));
+    EXPECT_EQ(Scheme(31), d.Pixel(80, 10));
+    EXPECT_EQ(Scheme(21), d.Pixel(250, 10));
+    // The arrow fills its 7-pixel square from x 39 (10 left of the edge at 49), tip up.
+    const COLORREF dark = 0x404040;
+    auto darkIn = [&](int32_t y, int32_t a, int32_t b) {
+        int32_t n = 0;
+        for (COLORREF c : d.Row(y, a, b))
+            n += c == dark;
+        return n;
+    };
+    EXPECT_EQ(0, darkIn(5, 30, 46));
+    EXPECT_EQ(0, darkIn(13, 30, 46));
+    EXPECT_EQ(std::vector<COLORREF>(7, Scheme(30)), d.Column(38, 6, 12));
+    EXPECT_EQ(std::vector<COLORREF>(7, Scheme(30)), d.Column(46, 6, 12));
+    EXPECT_LT(darkIn(6, 39, 45), darkIn(12, 39, 45));
+    EXPECT_GT(darkIn(6, 39, 45), 0);
+    // Only the sort column shows its mark.
+    header.SetSortColumn(2);
+    YTestDraw other(300, 20);
+    header.Paint(other.Dc(), other.Rect(), other.Rect());
+    EXPECT_EQ(0, [&] {
+        int32_t n = 0;
+        for (int32_t y = 6; y <= 12; ++y)
+            for (COLORREF c : other.Row(y, 39, 45))
+                n += c == dark;
+        return n;
+    }());
+}
+
+}  // namespace
