@@ -260,6 +260,28 @@ TEST_F(YShapeDrawTest, ClippedLinesKeepTheirPhase)
     }
 }
 
+// On a y-up surface (a print page) what shows is worked out through the flipped axis: a
+// line far longer than the page still draws its visible part, in phase.
+TEST_F(YShapeDrawTest, YUpSurfaceShowsTheSameLine)
+{
+    YTestCanvas down(200, 40), up(200, 40);
+    YBorrowedDC downDc(down.Hdc()), upDc(up.Hdc());
+    upDc.SetMapMode(MM_ANISOTROPIC);
+    upDc.SetOrigin(0, 39);  // logical row y lands on device row 39 - y
+    YwDrawDashedLine(downDc, -100000, 19, 300, 19, 0xD, 5, 3.0);
+    YwDrawDashedLine(upDc, -100000, 20, 300, 20, 0xD, 5, 3.0);
+    YwDrawThreadLine(downDc, kThread, 1, -100000, 30, 300, 30);
+    YwDrawThreadLine(upDc, kThread, 1, -100000, 9, 300, 9);
+    int32_t drawn = 0;
+    for (int32_t x = 0; x < 200; ++x) {
+        EXPECT_EQ(up.Pixel(x, 19), down.Pixel(x, 19)) << x;
+        drawn += down.Pixel(x, 19) != RGB(255, 255, 255);
+    }
+    EXPECT_GT(drawn, 50);
+    EXPECT_GT(up.Count(RGB(255, 255, 255)), 0);
+    EXPECT_LT(up.Count(RGB(255, 255, 255)), 200 * 40 - 400);  // the thread line shows too
+}
+
 // ---- Shapes ----
 
 TEST_F(YShapeDrawTest, AutomaticPenFollowsTheZoomAgainstTheReference)
