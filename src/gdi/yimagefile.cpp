@@ -8,8 +8,10 @@
 
 namespace {
 
-// The loader's slot among the library's cycle-counter timers.
+// The loader's slots among the library's cycle-counter timers: the whole load, and the
+// decoders of the types after BMP and JPEG.
 constexpr uint32_t kLoadTimer = 3;
+constexpr uint32_t kDecodeTimer = 2;
 
 struct ExtensionType {
     const char* extension;
@@ -43,16 +45,26 @@ bool YImageLoadRec::Load(YDIB& dib, const YStr& path, int32_t loadType)
     }
     type = loadType;
     YwTimerStart(kLoadTimer);
+    const bool decoder = loadType >= kYwImagePNG && loadType <= kYwImageJP2;
+    if (decoder)
+        YwTimerStart(kDecodeTimer);
     bool loaded = false;
     switch (loadType) {
     case kYwImageBMP: loaded = YwReadBMPFile(dib, path, status, nullptr, kYwImageProgressId); break;
     case kYwImageJPEG: loaded = YwReadJPEGFile(dib, path, status); break;
     case kYwImagePNG: loaded = YwReadPNGFile(dib, path, status); break;
+    case kYwImageGIF: loaded = YwReadGIFFile(dib, path, status); break;
+    case kYwImageTIFF: loaded = YwReadTIFFFile(dib, path, status); break;
+    case kYwImageICO: loaded = YwReadICOFile(dib, path, status); break;
+    case kYwImageTGA: loaded = YwReadTGAFile(dib, path, status); break;
+    case kYwImagePCX: loaded = YwReadPCXFile(dib, path, status); break;
+    case kYwImageJP2: loaded = YwReadJP2File(dib, path, status); break;
     default:
-        // The other types have no reader yet: the image is not loaded, as for an unknown one.
         dib.Release();
         break;
     }
+    if (decoder)
+        YwTimerStop(kDecodeTimer);
     YwTimerStop(kLoadTimer);
     return loaded;
 }

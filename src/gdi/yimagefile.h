@@ -1,5 +1,6 @@
-// Image files into a YDIB: BMP by the library's own reader, JPEG through libjpeg(-turbo) and
-// PNG through libpng, from a file or from memory, and one entry that picks the reader by the
+// Image files into a YDIB: BMP, ICO, TGA and PCX by the library's own readers, JPEG through
+// libjpeg(-turbo), PNG through libpng, GIF through giflib, TIFF through libtiff and JPEG 2000
+// through openjpeg, from a file or from memory, and one entry that picks the reader by the
 // file's extension.
 //
 // Every reader takes bytes from anywhere: each header field is checked against the file,
@@ -68,6 +69,33 @@ bool YwDecodeJPEGMemory(YDIB& dib, const void* data, size_t size, int32_t& statu
 // PNG, by the table beside the decoder (ypngfile.cpp).
 bool YwReadPNGFile(YDIB& dib, const YStr& path, int32_t& status);
 bool YwDecodePNGMemory(YDIB& dib, const void* data, size_t size, int32_t& status);
+
+// What every reader below makes of its format, where a format offers more than a YDIB holds
+// (each reader's file has its full table):
+// - One image a file: the first frame of a GIF (on its logical screen), the first page of a
+//   TIFF, the largest image of an ICO (the deepest among equals).
+// - A YDIB of 1, 4, 8 or 24 bits: palette images keep their indices and colours at 1, 4 or 8
+//   bits; colour images become 24 bits; alpha and transparency are dropped as for PNG (the
+//   colour as stored, not premultiplied; an icon's mask is not applied).
+// - Grey images become 8 bits (1 and 4 bits where the format stores them so) with a linear
+//   grey table and the monochrome flag; samples above 8 bits keep their high bits.
+// - Statuses: 302 when the file cannot be opened, 308 for anything damaged, cut short or not
+//   decoded, 305 when the YDIB cannot be made (a size above the caps included).
+// - The codec libraries are handed the file's bytes in memory (read through the library's
+//   own file class, so any Unicode name opens) and never print: their messages are dropped.
+bool YwReadGIFFile(YDIB& dib, const YStr& path, int32_t& status);
+bool YwDecodeGIFMemory(YDIB& dib, const void* data, size_t size, int32_t& status);
+bool YwReadTIFFFile(YDIB& dib, const YStr& path, int32_t& status);
+bool YwDecodeTIFFMemory(YDIB& dib, const void* data, size_t size, int32_t& status);
+bool YwReadICOFile(YDIB& dib, const YStr& path, int32_t& status);
+bool YwDecodeICOMemory(YDIB& dib, const void* data, size_t size, int32_t& status);
+bool YwReadTGAFile(YDIB& dib, const YStr& path, int32_t& status);
+bool YwDecodeTGAMemory(YDIB& dib, const void* data, size_t size, int32_t& status);
+bool YwReadPCXFile(YDIB& dib, const YStr& path, int32_t& status);
+bool YwDecodePCXMemory(YDIB& dib, const void* data, size_t size, int32_t& status);
+// JPEG 2000: the JP2 file format or a bare codestream.
+bool YwReadJP2File(YDIB& dib, const YStr& path, int32_t& status);
+bool YwDecodeJP2Memory(YDIB& dib, const void* data, size_t size, int32_t& status);
 
 // One load: the record keeps the status of the reader it ran.
 class YImageLoadRec {

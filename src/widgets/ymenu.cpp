@@ -3,27 +3,9 @@
 #include <new>
 #include <vector>
 
-YMenu::YMenu() = default;
-
-YMenu::~YMenu()
-{
-    delete table_;
-}
-
-void YMenu::ParseSpec(const YStr& spec)
-{
-    YMenu* root = GetRoot();
-    if (!root->table_) {
-        root->table_ = new (std::nothrow) YMenuPopupTable();
-        if (!root->table_)
-            return;
-    }
-    YwMenuParseSpec(*root->table_, spec);
-}
-
 YMenuPopupTable* YMenu::GetTable() const
 {
-    return GetRoot()->table_;
+    return GetRoot()->popups_;
 }
 
 YMenuPopup* YMenu::FindPopup(int32_t popup) const

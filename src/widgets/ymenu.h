@@ -22,11 +22,14 @@ public:
         kStateLabelMnemonic = 12,  // SetItemState only: '&' marks the mnemonic
     };
 
-    YMenu();
+    YMenu() = default;
     ~YMenu() override;
 
-    // Appends the popups of a specification to the table of this (root) menu.
+    // Parses a specification into the popup table, made on first use; popups are
+    // appended to those it holds. Nothing is parsed when the table cannot be made.
     void ParseSpec(const YStr& spec);
+    void ParseSpec(const char* spec) { ParseSpec(YStr(spec ? spec : "")); }
+    YMenuPopupTable* GetPopupTable() const { return popups_; }
     // The popup this menu shows; false (and an empty menu) for a number not in the table.
     bool ShowPopup(int32_t popup);
     int32_t GetShownPopup() const { return shownPopup_; }
@@ -56,6 +59,6 @@ protected:
     void OnItemsChanged();
 
     YMenu* root_ = nullptr;  // borrowed: the menu that owns the table (null: this one)
-    YMenuPopupTable* table_ = nullptr;  // owned by the root
+    YMenuPopupTable* popups_ = nullptr;  // owned; only the root menu has one
     int32_t shownPopup_ = 0;
 };

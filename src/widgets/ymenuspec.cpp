@@ -1,7 +1,10 @@
 #include "widgets/ymenuspec.h"
 
+#include <new>
+
 #include "base/yformat.h"
 #include "base/ystriter.h"
+#include "widgets/ymenu.h"
 #include "widgets/yspecfields.h"
 
 namespace {
@@ -178,4 +181,16 @@ void YwMenuParseSpec(YMenuPopupTable& table, const YStr& spec)
         if (!popup->Add(data))
             return;
     }
+}
+
+// ---- The menu's popup table ----
+
+YMenu::~YMenu() { delete popups_; }
+
+void YMenu::ParseSpec(const YStr& spec)
+{
+    if (!popups_)
+        popups_ = new (std::nothrow) YMenuPopupTable;
+    if (popups_)
+        YwMenuParseSpec(*popups_, spec);
 }

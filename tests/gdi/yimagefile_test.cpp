@@ -53,7 +53,7 @@ TEST_F(YImageFileTest, LoadPicksTheReaderByExtensionOrByTheCallersType)
         {L"plane.dat", kYwImagePNG, true, kYwImageLoaded, 24},
         {L"plane.dat", 0, false, kYwImageNotLoaded, 0},
         {L"photo.jpe", 0, false, kYwImageNotLoaded, 0},
-        {L"plane.dat", kYwImageGIF, false, kYwImageNotLoaded, 0},
+        {L"plane.dat", kYwImageGIF, false, kYwImageDecoderFailed, 0},
         {L"plane.dat", 42, false, kYwImageNotLoaded, 0},
         {L"missing.png", 0, false, kYwImageFileNotOpened, 0},
         {L"missing.bmp", 0, false, kYwImageFileNotOpened, 0},
@@ -71,9 +71,57 @@ TEST_F(YImageFileTest, LoadPicksTheReaderByExtensionOrByTheCallersType)
     }
     YImageLoadRec rec;
     YDIB dib;
+    EXPECT_FALSE(rec.Load(dib, YTestStr(dir_ / L"plane.dat"), kYwImageJP2));
+    EXPECT_EQ(rec.status, kYwImageDecoderFailed);
     EXPECT_TRUE(rec.Load(dib, YTestStr(dir_ / L"PHOTO.JPG"), 0));
     EXPECT_EQ(rec.type, kYwImageJPEG);
     EXPECT_EQ(rec.status, kYwImageLoaded);
+}
+
+// One small file of each type the codec libraries or the library's own readers decode, under
+// names that need UTF-16 (the codecs are handed bytes, never the name).
+TEST_F(YImageFileTest, EveryTypeLoadsByItsExtensionUnderAUnicodeName)
+{
+    YTestGif gif;
+    gif.colours = {GifColorType{1, 2, 3}, GifColorType{4, 5, 6}};
+    YTestGifFrame frame;
+    frame.pixels = std::string(1, '\x01');
+    gif.frames = {frame};
+    YTestTiff tiff;
+    tiff.pixels = "\x06\x05\x04";
+    YTestJp2 jp2;
+    jp2.components = {{6}, {5}, {4}};
+    YTestIconImage icon;
+    icon.bits = 24;
+    icon.pixels = std::string("\x04\x05\x06\0", 4);
+    YTestTga tga;
+    tga.pixels = "\x04\x05\x06";
+    YTestPcx pcx;
+    pcx.planes = 3;
+    pcx.lines = std::string("\x06\0\x05\0\x04\0", 6);
+    const struct {
+        const wchar_t* name;
+        std::string bytes;
+        COLORREF pixel;
+    } cases[] = {
+        {L"\u65e5\u672c.gif", gif.Bytes(), RGB(4, 5, 6)},   {L"\u00e9t\u00e9.TIF", tiff.Bytes(), RGB(6, 5, 4)},
+        {L"\u0416.tiff", tiff.Bytes(), RGB(6, 5, 4)},       {L"\u65e5.jp2", jp2.Bytes(), RGB(6, 5, 4)},
+        {L"\u65e5.ico", YTestIco({icon}), RGB(6, 5, 4)}, {L"\u65e5.Tga", tga.Bytes(), RGB(6, 5, 4)},
+        {L"\u65e5.pcx", pcx.Bytes(), RGB(6, 5, 4)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+        ASSERT_TRUE(YTestWriteFile(dir_ / c.name, c.bytes));
+        YDIB dib;
+        int32_t status = 0;
+        ASSERT_TRUE(YwLoadImageFile(dib, YTestStr(dir_ / c.name), 0, status));
+        EXPECT_EQ(status, kYwImageLoaded);
+        EXPECT_EQ(dib.GetPixel(0, 0), c.pixel);
+        // A missing file of the type is one that cannot be opened.
+        EXPECT_FALSE(YwLoadImageFile(dib, YTestStr(dir_ / (std::wstring(L"missing") + c.name)), 0, status));
+        EXPECT_EQ(status, kYwImageFileNotOpened);
+        EXPECT_TRUE(dib.IsEmpty());
+    }
 }
 
 }  // namespace

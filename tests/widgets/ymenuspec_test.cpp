@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/ystrconv.h"
+#include "widgets/ymenu.h"
 #include "widgets/yspec_testing.h"
 
 namespace {
@@ -166,13 +167,17 @@ TEST(YMenuSpecTest, StructureOfPopupsAndWhereParsingStops)
     }
 }
 
-TEST(YMenuSpecTest, APopupTableGrowsWithEveryParse)
+TEST(YMenuSpecTest, AMenusPopupTableGrowsWithEveryParse)
 {
-    YMenuPopupTable table;
-    YwMenuParseSpec(table, YStr("@<`1;a`10;>"));
-    YwMenuParseSpec(table, YStr("@<`1;b`11;>"));
-    ASSERT_EQ(table.GetCount(), 2);
-    EXPECT_EQ(table.GetAt(2)->GetAt(2)->command, 11);
+    YMenu menu;
+    EXPECT_EQ(menu.GetPopupTable(), nullptr);
+    menu.ParseSpec("@<`1;a`10;>");
+    menu.ParseSpec(YStr("@<`1;b`11;>"));
+    const YMenuPopupTable* table = menu.GetPopupTable();
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->GetCount(), 2);
+    EXPECT_EQ(table->GetAt(1)->GetAt(2)->command, 10);
+    EXPECT_EQ(table->GetAt(2)->GetAt(2)->command, 11);
 }
 
 namespace {

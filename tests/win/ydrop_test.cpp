@@ -132,9 +132,15 @@ TEST_F(DropTest, SequenceOfADragThatIsAccepted)
     FakeData data;
     data.blocks[CF_HDROP] = FileList(WideBytes(std::wstring(L"C:\\a.doz\0D:\\b c.doz\0\0", 22)), true);
     const YRect r = win.GetWindowRect();
+    // An accepted drag brings the window forward (seen by its activation, which another
+    // test process cannot take back).
+    win.Show(SW_SHOWNOACTIVATE);
+    win.recordMessages = true;
     DWORD effect = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
     ASSERT_EQ(S_OK, target->DragEnter(&data, MK_LBUTTON, POINTL{r.left + 10, r.top + 20}, &effect));
     EXPECT_EQ(static_cast<DWORD>(DROPEFFECT_COPY), effect);
+    EXPECT_TRUE(rec.Contains("win.msg " + std::to_string(WM_ACTIVATE)));
+    win.recordMessages = false;
     // Holding still sends nothing; moving or a key change does.
     effect = 7;
     target->DragOver(MK_LBUTTON, POINTL{r.left + 10, r.top + 20}, &effect);
@@ -148,7 +154,6 @@ TEST_F(DropTest, SequenceOfADragThatIsAccepted)
     EXPECT_SEQUENCE(rec.Matching("win.drop"), {"win.drop(21801,1,1,10,20)", "win.drop(21801,2,1,11,20)",
                                                "win.drop(21801,2,5,11,20)", "win.drop(21801,4,1,12,22)"});
     EXPECT_EQ(L"C:\\a.doz\nD:\\b c.doz", win.files);
-    EXPECT_EQ(win.GetHandle(), GetForegroundWindow());
 
     // Leaving after an accepted enter is reported; the data are gone outside enter and drop.
     rec.Clear();

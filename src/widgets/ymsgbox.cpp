@@ -1,0 +1,187 @@
+#include "widgets/ymsgbox.h"
+
+#include <algorithm>
+
+#include "base/yapp.h"
+#include "base/ychar.h"
+#include "base/ylog.h"
+#include "base/ystriter.h"
+#include "base/ystrops.h"
+#include "gdi/ygdiobj.h"
+#include "gdi/yrichtext.h"
+#include "gdi/yscreeninfo.h"
+#include "gdi/ytextstyle.h"
+#include "win/ywinapp.h"
+
+namespace {
+
+constexpr COLORREF kRuleGrey = 0x808080;
+constexpr uint32_t kMsgBoxId = 21005;
+
+YwMessageBoxFn gMessageBoxFn = nullptr;
+
+bool IsLineFeed(const YChar& ch)
+{
+    return (ch.tag == kYwTagBasic && ch.code == '\n') ||
+           (ch.tag == kYwTagControl && (ch.code == '*' || ch.code == '@'));
+}
+
+bool IsRuleLine(const YStr& line)
+{
+    return line.CharCount() == 1 && YStrIter(line).GetChar() == YChar('-', kYwTagBasic);
+}
+
+void SplitLines(const YStr& text, std::vector<YStr>& out)
+{
+    out.clear();
+    int32_t first = 1;
+    int32_t index = 0;
+    for (YStrIter it(text); it.OnChar(); it.Next()) {
+        index = it.Index();
+        if (!IsLineFeed(it.GetChar()))
+            continue;
+        YStr line;
+        line.AssignFromRange(YwStrMid(text, first, index - first));
+        out.push_back(line);
+        first = index + 1;
+    }
+    YStr last;
+    if (text.CharCount() >= first)
+        last.AssignFromRange(YwStrFrom(text, first));
+    out.push_back(last);
+}
+
+}  // namespace
+
+YMsgBox::YMsgBox()
+{
+    dlgFlags_ = static_cast<uint16_t>(dlgFlags_ | kArrowKeys);
+}
+
+void YMsgBox::Layout()
+{
+    std::vector<YStr> all;
+    SplitLines(message_, all);
+    YClientDC dc(YwDCWindow(this));
+    std::vector<int32_t> heights;
+    int32_t widest = 0;
+    for (const YStr& line : all) {
+        YTextStyle style(&dc);
+        YwMeasureRichText(dc, YStrRange(line), style);
+        heights.push_back(style.extent.ascent + style.extent.descent);
+        widest = std::max(widest, style.extent.width);
+    }
+
+    // The box stays inside the work area so that its buttons can be reached: long lines
+    // are shortened as they are drawn, and lines past the height end in "...".
+    YScreenInfo screen;
+    const int32_t maxWidth = screen.workArea.right - screen.workArea.left;
+    const int32_t maxHeight = screen.workArea.bottom - screen.workArea.top;
+    const int32_t rowHeight = GetButtonRowHeight();
+    int32_t height = kInsetTop + titleHeight_;
+    lines_.clear();
+    heights_.clear();
+    for (size_t n = 0; n < all.size(); ++n) {
+        const int32_t step = heights[n] + kLineGap;
+        if (height + step + rowHeight > maxHeight && n > 0) {
+            const bool lastFits = n + 1 == all.size() && height + step + rowHeight <= maxHeight;
+            if (!lastFits) {
+                lines_.back() = YStr("...");
+                break;
+            }
+        }
+        lines_.push_back(all[n]);
+        heights_.push_back(heights[n]);
+        height += step;
+    }
+    const int32_t width = std::min(std::max(kMinWidth, widest + kInsetLeft + kInsetRight), std::max(maxWidth, 1));
+    height = std::min(height + rowHeight, std::max(maxHeight, 1));
+    SetRect(0, 0, width - 1, height - 1, false);
+}
+
+void YMsgBox::OnCreated(bool* cancel)
+{
+    YDlgBase::OnCreated(cancel);
+    YWin0::SetTitle(caption_);
+    Layout();
+    YwCenterWindow(GetParent(), this, 0, 0);
+    CreateButtons();
+    if (type_ & kYwBoxMaroon)
+        titleColour_ = 0x000080;
+    else if (type_ & kYwBoxTeal)
+        titleColour_ = 0x008080;
+    else
+        titleColour_ = 0x800000;
+}
+
+void YMsgBox::Paint(YDC* dc, const YRect& inner, const YRect& update)
+{
+    (void)update;
+    if (!dc)
+        return;
+    YwDrawHatchedPanel(dc, inner.left, inner.top, inner.right, inner.bottom, 0, 0, 0);
+    YRect content;
+    GetContentRect(content);
+    YBrush grey(kRuleGrey);
+    int32_t y = content.top;
+    for (size_t n = 0; n < lines_.size(); ++n) {
+        const int32_t h = heights_[n];
+        if (IsRuleLine(lines_[n])) {
+            const int32_t mid = y + h / 2;
+            dc->FillRect(YRect(content.left, mid, content.right, mid + 1), grey);
+        } else {
+            YTextStyle style(dc);
+            YTextBox box;
+            box.rect = YRect(content.left, y, content.right, y + h - 1);
+            box.text = YStrRange(lines_[n]);
+            box.style = &style;
+            box.flags = kYwBoxLeft | kYwBoxTop;
+            dc->SetTextColor(RGB(0, 0, 0));
+            YwDrawRichTextInBox(*dc, box);
+        }
+        y += h + kLineGap;
+    }
+    PaintDecoration(dc, inner);
+}
+
+uint32_t YwMessageBox(YWin0* owner, uint32_t type, const YStr& text, const YStr& title)
+{
+    if (gMessageBoxFn) {
+        YMsgBoxRequest request;
+        request.owner = owner;
+        request.type = type;
+        request.text = text;
+        request.title = title;
+        request.caption = YwGetAppUniqueName();
+        YwBuildButtonRow(type, static_cast<uint32_t>(YwGetUILanguage()), &request.row);
+        return gMessageBoxFn(request);
+    }
+    YForm<YMsgBox> form;
+    YMsgBox* box = new (std::nothrow) YMsgBox;
+    if (!box)
+        return 0;
+    box->SetMessage(text);
+    box->SetCaption(YwGetAppUniqueName());
+    box->SetTitle(title);
+    box->SetBoxType(type);
+    box->SetLanguage(static_cast<uint32_t>(YwGetUILanguage()));
+    if (!form.Create(owner, kMsgBoxId, box)) {
+        delete box;  // never listed: the form did not take it
+        return 0;
+    }
+    const uint32_t result = static_cast<uint32_t>(form.Show());
+    form.Destroy();
+    return result;
+}
+
+uint32_t YwMessageBox(YWin0* owner, uint32_t type, const char* text, const char* title)
+{
+    return YwMessageBox(owner, type, YStr(text ? text : ""), YStr(title ? title : ""));
+}
+
+YwMessageBoxFn YwSetMessageBoxFn(YwMessageBoxFn fn)
+{
+    const YwMessageBoxFn previous = gMessageBoxFn;
+    gMessageBoxFn = fn;
+    return previous;
+}

@@ -1,0 +1,361 @@
+// The message box: the rows of every type in both languages, the row's geometry, the keys,
+// the drawn box, the box kept on the work area, and the seam with its recorder.
+#include "widgets/ymsgbox.h"
+
+#include <gtest/gtest-spi.h>
+
+#include <string>
+#include <vector>
+
+#include "base/yapp.h"
+#include "base/ylog.h"
+#include "gdi/ygdisystem.h"
+#include "widgets/ymsgbox_testing.h"
+#include "widgets/ywidget_testing.h"
+#include "win/ywinapp.h"
+
+namespace {
+
+const std::string kGreen = "{C02}{U+2070}{0}";
+const std::string kRed = "{C09}{U+206F}{0}";
+
+struct RowCase {
+    uint32_t type;
+    uint32_t language;
+    std::vector<std::string> labels;
+    std::vector<uint16_t> ids;
+    uint16_t defaultId;
+    uint16_t cancelId;
+};
+
+TEST(YDlgButtonRowTest, EveryTypeInBothLanguages)
+{
+    const RowCase cases[] = {
+        {0, kYwLangEnglish, {kGreen + " OK"}, {1}, 1, 2},
+        {0, kYwLangJapanese, {kGreen + " OK"}, {1}, 1, 2},
+        {0x400, kYwLangEnglish, {kGreen + " OK"}, {1}, 1, 2},
+        {7, kYwLangEnglish, {kGreen + " OK"}, {1}, 1, 2},
+        {1, kYwLangEnglish, {kGreen + " OK", kRed + " Cancel"}, {1, 2}, 1, 2},
+        {1, kYwLangJapanese, {kGreen + " OK", kRed + u8" キャンセル"}, {1, 2}, 1, 2},
+        {2, kYwLangEnglish, {kGreen + " Yes", kRed + " No"}, {3, 4}, 3, 0},
+        {2, kYwLangJapanese, {kGreen + u8" はい", kRed + u8" いいえ"}, {3, 4}, 3, 0},
+        {3, kYwLangEnglish, {"Yes", "No", "Cancel"}, {3, 4, 2}, 3, 2},
+        {3, kYwLangJapanese, {u8" はい", u8" いいえ", u8" キャンセル"}, {3, 4, 2}, 3, 2},
+    };
+    for (const RowCase& c : cases) {
+        SCOPED_TRACE("type " + std::to_string(c.type) + " language " + std::to_string(c.language));
+        YDlgButtonRow row;
+        YwBuildButtonRow(c.type, c.language, &row);
+        std::vector<std::string> labels;
+        std::vector<uint16_t> ids;
+        for (int32_t n = 0; n < row.count; ++n) {
+            labels.push_back(YTestLabel(row.labels[n]));
+            ids.push_back(row.ids[n]);
+            // The plain label is the drawn one less its mark.
+            const std::string plain = YTestLabel(row.plainLabels[n]);
+            EXPECT_EQ(labels.back().substr(labels.back().size() - plain.size()), plain);
+        }
+        EXPECT_EQ(c.labels, labels);
+        EXPECT_EQ(c.ids, ids);
+        EXPECT_EQ(c.defaultId, row.defaultId);
+        EXPECT_EQ(c.cancelId, row.cancelId);
+    }
+}
+
+class YMsgBoxTest : public YWidgetTest {
+protected:
+    // A message box made under the owner but not run: its keys and its drawing are driven
+    // by hand.
+    YMsgBox* Make(uint32_t type, const char* text, const char* title = "")
+    {
+        auto* box = new YMsgBox;
+        box->SetMessage(YStr(text));
+        box->SetCaption(YStr("Caption"));
+        if (*title)
+            box->SetTitle(title);
+        box->SetBoxType(type);
+        box->SetLanguage(kYwLangEnglish);
+        EXPECT_TRUE(form.Create(&owner, 21005, box));
+        Pump();
+        return box;
+    }
+    void TearDown() override
+    {
+        form.Destroy();
+        YWidgetTest::TearDown();
+    }
+    // The left edges of the row's buttons, in the box's client coordinates.
+    static std::vector<int32_t> RowLefts(YDlgBase* box)
+    {
+        std::vector<int32_t> out;
+        for (int32_t n = 0; n < box->GetButtonCount(); ++n) {
+            const YRect r = box->GetButton(n)->GetRectInParent();
+            EXPECT_EQ(box->GetRowTop(), r.top);
+            EXPECT_EQ(YDlgBase::kButtonWidth - 1, r.right - r.left);
+            out.push_back(r.left);
+        }
+        return out;
+    }
+    // The box painted whole into a canvas of its client size.
+    static void PaintInto(YMsgBox* box, YTestDraw& d)
+    {
+        box->Paint(d.Dc(), box->GetInnerRect(), box->GetInnerRect());
+    }
+
+    YForm<YMsgBox> form;
+};
+
+TEST_F(YMsgBoxTest, CentredRowsAndRightAlignedAfterTitle)
+{
+    for (uint32_t type = 0; type <= 3; ++type) {
+        SCOPED_TRACE(type);
+        YMsgBox* box = Make(type, "Text");
+        const YRect client = box->GetClientRect();
+        const int32_t c = (client.right - client.left + 1) / 2;
+        EXPECT_EQ(client.bottom - client.top + 1 - 3 - 4 - 28, box->GetRowTop());
+        const std::vector<std::vector<int32_t>> expected = {
+            {c - 49}, {c - 108, c + 10}, {c - 108, c + 10}, {c - 157, c - 49, c + 59}};
+        EXPECT_EQ(expected[type], RowLefts(box));
+        form.Destroy();
+    }
+    for (int32_t n = 1; n <= 3; ++n) {
+        YMsgBox* box = Make(static_cast<uint32_t>(n == 1 ? 0 : n), "Text", "Title");
+        const int32_t right = box->GetClientRect().right;
+        std::vector<int32_t> expected;
+        for (int32_t k = 0; k < n; ++k)
+            expected.push_back(right - n * 108 + k * 108);
+        EXPECT_EQ(expected, RowLefts(box));
+        form.Destroy();
+    }
+}
+
+TEST_F(YMsgBoxTest, EnterEscAndArrowKeys)
+{
+    // Yes/No: Esc does nothing, Enter answers the default.
+    YMsgBox* box = Make(2, "Sure?");
+    KeyDown(*box, VK_ESCAPE);
+    EXPECT_EQ(0, box->GetResult(0));
+    KeyDown(*box, VK_RETURN);
+    EXPECT_EQ(3, box->GetResult(0));
+    form.Destroy();
+
+    // OK alone: Esc answers Cancel's id.
+    box = Make(0, "Done");
+    KeyDown(*box, VK_ESCAPE);
+    EXPECT_EQ(2, box->GetResult(0));
+    form.Destroy();
+
+    // Two buttons: Right wraps to the first, Left wraps to the second; Enter takes the
+    // focused one.
+    box = Make(1, "Go on?");
+    box->Show(SW_SHOW);
+    SettleActivation();
+    box->GetButton(0)->SetFocus();
+    KeyDown(*box, VK_RIGHT);
+    EXPECT_EQ(box->GetButton(1)->GetHandle(), GetFocus());
+    KeyDown(*box, VK_RIGHT);
+    EXPECT_EQ(box->GetButton(0)->GetHandle(), GetFocus());
+    KeyDown(*box, VK_LEFT);
+    EXPECT_EQ(box->GetButton(1)->GetHandle(), GetFocus());
+    KeyDown(*box, VK_RETURN);
+    EXPECT_EQ(2, box->GetResult(0));
+}
+
+TEST_F(YMsgBoxTest, RuleLineWidthAndMaroonFrame)
+{
+    YMsgBox* box = Make(0x400, "First\n-\nThird");
+    const YRect window = box->GetWindowRect();
+    EXPECT_GE(window.right - window.left + 1, 340);
+    ASSERT_EQ(3u, box->GetLines().size());
+    const YRect inner = box->GetInnerRect();
+    YTestDraw d(inner.right + 1, inner.bottom + 1);
+    PaintInto(box, d);
+    // The frame: white top-left edge, maroon outline one pixel in.
+    EXPECT_EQ(RGB(255, 255, 255), d.Pixel(0, 0));
+    EXPECT_EQ(COLORREF(0x000080), d.Pixel(inner.right, inner.bottom / 2));
+    EXPECT_EQ(COLORREF(0x000080), d.Pixel(1, inner.bottom / 2));
+    // The grey rule of the middle line runs across the content width.
+    YRect content;
+    box->GetContentRect(content);
+    int32_t greyRows = 0;
+    for (int32_t y = content.top; y < box->GetRowTop() - 8; ++y)
+        if (d.Pixel(content.left, y) == 0x808080 && d.Pixel(content.right, y) == 0x808080 &&
+            d.Pixel((content.left + content.right) / 2, y) == 0x808080)
+            ++greyRows;
+    EXPECT_EQ(2, greyRows);
+    // The rule above the row.
+    EXPECT_EQ(COLORREF(0x808080), d.Pixel(inner.right / 2, box->GetRowTop() - 8));
+    EXPECT_EQ(COLORREF(0x808080), d.Pixel(inner.right / 2, box->GetRowTop() - 7));
+}
+
+TEST_F(YMsgBoxTest, TitleColourFollowsTheType)
+{
+    const std::pair<uint32_t, COLORREF> cases[] = {{0, 0x800000}, {0x200, 0x008080}, {0x400, 0x000080}, {0x600, 0x000080}};
+    for (const auto& c : cases) {
+        YMsgBox* box = Make(c.first, "x");
+        EXPECT_EQ(c.second, box->GetTitleColor());
+        form.Destroy();
+    }
+}
+
+TEST_F(YMsgBoxTest, BoxStaysOnTheWorkArea)
+{
+    const RECT area = {0, 0, 400, 300};
+    YTestWorkArea work(&area);
+    std::string text;
+    for (int i = 0; i < 60; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    text += std::string(300, 'W');
+    YMsgBox* box = Make(1, text.c_str());
+    const YRect r = box->GetWindowRect();
+    EXPECT_LE(r.right - r.left + 1, 400);
+    EXPECT_LE(r.bottom - r.top + 1, 300);
+    EXPECT_GE(r.left, 0);
+    EXPECT_GE(r.top, 0);
+    EXPECT_LE(r.bottom, 299);
+    ASSERT_FALSE(box->GetLines().empty());
+    EXPECT_LT(box->GetLines().size(), 61u);
+    EXPECT_EQ("...", YTestText(box->GetLines().back()));
+    // The buttons are inside the client area.
+    const YRect client = box->GetClientRect();
+    EXPECT_LE(box->GetButton(1)->GetRectInParent().bottom, client.bottom);
+    EXPECT_LE(box->GetButton(1)->GetRectInParent().right, client.right);
+}
+
+TEST_F(YMsgBoxTest, CenterWindowPinsAWideWindowAtZero)
+{
+    const RECT area = {0, 0, 300, 200};
+    YTestWorkArea work(&area);
+    YMsgBox* box = Make(0, "x");
+    box->SetRect(50, 50, 50 + 500, 50 + 100, false);
+    YwCenterWindow(nullptr, box, 0, 0);
+    EXPECT_EQ(0, box->GetWindowRect().left);
+    // Narrow enough: centred on the work area; past the bottom edge: moved back up.
+    box->SetRect(0, 0, 99, 49, false);
+    YwCenterWindow(nullptr, box, 0, 500);
+    EXPECT_EQ(100, box->GetWindowRect().left);
+    EXPECT_EQ(150, box->GetWindowRect().top);
+    YwCenterWindow(nullptr, nullptr, 0, 0);  // nothing to place
+}
+
+TEST_F(YMsgBoxTest, SeamAnswersWithoutAWindowAndRecordsTheRow)
+{
+    YwSetAppUniqueName(YStr("TavlinTest"));
+    const int32_t windows = YwLiveWindowObjects();
+    YScopedMsgBoxRecorder recorder;
+    recorder.Expect(4);
+    EXPECT_EQ(4u, YwMessageBox(&owner, 2 | 0x400, "Really?\nIt goes.", "Delete"));
+    EXPECT_EQ(windows, YwLiveWindowObjects());
+    ASSERT_EQ(1u, recorder.Boxes().size());
+    const YTestMsgBox& b = recorder.Boxes()[0];
+    EXPECT_EQ(&owner, b.owner);
+    EXPECT_EQ(0x402u, b.type);
+    EXPECT_EQ("Really?\nIt goes.", b.text);
+    EXPECT_EQ("Delete", b.title);
+    EXPECT_EQ("TavlinTest", b.caption);
+    YDlgButtonRow row;
+    YwBuildButtonRow(2, static_cast<uint32_t>(YwGetUILanguage()), &row);
+    EXPECT_EQ((std::vector<std::string>{YTestLabel(row.labels[0]), YTestLabel(row.labels[1])}), b.labels);
+    EXPECT_EQ((std::vector<uint16_t>{3, 4}), b.ids);
+    EXPECT_EQ(3, b.defaultId);
+    EXPECT_EQ(0, b.cancelId);
+}
+
+// The answers are static: the failure check runs its statement apart from the test body.
+uint32_t gUnexpectedAnswer = 99;
+
+TEST_F(YMsgBoxTest, UnexpectedBoxFailsAndGetsItsEscAnswer)
+{
+    const std::pair<uint32_t, uint32_t> cases[] = {{1, 2}, {2, 0}};
+    for (const auto& c : cases) {
+        static uint32_t type;
+        type = c.first;
+        EXPECT_NONFATAL_FAILURE(
+            {
+                YScopedMsgBoxRecorder recorder;
+                gUnexpectedAnswer = YwMessageBox(nullptr, type, "Nobody", "expects");
+            },
+            "unexpected message box");
+        EXPECT_EQ(c.second, gUnexpectedAnswer);
+    }
+}
+
+
+// ---- Real boxes run modally, answered through the driver ----
+
+struct DriveCase {
+    const char* name;
+    uint32_t type;
+    std::vector<uint32_t> keys;  // 0: the caption's close; 1000 + id: press the button
+    uint32_t answer;
+};
+
+TEST_F(YMsgBoxTest, DrivenBoxesAnswerByKeysButtonsAndClose)
+{
+    ArmWatchdog();
+    const DriveCase cases[] = {
+        {"Yes/No: Esc leaves it up, Enter answers Yes", 2, {VK_ESCAPE, VK_RETURN}, 3},
+        {"OK: Esc answers Cancel's id", 0, {VK_ESCAPE}, 2},
+        {"OK/Cancel: Right moves to Cancel", 1, {VK_RIGHT, VK_RETURN}, 2},
+        {"OK/Cancel: Right wraps back to OK", 1, {VK_RIGHT, VK_RIGHT, VK_RETURN}, 1},
+        {"OK/Cancel: Left wraps to Cancel", 1, {VK_LEFT, VK_RETURN}, 2},
+        {"Yes/No/Cancel: No pressed", 3, {1000 + kYwIdNo}, 4},
+        {"closed by its caption", 1, {0}, 0},
+    };
+    for (const DriveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        YDialogDriver driver;
+        for (uint32_t k : c.keys) {
+            if (k == 0)
+                driver.CloseByCaption();
+            else if (k >= 1000)
+                driver.Press(static_cast<uint16_t>(k - 1000));
+            else
+                driver.Key(k);
+        }
+        const int32_t windows = YwLiveWindowObjects();
+        EXPECT_EQ(c.answer, YwMessageBox(&owner, c.type, "Line one\nLine two", "Title"));
+        EXPECT_EQ(windows, YwLiveWindowObjects());
+        ASSERT_EQ(c.keys.size(), driver.Seen().size());
+        for (const YTestDialogSeen& seen : driver.Seen()) {
+            EXPECT_EQ("Line one\nLine two", seen.text);
+            EXPECT_EQ("Title", seen.title);
+            EXPECT_FALSE(seen.ownerEnabled);
+        }
+        EXPECT_TRUE(owner.IsEnabled());
+    }
+}
+
+TEST_F(YMsgBoxTest, DrivenBoxShowsTheLabelsTheSeamReports)
+{
+    ArmWatchdog();
+    YTestMsgBox recorded;
+    {
+        YScopedMsgBoxRecorder recorder;
+        recorder.Expect(1);
+        YwMessageBox(&owner, 1, "Text", "Title");
+        recorded = recorder.Boxes().at(0);
+    }
+    YDialogDriver driver;
+    driver.Press(kYwIdOk);
+    EXPECT_EQ(1u, YwMessageBox(&owner, 1, "Text", "Title"));
+    ASSERT_EQ(1u, driver.Seen().size());
+    EXPECT_EQ(recorded.labels, driver.Seen()[0].labels);
+    EXPECT_EQ(recorded.caption, driver.Seen()[0].caption);
+}
+
+TEST_F(YMsgBoxTest, DriverClosesABoxLeftUpAndFails)
+{
+    ArmWatchdog();
+    static uint32_t answer;
+    answer = 99;
+    EXPECT_NONFATAL_FAILURE(
+        {
+            YDialogDriver driver(3);
+            answer = YwMessageBox(nullptr, 1, "Nobody answers", "");
+        },
+        "stayed up for 3 ticks");
+    EXPECT_EQ(0u, answer);
+}
+
+}  // namespace
