@@ -1,0 +1,185 @@
+#include "widgets/yfilehistory.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <windows.h>
+
+#include "base/yinifile.h"
+#include "base/ystrconv.h"
+#include "widgets/ymenu.h"
+#include "widgets/yspec_testing.h"
+
+namespace {
+
+const char* const kSpec =
+    "@<`2;&Open...`102;-`22050;$|Recently Used Files`22051;File1`22061;File2`22062;File3`22063;"
+    "File4`22064;File5`22065;E&xit`22001;>;@>";
+
+std::wstring W(const YStr& s) { return YwStrToWString(s); }
+
+class FileHistoryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(YwInitAppPaths(YStr("Orvendel\\Tavlin Tests\\FileHistory")));
+        ini_ = W(YwGetAppPaths()->userIni);
+        DeleteFileW(ini_.c_str());
+        menu_.ParseSpec(YStr(kSpec));
+        ASSERT_TRUE(menu_.ShowPopup(2));
+    }
+    void TearDown() override { DeleteFileW(ini_.c_str()); }
+
+    std::wstring IniValue(int n)
+    {
+        wchar_t key[16], value[512];
+        wsprintfW(key, L"File_%02d", n);
+        GetPrivateProfileStringW(L"FileHist", key, L"<none>", value, 512, ini_.c_str());
+        return value;
+    }
+    void WriteIni(int n, const wchar_t* value)
+    {
+        wchar_t key[16];
+        wsprintfW(key, L"File_%02d", n);
+        WritePrivateProfileStringW(L"FileHist", key, value, ini_.c_str());
+    }
+    bool Shown(int id) { return menu_.GetItemState(0, YMenu::kStateShown, id, nullptr) == 1; }
+    std::string Label(int id)
+    {
+        YStr s;
+        menu_.GetItemState(0, YMenu::kStateLabel, id, &s);
+        return ytest::Dump(s);
+    }
+    void AddAll(std::initializer_list<const char*> paths)
+    {
+        for (const char* p : paths)
+            history_.AddPath(YStr(p));
+    }
+    std::string Entries()
+    {
+        std::string all;
+        for (int i = 1; i <= history_.GetCount(); ++i)
+            all += ytest::Dump(history_.GetEntry(i)) + "|";
+        return all;
+    }
+
+    std::wstring ini_;
+    YMenu menu_;
+    YFileHistory history_;
+};
+
+TEST_F(FileHistoryTest, AddMovesAndDrops)
+{
+    history_.Init(&menu_, 5);
+    AddAll({"a", "b", "c", "d", "e"});
+    EXPECT_EQ(Entries(), "e|d|c|b|a|");
+    // Already third: trades places with the first, the others stay.
+    history_.AddPath(YStr("c"));
+    EXPECT_EQ(Entries(), "c|d|e|b|a|");
+    // A sixth path drops the oldest.
+    history_.AddPath(YStr("f"));
+    EXPECT_EQ(Entries(), "f|c|d|e|b|");
+    // Each add was written at once, in order.
+    EXPECT_EQ(IniValue(1), L"f");
+    EXPECT_EQ(IniValue(5), L"b");
+}
+
+TEST_F(FileHistoryTest, SameFileInOtherLetterCaseIsOneEntry)
+{
+    history_.Init(&menu_, 5);
+    AddAll({"C:\\Charts\\Rose.doz", "C:\\b.doz", "c:\\charts\\ROSE.doz"});
+    EXPECT_EQ(Entries(), "c:\\charts\\ROSE.doz|C:\\b.doz||||");
+}
+
+TEST_F(FileHistoryTest, BlankPathIsRefused)
+{
+    history_.Init(&menu_, 5);
+    AddAll({"C:\\one.doz", "   ", "", "C:\\two.doz"});
+    EXPECT_EQ(Entries(), "C:\\two.doz|C:\\one.doz||||");
+    // Every shown label stands on the command that opens the file it names.
+    YStr path;
+    ASSERT_TRUE(history_.GetPathByCommand(22062, path));
+    EXPECT_EQ(ytest::Dump(path), "C:\\one.doz");
+    YStr help;
+    menu_.GetItemState(0, YMenu::kStateHelpText, 22062, &help);
+    EXPECT_EQ(ytest::Dump(help), "C:\\one.doz");
+}
+
+TEST_F(FileHistoryTest, LabelsShortenLongPaths)
+{
+    history_.Init(&menu_, 5);
+    const char* longPath = "C:\\abcdefghijk\\file-name-01.ext";  // 31 characters
+    const char* wholePath = "C:\\abcdefghij\\file-name-01.ext";  // 30
+    ASSERT_EQ(strlen(longPath), 31u);
+    AddAll({wholePath, longPath});
+    EXPECT_EQ(Label(22061), ytest::Dump(ytest::Underlined("", '1', " C:\\...\\file-name-01.ext")));
+    EXPECT_EQ(Label(22062), ytest::Dump(ytest::Underlined("", '2', (std::string(" ") + wholePath).c_str())));
+    EXPECT_TRUE(Shown(22050));
+    EXPECT_TRUE(Shown(22051));
+    EXPECT_TRUE(Shown(22062));
+    EXPECT_FALSE(Shown(22063));
+}
+
+TEST_F(FileHistoryTest, LoadClosesGapsAndSaveRenumbers)
+{
+    WriteIni(3, L"C:\\third.doz");
+    history_.Init(&menu_, 5);
+    EXPECT_EQ(Entries(), "C:\\third.doz|||||");
+    // Init leaves the menu alone.
+    EXPECT_TRUE(Shown(22065));
+    history_.UpdateMenu();
+    EXPECT_FALSE(Shown(22065));
+    EXPECT_TRUE(Shown(22061));
+    history_.AddPath(YStr("C:\\new.doz"));
+    EXPECT_EQ(IniValue(1), L"C:\\new.doz");
+    EXPECT_EQ(IniValue(2), L"C:\\third.doz");
+    // The old key no longer names it a second time.
+    EXPECT_EQ(IniValue(3), L"");
+    YFileHistory again;
+    again.Init(&menu_, 5);
+    EXPECT_EQ(ytest::Dump(again.GetEntry(3)), "");
+}
+
+TEST_F(FileHistoryTest, ClearHidesTheBlockAndEmptiesEveryKey)
+{
+    history_.Init(&menu_, 5);
+    AddAll({"a", "b"});
+    history_.Clear();
+    for (int id : {22050, 22051, 22061, 22062, 22063, 22064, 22065})
+        EXPECT_FALSE(Shown(id)) << id;
+    for (int n = 1; n <= 5; ++n)
+        EXPECT_EQ(IniValue(n), L"") << n;
+    EXPECT_EQ(Entries(), "|||||");
+}
+
+TEST_F(FileHistoryTest, PathByCommand)
+{
+    history_.Init(&menu_, 5);
+    AddAll({"a", "b"});
+    YStr path("stale");
+    struct Case {
+        int command;
+        bool found;
+        const char* path;
+    } cases[] = {{22061, true, "b"}, {22062, true, "a"}, {22063, false, ""}, {22066, false, ""},
+                 {22060, false, ""}, {102, false, ""}};
+    for (const Case& c : cases) {
+        path = YStr("stale");
+        EXPECT_EQ(history_.GetPathByCommand(c.command, path), c.found) << c.command;
+        EXPECT_EQ(ytest::Dump(path), c.path) << c.command;
+    }
+}
+
+TEST_F(FileHistoryTest, PathOutsideTheCodePageStaysForTheSession)
+{
+    history_.Init(&menu_, 5);
+    history_.AddPath(YStr("C:\\plain.doz"));
+    const YStr foreign = ytest::Wide(L"C:\\\x4e2d\x6587.doz");
+    history_.AddPath(foreign);
+    EXPECT_EQ(W(history_.GetEntry(1)), W(foreign));
+    // Its key is emptied, never written as a mangled name of another file.
+    EXPECT_EQ(IniValue(1), L"");
+    EXPECT_EQ(IniValue(2), L"C:\\plain.doz");
+}
+
+}  // namespace
