@@ -8,11 +8,11 @@ namespace {
 
 constexpr uint32_t kHeaderId = 253;
 
-class YHeaderTest : public YWidgetTest {
+class YHeaderTest : public YDragInputTest {
 protected:
     void SetUp() override
     {
-        YWidgetTest::SetUp();
+        YDragInputTest::SetUp();
         Columns(false);
         ASSERT_TRUE(header.Create(&owner, kHeaderId, YRect(0, 0, 299, 19)));
         Pump();
@@ -20,53 +20,7 @@ protected:
     void TearDown() override
     {
         header.DestroyHandle();
-        YWidgetTest::TearDown();
-    }
-    // Input as this test sends it, and nothing of the real pointer: other tests on the
-    // same display move it, and a move reported to a window holding the capture would
-    // count as a step of the drag.
-    static void DropPointerInput()
-    {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
-        }
-    }
-    static void PumpWithoutPointer()
-    {
-        MSG msg;
-        for (int i = 0; i < 500; ++i) {
-            DropPointerInput();
-            if (!PeekMessageW(&msg, nullptr, 0, WM_TIMER - 1, PM_REMOVE) &&
-                !PeekMessageW(&msg, nullptr, WM_TIMER + 1, 0xFFFFFFFF, PM_REMOVE))
-                return;
-            if (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST)
-                continue;
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-    }
-    static void Input(YWin0& w, UINT message, WPARAM wParam, int32_t x, int32_t y)
-    {
-        DropPointerInput();
-        w.SendMessage(message, wParam, MAKELPARAM(x, y));
-        PumpWithoutPointer();
-    }
-    static void Press(YWin0& w, int32_t x, int32_t y) { Input(w, WM_LBUTTONDOWN, MK_LBUTTON, x, y); }
-    static void Move(YWin0& w, int32_t x, int32_t y, bool leftHeld = true)
-    {
-        Input(w, WM_MOUSEMOVE, leftHeld ? MK_LBUTTON : 0, x, y);
-    }
-    static void Release(YWin0& w, int32_t x, int32_t y) { Input(w, WM_LBUTTONUP, 0, x, y); }
-    static void Click(YWin0& w, int32_t x, int32_t y)
-    {
-        Press(w, x, y);
-        Release(w, x, y);
-    }
-    static void KeyDown(YWin0& w, WPARAM key)
-    {
-        DropPointerInput();
-        w.SendMessage(WM_KEYDOWN, key, 1);
-        PumpWithoutPointer();
+        YDragInputTest::TearDown();
     }
     void Columns(bool live)
     {
