@@ -128,18 +128,22 @@ void YPopupHelp::ForgetOwner(const YWin0* gone)
         ResetHelp();
 }
 
-void YPopupHelp::ShowHelp(YWin0* owner, int32_t x, int32_t y, const YStr& text, int32_t mode, bool immediate)
+// The gate both requests pass: a new help is taken only at the first tick (the same help
+// asked again once shown starts over), and the old one is put away. Answers whether the
+// request was taken and whether it repeats the help on show.
+bool YPopupHelp::TakeRequest(YWin0* owner, const YStr& text, int32_t mode, bool* repeated)
 {
+    *repeated = false;
     if (!owner || text.CharCount() < 1)
-        return;
+        return false;
     if (tick_ >= 2 && owner == helpOwner_ && YwStrEqual(text, text_)) {
         tick_ = kFirstTick;
-        immediate = true;
+        *repeated = true;
     }
     if (tick_ != kFirstTick) {
         if (tick_ < kFirstTick)
             tick_ = kFirstTick;
-        return;
+        return false;
     }
     mode_ = mode;
     timer_.Stop();
@@ -147,8 +151,16 @@ void YPopupHelp::ShowHelp(YWin0* owner, int32_t x, int32_t y, const YStr& text, 
     helpOwner_ = owner;
     SetText(text);
     tick_ = kFirstTick;
+    return true;
+}
+
+void YPopupHelp::ShowHelp(YWin0* owner, int32_t x, int32_t y, const YStr& text, int32_t mode, bool immediate)
+{
+    bool repeated;
+    if (!TakeRequest(owner, text, mode, &repeated))
+        return;
     timer_.Start();
-    if (immediate) {
+    if (immediate || repeated) {
         PlaceAt(x, y);
         pending_ = false;
         ShowNoActivate();
@@ -162,21 +174,9 @@ void YPopupHelp::ShowHelp(YWin0* owner, int32_t x, int32_t y, const YStr& text, 
 
 void YPopupHelp::TrackHelp(YWin0* owner, const YStr& text, int32_t mode)
 {
-    if (!owner || text.CharCount() < 1)
+    bool repeated;
+    if (!TakeRequest(owner, text, mode, &repeated))
         return;
-    if (tick_ >= 2 && owner == helpOwner_ && YwStrEqual(text, text_))
-        tick_ = kFirstTick;
-    if (tick_ != kFirstTick) {
-        if (tick_ < kFirstTick)
-            tick_ = kFirstTick;
-        return;
-    }
-    mode_ = mode;
-    timer_.Stop();
-    HideHelp();
-    helpOwner_ = owner;
-    SetText(text);
-    tick_ = kFirstTick;
     pending_ = true;
     useAnchor_ = false;
     timer_.Start();

@@ -60,6 +60,7 @@ public:
     int32_t GetMode() const { return mode_; }
 
 private:
+    bool TakeRequest(YWin0* owner, const YStr& text, int32_t mode, bool* repeated);
     // Stops the ticks, hides the window and forgets the owner and text; tick 0.
     void Retire();
     void SetText(const YStr& text);
