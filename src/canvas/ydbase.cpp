@@ -573,6 +573,24 @@ struct GridWriter {
             Put(x, y, (dashed ? (k >> 1) & 1 : k & 1) ? b : a);
         }
     }
+    // Vertical runs down the whole clip at each x, row by row (the buffer's rows are what
+    // lies together in memory).
+    void ColumnsV(const std::vector<int32_t>& xs, uint32_t a, uint32_t b, bool dashed)
+    {
+        std::vector<int32_t> in;
+        for (int32_t x : xs)
+            if (x >= clip.left && x <= clip.right)
+                in.push_back(x);
+        if (in.empty())
+            return;
+        for (int32_t y = clip.top; y <= clip.bottom; ++y) {
+            const int32_t k = y - corner.y;
+            const uint32_t px = (dashed ? (k >> 1) & 1 : k & 1) ? b : a;
+            uint32_t* row = reinterpret_cast<uint32_t*>(dib.Row(y));
+            for (int32_t x : in)
+                row[x] = px;
+        }
+    }
     void RunH(int32_t y, int32_t x1, int32_t x2, uint32_t a, uint32_t b, bool dashed)
     {
         if (y < clip.top || y > clip.bottom)
@@ -611,19 +629,18 @@ void YDBase::DrawGrid(const YRect& dst, const YRect& src)
     const int32_t half = u / 2;
 
     // The ordinary lines.
-    if (columns) {
-        for (int32_t k = firstColumn; k <= lastColumn; ++k) {
-            const int32_t x = BufferX(k * u);
-            if (rulerMode_ != 2) {
-                w.RunV(x, dst.top, dst.bottom, white, light, false);
-                continue;
-            }
-            // Rows staggered: each row's column edges shift by half a cell on odd rows.
+    if (columns && rulerMode_ != 2) {
+        std::vector<int32_t> xs;
+        for (int32_t k = firstColumn; k <= lastColumn; ++k)
+            xs.push_back(BufferX(k * u));
+        w.ColumnsV(xs, white, light, false);
+    } else if (columns) {
+        // Rows staggered: each row's column edges shift by half a cell on odd rows.
+        for (int32_t k = firstColumn; k <= lastColumn; ++k)
             for (int32_t r = std::max(0, firstRow - 1); r <= lastRow; ++r) {
                 const int32_t shift = (r & 1) != staggerParity_ ? half : 0;
                 w.RunV(BufferX(k * u + shift), BufferY(r * u), BufferY((r + 1) * u) - 1, white, light, false);
             }
-        }
     }
     if (rows) {
         for (int32_t k = firstRow; k <= lastRow; ++k) {
@@ -781,8 +798,8 @@ void YDBase::PaintRect(YDC* dc, const YRect& rect, bool direct)
         if (!mem.IsAttached())
             return;
         GdiFlush();
-        FillBuffer(dst, background_);
         mem.SelectObject(&viewBuffer_);
+        // Covers dst: the image, or the background colour where none is drawn.
         DrawBackground(&mem, dst, r);
         if (viewFlags_ & kViewImage) {
             DrawLayers(&mem, dst, r);
@@ -888,8 +905,11 @@ void YDBase::DrawRulers(YDC* dc, const YRect& leftRuler, const YRect& topRuler)
     const int32_t u = Unit();
     const YRect v = GetVisibleRect();
     YPen black(0, 1), red(RGB(255, 0, 0), 1), green(kGreen, 1);
-    YFont font(YStr("Arial"), 9, ANSI_CHARSET);
-    dc->SelectObject(&font);
+    // Made once: creating a font on every paint costs more than drawing the rulers.
+    if (!rulerFont_)
+        rulerFont_.reset(new (std::nothrow) YFont(YStr("Arial"), 9, ANSI_CHARSET));
+    if (rulerFont_)
+        dc->SelectObject(rulerFont_.get());
     dc->SetTextColor(IsEnabled() ? 0 : kGrey);
     int32_t step = rulerStep_ < 1 ? 1 : rulerStep_;
     if (GetXZoom() < 9.0 && step < 10)

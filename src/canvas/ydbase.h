@@ -20,6 +20,7 @@
 #include "base/ystr.h"
 #include "canvas/yadib.h"
 #include "gdi/ydib.h"
+#include "gdi/ygdiobj.h"
 #include "widgets/yframe.h"
 
 class YDC;
@@ -405,6 +406,7 @@ protected:
     bool pressed_ = false;
     YMouseEvent lastWheel_;
     uint32_t keptCommand_ = 0;
+    std::unique_ptr<YFont> rulerFont_;
     HCURSOR openHand_ = nullptr;   // shared cursors: never destroyed
     HCURSOR closedHand_ = nullptr;
     HCURSOR rangeCursor_ = nullptr;
