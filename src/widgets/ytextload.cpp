@@ -6,6 +6,7 @@
 #include "base/ystr.h"
 #include "base/ystrcheck.h"
 #include "base/ystrconv.h"
+#include "widgets/ysedit.h"
 
 namespace {
 
@@ -169,4 +170,51 @@ bool YwReadTextRows(const YStr& path, YTextRowSink& sink, int32_t& lineCount, ui
     RowsScope rows(sink);
     RowReader reader(file, sink, lineCount);
     return version ? reader.ReadOwnFormat(upgradeCharsets) : reader.ReadPlain(YwTextFileLanguage(language));
+}
+
+// ---- Into an editor ----
+
+namespace {
+
+class EditorRows : public YTextRowSink {
+public:
+    explicit EditorRows(YSEdit& editor) : editor_(editor) {}
+
+    void BeginRows() override
+    {
+        // Drawing waits until every row is in.
+        editor_.SetKindBit(YSEdit::kKindDrawing, false);
+        editor_.GetLines().Clear();
+    }
+    bool AddRow(const YStr& text, int lineEnd) override
+    {
+        return editor_.AppendLine(text, static_cast<uint16_t>(lineEnd));
+    }
+    void EndRows() override
+    {
+        if (editor_.GetLines().GetRowCount() == 0)
+            editor_.AppendLine(YStr(), 0);
+        editor_.SetStateBit(YSEdit::kStateModified | YSEdit::kStateRelayout, true);
+        editor_.SetKindBit(YSEdit::kKindDrawing, true);
+        editor_.ResetView();
+        editor_.Layout();
+        editor_.Redraw();
+    }
+
+private:
+    YSEdit& editor_;
+};
+
+}  // namespace
+
+bool YwLoadTextFileEx(YSEdit& editor, const YStr& path, int32_t& lineCount, uint32_t language,
+                      bool upgradeCharsets)
+{
+    EditorRows rows(editor);
+    return YwReadTextRows(path, rows, lineCount, language, upgradeCharsets);
+}
+
+bool YwLoadTextFile(YSEdit& editor, const YStr& path, int32_t& lineCount, uint32_t language)
+{
+    return YwLoadTextFileEx(editor, path, lineCount, language, false);
 }

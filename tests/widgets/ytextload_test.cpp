@@ -12,6 +12,8 @@
 #include "base/ystrconv.h"
 #include "base/ytempdir_testing.h"
 #include "base/ytext_fixture.h"
+#include "widgets/ysedit.h"
+#include "widgets/ysedit_testing.h"
 
 using ytest::Bytes;
 using ytest::Sw;
@@ -175,6 +177,35 @@ TEST_F(TextLoadTest, HostileOwnFormatBodiesGiveWellFormedRows)
     }
     ASSERT_GE(sink_.rows.size(), 4u);
     EXPECT_EQ(sink_.rows[sink_.rows.size() - 2].bytes, "\x7f" "c");
+}
+
+}  // namespace
+
+namespace {
+
+// A read-only comment view gets the rows with their ends, the empty last row, a view at
+// the start of the text, and drawing on again.
+TEST_F(TextLoadTest, AnEditorTakesTheRowsAndStartsAtTheTop)
+{
+    const std::wstring path = dir_ / L"comment.txt";
+    ASSERT_TRUE(YTestWriteFile(path, "first\r\nsecond\nthird\r\n"));
+    YSEdit edit;
+    edit.SetEditKind(YSEdit::kKindEditor);
+    edit.SetReadOnly(true, false);
+    edit.AppendLine(YStr("old"), 3);
+    int32_t count = -1;
+    EXPECT_TRUE(YwLoadTextFile(edit, YTestStr(path), count, 32));
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(YEditRows(edit, true), (std::vector<std::string>{"first|1.3", "second|1.2", "third|1.3", "|3.0"}));
+    EXPECT_EQ(edit.GetDocRow(), 1);
+    EXPECT_EQ(edit.GetCaretColumn(), 1);
+    EXPECT_TRUE(edit.GetKindWord() & YSEdit::kKindDrawing);
+    EXPECT_FALSE(edit.IsModified());
+
+    // A file that cannot be opened leaves the editor as it was.
+    EXPECT_FALSE(YwLoadTextFile(edit, YTestStr(dir_ / L"missing.txt"), count, 32));
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(edit.GetRowCount(), 4);
 }
 
 }  // namespace
