@@ -14,7 +14,9 @@
 #include "base/yfile.h"
 #include "base/ystr.h"
 #include "base/ystrconv.h"
+#include "gdi/ybitmap.h"
 #include "gdi/ydc.h"
+#include "gdi/ymemdc.h"
 #include "widgets/ysedit.h"
 #include "widgets/ytextload.h"
 #include "widgets/ywidget.h"
@@ -132,10 +134,17 @@ int main(int argc, char** argv)
     for (int run = 0; run < runs; ++run) {
         auto t0 = Clock::now();
         const int blits = 200;
-        for (int i = 0; i < blits; ++i)
-            dc.BitBlt(0, 0, dc, client, SRCCOPY);
+        YMemDC mem(dc);
+        YBitmap bitmap;
+        bitmap.CreateCompatible(dc, client.GetWidth(), client.GetHeight());
+        mem.SelectObject(&bitmap);
+        for (int i = 0; i < blits; ++i) {
+            mem.BitBlt(0, 0, dc, client, SRCCOPY);
+            dc.BitBlt(0, 0, mem, client, SRCCOPY);
+        }
         GdiFlush();
-        const double blitMs = Ms(t0) / blits;
+        mem.RestoreObjects();
+        const double blitMs = Ms(t0) / (2 * blits);
         t0 = Clock::now();
         int pages = 0;
         for (; pages < 400 && ed.GetTopRow() + ed.GetVisibleRows() < ed.GetRowCount(); ++pages)
@@ -167,11 +176,11 @@ int main(int argc, char** argv)
         const YSEditLineData* row = ed.GetRow(1);
         const int32_t width = ed.MeasureText(YStrRange(*row));
         const double measureMs = Ms(t0);
-        ed.SetWordWrap(true, YSEdit::kWrapWindow, 0);
-        ed.Layout();
         t0 = Clock::now();
-        const int32_t added = ed.WrapRow(1);
+        ed.SetWordWrap(true, YSEdit::kWrapWindow, 0);
+        ed.Layout();  // cuts the rows in view: the paragraph
         const double wrapMs = Ms(t0);
+        const int32_t added = ed.GetRowCount() - 1;
         std::printf("%-44s %10.1f  (width %d)\n", "measure a 100 KB paragraph once", measureMs, width);
         std::printf("%-44s %10.1f  (%d rows, %.1f measures)\n", "wrap it in mode 1", wrapMs, added + 1,
                     wrapMs / std::max(measureMs, 0.001));

@@ -262,7 +262,12 @@ void YSEdit::PaintRow(YDC* dc, const YRect& area, int32_t viewRow, const YBrush&
             continue;
         YStrIter to(at);
         to.Step(upTo - column);
-        const YStrRange run = at.SubStrCount(upTo - column);
+        // Every character is a pixel wide at least: past the area's right edge nothing of a
+        // long row shows, and it is neither measured nor drawn.
+        const int32_t room = area.right - x + 1;
+        if (room <= 0)
+            break;
+        const YStrRange run = at.SubStrCount(std::min(upTo - column, room));
         const int32_t width = MeasureText(run);
         const bool isSelected = part == 1;
         const YRect runRect(x, rect.top, x + std::max(width, 1) - 1, rect.bottom);

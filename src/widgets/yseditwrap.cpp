@@ -1,10 +1,11 @@
 // The editor's character wrap: a paragraph longer than the wrap width is cut into rows of
 // that width (in pixels, or in characters in wrap mode 2), at characters, not at words.
 //
-// Each character is measured once and the pieces are cut over the running sum, so a
+// Each character is measured alone and the pieces are cut over the running sum, so a
 // paragraph is cut in time linear in its length; a piece always holds a character, so a
 // character wider than the wrap width makes a row of its own instead of empty rows.
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "base/ystriter.h"
@@ -82,10 +83,22 @@ int32_t YSEdit::WrapRow(int32_t row)
                                  : end->GetRowKind();
     const uint16_t endLineEnd = end->GetLineEndKind();
 
+    // A paragraph repeats few characters: each is measured once.
     std::vector<int32_t> widths;
     widths.reserve(static_cast<size_t>(text.CharCount()));
-    for (YStrIter it(text); it.OnChar(); it.Next())
-        widths.push_back(mode == kWrapChars ? 1 : MeasureText(it.SubStrCount(1)));
+    std::unordered_map<uint64_t, int32_t> known;
+    for (YStrIter it(text); it.OnChar(); it.Next()) {
+        if (mode == kWrapChars) {
+            widths.push_back(1);
+            continue;
+        }
+        const YChar ch = it.GetChar();
+        const uint64_t key = static_cast<uint64_t>(ch.tag) << 32 | ch.code;
+        auto found = known.find(key);
+        if (found == known.end())
+            found = known.emplace(key, MeasureText(it.SubStrCount(1))).first;
+        widths.push_back(found->second);
+    }
     const std::vector<int32_t> pieces = CutPieces(widths, wrapWidth_, MinimumPiece(mode, viewWidth_, fontSize_));
     if (!continues && pieces.size() <= 1) {
         first->SetFlag2(YSEditLineData::kWrapped, true);
