@@ -503,8 +503,7 @@ void YSEdit::OnButtonDown(YMouseEvent event)
     uint32_t mask = ClearSelection();
     SetSelectionMode(kSelNone);
     // A press in the partial last row shows that row whole first.
-    if (IsMultiLine() && (viewWord_ & kViewPartialRow) && row - topRow_ + 1 >= visibleRows_ &&
-        row < lines_.GetRowCount() + 1 && visibleRows_ > fullRows_)
+    if (IsMultiLine() && (viewWord_ & kViewPartialRow) && row - topRow_ + 1 > fullRows_)
         mask |= ShowDocRow(row);
     if (margin) {
         mask |= MoveCaretTo(1, row);
@@ -669,9 +668,11 @@ void YSEdit::OnSetFocus()
 
 void YSEdit::OnKillFocus()
 {
-    EndDrag(false);
-    if (viewWord_ & kViewDragging)
+    // A drag ends with the focus: without it no button-up need ever come.
+    if (viewWord_ & kViewDragging) {
+        EndDrag(false);
         ReleaseCapture();
+    }
     if (stateWord_ & kStateClickOnly) {
         Redraw();
         NotifyOwner(kNotifyFocusLost);

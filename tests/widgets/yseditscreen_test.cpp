@@ -371,6 +371,20 @@ TEST_F(YSEditDragTest, ALostCaptureEndsTheDrag)
     EXPECT_EQ(ed->GetTopRow(), top);
 }
 
+TEST_F(YSEditDragTest, LosingTheFocusEndsTheDrag)
+{
+    Input(WM_LBUTTONDOWN, MK_LBUTTON, 30, RowY(2));
+    Input(WM_MOUSEMOVE, MK_LBUTTON, 30, 140);
+    ASSERT_EQ(GetCapture(), ed->GetHandle());
+    owner.SetFocus();
+    PumpWithoutPointer();
+    EXPECT_FALSE(ed->GetViewWord() & YSEdit::kViewDragging);
+    EXPECT_EQ(GetCapture(), nullptr);
+    const int32_t top = ed->GetTopRow();
+    ed->SendMessage(WM_TIMER, YSEdit::kDragTimerId, 0);
+    EXPECT_EQ(ed->GetTopRow(), top);
+}
+
 TEST_F(YSEditDragTest, APressInTheMarginSelectsWholeRows)
 {
     Input(WM_LBUTTONDOWN, MK_LBUTTON, 3, RowY(2));
