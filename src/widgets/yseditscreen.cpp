@@ -410,9 +410,11 @@ void YSEdit::RepaintForMask(uint32_t mask)
     if (!(mask & kRefreshAll) || (mask & kRefreshScrolled))
         PaintBand(&dc, area);
 
-    const bool scrolled = (mask & kRefreshAll) && (kindWord_ & kKindScrollByCopy) &&
-                          (mask & (kRefreshScrollRight | kRefreshScrollLeft | kRefreshScrollDown |
-                                   kRefreshScrollUp | kRefreshScrolled));
+    // One move at a time: a move across and down at once uncovers two strips.
+    const bool across = (mask & (kRefreshScrollRight | kRefreshScrollLeft)) != 0;
+    const bool down = (mask & (kRefreshScrollDown | kRefreshScrollUp)) != 0;
+    const bool scrolled = (mask & kRefreshAll) && (kindWord_ & kKindScrollByCopy) && (across || down) &&
+                          !(across && down);
     if (scrolled) {
         YRect text = area;
         if (kindWord_ & kKindTopBand)
@@ -450,6 +452,9 @@ void YSEdit::RepaintForMask(uint32_t mask)
                 PaintRow(off.Dc(), area, r, background);
             off.Copy(strip);
         }
+        // An edit at the edge of the view scrolls it: the caret's row and the one above it
+        // may have changed too.
+        PaintRows(&dc, area, caretRow_ - 1, caretRow_);
     } else if (mask & kRefreshAll) {
         PaintRows(&dc, area, 0, 0);
     } else {
