@@ -9,6 +9,26 @@
 
 namespace {
 
+// The operations that change the text (or the typing mode): refused by an editor that
+// allows no change, which then changes nothing at all, its selection included.
+bool ChangesText(uint16_t code)
+{
+    switch (code) {
+    case kYwEditNewLine:
+    case kYwEditDelete:
+    case kYwEditCut:
+    case kYwEditPaste:
+    case kYwEditInsertMode:
+    case kYwEditBackspace:
+    case kYwEditTab:
+    case kYwEditClear:
+    case kYwEditDeleteLineText:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool IsWordChar(const YChar& ch)
 {
     if (ch.code == 0 || ch.tag == kYwTagControl)
@@ -648,6 +668,8 @@ uint32_t YSEdit::DoOperation(uint16_t code, bool extend)
         SetAnchor();
         return 0;
     }
+    if (ChangesText(code) && (NoModification() || readOnly_))
+        return 0;
     uint32_t mask = 0;
     if (extend)
         mask |= SetAnchor();
