@@ -319,6 +319,9 @@ public:
     bool IsMenuCommandEnabled(uint16_t command) const;
     // Runs a command of the menu; answers its refresh mask (already carried out).
     uint32_t RunMenuCommand(uint16_t command);
+    // Shows the menu at a point of the inner area, its items enabled by the rules above,
+    // and runs the command chosen; answers it (0: none, or no menu).
+    uint16_t OpenContextMenu(int32_t x, int32_t y);
 
     // ---- Undo and macro ----
 

@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "widgets/ymenu.h"
 #include "widgets/ysedit.h"
 #include "win/yclipboard.h"
 
@@ -679,8 +680,10 @@ uint32_t YSEdit::DoOperation(uint16_t code, bool extend)
     --opDepth_;
     EndUndoStep();
     // A plain move ends any selection; the operations that make or keep one do not.
+    // (Cut and paste that run take the selection away themselves; refused, they keep it.)
     const bool keeps = code == kYwEditSelectAll || code == kYwEditCopy || code == kYwEditSelectWord ||
-                       code == kYwEditInsertMode || code == kYwEditMacroRecord;
+                       code == kYwEditInsertMode || code == kYwEditMacroRecord || code == kYwEditMacroPlay ||
+                       code == kYwEditCut || code == kYwEditPaste;
     if (!extend && !keeps)
         mask |= ClearSelection();
     return mask;
@@ -928,6 +931,27 @@ uint32_t YSEdit::RunMenuCommand(uint16_t command)
     Refresh(mask, true);
     caret_.Show(true);
     return mask;
+}
+
+uint16_t YSEdit::OpenContextMenu(int32_t x, int32_t y)
+{
+    if (menuSpec_.CharCount() == 0 || !hwnd_)
+        return 0;
+    caret_.Hide();
+    YPoint point(x + marginLeft_, y + marginTop_);
+    ClientToScreen(point);
+    YContextMenu menu;
+    uint16_t chosen = 0;
+    if (menu.Open(menuSpec_, this, point.x, point.y, 1)) {
+        if (YMenu* items = menu.GetMenu())
+            for (uint16_t id : {kCmdCut, kCmdCopy, kCmdPaste, kCmdDelete})
+                items->EnableItem(id, IsMenuCommandEnabled(id));
+        chosen = static_cast<uint16_t>(menu.Track());
+    }
+    if (chosen)
+        RunMenuCommand(chosen);
+    PlaceCaret();
+    return chosen;
 }
 
 // ---- Keyboard macro ----

@@ -306,3 +306,59 @@ TEST_F(YSEditCoreTest, AppendLineGivesTheRowKindOfItsLineEnd)
     edit.AppendLine(YEditStr("xy"), 1);
     EXPECT_EQ(YEditText(edit.GetCaption()), "xy");
 }
+
+// ---- Console kinds ----
+
+TEST_F(YSEditCoreTest, AConsoleTakesInputOnlyFromThePromptRowDown)
+{
+    Make(22, {"one", "two"});
+    edit.MoveCaretTo(2, 1);
+    EXPECT_TRUE(edit.GetViewWord() & E::kViewInput);  // prompt row 1 after the reset
+    // A new line is always added at the end.
+    Op(kYwEditNewLine);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"one", "two", ""}));
+    EXPECT_EQ(edit.GetPromptRow(), 3);
+    edit.MoveCaretTo(1, 2);
+    EXPECT_FALSE(edit.GetViewWord() & E::kViewInput);
+    Type("x");
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"one", "two", ""}));
+    Op(kYwEditDocEnd);
+    EXPECT_TRUE(edit.GetViewWord() & E::kViewInput);
+    Type("ls");
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"one", "two", "ls"}));
+}
+
+// ---- On a window ----
+
+TEST_F(YSEditWindowTest, TheCaretIsTwoPixelsWideInInsertModeAndABlankWideOverNoCharacter)
+{
+    Create(YSEdit::kKindEditor);
+    edit->SetCaption(YEditStr("ab"));
+    EXPECT_EQ(edit->GetCaret().GetRect().GetWidth(), 2);
+    Key(VK_INSERT);
+    EXPECT_EQ(edit->GetCaret().GetRect().GetWidth(), kYwTestCharWidth);  // over 'a'
+    Key(VK_END);
+    EXPECT_EQ(edit->GetCaret().GetRect().GetWidth(), kYwTestCharWidth);  // over no character
+    const YRect r = edit->GetCaret().GetRect();
+    EXPECT_EQ(r.left, edit->GetLeftMargin() + 2 * kYwTestCharWidth);
+    EXPECT_EQ(r.top, edit->GetTopMargin());
+}
+
+TEST_F(YSEditWindowTest, TheVerticalBarCoversTheRowsWithTheVisibleRowsAsPage)
+{
+    Create(YSEdit::kKindView, 200, 4 + 4 + 19 * 4 + 10);
+    YStr text;
+    for (int i = 1; i <= 20; ++i)
+        text.PutStr(YEditStr("row\r\n"), true);
+    edit->SetCaption(YStr());
+    edit->PasteText(text);
+    edit->Layout();
+    edit->Refresh(YSEdit::kRefreshAll, false);
+    ASSERT_NE(edit->GetVBar(), nullptr);
+    EXPECT_EQ(edit->GetVBar()->GetMinimum(), 1);
+    EXPECT_EQ(edit->GetVBar()->GetMaximum(), 21);
+    EXPECT_EQ(edit->GetVBar()->GetPage(), edit->GetVisibleRows());
+    EXPECT_TRUE(edit->GetVBar()->IsVisible());
+    edit->Refresh(edit->DoOperation(kYwEditDocStart, false), false);
+    EXPECT_EQ(edit->GetVBar()->GetPos(), 1);
+}

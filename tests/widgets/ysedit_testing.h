@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/ystriter.h"
+#include "gdi/ybitmap.h"
 #include "widgets/ysedit.h"
 #include "widgets/ywidget_testing.h"
 
@@ -130,6 +131,8 @@ protected:
 
     void SetUp() override
     {
+        // The scroll bars' pattern brushes live for the process: made before the count.
+        YwEnsurePatternBrushes();
         YWidgetTest::SetUp();
         edit = new YSEdit;
     }

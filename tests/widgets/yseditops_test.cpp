@@ -277,7 +277,9 @@ TEST_F(YSEditCoreTest, AMacroReplaysItsStepsAndKeepsTheNewest9000)
     Op(kYwEditCopy);
     Op(kYwEditMacroRecord);
     ASSERT_EQ(edit.GetMacro().GetCount(), 3);
-    auto record = [this](int32_t i) { return static_cast<const YVarItem_YSEdit*>(edit.GetMacro().GetAt(i))->record; };
+    auto record = [this](int32_t i) -> const YSEditRecord& {
+        return static_cast<const YVarItem_YSEdit*>(edit.GetMacro().GetAt(i))->record;
+    };
     EXPECT_EQ(record(1).kind, kYwEditMacroChar);
     EXPECT_EQ(record(1).code, static_cast<uint32_t>('a'));
     EXPECT_EQ(record(2).kind, kYwEditLeft);
