@@ -362,3 +362,59 @@ TEST_F(YSEditWindowTest, TheVerticalBarCoversTheRowsWithTheVisibleRowsAsPage)
     edit->Refresh(edit->DoOperation(kYwEditDocStart, false), false);
     EXPECT_EQ(edit->GetVBar()->GetPos(), 1);
 }
+
+namespace {
+
+// Records the keys a pass-through editor hands on.
+class ConsoleView : public YSEdit {
+public:
+    void OnEditKey(YKeyEvent event) override { keys.push_back(event.key); }
+    void OnCharInserted(YChar* character, const YStr& text) override
+    {
+        (void)text;
+        chars.push_back(character->code);
+    }
+    std::vector<uint32_t> keys;
+    std::vector<uint32_t> chars;
+};
+
+class YSEditConsoleTest : public YSEditWindowTest {
+protected:
+    void SetUp() override
+    {
+        YSEditWindowTest::SetUp();
+        delete edit;
+        edit = view = new ConsoleView;
+    }
+    ConsoleView* view = nullptr;
+};
+
+}  // namespace
+
+TEST_F(YSEditConsoleTest, AKeyAfterScrollingBringsTheViewBackToTheCaret)
+{
+    Create(YSEdit::kKindConsoleView, 200, 4 + 4 + 19 * 4);
+    YStr text;
+    for (int i = 1; i <= 20; ++i)
+        text.PutStr(YEditStr("row\r\n"), true);
+    edit->PasteText(text);
+    edit->ResetView();
+    edit->Layout();
+    edit->MoveCaretTo(2, 2);
+    view->chars.clear();
+    ASSERT_NE(edit->GetVBar(), nullptr);
+    edit->GetVBar()->SetPos(10, false);
+    edit->OnCommand(YFrame::kVBarId, 0, 0);
+    EXPECT_EQ(edit->GetTopRow(), 10);
+    EXPECT_TRUE(edit->GetModeWord() & YSEdit::kModeCaretSaved);
+    EXPECT_FALSE(edit->GetModeWord() & YSEdit::kModeReplaceSelection);
+    // Pass-through: the key runs no operation, it is handed on.
+    Key(VK_DOWN);
+    EXPECT_EQ(edit->GetTopRow(), 1);
+    EXPECT_EQ(Caret(), "2,2");
+    EXPECT_TRUE(edit->GetModeWord() & YSEdit::kModeReplaceSelection);
+    EXPECT_EQ(view->keys, (std::vector<uint32_t>{VK_DOWN}));
+    Char('x');
+    EXPECT_TRUE(view->chars.empty());  // a view takes no characters
+    EXPECT_EQ(edit->GetRow(2)->CharCount(), 3);
+}

@@ -88,3 +88,29 @@ TEST_F(YSEditClipboardTest, TheMenuEnablesByTheSelectionAndTheClipboard)
     EXPECT_EQ(Rows(), (std::vector<std::string>{"qc"}));
     EXPECT_EQ(YEditText(edit->GetMenuSpec()), "@<`1;Cut`22012;Copy`22013;Paste`22014;Delete`22017;>");
 }
+
+// The right-click menu: its popup follows the real pointer, so these run alone.
+using YSEditMenuTest = YSEditClipboardTest;
+
+TEST_F(YSEditMenuTest, TheMenuRunsTheChosenCommandWithItsItemsEnabledByTheRules)
+{
+    SetCursorPos(2, GetSystemMetrics(SM_CYSCREEN) - 2);
+    Create(YSEdit::kKindEditor);
+    edit->SetCaption(YEditStr("abc"));
+    PutClipboard("q");
+    edit->Select(1, 1, 3, 1);
+    // Cut, the first item, is enabled with a selection.
+    edit->PostMessage(WM_KEYDOWN, VK_DOWN, 1);
+    edit->PostMessage(WM_KEYDOWN, VK_RETURN, 1);
+    EXPECT_EQ(edit->OpenContextMenu(10, 10), YSEdit::kCmdCut);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"c"}));
+    EXPECT_EQ(ClipboardText(), "ab");
+    // Without a selection the first enabled item is Paste.
+    edit->PostMessage(WM_KEYDOWN, VK_DOWN, 1);
+    edit->PostMessage(WM_KEYDOWN, VK_RETURN, 1);
+    EXPECT_EQ(edit->OpenContextMenu(10, 10), YSEdit::kCmdPaste);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"abc"}));
+    edit->PostMessage(WM_KEYDOWN, VK_ESCAPE, 1);
+    EXPECT_EQ(edit->OpenContextMenu(10, 10), 0);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"abc"}));
+}
