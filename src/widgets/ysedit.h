@@ -202,7 +202,7 @@ public:
     const YStr& GetCaption() const override;
     // Puts the text in row 1 (line ends inside are not split) and resets the view.
     void SetCaption(const YStr& text) override;
-    using YWidget::SetCaption;
+    void SetCaption(const char* text) { SetCaption(YStr(text ? text : "")); }
     // Empties the text (with clear), lays out again, caret home, redraw.
     void ClearText(bool clear = true);
     // Multi-line: a row with the line end (0: the row has none); one-line: the caption.
@@ -319,6 +319,9 @@ public:
     bool IsMenuCommandEnabled(uint16_t command) const;
     // Runs a command of the menu; answers its refresh mask (already carried out).
     uint32_t RunMenuCommand(uint16_t command);
+    // Shows the menu at a point of the inner area, its items enabled by the rules above,
+    // and runs the command chosen; answers it (0: none, or no menu).
+    uint16_t OpenContextMenu(int32_t x, int32_t y);
 
     // ---- Undo and macro ----
 
@@ -336,6 +339,8 @@ public:
     void SetUndoRecording(bool on) { undoWord_ = on ? 1 : 0; }
     const YUndoHistory& GetUndoHistory() const { return undo_; }
     int32_t GetUndoDepth() const { return undoDepth_; }
+    // The most records kept; the oldest whole steps go first (below 1: the default).
+    void SetUndoDepth(int32_t depth) { undoDepth_ = depth < 1 ? kUndoDepth : depth; }
     bool IsMacroRecording() const { return (macroWord_ & 1) != 0; }
     const YUndoHistory& GetMacro() const { return macro_; }
 
@@ -394,6 +399,25 @@ public:
     int32_t WrapRow(int32_t row);
     // Wraps the rows in view (from the top row down, or from the last row up).
     void WrapView(bool fromBottom, bool restoreCaret);
+
+    // ---- On screen: the parts the painter, the mouse and the wrap share ----
+
+    // The status band's text: modified and macro marks, caret column, paragraph and count,
+    // insert mode, the character at the caret and the keyboard's language.
+    void GetBandText(YStr& out) const;
+    void PaintBand(YDC* dc, const YRect& area);
+    // Row viewRow of the view (1-based) in the area; rows in view with the partial row.
+    YRect RowRect(const YRect& area, int32_t viewRow) const;
+    int32_t RowsInView() const;
+    void PaintRow(YDC* dc, const YRect& area, int32_t viewRow, const YBrush& background);
+    // What a row shows (a password as '*', a click-only field up to its separator).
+    void ShownText(int32_t docRow, YStr& out) const;
+    void OnCaptureChanged() override;
+    // The caret to a point of a drag; answers the refresh mask.
+    uint32_t DragTo(int32_t x, int32_t y);
+    // Ends a drag: the auto-scroll stops, the selection is reported with notify.
+    void EndDrag(bool notify);
+    void RunContextMenu(int32_t x, int32_t y);
 
 private:
     static uint16_t Bit(uint16_t word, uint16_t bit, bool on)

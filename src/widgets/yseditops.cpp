@@ -4,10 +4,31 @@
 #include <new>
 #include <vector>
 
+#include "widgets/ymenu.h"
 #include "widgets/ysedit.h"
 #include "win/yclipboard.h"
 
 namespace {
+
+// The operations that change the text (or the typing mode): refused by an editor that
+// allows no change, which then changes nothing at all, its selection included.
+bool ChangesText(uint16_t code)
+{
+    switch (code) {
+    case kYwEditNewLine:
+    case kYwEditDelete:
+    case kYwEditCut:
+    case kYwEditPaste:
+    case kYwEditInsertMode:
+    case kYwEditBackspace:
+    case kYwEditTab:
+    case kYwEditClear:
+    case kYwEditDeleteLineText:
+        return true;
+    default:
+        return false;
+    }
+}
 
 bool IsWordChar(const YChar& ch)
 {
@@ -648,6 +669,8 @@ uint32_t YSEdit::DoOperation(uint16_t code, bool extend)
         SetAnchor();
         return 0;
     }
+    if (ChangesText(code) && (NoModification() || readOnly_))
+        return 0;
     uint32_t mask = 0;
     if (extend)
         mask |= SetAnchor();
@@ -657,8 +680,10 @@ uint32_t YSEdit::DoOperation(uint16_t code, bool extend)
     --opDepth_;
     EndUndoStep();
     // A plain move ends any selection; the operations that make or keep one do not.
+    // (Cut and paste that run take the selection away themselves; refused, they keep it.)
     const bool keeps = code == kYwEditSelectAll || code == kYwEditCopy || code == kYwEditSelectWord ||
-                       code == kYwEditInsertMode || code == kYwEditMacroRecord;
+                       code == kYwEditInsertMode || code == kYwEditMacroRecord || code == kYwEditMacroPlay ||
+                       code == kYwEditCut || code == kYwEditPaste;
     if (!extend && !keeps)
         mask |= ClearSelection();
     return mask;
@@ -906,6 +931,27 @@ uint32_t YSEdit::RunMenuCommand(uint16_t command)
     Refresh(mask, true);
     caret_.Show(true);
     return mask;
+}
+
+uint16_t YSEdit::OpenContextMenu(int32_t x, int32_t y)
+{
+    if (menuSpec_.CharCount() == 0 || !hwnd_)
+        return 0;
+    caret_.Hide();
+    YPoint point(x + marginLeft_, y + marginTop_);
+    ClientToScreen(point);
+    YContextMenu menu;
+    uint16_t chosen = 0;
+    if (menu.Open(menuSpec_, this, point.x, point.y, 1)) {
+        if (YMenu* items = menu.GetMenu())
+            for (uint16_t id : {kCmdCut, kCmdCopy, kCmdPaste, kCmdDelete})
+                items->EnableItem(id, IsMenuCommandEnabled(id));
+        chosen = static_cast<uint16_t>(menu.Track());
+    }
+    if (chosen)
+        RunMenuCommand(chosen);
+    PlaceCaret();
+    return chosen;
 }
 
 // ---- Keyboard macro ----

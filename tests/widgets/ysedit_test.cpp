@@ -306,3 +306,115 @@ TEST_F(YSEditCoreTest, AppendLineGivesTheRowKindOfItsLineEnd)
     edit.AppendLine(YEditStr("xy"), 1);
     EXPECT_EQ(YEditText(edit.GetCaption()), "xy");
 }
+
+// ---- Console kinds ----
+
+TEST_F(YSEditCoreTest, AConsoleTakesInputOnlyFromThePromptRowDown)
+{
+    Make(22, {"one", "two"});
+    edit.MoveCaretTo(2, 1);
+    EXPECT_TRUE(edit.GetViewWord() & E::kViewInput);  // prompt row 1 after the reset
+    // A new line is always added at the end.
+    Op(kYwEditNewLine);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"one", "two", ""}));
+    EXPECT_EQ(edit.GetPromptRow(), 3);
+    edit.MoveCaretTo(1, 2);
+    EXPECT_FALSE(edit.GetViewWord() & E::kViewInput);
+    Type("x");
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"one", "two", ""}));
+    Op(kYwEditDocEnd);
+    EXPECT_TRUE(edit.GetViewWord() & E::kViewInput);
+    Type("ls");
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"one", "two", "ls"}));
+}
+
+// ---- On a window ----
+
+TEST_F(YSEditWindowTest, TheCaretIsTwoPixelsWideInInsertModeAndABlankWideOverNoCharacter)
+{
+    Create(YSEdit::kKindEditor);
+    edit->SetCaption(YEditStr("ab"));
+    EXPECT_EQ(edit->GetCaret().GetRect().GetWidth(), 2);
+    Key(VK_INSERT);
+    EXPECT_EQ(edit->GetCaret().GetRect().GetWidth(), kYwTestCharWidth);  // over 'a'
+    Key(VK_END);
+    EXPECT_EQ(edit->GetCaret().GetRect().GetWidth(), kYwTestCharWidth);  // over no character
+    const YRect r = edit->GetCaret().GetRect();
+    EXPECT_EQ(r.left, edit->GetLeftMargin() + 2 * kYwTestCharWidth);
+    EXPECT_EQ(r.top, edit->GetTopMargin());
+}
+
+TEST_F(YSEditWindowTest, TheVerticalBarCoversTheRowsWithTheVisibleRowsAsPage)
+{
+    Create(YSEdit::kKindView, 200, 4 + 4 + 19 * 4 + 10);
+    YStr text;
+    for (int i = 1; i <= 20; ++i)
+        text.PutStr(YEditStr("row\r\n"), true);
+    edit->SetCaption(YStr());
+    edit->PasteText(text);
+    edit->Layout();
+    edit->Refresh(YSEdit::kRefreshAll, false);
+    ASSERT_NE(edit->GetVBar(), nullptr);
+    EXPECT_EQ(edit->GetVBar()->GetMinimum(), 1);
+    EXPECT_EQ(edit->GetVBar()->GetMaximum(), 21);
+    EXPECT_EQ(edit->GetVBar()->GetPage(), edit->GetVisibleRows());
+    EXPECT_TRUE(edit->GetVBar()->IsVisible());
+    edit->Refresh(edit->DoOperation(kYwEditDocStart, false), false);
+    EXPECT_EQ(edit->GetVBar()->GetPos(), 1);
+}
+
+namespace {
+
+// Records the keys a pass-through editor hands on.
+class ConsoleView : public YSEdit {
+public:
+    void OnEditKey(YKeyEvent event) override { keys.push_back(event.key); }
+    void OnCharInserted(YChar* character, const YStr& text) override
+    {
+        (void)text;
+        chars.push_back(character->code);
+    }
+    std::vector<uint32_t> keys;
+    std::vector<uint32_t> chars;
+};
+
+class YSEditConsoleTest : public YSEditWindowTest {
+protected:
+    void SetUp() override
+    {
+        YSEditWindowTest::SetUp();
+        delete edit;
+        edit = view = new ConsoleView;
+    }
+    ConsoleView* view = nullptr;
+};
+
+}  // namespace
+
+TEST_F(YSEditConsoleTest, AKeyAfterScrollingBringsTheViewBackToTheCaret)
+{
+    Create(YSEdit::kKindConsoleView, 200, 4 + 4 + 19 * 4);
+    YStr text;
+    for (int i = 1; i <= 20; ++i)
+        text.PutStr(YEditStr("row\r\n"), true);
+    edit->PasteText(text);
+    edit->ResetView();
+    edit->Layout();
+    edit->MoveCaretTo(2, 2);
+    view->chars.clear();
+    ASSERT_NE(edit->GetVBar(), nullptr);
+    edit->GetVBar()->SetPos(10, false);
+    edit->OnCommand(YFrame::kVBarId, 0, 0);
+    EXPECT_EQ(edit->GetTopRow(), 10);
+    EXPECT_TRUE(edit->GetModeWord() & YSEdit::kModeCaretSaved);
+    EXPECT_FALSE(edit->GetModeWord() & YSEdit::kModeReplaceSelection);
+    // Pass-through: the key runs no operation, it is handed on.
+    Key(VK_DOWN);
+    EXPECT_EQ(edit->GetTopRow(), 1);
+    EXPECT_EQ(Caret(), "2,2");
+    EXPECT_TRUE(edit->GetModeWord() & YSEdit::kModeReplaceSelection);
+    EXPECT_EQ(view->keys, (std::vector<uint32_t>{VK_DOWN}));
+    Char('x');
+    EXPECT_TRUE(view->chars.empty());  // a view takes no characters
+    EXPECT_EQ(edit->GetRow(2)->CharCount(), 3);
+}

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/ystriter.h"
+#include "gdi/ybitmap.h"
 #include "widgets/ysedit.h"
 #include "widgets/ywidget_testing.h"
 
@@ -130,6 +131,8 @@ protected:
 
     void SetUp() override
     {
+        // The scroll bars' pattern brushes live for the process: made before the count.
+        YwEnsurePatternBrushes();
         YWidgetTest::SetUp();
         edit = new YSEdit;
     }
@@ -174,6 +177,16 @@ protected:
             Char(c);
     }
     std::vector<std::string> Rows(bool kinds = false) const { return YEditRows(*edit, kinds); }
+    // The owner's record without the focus reports: windows of tests running beside this
+    // one may take the activation at any time.
+    std::vector<std::string> EditCommands() const
+    {
+        std::vector<std::string> out;
+        for (const std::string& c : Commands())
+            if (c != Cmd(kId, YSEdit::kNotifyFocus) && c != Cmd(kId, YSEdit::kNotifyFocusLost))
+                out.push_back(c);
+        return out;
+    }
     std::string Caret() const
     {
         int32_t c = 0, r = 0;
