@@ -24,6 +24,9 @@ YMenuPopup* YMenu::FindPopup(int32_t popup) const
 bool YMenu::ShowPopup(int32_t popup)
 {
     shownPopup_ = popup;
+    current_ = 0;
+    measured_ = false;
+    RepaintItems();
     return FindPopup(popup) != nullptr;
 }
 
@@ -115,6 +118,7 @@ int32_t YMenu::GetItemState(int32_t popup, int32_t what, int32_t id, YStr* text)
 
 void YMenu::OnItemsChanged()
 {
+    measured_ = false;
     if (GetHandle())
         Invalidate(false);
 }

@@ -185,8 +185,6 @@ void YwMenuParseSpec(YMenuPopupTable& table, const YStr& spec)
 
 // ---- The menu's popup table ----
 
-YMenu::~YMenu() { delete popups_; }
-
 void YMenu::ParseSpec(const YStr& spec)
 {
     if (!popups_)
