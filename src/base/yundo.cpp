@@ -32,8 +32,12 @@ bool YLList<YVarItem*>::Push(YVarItem* record)
     return true;
 }
 
-void YLList<YVarItem*>::Trim()
+void YLList<YVarItem*>::Trim() { DropOldestStep(); }
+
+bool YLList<YVarItem*>::DropOldestStep()
 {
+    if (!head_)
+        return false;
     bool linked = true;
     while (linked && head_) {
         linked = static_cast<YVarItem*>(head_->data)->link != 0;
@@ -41,6 +45,7 @@ void YLList<YVarItem*>::Trim()
         if (cursor_ > 0)
             --cursor_;
     }
+    return true;
 }
 
 bool YLList<YVarItem*>::CanUndo() const

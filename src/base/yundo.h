@@ -60,6 +60,9 @@ public:
     YVarItem* EndGroup();
     void DeleteAll();
     void Destroy() { DeleteAll(); }
+    // Deletes the oldest step: the oldest record and on while the one just deleted was
+    // linked; the cursor follows. False when the list is empty.
+    bool DropOldestStep();
 
     YVarItem* GetAt(int32_t i) const
     {

@@ -794,6 +794,10 @@ void YMenu::OnButtonDown(YMouseEvent event)
     const bool inside = YwPointInRect(YPoint(event.x, event.y), GetInnerRect());
     if (IsBar()) {
         if (!IsTracking()) {
+            // The bar works for its window: a press on it brings that window forward.
+            YWin0* top = TopLevelOf(GetOwner());
+            if (top && top->GetHandle() && GetActiveWindow() != top->GetHandle())
+                top->Activate();
             const int32_t index = HitTest(event.x, event.y, nullptr);
             if (index && IsSelectable(Record(index)) && StartTracking())
                 Highlight(index, false, false);
@@ -821,8 +825,14 @@ void YMenu::OnMouseMove(YMouseEvent event)
         return;
     HoverAt(event.x, event.y);
     if (IsBar() && !IsTracking() && hwnd_) {
-        // Hot items: the bar hears the pointer leave through the capture.
-        const bool inside = YwPointInRect(YPoint(event.x, event.y), GetInnerRect());
+        // Hot items: the bar hears the pointer leave through the capture. The close box is
+        // outside: it takes its own clicks.
+        bool inside = YwPointInRect(YPoint(event.x, event.y), GetInnerRect());
+        if (inside && closeBox_ && closeBox_->GetHandle()) {
+            YPoint p(event.x + marginLeft_, event.y + marginTop_);
+            ClientToScreen(p);
+            inside = !YwPointInRect(p, closeBox_->GetWindowRect());
+        }
         if (inside && GetCapture() != hwnd_)
             ::SetCapture(hwnd_);
         else if (!inside && GetCapture() == hwnd_)

@@ -319,6 +319,21 @@ TEST_F(YMenuWinTest, AFifthLevelIsRefused)
     YMenu& bar = MakeBar(kDeepSpec);
     PressItem(bar, 11);
     Key(VK_DOWN);  // B opens C, which opens D, ...
+    // A sub-popup stands beside its item, level with the item's top.
+    YMenu* first = bar.GetChildLevel();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->GetChildLevel(), nullptr);
+    YRect item;
+    ASSERT_TRUE(first->GetItemRect(12, &item));
+    int32_t l = 0;
+    int32_t t = 0;
+    int32_t r = 0;
+    int32_t b = 0;
+    first->GetMargins(&l, &t, &r, &b);
+    YPoint corner(item.right + l + 1, item.top + t);
+    first->ClientToScreen(corner);
+    EXPECT_EQ(first->GetChildLevel()->GetWindowRect().left, corner.x);
+    EXPECT_EQ(first->GetChildLevel()->GetWindowRect().top, corner.y);
     YMenu* deepest = bar.GetDeepestLevel();
     EXPECT_EQ(deepest->GetLevel(), YMenu::kMaxLevels);
     EXPECT_EQ(deepest->GetShownPopup(), 5);
@@ -393,6 +408,17 @@ TEST_F(YMenuWinTest, CloseBoxReports413)
     YDButton* box = bar.GetCloseBox();
     ASSERT_NE(box, nullptr);
     ASSERT_NE(box->GetHandle(), nullptr);
+    // The bar follows the pointer through the capture while it is over its items, and lets
+    // go over the close box, which takes its own clicks.
+    const YPoint file = ClientPointOf(bar, 100);
+    Move(bar, file.x, file.y, false);
+    EXPECT_EQ(GetCapture(), bar.GetHandle());
+    YPoint over(4, 4);
+    box->ClientToScreen(over);
+    bar.ScreenToClient(over);
+    Move(bar, over.x, over.y, false);
+    EXPECT_NE(GetCapture(), bar.GetHandle());
+    ClearCommands();
     Click(*box, 4, 4);
     EXPECT_SEQUENCE(Commands(), {Cmd(21002, 413)});
 }

@@ -1,0 +1,421 @@
+// YDBase: the zoomable, scrollable image canvas every picture of the viewer is shown on (the
+// chart view, the palette grids, the print preview's page). It is a scrolling frame that holds
+// one multi-plane image, paints it at the frame's zoom into an off-screen view buffer through
+// a fixed chain of virtual drawing steps that derived views fill, and copies the buffer to
+// the window. Above the picture it can show a status strip and rulers. Input (modes, hand
+// scrolling, picking, the rubber-band selection, the status text) is in ydbaseinput.cpp.
+//
+// Coordinates: image coordinates are pixels of the colour plane. The frame's unit size u
+// groups pixels into cells (status texts, rulers and the grid count in units); its x and y
+// zoom give window pixels per image pixel. The view buffer mirrors the window's inner area:
+// buffer pixel (x, y) is inner-area pixel (x, y).
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "base/ygeometry.h"
+#include "base/ystr.h"
+#include "canvas/yadib.h"
+#include "gdi/ydib.h"
+#include "gdi/ygdiobj.h"
+#include "widgets/yframe.h"
+
+class YDC;
+
+// The one rule from image coordinates to buffer pixels. An image coordinate at offset d from
+// the view's first visible pixel starts at buffer offset trunc(d x zoom) from the picture's
+// corner, and image pixel d covers the offsets from YwZoomEdge(d) up to YwZoomEdge(d + 1) - 1.
+// The background, the content slots, the grid, the centre mark, the selection frame and the
+// line layer all place pixels with it, so at every zoom (x and y may differ, and need not be
+// whole numbers) a cell's colour starts on the pixel where the grid draws the cell's edge.
+inline int32_t YwZoomEdge(int32_t offset, double zoom)
+{
+    return static_cast<int32_t>(static_cast<double>(offset) * zoom);
+}
+
+// The largest zoom the canvas takes: the largest image side times it stays far inside int32.
+constexpr double kYwMaxCanvasZoom = 256.0;
+
+// The image and its work buffers, owned by the canvas.
+class YDBase_ImageHolder {
+public:
+    YDBase_ImageHolder() = default;
+    ~YDBase_ImageHolder();
+    YDBase_ImageHolder(const YDBase_ImageHolder&) = delete;
+    YDBase_ImageHolder& operator=(const YDBase_ImageHolder&) = delete;
+
+    uint32_t planeMask = YADIB::kPlane0;
+    int16_t colourDepth = 24;
+    int16_t secondDepth = 0;
+    int16_t thirdDepth = 0;
+    YADIB image;
+    YDIB* floatingMask = nullptr;  // owned: 1-bit mask of the floating area
+    YADIB floatingImage;
+};
+
+class YDBase : public YFrame {
+public:
+    // View flags.
+    enum : uint16_t {
+        kViewImage = 0x0001,        // the image itself is drawn
+        kViewEditKeys = 0x0002,     // Delete, Ctrl+C, Ctrl+X, Ctrl+V act on the selection
+        kViewHandScroll = 0x0008,   // left or middle drags scroll the view
+        kViewNotifyMouse = 0x0010,  // presses, releases, double-clicks and the wheel are reported
+        kViewGrid = 0x0020,         // grid lines whenever a zoom is above 1
+        kViewFrameStyleShift = 6,
+        kViewFrameStyleMask = 0x01C0,
+        kViewRoundPoints = 0x0200,  // set by mode 510: the pointer goes to the nearest pixel corner
+        kViewReportDrags = 0x0400,  // mode 1 drags are reported (401) instead of scrolling
+        kViewModified = 0x0800,
+        kViewSelDisplayShift = 12,
+        kViewSelDisplayMask = 0x3000,  // 1 being made, 2 made
+        kViewFloating = 0x4000,        // a floating area is shown over the image
+    };
+    // State flags.
+    enum : uint16_t {
+        kStateCoordMask = 0x0003,   // 2: pointer coordinates are shape coordinates
+        kStateStaggerMask = 0x000C, // 0x4: staggered cells
+        kStateRightDrags = 0x0010,  // the right button drags the view too
+        kStateNotifyArmed = 0x0020,
+        kStateRightPress = 0x0040,
+        kStateCentreArrows = 0x0080,
+        kStateMaskedDraw = 0x0200,
+        kStateSelDragging = 0x2000,
+        kStateFloatingPending = 0x4000,
+        kStateGreenSelection = 0x8000,
+    };
+    // Option flags.
+    enum : uint16_t {
+        kOptDerivedFloating = 0x0001,
+        kOptHoverCapture = 0x0002,
+        kOptOriginMask = 0x001C,  // 4 copied, 8 moved, 12 pasted
+        kOptRestoreFill = 0x0100,
+        kOptCentreMark = 0x0200,
+        kOptShowBand = 0x0800,    // the selection frame shows while it is being made
+        kOptPasteAtRightPress = 0x1000,
+        kOptRepaintAll = 0x2000,
+        kOptReadOnly = 0x4000,
+        kOptIcm = 0x8000,
+    };
+    // Grid options.
+    enum : uint16_t { kGridFromCentre = 0x1, kGridTenths = 0x2, kGridMarks = 0x4 };
+    // Modes.
+    enum : int32_t { kModeView = 1, kModeSelect = 2, kModePick = 3, kModePickOnce = 4, kModeViewRound = 510 };
+    // Notifications to the owner.
+    enum : uint16_t {
+        kNotifyLeftPress = 10,
+        kNotifyLeftPressed = 11,
+        kNotifyLeftDouble = 12,
+        kNotifyLeftRelease = 13,
+        kNotifyRightPress = 20,
+        kNotifyRightPressed = 21,
+        kNotifyRightDouble = 22,
+        kNotifyRightRelease = 23,
+        kNotifyDrag = 401,
+        kNotifyPick = 402,
+        kNotifySelectionMade = 403,
+        kNotifySelectionEnded = 404,
+        kNotifyMenuCommand = 410,
+        kNotifyMenuOpened = 411,
+        kNotifyModeChanged = 453,
+        kNotifyWheel = 474,
+    };
+    static constexpr uint32_t kAutoScrollTimerId = 21008;
+    // Margins and strip of the frame styles.
+    static constexpr int32_t kStripHeight = 20;
+    static constexpr int32_t kRulerWidth = 18;
+    // Scheme colours: the margin and the rulers.
+    static constexpr int32_t kMarginColourIndex = 70;
+    static constexpr int32_t kRulerColourIndex = 21;
+
+    YDBase();
+    ~YDBase() override;
+
+    // ---- Canvas slots ----
+
+    virtual void OnCanvasInit() {}
+    // Width or height below 1 frees the image and answers false.
+    virtual bool CreateImage(int32_t width, int32_t height, int32_t bits);
+    virtual bool SelectLayer(int32_t index, bool notify)
+    {
+        (void)index;
+        (void)notify;
+        return false;
+    }
+    virtual int32_t GetCurrentLayer() { return 0; }
+    virtual void OnImageChanged() {}
+    virtual void Reserved115() {}
+    // The image drawing and undo act on.
+    virtual YADIB* GetEditImage() { return GetImage(); }
+    virtual YADIB* GetImage();
+    virtual void GetImageSize(YSize& size);
+    // Repaints an image rectangle through a client DC.
+    virtual void RedrawRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    using YFrame::Paint;
+    // The whole paint: margins, picture, status strip and rulers.
+    virtual void Paint(YDC* dc);
+    // Paints an image rectangle through the view buffer. direct: no scroll origin and no
+    // picture offset (the image's own coordinates at the zoom).
+    virtual void PaintRect(YDC* dc, const YRect& rect, bool direct);
+    // Draws the strip and the rulers into the buffer; answers the ruler areas to copy.
+    virtual void DrawOverlay(YDC* dc, YRect* leftRuler, YRect* topRuler, YRect* corner);
+    // The drawing steps: dc is a memory DC over the view buffer, dst the buffer rectangle of
+    // the image rectangle src (both inclusive). Place pixels with BufferX / BufferY.
+    virtual void DrawTop(YDC* dc, const YRect& dst, const YRect& src) { (void)dc; (void)dst; (void)src; }
+    virtual void DrawLayers(YDC* dc, const YRect& dst, const YRect& src) { (void)dc; (void)dst; (void)src; }
+    virtual void DrawContent(YDC* dc, const YRect& dst, const YRect& src) { (void)dc; (void)dst; (void)src; }
+    virtual void DrawShapes(YDC* dc, const YRect& dst, const YRect& src) { (void)dc; (void)dst; (void)src; }
+    virtual void DrawBackground(YDC* dc, const YRect& dst, const YRect& src);
+    // Draws the src rectangle of an image (the floating area) over the picture, its pixels
+    // placed as those of the image rectangle at, by the buffer rule.
+    virtual void BlitImage(YDC* dc, YADIB& image, const YRect& at, const YRect& src);
+    virtual bool UpdateScrollArea();
+    virtual void SetZoom(double zoom) { SetZoomXY(zoom, zoom); }
+    // Below 1.0 (or not a number) becomes 1.0; above kYwMaxCanvasZoom that.
+    virtual void SetZoomXY(double x, double y);
+    virtual void SetMode(int32_t mode, int32_t subMode);
+    virtual int32_t GetSubMode() { return subMode_; }
+    virtual void UpdateStatus(YStr& text);
+    virtual void LeaveMode(int32_t mode);
+    virtual void ToolPress(int32_t mode, const YMouseEvent& event);
+    virtual void ToolRelease(int32_t mode, const YMouseEvent& event);
+    virtual void ToolDrag(int32_t mode, const YMouseEvent& event);
+    virtual void ToolHover(int32_t mode, const YMouseEvent& event);
+    virtual void SelectDrag(const YMouseEvent& event, int32_t mode);
+    virtual void SelectPress(const YMouseEvent& event, int32_t mode);
+    virtual void SelectRelease(const YMouseEvent& event, int32_t mode);
+    virtual void OnSelectionMade() {}
+    virtual void OnSelectionCancelled() {}
+    virtual void NotifySelectionState(bool made);
+    virtual bool CanSelectAt(int32_t x, int32_t y)
+    {
+        (void)x;
+        (void)y;
+        return true;
+    }
+
+    // ---- What the image operations fill (they come with the canvas's undo) ----
+
+    // Turns the made selection into a floating area (copy: the image keeps its pixels);
+    // false leaves the selection as it is.
+    virtual bool LiftSelection(bool copy)
+    {
+        (void)copy;
+        return false;
+    }
+    // Stamps a copy of the floating area into the image at its place.
+    virtual void StampFloating() {}
+    // Drops the floating area into the image and forgets it.
+    virtual void DropFloating() {}
+    virtual bool ClearSelectedArea() { return false; }
+    virtual bool Copy(bool notify)
+    {
+        (void)notify;
+        return false;
+    }
+    virtual bool Cut(bool notify)
+    {
+        (void)notify;
+        return false;
+    }
+    virtual bool Paste() { return false; }
+
+    // ---- Window functions ----
+
+    void OnInitialUpdate() override;
+    void OnSize(int32_t sizeState) override;
+    void Redraw() override;
+    void Paint(YDC* dc, const YRect& inner, const YRect& update) override;
+    void OnButtonDown(YMouseEvent event) override;
+    void OnDoubleClick(YMouseEvent event) override;
+    void OnMouseMove(YMouseEvent event) override;
+    void OnMouseWheel(YMouseEvent event) override;
+    void OnButtonUp(YMouseEvent event) override;
+    void OnCaptureChanged() override;
+    void OnKeyDown(YKeyEvent event, bool* handled) override;
+    void OnTimer(uint16_t id) override;
+
+    // ---- Setting up ----
+
+    bool InitCanvas(int32_t frameStyle);
+    bool InitEditableCanvas(int32_t frameStyle);
+    bool CreateEditableImage(int32_t width, int32_t height, int32_t bits);
+    bool SetImagePlanes(int32_t second, int32_t third);
+    // The canvas's frame style (0 none, 1 status strip, 2 strip and rulers), not the window's
+    // line style (YWin::SetFrameStyle).
+    void SetFrameStyle(int32_t style);
+    int32_t GetCanvasFrameStyle() const { return (viewFlags_ & kViewFrameStyleMask) >> kViewFrameStyleShift; }
+    void ShowGrid(bool on) { SetViewFlag(kViewGrid, on); }
+    void SetHandScroll(bool on, bool middleButton);
+    void SetRestoreFill(bool on) { SetOptionFlag(kOptRestoreFill, on); }
+    void SetReadOnly(bool on) { SetOptionFlag(kOptReadOnly, on); }
+    void SetRulerMode(int32_t mode);
+    void SetScale(double x, double y);
+    void SetModified(bool on);
+    void SetBackgroundColour(COLORREF colour) { background_ = colour; }
+    COLORREF GetBackgroundColour() const { return background_; }
+    COLORREF GetMarginColour() const { return marginColour_; }
+    void SetMarginColour(COLORREF colour) { marginColour_ = colour; }
+
+    // ---- Pixels ----
+
+    COLORREF GetPixel(int32_t x, int32_t y);
+    uint32_t GetPlanePixel(int32_t x, int32_t y);
+    void SetPlanePixel(int32_t x, int32_t y, uint32_t value);
+
+    // ---- Coordinates ----
+
+    // The frame's zooms; with the shape scale each times it (a product not above 0: 1.0).
+    void GetZoom(double* x, double* y, bool withShapeScale);
+    // The visible part of the image, never past its last pixel.
+    YRect GetVisibleRect();
+    // Where the visible part lies in the inner area (relative: from (0, 0)).
+    YRect GetPictureRect(bool relative);
+    // mode 1: the limits less a unit, so that a whole cell fits.
+    void ClampToImage(YRect& rect, int32_t mode);
+    // The buffer pixel where an image coordinate starts, in the paint now running (or the
+    // last one): YwZoomEdge from the view's origin, plus the picture's corner.
+    int32_t BufferX(int32_t imageX) const;
+    int32_t BufferY(int32_t imageY) const;
+    YPoint PointToImage(int32_t x, int32_t y, bool round, bool snapShapes, bool stagger);
+    void MarkStaggerEdges(YDIB& bitmap, int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t value);
+
+    // ---- Selection and picking ----
+
+    bool SelectPoint(int32_t x, int32_t y);
+    bool SelectCell(int32_t column, int32_t row, bool centre);
+
+    // ---- Row and column marks ----
+
+    // Zeroed, width + 1 and height + 1 bytes; false for a size below 1 or without memory.
+    bool SetMarks(int32_t width, int32_t height);
+    bool IsColumnMarked(int32_t x) const;
+    bool IsRowMarked(int32_t y) const;
+
+    // ---- Parts ----
+
+    YDIB& GetViewBuffer() { return viewBuffer_; }
+    YDBase_ImageHolder* GetHolder() const { return holder_.get(); }
+    void RedrawStatus();
+    int32_t GetMode() const { return mode_; }
+    int32_t GetPreviousMode() const { return previousMode_; }
+    int16_t GetSelectionState() const { return selState_; }
+    const YRect& GetSelection() const { return selection_; }
+    int32_t GetSelectionDisplay() const { return (viewFlags_ & kViewSelDisplayMask) >> kViewSelDisplayShift; }
+    uint16_t GetViewFlags() const { return viewFlags_; }
+    void SetViewFlags(uint16_t flags) { viewFlags_ = flags; }
+    uint16_t GetStateFlags() const { return stateFlags_; }
+    void SetStateFlags(uint16_t flags) { stateFlags_ = flags; }
+    uint16_t GetOptionFlags() const { return optionFlags_; }
+    void SetOptionFlags(uint16_t flags) { optionFlags_ = flags; }
+    uint16_t GetGridOptions() const { return gridOptions_; }
+    void SetGridOptions(uint16_t options) { gridOptions_ = options; }
+    int32_t GetRulerMode() const { return rulerMode_; }
+    void SetStaggerParity(int32_t parity) { staggerParity_ = parity & 1; }
+    int32_t GetStaggerParity() const { return staggerParity_; }
+    void SetRulerLabelStep(int16_t step) { rulerStep_ = step; }
+    int32_t GetStripHeight() const { return stripHeight_; }
+    const YPoint& GetLastImagePoint() const { return lastImage_; }
+    const YMouseEvent& GetLastWheelEvent() const { return lastWheel_; }
+    uint32_t GetKeptCommand() const { return keptCommand_; }
+    void GetScale(double* shape, double* x, double* y) const
+    {
+        *shape = shapeScale_;
+        *x = xScale_;
+        *y = yScale_;
+    }
+
+protected:
+    void SetViewFlag(uint16_t bit, bool on) { viewFlags_ = static_cast<uint16_t>(on ? viewFlags_ | bit : viewFlags_ & ~bit); }
+    void SetStateFlag(uint16_t bit, bool on) { stateFlags_ = static_cast<uint16_t>(on ? stateFlags_ | bit : stateFlags_ & ~bit); }
+    void SetOptionFlag(uint16_t bit, bool on) { optionFlags_ = static_cast<uint16_t>(on ? optionFlags_ | bit : optionFlags_ & ~bit); }
+    void SetSelectionDisplay(int32_t state)
+    {
+        viewFlags_ = static_cast<uint16_t>((viewFlags_ & ~kViewSelDisplayMask) |
+                                           ((state << kViewSelDisplayShift) & kViewSelDisplayMask));
+    }
+    // The unit size as a stride and a divisor: never below 1.
+    int32_t Unit() const { return GetUnitSize() < 1 ? 1 : GetUnitSize(); }
+    // Stores the picture rectangle and the view origin the buffer rule uses.
+    void Layout();
+    // Makes the row and column marks again when the image's size is not theirs.
+    void SyncMarks();
+    // The selection rectangle, normalised and a unit wide at least, in the image.
+    YRect SelectionCells() const;
+    // Redraws an image rectangle given in image pixels with a cell's margin.
+    void RedrawSelection(const YRect& rect);
+    // Raw 32-bit pixels of the view buffer, clipped to it; GDI's pending drawing is flushed
+    // by the caller.
+    void FillBuffer(const YRect& rect, COLORREF colour);
+    // Copies a rectangle of the buffer to the same place of dc.
+    void CopyBuffer(YDC* dc, const YRect& rect);
+    // Scales the source's src rectangle into the buffer by the rule, its top-left pixel lying
+    // at image point at; only pixels inside clip are written.
+    void ScaleInto(const YDIB& source, const YRect& src, YPoint at, const YRect& clip);
+    void DrawGrid(const YRect& dst, const YRect& src);
+    void DrawCentreMark(const YRect& dst);
+    void DrawRulers(YDC* dc, const YRect& leftRuler, const YRect& topRuler);
+    // Hands the picture rectangle to the drag auto-scroller.
+    void UpdateAutoScrollArea();
+    // Ends a press of this canvas: the temporary mode undone, the auto-scroller stopped.
+    void EndPress();
+    void SetCanvasCursor(HCURSOR cursor);
+    void PostToOwner(uint16_t code);
+    void SendToOwner(uint16_t code);
+
+    YDIB viewBuffer_;
+    std::unique_ptr<YDBase_ImageHolder> holder_;
+    int32_t mode_ = kModeView;
+    int32_t subMode_ = 0;
+    int32_t modeCopy_ = kModeView;
+    int32_t previousMode_ = kModeView;
+    COLORREF marginColour_ = 0;
+    uint16_t viewFlags_ = 0x69;
+    uint16_t stateFlags_ = 0x3A0;
+    uint16_t optionFlags_ = 0;
+    int16_t rulerStep_ = 20;
+    YRect picture_;
+    int32_t rulerMode_ = 0;
+    int32_t staggerParity_ = 0;
+    int16_t selState_ = 0;
+    int16_t stripHeight_ = kStripHeight;
+    // Drag fields: window positions of the press and of the last event, the image point of
+    // the last event, the scroll position at the press, the movement since the last event
+    // and since the press, the grab offset inside a floating area.
+    YPoint pressPos_;
+    YPoint lastPos_;
+    YPoint lastImage_;
+    YPoint pressScroll_;
+    YPoint moveDelta_;
+    YPoint pressDelta_;
+    YPoint grabOffset_;
+    YRect selection_;
+    COLORREF background_ = RGB(255, 255, 255);
+    double shapeScale_ = 1.0;
+    double xScale_ = 1.0;
+    double yScale_ = 1.0;
+    uint16_t gridOptions_ = 0x7;
+    std::unique_ptr<uint8_t[]> rowMarks_;
+    std::unique_ptr<uint8_t[]> columnMarks_;
+    int32_t rowMarkCount_ = 0;
+    int32_t columnMarkCount_ = 0;
+    // Input state.
+    bool pressed_ = false;
+    YMouseEvent lastWheel_;
+    uint32_t keptCommand_ = 0;
+    std::unique_ptr<YFont> rulerFont_;
+    HCURSOR openHand_ = nullptr;   // shared cursors: never destroyed
+    HCURSOR closedHand_ = nullptr;
+    HCURSOR rangeCursor_ = nullptr;
+    HCURSOR pickCursor_ = nullptr;
+    // The canvas frame style's margins inside the window's inner area.
+    int32_t leftMargin_ = 0;
+    int32_t topMargin_ = 0;
+    // The buffer rule's two anchors: the image point of the view's first visible pixel and
+    // the buffer pixel where it starts (both 0 while a direct paint runs).
+    YPoint origin_;
+    YPoint corner_;
+};

@@ -1,0 +1,433 @@
+#include "widgets/ylistbox.h"
+
+#include <algorithm>
+
+#include "base/ystriter.h"
+#include "base/ystrops.h"
+#include "gdi/ygdiobj.h"
+#include "gdi/yrichtext.h"
+#include "gdi/ytextstyle.h"
+
+namespace {
+
+// A line feed, as plain bytes keep it and as converted text marks it (alone or after CR).
+bool IsFieldSeparator(const YChar& ch)
+{
+    return (ch.tag == kYwTagBasic && ch.code == '\n') ||
+           (ch.tag == kYwTagControl && (ch.code == '\n' + 32 || ch.code == '@'));
+}
+constexpr int32_t kTextHeight = 12;
+constexpr int32_t kFirstColumnInset = 3;
+constexpr int32_t kFieldInset = 2;
+constexpr int32_t kSwatchInsetX = 5;
+constexpr int32_t kSwatchInsetY = 3;
+constexpr int32_t kPlainSwatchInsetY = 2;
+
+int Sign(int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
+
+// The cell of header column k in a row: from the end of the column before it to its
+// width, cut at the row's right edge. False when the column shows nothing.
+bool ColumnCell(const YHeader& header, const YRect& row, int32_t k, YRect* cell)
+{
+    int32_t left = row.left;
+    for (int32_t i = 1; i < k; ++i)
+        left += header.GetColumn(i)->width;
+    const int32_t width = header.GetColumn(k)->width;
+    if (width <= 0 || left > row.right)
+        return false;
+    cell->Set(left, row.top, std::min(row.right, left + width - 1), row.bottom);
+    return true;
+}
+
+void DrawTextBox(YDC* dc, COLORREF colour, const YRect& box, const YStrRange& text)
+{
+    if (box.right < box.left || box.bottom < box.top || text.charCount <= 0)
+        return;
+    YTextStyle style(dc);
+    style.SetHeight(kTextHeight);
+    dc->SetTextColor(colour);
+    dc->SetBkMode(TRANSPARENT);
+    YTextBox b;
+    b.rect = box;
+    b.text = text;
+    b.style = &style;
+    b.flags = kYwBoxLeft | kYwBoxMiddle;
+    YwDrawRichTextInBox(*dc, b);
+}
+
+int CompareListItems(YSortItem a, YSortItem b, YSorter* sorter, void* user)
+{
+    (void)user;
+    const auto* x = reinterpret_cast<const YListBoxItem*>(a);
+    const auto* y = reinterpret_cast<const YListBoxItem*>(b);
+    return x->Compare(*y, sorter->Key(), 0);
+}
+
+int CompareColourRows(YSortItem a, YSortItem b, YSorter* sorter, void* user)
+{
+    const auto* list = static_cast<const YListBox_Col*>(user);
+    return list->CompareRows(*reinterpret_cast<const YLBItem_Col*>(a), *reinterpret_cast<const YLBItem_Col*>(b),
+                             sorter->Key());
+}
+
+double Hue(COLORREF colour)
+{
+    YRgbF rgb;
+    rgb.r = GetRValue(colour) / 255.0;
+    rgb.g = GetGValue(colour) / 255.0;
+    rgb.b = GetBValue(colour) / 255.0;
+    YHsvF hsv;
+    YwRgbToHsv(hsv, rgb);
+    return hsv.h;
+}
+
+}  // namespace
+
+// ---- Fields ----
+
+YStrRange YwListField(const YStr& text, int32_t n)
+{
+    if (n < 1)
+        return YwStrMid(text, 1, 0);
+    YStrIter it(text);
+    int32_t field = 1;
+    int32_t start = 1;
+    for (bool on = it.ToFirst(); on; on = it.Next()) {
+        if (!IsFieldSeparator(it.GetChar()))
+            continue;
+        const int32_t index = it.Index();
+        if (field == n)
+            return YwStrMid(text, start, index - start);
+        ++field;
+        start = index + 1;
+    }
+    return field == n ? YwStrFrom(text, start) : YwStrMid(text, 1, 0);
+}
+
+int32_t YwListFieldCount(const YStr& text)
+{
+    int32_t count = 1;
+    YStrIter it(text);
+    for (bool on = it.ToFirst(); on; on = it.Next())
+        if (IsFieldSeparator(it.GetChar()))
+            ++count;
+    return count;
+}
+
+int32_t YwListFieldInt(const YStrRange& field)
+{
+    const uint8_t* p = field.GetData();
+    const int32_t n = field.ValidBytes();
+    // Digits are plain text; a field in another script holds none.
+    if (!p || field.leadTag != kYwTagBasic)
+        return 0;
+    int32_t i = 0;
+    while (i < n && (p[i] == ' ' || p[i] == '\t'))
+        ++i;
+    bool negative = false;
+    if (i < n && (p[i] == '-' || p[i] == '+'))
+        negative = p[i++] == '-';
+    int64_t value = 0;
+    for (; i < n && p[i] >= '0' && p[i] <= '9'; ++i)
+        value = std::min<int64_t>(value * 10 + (p[i] - '0'), static_cast<int64_t>(INT32_MAX) + 1);
+    value = negative ? -value : value;
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+int YListBoxItem::Compare(const YListBoxItemBase& other, int32_t column, int32_t mode) const
+{
+    (void)mode;
+    const auto& o = static_cast<const YListBoxItem&>(other);
+    return Sign(YwRangeCompare(YwListField(text, column), YwListField(o.text, column), false));
+}
+
+int YLBItem_Col::Compare(const YListBoxItemBase& other, int32_t column, int32_t mode) const
+{
+    (void)column;
+    (void)mode;
+    return Sign(YwStrCompare(text, static_cast<const YLBItem_Col&>(other).text, false));
+}
+
+// ---- YListBox ----
+
+YListBox::~YListBox()
+{
+    // The items go while the list can still answer for them.
+    items_.Clear();
+}
+
+YListBoxItem* YListBox::GetCurrentItem() const
+{
+    int32_t n = 0;
+    return GetCurrent(&n) ? items_.GetAt(n) : nullptr;
+}
+
+int32_t* YListBox::GetSelectionWord(int32_t n)
+{
+    YListBoxItem* item = GetItemAt(n);
+    return item ? &item->selected : nullptr;
+}
+
+bool YListBox::RemoveItem(int32_t n)
+{
+    return GetItemAt(n) && items_.RemoveAt(n);
+}
+
+bool YListBox::SetItem(int32_t n, const void* record, uint32_t flags)
+{
+    if (!record || n < 1)
+        return false;
+    if (!(flags & kRecordIsText))
+        return items_.SetAt(n, *static_cast<const YListBoxItem*>(record));
+    YListBoxItem item;
+    item.text = *static_cast<const YStr*>(record);
+    return items_.SetAt(n, item);
+}
+
+void YListBox::SortByColumn(int32_t column, int32_t direction, uint32_t flags)
+{
+    (void)flags;
+    YSorter sorter;
+    sorter.SetComparator(CompareListItems);
+    sorter.SetKey(column);
+    sorter.SetOrder(direction == kSortAscending ? YSorter::kAscending : YSorter::kDescending);
+    items_.SortWith(sorter, GetCount(), this);
+}
+
+void YListBox::DrawText(YDC* dc, const YRect& box, const YStrRange& text)
+{
+    DrawTextBox(dc, SchemeColor(kColourText), box, text);
+}
+
+bool YListBox::DrawItem(YDC* dc, const YRect& rect, int32_t n, bool selected)
+{
+    (void)selected;
+    const YListBoxItem* item = GetItemAt(n);
+    if (!item)
+        return false;
+    const YHeader* header = GetHeader();
+    if (header && GetListMode() == 2) {
+        // Two lines: the first field along the top, the others in the bottom band.
+        YRect top(rect.left + kFieldInset, rect.top, rect.right - kFieldInset, rect.bottom);
+        YRect band(rect.left + kFieldInset, std::max(rect.top, rect.bottom - kSecondLayoutGap + 1), rect.right - kFieldInset,
+                   rect.bottom);
+        top.bottom = band.top - 1;
+        DrawText(dc, top.bottom >= top.top ? top : band, YwListField(item->text, 1));
+        const int32_t count = YwListFieldCount(item->text);
+        for (int32_t k = 2; k <= count; ++k)
+            DrawText(dc, band, YwListField(item->text, k));
+        return true;
+    }
+    if (header) {
+        for (int32_t k = 1; k <= header->GetColumnCount(); ++k) {
+            YRect cell;
+            if (!ColumnCell(*header, rect, k, &cell))
+                continue;
+            const int32_t inset = k == 1 ? kFirstColumnInset : kFieldInset;
+            DrawText(dc, YRect(cell.left + inset, cell.top, cell.right - kFieldInset, cell.bottom),
+                     YwListField(item->text, k));
+        }
+        return true;
+    }
+    const YRect box(rect.left + kFirstColumnInset, rect.top, rect.right - kFieldInset, rect.bottom);
+    if (separator_.code == 0) {
+        DrawText(dc, box, YStrRange(item->text));
+    } else {
+        YTokenIter fields(item->text, separator_);
+        DrawText(dc, box, fields.GetField(1));
+    }
+    return true;
+}
+
+// ---- The colour list ----
+
+YListBox_Col::YListBox_Col() : undo_(this) {}
+
+YListBox_Col::~YListBox_Col()
+{
+    items_.Clear();
+}
+
+bool YListBox_Col::AddItem(const YLBItem_Col& item, bool redraw)
+{
+    if (!YLBClass::AddItem(&item, redraw, 0))
+        return false;
+    undo_.Record();
+    return true;
+}
+
+bool YListBox_Col::DeleteCurrent()
+{
+    if (!YLBClass::DeleteCurrent())
+        return false;
+    undo_.Record();
+    return true;
+}
+
+void YListBox_Col::Clear()
+{
+    YLBClass::Clear();
+    undo_.Record();
+}
+
+int32_t* YListBox_Col::GetSelectionWord(int32_t n)
+{
+    YLBItem_Col* item = GetItemAt(n);
+    return item ? &item->selected : nullptr;
+}
+
+bool YListBox_Col::RemoveItem(int32_t n)
+{
+    return GetItemAt(n) && items_.RemoveAt(n);
+}
+
+bool YListBox_Col::SetItem(int32_t n, const void* record, uint32_t flags)
+{
+    (void)flags;
+    return record && n >= 1 && items_.SetAt(n, *static_cast<const YLBItem_Col*>(record));
+}
+
+int YListBox_Col::CompareRows(const YLBItem_Col& a, const YLBItem_Col& b, int32_t column) const
+{
+    switch (GetColumnType(column) & kTypeMask) {
+    case kTypeColour: {
+        const double ha = Hue(a.colour);
+        const double hb = Hue(b.colour);
+        return ha < hb ? -1 : hb < ha ? 1 : 0;
+    }
+    case kTypeKey: return a.key < b.key ? -1 : a.key > b.key ? 1 : 0;
+    case kTypeInteger: {
+        const int32_t x = YwListFieldInt(YwListField(a.text, column));
+        const int32_t y = YwListFieldInt(YwListField(b.text, column));
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    default: return Sign(YwRangeCompare(YwListField(a.text, column), YwListField(b.text, column), false));
+    }
+}
+
+void YListBox_Col::SortByColumn(int32_t column, int32_t direction, uint32_t flags)
+{
+    (void)flags;
+    YSorter sorter;
+    sorter.SetComparator(CompareColourRows);
+    sorter.SetKey(column);
+    sorter.SetOrder(direction == kSortAscending ? YSorter::kAscending : YSorter::kDescending);
+    items_.SortWith(sorter, GetCount(), this);
+}
+
+void YListBox_Col::DrawSwatch(YDC* dc, const YRect& box, COLORREF colour)
+{
+    if (box.right < box.left || box.bottom < box.top)
+        return;
+    YPen black(RGB(0, 0, 0), 1);
+    YBrush fill(colour);
+    dc->Select(black);
+    dc->Select(fill);
+    dc->DrawRectangle(box);
+    dc->RestoreObjects();
+}
+
+void YListBox_Col::DrawField(YDC* dc, const YRect& box, const YStrRange& text)
+{
+    DrawTextBox(dc, SchemeColor(kColourText), box, text);
+}
+
+bool YListBox_Col::DrawItem(YDC* dc, const YRect& rect, int32_t n, bool selected)
+{
+    (void)selected;
+    const YLBItem_Col* item = GetItemAt(n);
+    if (!item)
+        return false;
+    spare_ = *item;
+    const YHeader* header = GetHeader();
+    if (!header) {
+        DrawSwatch(dc,
+                   YRect(rect.left + kSwatchLeft, rect.top + kPlainSwatchInsetY, rect.left + kSwatchRight,
+                         rect.bottom - kPlainSwatchInsetY),
+                   spare_.colour);
+        DrawField(dc, YRect(rect.left + kTextLeft, rect.top, rect.right - kFieldInset, rect.bottom),
+                  YStrRange(spare_.text));
+        return true;
+    }
+    for (int32_t k = 1; k <= header->GetColumnCount(); ++k) {
+        YRect cell;
+        if (!ColumnCell(*header, rect, k, &cell))
+            continue;
+        if (k == 1)
+            cell.left += kFirstColumnInset;
+        if ((GetColumnType(k) & kTypeMask) == kTypeColour)
+            DrawSwatch(dc,
+                       YRect(cell.left + kSwatchInsetX, cell.top + kSwatchInsetY, cell.right - kSwatchInsetX,
+                             cell.bottom - kSwatchInsetY),
+                       spare_.colour);
+        else
+            DrawField(dc, YRect(cell.left + kFieldInset, cell.top, cell.right - kFieldInset, cell.bottom),
+                      YwListField(spare_.text, k));
+    }
+    return true;
+}
+
+bool YListBox_Col::CopyRowsTo(YVarItem_YListBox_Col_List& record) const
+{
+    record.items.Clear();
+    record.count = 0;
+    const int32_t n = GetCount();
+    if (n > 0 && !record.items.Allocate(n))
+        return false;
+    for (int32_t i = 1; i <= n; ++i) {
+        const YLBItem_Col* item = items_.GetAt(i);
+        if (!item || !record.items.SetAt(i, *item)) {
+            record.items.Clear();
+            return false;
+        }
+    }
+    record.count = n;
+    return true;
+}
+
+void YListBox_Col::RestoreRows(const YVarItem_YListBox_Col_List& record)
+{
+    ClearItems(true);
+    int32_t copied = 0;
+    if (record.count > 0 && items_.Reserve(record.count)) {
+        for (int32_t i = 1; i <= record.count; ++i) {
+            const YLBItem_Col* item = record.items.GetAt(i);
+            if (!item || !items_.SetAt(i, *item))
+                break;
+            items_.GetAt(i)->selected = 0;
+            ++copied;
+        }
+    }
+    SetCount(copied);
+    Relayout();
+}
+
+// ---- Undo ----
+
+void YUndo_YListBox_Col::Record()
+{
+    if (!enabled || !list_)
+        return;
+    auto* record = new (std::nothrow) YVarItem_YListBox_Col_List;
+    if (!record)
+        return;
+    if (!list_->CopyRowsTo(*record)) {
+        delete record;
+        return;
+    }
+    record->link = 0;
+    history.Push(record);
+}
+
+void YUndo_YListBox_Col::Apply(YVarItem* record)
+{
+    if (!record || !list_ || record->GetTypeTag() != kYwVarListItems)
+        return;
+    list_->RestoreRows(*static_cast<YVarItem_YListBox_Col_List*>(record));
+}
+
+void YUndo_YListBox_Col::Refresh()
+{
+    if (list_)
+        list_->Redraw();
+}

@@ -1,0 +1,202 @@
+// The two concrete lists on YLBClass: YListBox, whose items are texts, and YListBox_Col,
+// whose rows carry texts, numbers and a colour and whose every change is recorded for
+// undo. A row text holds one field per header column, the fields separated by line feeds:
+// field n is drawn in column n and sorted by when the user clicks column n.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <new>
+
+#include "base/yarray.h"
+#include "base/ychar.h"
+#include "base/ystr.h"
+#include "base/yundo.h"
+#include "base/yutil.h"
+#include "widgets/ylbclass.h"
+
+class YListBoxItemBase {
+public:
+    YListBoxItemBase() = default;
+    virtual ~YListBoxItemBase() = default;
+    YListBoxItemBase(const YListBoxItemBase&) = default;
+    YListBoxItemBase& operator=(const YListBoxItemBase&) = default;
+
+    // -1, 0 or 1 as this item orders before, with or after the other by the column.
+    virtual int Compare(const YListBoxItemBase& other, int32_t column, int32_t mode) const
+    {
+        (void)other;
+        (void)column;
+        (void)mode;
+        return 0;
+    }
+
+    int32_t selected = 0;  // 0 or 1
+};
+
+class YListBoxItem : public YListBoxItemBase {
+public:
+    // Field `column` of both texts, compared exactly.
+    int Compare(const YListBoxItemBase& other, int32_t column, int32_t mode) const override;
+
+    YStr text;
+};
+
+class YLBItem_Col : public YListBoxItemBase {
+public:
+    // The texts whole, compared exactly.
+    int Compare(const YListBoxItemBase& other, int32_t column, int32_t mode) const override;
+
+    YStr text;          // fields separated by line feeds
+    COLORREF colour = 0;
+    int32_t number = 0;  // carried for the owner
+    YChar fill{' ', kYwTagBasic};
+    YStr text2;          // carried for the owner
+    int32_t key = 0;     // what a column of type 3 sorts by
+};
+
+// Field n (from 1) of a text whose fields end at line feeds (a plain byte 10, or the
+// converted line-end marks); empty past the last field.
+YStrRange YwListField(const YStr& text, int32_t n);
+// Line feeds + 1.
+int32_t YwListFieldCount(const YStr& text);
+// A field read as a decimal integer: leading blanks, a sign, digits; 0 without digits.
+int32_t YwListFieldInt(const YStrRange& field);
+
+// The pointer table of a list's items, which sorting permutes in place.
+template <class T>
+class YListItemArray : public YArray<T> {
+public:
+    // Puts the first n items in the sorter's order; false (the order kept) when no room
+    // for the sort could be had.
+    bool SortWith(YSorter& sorter, int32_t n, void* user)
+    {
+        if (n < 2 || n > this->slotCount_)
+            return true;
+        std::unique_ptr<YSortItem[]> order(new (std::nothrow) YSortItem[static_cast<size_t>(n)]);
+        if (!order)
+            return false;
+        for (int32_t i = 0; i < n; ++i)
+            order[static_cast<size_t>(i)] = reinterpret_cast<YSortItem>(this->table_[i]);
+        const bool sorted = sorter.Sort(order.get(), n, user);
+        // A sort cut short still holds every item once: the permutation is kept.
+        for (int32_t i = 0; i < n; ++i)
+            this->table_[i] = reinterpret_cast<void*>(order[static_cast<size_t>(i)]);
+        return sorted;
+    }
+    // Grows geometrically, so that a long list fills in linear time.
+    bool Reserve(int32_t n)
+    {
+        int32_t step = this->slotCount_ / 2;
+        if (step < n)
+            step = n;
+        if (step < this->GetGrowth())
+            step = this->GetGrowth();
+        return this->Grow(step);
+    }
+};
+
+class YListBoxBase : public YLBClass {};
+
+class YListBox : public YListBoxBase {
+public:
+    // Flags of SetItem: the record is a YStr to make an item of (else a YListBoxItem).
+    enum : uint32_t { kRecordIsText = 0x1 };
+    static constexpr int32_t kSecondLayoutGap = 30;
+
+    YListBox() = default;
+    ~YListBox() override;
+
+    bool AddText(const YStr& text, bool redraw) { return AddItem(&text, redraw, kRecordIsText); }
+    bool AddText(const char* text, bool redraw) { return AddText(YStr(text ? text : ""), redraw); }
+    bool AddEntry(const YListBoxItem& item, bool redraw) { return AddItem(&item, redraw, 0); }
+    // The current item, or null.
+    YListBoxItem* GetCurrentItem() const;
+    YListBoxItem* GetItemAt(int32_t n) const { return n >= 1 && n <= GetCount() ? items_.GetAt(n) : nullptr; }
+    // Without a header, only the text before the first separator is shown (code 0: all).
+    void SetSeparator(uint16_t code, uint8_t tag) { separator_ = YChar(code, tag); }
+
+    int32_t* GetSelectionWord(int32_t n) override;
+    void FreeItems() override { items_.Clear(); }
+    bool Reserve(int32_t n) override { return items_.Reserve(n); }
+    int32_t GetCapacity() override { return items_.GetSlotCount(); }
+    bool RemoveItem(int32_t n) override;
+    bool DrawItem(YDC* dc, const YRect& rect, int32_t n, bool selected) override;
+    bool SetItem(int32_t n, const void* record, uint32_t flags) override;
+    void SortByColumn(int32_t column, int32_t direction, uint32_t flags) override;
+    // Draws a text in a box in the item colour.
+    virtual void DrawText(YDC* dc, const YRect& box, const YStrRange& text);
+
+private:
+    YListItemArray<YListBoxItem> items_;
+    int32_t word_ = 0;
+    YChar separator_{0, kYwTagBasic};
+};
+
+class YListBox_Col;
+
+// A full copy of a colour list's rows.
+class YVarItem_YListBox_Col_List : public YVarItem {
+public:
+    int32_t GetTypeTag() const override { return kYwVarListItems; }
+
+    YArray<YLBItem_Col> items;
+    int32_t count = 0;
+};
+
+class YUndo_YListBox_Col : public YUndo {
+public:
+    explicit YUndo_YListBox_Col(YListBox_Col* list) : list_(list) {}
+
+    // Puts a record's rows back, in their order, with nothing selected.
+    void Apply(YVarItem* record) override;
+    // While enabled, pushes a copy of every row.
+    void Record() override;
+    void Refresh() override;
+
+private:
+    YListBox_Col* list_;  // borrowed: the list owns its controller
+};
+
+class YListBox_Col : public YListBoxBase {
+public:
+    // Column types.
+    enum : uint32_t { kTypeInteger = 1, kTypeColour = 2, kTypeKey = 3, kTypeMask = 0xF };
+    static constexpr int32_t kSwatchLeft = 3;
+    static constexpr int32_t kSwatchRight = 31;
+    static constexpr int32_t kTextLeft = 35;
+
+    YListBox_Col();
+    ~YListBox_Col() override;
+
+    // Appends a copy of the row, then records the new state.
+    using YLBClass::AddItem;
+    bool AddItem(const YLBItem_Col& item, bool redraw);
+    bool DeleteCurrent() override;
+    void Clear() override;
+    YLBItem_Col* GetItemAt(int32_t n) const { return n >= 1 && n <= GetCount() ? items_.GetAt(n) : nullptr; }
+    YUndo_YListBox_Col& Undo() { return undo_; }
+    // The rows as a record holds them, and back.
+    bool CopyRowsTo(YVarItem_YListBox_Col_List& record) const;
+    void RestoreRows(const YVarItem_YListBox_Col_List& record);
+
+    // Order of two rows by column c as its type says.
+    int CompareRows(const YLBItem_Col& a, const YLBItem_Col& b, int32_t column) const;
+
+    int32_t* GetSelectionWord(int32_t n) override;
+    void FreeItems() override { items_.Clear(); }
+    bool Reserve(int32_t n) override { return items_.Reserve(n); }
+    int32_t GetCapacity() override { return items_.GetSlotCount(); }
+    bool RemoveItem(int32_t n) override;
+    bool DrawItem(YDC* dc, const YRect& rect, int32_t n, bool selected) override;
+    bool SetItem(int32_t n, const void* record, uint32_t flags) override;
+    void SortByColumn(int32_t column, int32_t direction, uint32_t flags) override;
+
+private:
+    void DrawSwatch(YDC* dc, const YRect& box, COLORREF colour);
+    void DrawField(YDC* dc, const YRect& box, const YStrRange& text);
+
+    YListItemArray<YLBItem_Col> items_;
+    YLBItem_Col spare_;  // the row being drawn
+    YUndo_YListBox_Col undo_;
+};

@@ -1,0 +1,319 @@
+// The canvas core: zoomed pixels, the grid and where its lines fall, the centre mark, the
+// frame styles' margins, strip and rulers, the paint chain's order, a missing image, a view
+// larger than the image, a window too small to paint, zoom limits and the row and column marks.
+#include "canvas/ydbase.h"
+
+#include <cmath>
+#include <limits>
+
+#include "canvas/ydbase_testing.h"
+
+namespace {
+
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kLight = RGB(0xC0, 0xC0, 0xC0);
+constexpr COLORREF kGrey = RGB(0x80, 0x80, 0x80);
+constexpr COLORREF kGreen = RGB(0, 0x80, 0);
+
+using YDBaseTest = YCanvasFixture<YWidgetTest>;
+
+TEST_F(YDBaseTest, AZoomedPixelFillsItsBlockInTheBufferAndOnAGivenDC)
+{
+    LoggingCanvas c;
+    Make(c, 0, 20, 20, 4.0);
+    c.ShowGrid(false);
+    Put(c, 3, 4, kRed);
+    Repaint(c);
+    for (int32_t y = 15; y <= 20; ++y)
+        for (int32_t x = 11; x <= 16; ++x) {
+            const bool inside = x >= 12 && x <= 15 && y >= 16 && y <= 19;
+            EXPECT_EQ(inside ? kRed : kWhite, Px(c, x, y)) << x << "," << y;
+        }
+    // The same picture reaches a DC handed to Paint.
+    YTestDraw draw(200, 150, kBlue);
+    c.Paint(draw.Dc());
+    EXPECT_EQ(kRed, draw.Pixel(12, 16));
+    EXPECT_EQ(kRed, draw.Pixel(15, 19));
+    EXPECT_EQ(kWhite, draw.Pixel(16, 19));
+    EXPECT_EQ(kWhite, draw.Pixel(11, 16));
+}
+
+TEST_F(YDBaseTest, GridLinesDottedTenthsFromTheCentreAndMarkedRows)
+{
+    LoggingCanvas c;
+    Make(c, 0, 40, 30, 4.0);
+    c.MarkRow(3);
+    Repaint(c);
+    // An ordinary column line (x = 4 * 1) alternates white and light grey down the picture.
+    EXPECT_EQ(kWhite, Px(c, 4, 0));
+    EXPECT_EQ(kLight, Px(c, 4, 1));
+    EXPECT_EQ(kWhite, Px(c, 4, 2));
+    // Columns 20 (the centre), 10 and 0 are tenths: dashed white, white, grey, grey.
+    for (int32_t k : {0, 10, 20, 30}) {
+        EXPECT_EQ(kWhite, Px(c, 4 * k, 1)) << k;
+        EXPECT_EQ(kGrey, Px(c, 4 * k, 2)) << k;
+        EXPECT_EQ(kGrey, Px(c, 4 * k, 3)) << k;
+        EXPECT_EQ(kWhite, Px(c, 4 * k, 5)) << k;
+    }
+    EXPECT_EQ(kLight, Px(c, 4 * 5, 3));
+    // Row 15 is the centre row; row 3 is marked: dashed green along x.
+    EXPECT_EQ(kGrey, Px(c, 2, 4 * 15));
+    EXPECT_EQ(kGreen, Px(c, 2, 12));
+    EXPECT_EQ(kGreen, Px(c, 3, 12));
+    EXPECT_EQ(kWhite, Px(c, 5, 12));
+    // Inside a cell the image shows.
+    EXPECT_EQ(kWhite, Px(c, 6, 6));
+
+    // No grid at zoom 1, even with the grid on.
+    Put(c, 0, 0, kRed);
+    c.SetZoom(1.0);
+    Repaint(c);
+    EXPECT_EQ(kRed, Px(c, 0, 0));
+    for (int32_t x = 1; x < 40; ++x)
+        ASSERT_EQ(kWhite, Px(c, x, 1)) << x;
+}
+
+TEST_F(YDBaseTest, CellColourStartsWhereTheGridDrawsItsEdge)
+{
+    // Cells of 2 pixels in alternating colours; at every zoom from 1 to 14, with y equal to x
+    // and with y = x * 14 / 16 (two cloth counts), the first pixel of every cell is its grid
+    // line and the next one is already the cell's colour.
+    for (int32_t zoom = 1; zoom <= 14; ++zoom)
+        for (bool squashed : {false, true}) {
+            LoggingCanvas c;
+            const double zx = zoom;
+            const double zy = squashed ? zoom * 14.0 / 16.0 : zoom;
+            Make(c, 0, 40, 40, 1.0, 200, 150);
+            c.SetUnitSize(2);
+            c.SetGridOptions(0);
+            c.SetZoomXY(zx, zy);
+            for (int32_t y = 0; y < 40; ++y)
+                for (int32_t x = 0; x < 40; ++x)
+                    Put(c, x, y, ((x / 2) + (y / 2)) % 2 ? kRed : kBlue);
+            Repaint(c);
+            SCOPED_TRACE(testing::Message() << "zoom " << zx << " x " << c.GetYZoom());
+            const bool grid = zx > 1.0 || c.GetYZoom() > 1.0;
+            // Along a pixel row inside the first cell row, and a pixel column inside the
+            // first cell column.
+            const int32_t midY = c.BufferY(1);
+            const int32_t midX = c.BufferX(1);
+            for (int32_t k = 1; k < 20; ++k) {
+                const int32_t x = c.BufferX(2 * k);
+                if (x + 1 >= c.GetContentSize().x)
+                    break;
+                const COLORREF cell = k % 2 ? kRed : kBlue;
+                const COLORREF before = k % 2 ? kBlue : kRed;
+                const COLORREF at = Px(c, x, midY);
+                if (grid) {
+                    EXPECT_TRUE(at == kWhite || at == kLight) << "column edge " << k;
+                } else {
+                    EXPECT_EQ(cell, at) << "column " << k;
+                }
+                if (x + 1 < c.BufferX(2 * k + 2)) {
+                    EXPECT_EQ(cell, Px(c, x + 1, midY)) << "after column edge " << k;
+                }
+                EXPECT_EQ(before, Px(c, x - 1, midY)) << "before column edge " << k;
+            }
+            for (int32_t k = 1; k < 20; ++k) {
+                const int32_t y = c.BufferY(2 * k);
+                if (y + 1 >= c.GetContentSize().y)
+                    break;
+                const COLORREF cell = k % 2 ? kRed : kBlue;
+                const COLORREF at = Px(c, midX, y);
+                if (grid) {
+                    EXPECT_TRUE(at == kWhite || at == kLight) << "row edge " << k;
+                } else {
+                    EXPECT_EQ(cell, at) << "row " << k;
+                }
+                if (y + 1 < c.BufferY(2 * k + 2)) {
+                    EXPECT_EQ(cell, Px(c, midX, y + 1)) << "after row edge " << k;
+                }
+            }
+        }
+}
+
+TEST_F(YDBaseTest, ZoomsAreKeptBetweenOneAndTheCap)
+{
+    const struct {
+        double x, y, wantX, wantY;
+    } cases[] = {
+        {0.5, 3.0, 1.0, 3.0},
+        {2.0, 2.0, 2.0, 2.0},
+        {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1.0, 1.0},
+        {1e9, -5.0, kYwMaxCanvasZoom, 1.0},
+    };
+    LoggingCanvas c;
+    Make(c, 0, 32767, 10, 1.0);
+    for (const auto& t : cases) {
+        c.SetZoomXY(t.x, t.y);
+        EXPECT_EQ(t.wantX, c.GetXZoom());
+        EXPECT_EQ(t.wantY, c.GetYZoom());
+    }
+    c.SetZoom(2.0);
+    EXPECT_EQ(2.0, c.GetXZoom());
+    EXPECT_EQ(2.0, c.GetYZoom());
+    // The largest image at the largest zoom still scrolls to its end.
+    c.SetZoom(1e9);
+    c.ScrollToX(-1, false);
+    EXPECT_LE(c.GetVisibleRect().right, 32766);
+    EXPECT_GT(c.GetVisibleRect().right, 32700);
+}
+
+TEST_F(YDBaseTest, FrameStylesSetMarginsStripAndRulers)
+{
+    const struct {
+        int32_t style, left, top, strip;
+    } cases[] = {{0, 0, 0, 0}, {1, 0, 20, 20}, {2, 18, 38, 20}};
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.style);
+        LoggingCanvas c;
+        Make(c, t.style, 50, 50, 2.0);
+        c.ShowGrid(false);
+        Put(c, 0, 0, kRed);
+        Repaint(c);
+        EXPECT_EQ(t.strip, c.GetStripHeight());
+        EXPECT_EQ(YRect(t.left, t.top, t.left + 99, t.top + 99), c.GetPictureRect(false));
+        EXPECT_EQ(kRed, Px(c, t.left, t.top));
+        EXPECT_EQ(kRed, Px(c, t.left + 1, t.top + 1));
+        EXPECT_EQ(kWhite, Px(c, t.left + 2, t.top));
+        if (t.strip) {
+            EXPECT_EQ(kWhite, Px(c, 150, 2));
+            EXPECT_EQ(kBlue, Px(c, 150, t.strip - 1));
+        }
+        if (t.style == 2) {
+            // Ruler fill in the corner square, along the top ruler's end and down the left.
+            EXPECT_EQ(Scheme(YDBase::kRulerColourIndex), Px(c, 2, 22));
+            EXPECT_EQ(Scheme(YDBase::kRulerColourIndex), Px(c, 190, 22));
+            EXPECT_EQ(Scheme(YDBase::kRulerColourIndex), Px(c, 2, 148));
+        }
+        // Right of the picture: the margin colour.
+        EXPECT_EQ(c.GetMarginColour(), Px(c, t.left + 100, t.top + 10));
+    }
+}
+
+TEST_F(YDBaseTest, CentreMarkHalfSizeIsFourThenEight)
+{
+    // u = 1: zoom 4 gives 4.0 (below 8), zoom 12 gives 8.0.
+    for (const auto& t : {std::pair<double, int32_t>{4.0, 4}, {12.0, 8}}) {
+        LoggingCanvas c;
+        Make(c, 0, 20, 20, t.first);
+        c.ShowGrid(false);
+        c.SetOptionFlags(YDBase::kOptCentreMark);
+        Repaint(c);
+        const int32_t cx = c.BufferX(10);
+        const int32_t cy = c.BufferY(10);
+        const int32_t h = t.second;
+        SCOPED_TRACE(t.first);
+        EXPECT_EQ(kGrey, Px(c, cx - h, cy));
+        EXPECT_EQ(kGrey, Px(c, cx + h, cy));
+        EXPECT_EQ(kGrey, Px(c, cx, cy - h));
+        EXPECT_EQ(kGrey, Px(c, cx, cy + h));
+        EXPECT_EQ(kWhite, Px(c, cx - h - 1, cy));
+        EXPECT_EQ(kWhite, Px(c, cx - h + 1, cy));
+        EXPECT_EQ(kWhite, Px(c, cx, cy));
+    }
+}
+
+TEST_F(YDBaseTest, PaintChainOrderAndTheImageFlag)
+{
+    LoggingCanvas c;
+    Make(c, 0, 20, 20, 2.0);
+    Put(c, 1, 1, kRed);
+    Repaint(c);
+    EXPECT_EQ((std::vector<int>{127, 124, 125, 126, 123}), c.log);
+    // Without the image flag: the background only, no layers and no content.
+    c.log.clear();
+    c.SetViewFlags(static_cast<uint16_t>(c.GetViewFlags() & ~YDBase::kViewImage));
+    c.ShowGrid(false);
+    Repaint(c);
+    EXPECT_EQ((std::vector<int>{127, 126, 123}), c.log);
+    EXPECT_EQ(kWhite, Px(c, 2, 2));
+}
+
+TEST_F(YDBaseTest, NoImageShowsTheMarginColourAndASmallImageSitsTopLeft)
+{
+    LoggingCanvas none;
+    Make(none, 1, 0, 0, 1.0);
+    none.SetMarginColour(kGreen);
+    Repaint(none);
+    EXPECT_EQ(kGreen, Px(none, 100, 5));
+    EXPECT_EQ(kGreen, Px(none, 199, 149));
+    EXPECT_TRUE(none.log.empty());
+
+    // A view larger than the image shows all of it from (0, 0), the margin colour beside it.
+    LoggingCanvas small;
+    Make(small, 0, 10, 10, 2.0);
+    small.SetMarginColour(kGreen);
+    small.ShowGrid(false);
+    Put(small, 9, 9, kRed);
+    Repaint(small);
+    EXPECT_EQ(YRect(0, 0, 9, 9), small.GetVisibleRect());
+    EXPECT_EQ(kRed, Px(small, 19, 19));
+    EXPECT_EQ(kGreen, Px(small, 20, 5));
+    EXPECT_EQ(kGreen, Px(small, 5, 20));
+}
+
+TEST_F(YDBaseTest, VisibleRectNeverPassesTheImage)
+{
+    LoggingCanvas c;
+    Make(c, 0, 300, 250, 1.0);
+    const YRect start = c.GetVisibleRect();
+    EXPECT_EQ(0, start.left);
+    EXPECT_GE(start.right, 180);
+    c.ScrollToX(-1, false);
+    c.ScrollToY(-1, false);
+    const YRect end = c.GetVisibleRect();
+    EXPECT_EQ(299, end.right);
+    EXPECT_EQ(249, end.bottom);
+    EXPECT_GT(end.left, 0);
+    // Scrolled to the end, the last pixel lies at the picture's last column.
+    Put(c, 299, 249, kRed);
+    Repaint(c);
+    EXPECT_EQ(kRed, Px(c, c.BufferX(299), c.BufferY(249)));
+}
+
+TEST_F(YDBaseTest, AnEmptyWindowHasNoBufferAndPaintsAgainWhenSized)
+{
+    LoggingCanvas c;
+    Make(c, 0, 20, 20, 2.0);
+    SetWindowPos(c.GetHandle(), nullptr, 10, 10, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE);
+    Pump();
+    EXPECT_TRUE(c.GetViewBuffer().IsEmpty());
+    c.Redraw();
+    c.RedrawRect(0, 0, 5, 5);
+    YTestDraw draw(50, 50, kBlue);
+    c.Paint(draw.Dc());
+    EXPECT_EQ(kBlue, draw.Pixel(1, 1));
+    EXPECT_TRUE(c.log.empty());
+
+    SetWindowPos(c.GetHandle(), nullptr, 10, 10, 100, 100, SWP_NOZORDER | SWP_NOACTIVATE);
+    Pump();
+    ASSERT_FALSE(c.GetViewBuffer().IsEmpty());
+    c.ShowGrid(false);
+    Put(c, 0, 0, kRed);
+    Repaint(c);
+    EXPECT_EQ(kRed, Px(c, 1, 1));
+}
+
+TEST_F(YDBaseTest, MarksFollowTheImageSize)
+{
+    // The marks are made for the image that is there, also one made after the window.
+    LoggingCanvas c;
+    Make(c, 2, 10, 10, 1.0);
+    EXPECT_EQ(11, c.ColumnMarkCount());
+    ASSERT_TRUE(c.CreateImage(60, 40, 24));
+    EXPECT_EQ(61, c.ColumnMarkCount());
+    EXPECT_FALSE(c.IsColumnMarked(55));
+    c.MarkColumn(55);
+    EXPECT_TRUE(c.IsColumnMarked(55));
+    // Reads outside are kept to the marks' own size.
+    EXPECT_FALSE(c.IsColumnMarked(-5));
+    EXPECT_FALSE(c.IsRowMarked(1 << 30));
+    EXPECT_FALSE(c.CreateImage(0, 5, 24));
+    EXPECT_EQ(0, c.ColumnMarkCount());
+    EXPECT_FALSE(c.IsColumnMarked(55));
+}
+
+}  // namespace

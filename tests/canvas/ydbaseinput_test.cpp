@@ -1,0 +1,195 @@
+// The canvas's input: the status texts, the rubber band, hand scrolling in view and pick
+// modes, a drag whose capture is taken away, picking once, ruler marks, the wheel and an
+// inactive canvas. Input is sent as messages; the real pointer plays no part.
+#include <string>
+
+#include "canvas/ydbase.h"
+#include "canvas/ydbase_testing.h"
+
+namespace {
+
+using YDBaseInputTest = YCanvasFixture<YDragInputTest>;
+
+std::string Status(LoggingCanvas& c)
+{
+    YStr text;
+    c.UpdateStatus(text);
+    return text.CStr();
+}
+
+TEST_F(YDBaseInputTest, StatusTextsForThePointerAndForASelection)
+{
+    LoggingCanvas c;
+    Make(c, 1, 400, 300, 1.0);
+    c.SetUnitSize(10);
+    c.UpdateScrollArea();
+    // Image pixel (45, 120): the strip takes the top 20 rows.
+    Input(c, WM_MOUSEMOVE, 0, 45, 140);
+    EXPECT_EQ("  (  5, 13)    : 40 x 30 ", Status(c));
+
+    c.SetMode(YDBase::kModeSelect, 0);
+    Press(c, 0, 20);
+    Move(c, 19, 29);
+    Release(c, 19, 29);
+    ASSERT_EQ(2, c.GetSelectionState());
+    EXPECT_EQ("  (1,1)-(2,1) [2,1]    : 40 x 30 ", Status(c));
+    c.SetModified(true);
+    EXPECT_EQ("* (1,1)-(2,1) [2,1]    : 40 x 30 ", Status(c));
+}
+
+TEST_F(YDBaseInputTest, RubberBandClickCancelsAndDragSelects)
+{
+    LoggingCanvas c;
+    Make(c, 0, 50, 50, 2.0);
+    c.SetMode(YDBase::kModeSelect, 0);
+    EXPECT_SEQUENCE(Commands(), {Cmd(kCanvasId, YDBase::kNotifyModeChanged)});
+    ClearCommands();
+
+    Click(c, 40, 40);
+    EXPECT_EQ(0, c.GetSelectionState());
+    EXPECT_EQ(0, c.GetSelectionDisplay());
+    EXPECT_EQ(1, c.cancelled);
+    EXPECT_TRUE(Commands().empty());
+
+    // From bottom-right to top-left: the selection is normalised when it is made.
+    Press(c, 60, 50);
+    Move(c, 40, 30);
+    Move(c, 20, 10);
+    Release(c, 20, 10);
+    EXPECT_EQ(2, c.GetSelectionState());
+    EXPECT_EQ(2, c.GetSelectionDisplay());
+    EXPECT_EQ(YRect(10, 5, 30, 25), c.GetSelection());
+    EXPECT_EQ(1, c.made);
+    EXPECT_SEQUENCE(Commands(), {Cmd(kCanvasId, YDBase::kNotifySelectionMade)});
+    ClearCommands();
+
+    // Escape ends it.
+    KeyDown(c, VK_ESCAPE);
+    EXPECT_EQ(0, c.GetSelectionState());
+    EXPECT_SEQUENCE(Commands(), {Cmd(kCanvasId, YDBase::kNotifySelectionEnded)});
+}
+
+TEST_F(YDBaseInputTest, HandScrollKeepsTheGrabbedPointAndPickModeReturns)
+{
+    LoggingCanvas c;
+    Make(c, 0, 400, 300, 2.0);
+    c.SetMode(YDBase::kModePick, 0);
+    c.SetHandScroll(true, false);
+    // The pointer moves 40 x 30 window pixels: 20 x 15 image pixels at zoom 2.
+    Input(c, WM_MBUTTONDOWN, MK_MBUTTON, 100, 80);
+    Input(c, WM_MOUSEMOVE, MK_MBUTTON, 80, 65);
+    Input(c, WM_MOUSEMOVE, MK_MBUTTON, 60, 50);
+    EXPECT_EQ(YPoint(20, 15), c.GetScrollPos());
+    Input(c, WM_MBUTTONUP, 0, 60, 50);
+    EXPECT_EQ(YDBase::kModePick, c.GetMode());
+    EXPECT_FALSE(c.Pressed());
+
+    // With a unit of 4 the bars step by cells; the point still follows within a cell.
+    c.ScrollHome(false);
+    c.SetUnitSize(4);
+    c.UpdateScrollArea();
+    c.SetMode(YDBase::kModeView, 0);
+    Press(c, 100, 80);
+    Move(c, 70, 60);
+    EXPECT_EQ(YPoint(12, 8), c.GetScrollPos());
+    Release(c, 70, 60);
+}
+
+TEST_F(YDBaseInputTest, LosingTheCaptureEndsTheDragAsARelease)
+{
+    LoggingCanvas c;
+    Make(c, 0, 400, 300, 2.0);
+    c.SetMode(YDBase::kModePick, 0);
+    c.SetHandScroll(true, false);
+    Input(c, WM_MBUTTONDOWN, MK_MBUTTON, 100, 80);
+    ASSERT_TRUE(c.HoldsCapture());
+    EXPECT_EQ(YDBase::kModeView, c.GetMode());
+    ReleaseCapture();
+    PumpWithoutPointer();
+    EXPECT_FALSE(c.Pressed());
+    EXPECT_FALSE(c.IsCapturing());
+    EXPECT_EQ(YDBase::kModePick, c.GetMode());
+    // Later moves with the button still down scroll nothing.
+    Input(c, WM_MOUSEMOVE, MK_MBUTTON, 60, 50);
+    EXPECT_EQ(YPoint(0, 0), c.GetScrollPos());
+
+    // A rubber band cut off the same way makes no selection.
+    c.SetMode(YDBase::kModeSelect, 0);
+    Press(c, 10, 10);
+    Move(c, 50, 50);
+    ReleaseCapture();
+    PumpWithoutPointer();
+    EXPECT_EQ(0, c.GetSelectionState());
+    EXPECT_EQ(1, c.cancelled);
+}
+
+TEST_F(YDBaseInputTest, PickOnceReportsAndReturnsToThePreviousMode)
+{
+    LoggingCanvas c;
+    Make(c, 0, 50, 50, 2.0);
+    c.SetMode(YDBase::kModeSelect, 0);
+    c.SetMode(YDBase::kModePickOnce, 0);
+    EXPECT_EQ(YDBase::kModeSelect, c.GetPreviousMode());
+    ClearCommands();
+    Click(c, 21, 31);
+    EXPECT_EQ(YDBase::kModeSelect, c.GetMode());
+    // The mode change clears the selection; the picked point stays for the owner to read.
+    EXPECT_EQ(YPoint(10, 15), c.GetLastImagePoint());
+    EXPECT_SEQUENCE(Commands(), {Cmd(kCanvasId, YDBase::kNotifyModeChanged), Cmd(kCanvasId, YDBase::kNotifyPick)});
+}
+
+TEST_F(YDBaseInputTest, RulerPressesToggleMarksOfAnImageMadeLater)
+{
+    LoggingCanvas c;
+    Make(c, 2, 0, 0, 2.0);
+    // The image comes after the window: its marks still cover it.
+    ASSERT_TRUE(c.CreateImage(60, 50, 24));
+    c.UpdateScrollArea();
+    // Column 7 starts 14 pixels right of the 18-pixel left ruler; the top ruler lies
+    // below the 20-pixel strip.
+    Press(c, 18 + 14, 25);
+    Release(c, 18 + 14, 25);
+    EXPECT_TRUE(c.IsColumnMarked(7));
+    Press(c, 18 + 14, 25);
+    Release(c, 18 + 14, 25);
+    EXPECT_FALSE(c.IsColumnMarked(7));
+    // Row 40 on the left ruler.
+    Click(c, 5, 38 + 80);
+    EXPECT_TRUE(c.IsRowMarked(40));
+    EXPECT_FALSE(c.IsColumnMarked(7));
+}
+
+TEST_F(YDBaseInputTest, AnInactiveCanvasIgnoresPresses)
+{
+    LoggingCanvas c;
+    Make(c, 2, 50, 50, 2.0);
+    c.SetMode(YDBase::kModeSelect, 0);
+    EnableWindow(c.GetHandle(), FALSE);
+    Press(c, 30, 50);
+    Move(c, 60, 80);
+    Release(c, 60, 80);
+    EXPECT_EQ(0, c.GetSelectionState());
+    EXPECT_FALSE(c.HoldsCapture());
+    Click(c, 18 + 14, 25);
+    EXPECT_FALSE(c.IsColumnMarked(7));
+    EnableWindow(c.GetHandle(), TRUE);
+}
+
+TEST_F(YDBaseInputTest, WheelScrollsAndIsReported)
+{
+    LoggingCanvas c;
+    Make(c, 0, 100, 400, 2.0);
+    // The wheel message carries screen coordinates.
+    POINT at = {50, 50};
+    ClientToScreen(c.GetHandle(), &at);
+    Input(c, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), at.x, at.y);
+    EXPECT_GT(c.GetScrollPos().y, 0);
+    EXPECT_TRUE(Commands().empty());
+    c.SetViewFlags(static_cast<uint16_t>(c.GetViewFlags() | YDBase::kViewNotifyMouse));
+    const int32_t before = c.GetScrollPos().y;
+    Input(c, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), at.x, at.y);
+    EXPECT_GT(c.GetScrollPos().y, before);
+    EXPECT_SEQUENCE(Commands(), {Cmd(kCanvasId, YDBase::kNotifyWheel)});
+}
+
+}  // namespace
