@@ -179,3 +179,28 @@ YwCursorScreenPosFn YwSetCursorScreenPosFn(YwCursorScreenPosFn fn)
     g_cursorScreenPos = fn ? fn : SystemCursorScreenPos;
     return previous;
 }
+
+// ---- Registry key opening ----
+
+namespace {
+
+long SystemRegOpenKey(HKEY__* root, const wchar_t* subkey, uint32_t access, HKEY__** out)
+{
+    return RegOpenKeyExW(root, subkey, 0, access, out);
+}
+
+YwRegOpenKeyFn g_regOpenKey = SystemRegOpenKey;
+
+}  // namespace
+
+long YwRegOpenKey(HKEY__* root, const wchar_t* subkey, uint32_t access, HKEY__** out)
+{
+    return g_regOpenKey(root, subkey, access, out);
+}
+
+YwRegOpenKeyFn YwSetRegOpenKeyFn(YwRegOpenKeyFn fn)
+{
+    YwRegOpenKeyFn previous = g_regOpenKey;
+    g_regOpenKey = fn ? fn : SystemRegOpenKey;
+    return previous;
+}

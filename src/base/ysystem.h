@@ -98,3 +98,16 @@ using YwCursorScreenPosFn = bool (*)(int32_t* x, int32_t* y);
 bool YwCursorScreenPos(int32_t* x, int32_t* y);
 // Installs a replacement (null restores the system's); returns the one it replaced.
 YwCursorScreenPosFn YwSetCursorScreenPosFn(YwCursorScreenPosFn fn);
+
+// ---- Registry key opening ----
+// Writing under HKEY_CLASSES_ROOT needs rights a user may not have; tests stand in for the
+// opening call to reach the branch where the system refuses it.
+
+struct HKEY__;  // the system's registry key handle (HKEY)
+
+using YwRegOpenKeyFn = long (*)(HKEY__* root, const wchar_t* subkey, uint32_t access, HKEY__** out);
+
+// Opens a key (RegOpenKeyExW), or the test's replacement; the system's error code, 0 on success.
+long YwRegOpenKey(HKEY__* root, const wchar_t* subkey, uint32_t access, HKEY__** out);
+// Installs a replacement (null restores the system's); returns the one it replaced.
+YwRegOpenKeyFn YwSetRegOpenKeyFn(YwRegOpenKeyFn fn);

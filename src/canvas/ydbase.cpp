@@ -63,6 +63,7 @@ YDBase::YDBase() : viewBuffer_(true, false)
 {
     marginColour_ = SchemeColor(kMarginColourIndex);
     SetFrameStyle(1);
+    autoScroller_.SetOwner(this);
 }
 
 YDBase::~YDBase() = default;
@@ -403,7 +404,11 @@ bool YDBase::UpdateScrollArea()
     return true;
 }
 
-void YDBase::UpdateAutoScrollArea() {}
+void YDBase::UpdateAutoScrollArea()
+{
+    const YRect r = GetPictureRect(true);
+    autoScroller_.SetArea(r.left + leftMargin_, r.top + topMargin_, r.right + leftMargin_, r.bottom + topMargin_);
+}
 
 // ---- Window functions ----
 
@@ -595,9 +600,10 @@ struct GridWriter {
     {
         if (y < clip.top || y > clip.bottom)
             return;
+        uint32_t* row = reinterpret_cast<uint32_t*>(dib.Row(y));
         for (int32_t x = std::max(x1, clip.left); x <= std::min(x2, clip.right); ++x) {
             const int32_t k = x - corner.x;
-            Put(x, y, (dashed ? (k >> 1) & 1 : k & 1) ? b : a);
+            row[x] = (dashed ? (k >> 1) & 1 : k & 1) ? b : a;
         }
     }
 };
@@ -728,25 +734,19 @@ void YDBase::Paint(YDC* dc)
     GdiFlush();
     FillBuffer(right, marginColour_);
     FillBuffer(below, marginColour_);
-    CopyBuffer(dc, right);
-    CopyBuffer(dc, below);
+    // Everything is composed in the buffer first and reaches the window in one copy.
+    holdCopy_ = true;
     PaintRect(dc, GetVisibleRect(), false);
-    if (GetCanvasFrameStyle() == 0)
-        return;
-    YRect leftRuler, topRuler, corner;
-    {
+    if (GetCanvasFrameStyle() != 0) {
         YMemDC mem(*dc);
-        if (!mem.IsAttached())
-            return;
-        mem.SelectObject(&viewBuffer_);
-        DrawOverlay(&mem, &leftRuler, &topRuler, &corner);
+        if (mem.IsAttached()) {
+            YRect leftRuler, topRuler, corner;
+            mem.SelectObject(&viewBuffer_);
+            DrawOverlay(&mem, &leftRuler, &topRuler, &corner);
+        }
     }
-    if (GetCanvasFrameStyle() == 2) {
-        CopyBuffer(dc, corner);
-        CopyBuffer(dc, topRuler);
-        CopyBuffer(dc, leftRuler);
-    }
-    CopyBuffer(dc, YRect(0, 0, W - 1, stripHeight_ - 1));
+    holdCopy_ = false;
+    CopyBuffer(dc, YRect(0, 0, W - 1, H - 1));
 }
 
 void YDBase::PaintRect(YDC* dc, const YRect& rect, bool direct)
@@ -828,7 +828,8 @@ void YDBase::PaintRect(YDC* dc, const YRect& rect, bool direct)
         }
         DrawTop(&mem, dst, r);
     }
-    CopyBuffer(dc, dst);
+    if (!holdCopy_)
+        CopyBuffer(dc, dst);
 }
 
 YRect YDBase::SelectionCells() const

@@ -21,7 +21,9 @@
 #include "canvas/yadib.h"
 #include "gdi/ydib.h"
 #include "gdi/ygdiobj.h"
+#include "widgets/yautoscroller.h"
 #include "widgets/yframe.h"
+#include "widgets/ymenu.h"
 
 class YDC;
 
@@ -237,6 +239,7 @@ public:
     void OnCaptureChanged() override;
     void OnKeyDown(YKeyEvent event, bool* handled) override;
     void OnTimer(uint16_t id) override;
+    void OnCommand(uint16_t id, uint16_t code, uint16_t extra) override;
 
     // ---- Setting up ----
 
@@ -298,6 +301,7 @@ public:
     // ---- Parts ----
 
     YDIB& GetViewBuffer() { return viewBuffer_; }
+    const YAutoScroller& GetAutoScroller() const { return autoScroller_; }
     YDBase_ImageHolder* GetHolder() const { return holder_.get(); }
     void RedrawStatus();
     int32_t GetMode() const { return mode_; }
@@ -321,6 +325,15 @@ public:
     const YPoint& GetLastImagePoint() const { return lastImage_; }
     const YMouseEvent& GetLastWheelEvent() const { return lastWheel_; }
     uint32_t GetKeptCommand() const { return keptCommand_; }
+    // The right-button menus of the selection mode, in the menu language: the first, or the
+    // second while a rubber band is shown (n 0 or 1).
+    void SetContextMenuSpec(int32_t n, const YStr& spec)
+    {
+        if (n == 0 || n == 1)
+            menuSpecs_[n] = spec;
+    }
+    // Where the last right press was, in image pixels.
+    const YPoint& GetRightPressPoint() const { return rightPress_; }
     void GetScale(double* shape, double* x, double* y) const
     {
         *shape = shapeScale_;
@@ -363,6 +376,8 @@ protected:
     // Ends a press of this canvas: the temporary mode undone, the auto-scroller stopped.
     void EndPress();
     void SetCanvasCursor(HCURSOR cursor);
+    // Mode 2's right press: the menu of the mode, run at the pointer.
+    void OpenContextMenu(const YMouseEvent& event);
     void PostToOwner(uint16_t code);
     void SendToOwner(uint16_t code);
 
@@ -406,6 +421,10 @@ protected:
     bool pressed_ = false;
     YMouseEvent lastWheel_;
     uint32_t keptCommand_ = 0;
+    YAutoScroller autoScroller_;
+    YPoint rightPress_;
+    YStr menuSpecs_[2];
+    YContextMenu contextMenu_;
     std::unique_ptr<YFont> rulerFont_;
     HCURSOR openHand_ = nullptr;   // shared cursors: never destroyed
     HCURSOR closedHand_ = nullptr;
@@ -418,4 +437,5 @@ protected:
     // the buffer pixel where it starts (both 0 while a direct paint runs).
     YPoint origin_;
     YPoint corner_;
+    bool holdCopy_ = false;  // Paint copies the whole buffer once at its end
 };

@@ -329,7 +329,7 @@ void YDBase::EndPress()
 {
     pressed_ = false;
     mode_ = modeCopy_;
-    UpdateAutoScrollArea();
+    autoScroller_.Stop();
     SetStateFlag(kStateNotifyArmed, true);
 }
 
@@ -396,10 +396,72 @@ void YDBase::OnKeyDown(YKeyEvent event, bool* handled)
 
 void YDBase::OnTimer(uint16_t id)
 {
-    YFrame::OnTimer(id);
+    if (id != YAutoScroller::kTimerId) {
+        YFrame::OnTimer(id);
+        return;
+    }
+    const uint16_t direction = autoScroller_.GetDirection();
+    const YPoint before = GetScrollPos();
+    YScrollBar* h = GetHBar();
+    YScrollBar* v = GetVBar();
+    if (v && (direction & YAutoScroller::kAbove))
+        v->LineBack(false);
+    if (v && (direction & YAutoScroller::kBelow))
+        v->LineForward(false);
+    if (h && (direction & YAutoScroller::kLeft))
+        h->LineBack(false);
+    if (h && (direction & YAutoScroller::kRight))
+        h->LineForward(false);
+    if (GetScrollPos() == before)
+        return;
+    Layout();
+    lastImage_ = PointToImage(lastPos_.x, lastPos_.y, (viewFlags_ & kViewRoundPoints) != 0, false,
+                              (stateFlags_ & kStateStaggerMask) == 0x4);
+    OnScrolled();
+    Redraw();
+    // The band (or the floating area) follows the pointer into what scrolled in.
+    if (pressed_ && IsCapturing() && mode_ == kModeSelect) {
+        YMouseEvent event;
+        event.x = lastPos_.x;
+        event.y = lastPos_.y;
+        event.buttons = YMouseEvent::kLeft;
+        SelectDrag(event, mode_);
+    }
+}
+
+void YDBase::OnCommand(uint16_t id, uint16_t code, uint16_t extra)
+{
+    // The right-button menu's own reports stay here: the canvas tells its owner what the
+    // menu did (411, 410), and the menu's codes would read as the canvas's.
+    if (id != kHBarId && id != kVBarId && code >= kYwMenuEnded && code <= kYwMenuCloseBox)
+        return;
+    YFrame::OnCommand(id, code, extra);
 }
 
 // ---- Tools ----
+
+void YDBase::OpenContextMenu(const YMouseEvent& event)
+{
+    rightPress_ = PointToImage(event.x, event.y, false, false, false);
+    keptCommand_ = 0;
+    const YStr& spec =
+        (optionFlags_ & kOptShowBand) && menuSpecs_[1].Length() > 0 ? menuSpecs_[1] : menuSpecs_[0];
+    if (spec.Length() == 0)
+        return;
+    int32_t ml, mt, mr, mb;
+    GetMargins(&ml, &mt, &mr, &mb);
+    POINT at = {event.x + ml, event.y + mt};
+    ::ClientToScreen(GetHandle(), &at);
+    if (!contextMenu_.Open(spec, this, at.x, at.y, 1))
+        return;
+    SendToOwner(kNotifyMenuOpened);
+    const int32_t command = contextMenu_.Track();
+    if (command != 0) {
+        keptCommand_ = static_cast<uint32_t>(command);
+        SendToOwner(kNotifyMenuCommand);
+    }
+    contextMenu_.Close();
+}
 
 void YDBase::ToolPress(int32_t mode, const YMouseEvent& event)
 {
@@ -414,7 +476,7 @@ void YDBase::ToolPress(int32_t mode, const YMouseEvent& event)
         if (button == YMouseEvent::kEventLeft)
             SelectPress(event, mode);
         else if (button == YMouseEvent::kEventRight)
-            keptCommand_ = 0;
+            OpenContextMenu(event);
     } else if (mode == kModePick && button == YMouseEvent::kEventLeft) {
         const YPoint p = PointToImage(event.x, event.y, false, false, (stateFlags_ & kStateStaggerMask) == 0x4);
         const YRect old = SelectionCells();
@@ -435,6 +497,7 @@ void YDBase::ToolRelease(int32_t mode, const YMouseEvent& event)
             (viewFlags_ & (kViewHandScroll | kViewReportDrags)))
             SetCanvasCursor(openHand_);
     } else if (mode == kModeSelect) {
+        autoScroller_.Stop();
         if (button == YMouseEvent::kEventLeft)
             SelectRelease(event, mode);
     } else if (mode == kModePickOnce) {
@@ -584,6 +647,7 @@ void YDBase::SelectDrag(const YMouseEvent& event, int32_t mode)
     }
     default: break;
     }
+    autoScroller_.Track(event.x, event.y);
 }
 
 void YDBase::SelectRelease(const YMouseEvent& event, int32_t mode)

@@ -64,3 +64,72 @@ YwWorkAreaFn YwSetWorkAreaFn(YwWorkAreaFn fn)
     g_workArea = fn ? fn : SystemWorkArea;
     return previous;
 }
+
+// ---- Printers ----
+
+namespace {
+
+int32_t SystemProfileDevice(char* buffer, int32_t size)
+{
+    if (!buffer || size <= 0)
+        return 0;
+    return static_cast<int32_t>(GetProfileStringA("windows", "device", "", buffer, static_cast<DWORD>(size)));
+}
+
+BOOL SystemEnumPrinters(DWORD flags, DWORD level, BYTE* buffer, DWORD size, DWORD* needed, DWORD* returned)
+{
+    return EnumPrintersA(flags, nullptr, level, buffer, size, needed, returned);
+}
+
+LONG SystemPrinterSettingsDialog(HWND owner, HANDLE printer, const char* name, DEVMODEA* out, DEVMODEA* in)
+{
+    return DocumentPropertiesA(owner, printer, const_cast<char*>(name), out, in,
+                               DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER);
+}
+
+YwProfileDeviceFn g_profileDevice = SystemProfileDevice;
+YwEnumPrintersFn g_enumPrinters = SystemEnumPrinters;
+YwPrinterSettingsDialogFn g_settingsDialog = SystemPrinterSettingsDialog;
+
+}  // namespace
+
+int32_t YwGetProfileDevice(char* buffer, int32_t size)
+{
+    if (buffer && size > 0)
+        buffer[0] = '\0';
+    const int32_t n = g_profileDevice(buffer, size);
+    if (buffer && size > 0)
+        buffer[size - 1] = '\0';
+    return n;
+}
+
+YwProfileDeviceFn YwSetProfileDeviceFn(YwProfileDeviceFn fn)
+{
+    YwProfileDeviceFn previous = g_profileDevice;
+    g_profileDevice = fn ? fn : SystemProfileDevice;
+    return previous;
+}
+
+BOOL YwEnumPrintersRaw(DWORD flags, DWORD level, BYTE* buffer, DWORD size, DWORD* needed, DWORD* returned)
+{
+    return g_enumPrinters(flags, level, buffer, size, needed, returned);
+}
+
+YwEnumPrintersFn YwSetEnumPrintersFn(YwEnumPrintersFn fn)
+{
+    YwEnumPrintersFn previous = g_enumPrinters;
+    g_enumPrinters = fn ? fn : SystemEnumPrinters;
+    return previous;
+}
+
+LONG YwPrinterSettingsDialog(HWND owner, HANDLE printer, const char* name, DEVMODEA* out, DEVMODEA* in)
+{
+    return g_settingsDialog(owner, printer, name, out, in);
+}
+
+YwPrinterSettingsDialogFn YwSetPrinterSettingsDialogFn(YwPrinterSettingsDialogFn fn)
+{
+    YwPrinterSettingsDialogFn previous = g_settingsDialog;
+    g_settingsDialog = fn ? fn : SystemPrinterSettingsDialog;
+    return previous;
+}

@@ -32,3 +32,27 @@ using YwWorkAreaFn = bool (*)(RECT* out);
 // SystemParametersInfo(SPI_GETWORKAREA), or the test's replacement; false when it failed.
 bool YwGetWorkArea(RECT* out);
 YwWorkAreaFn YwSetWorkAreaFn(YwWorkAreaFn fn);
+
+// ---- Printers ----
+// Which printers a machine has, and a driver's modal settings dialog, are the machine's:
+// tests reach "no printer" on a machine that has one, and answer the dialog, through these.
+
+using YwProfileDeviceFn = int32_t (*)(char* buffer, int32_t size);
+using YwEnumPrintersFn = BOOL (*)(DWORD flags, DWORD level, BYTE* buffer, DWORD size, DWORD* needed,
+                                  DWORD* returned);
+using YwPrinterSettingsDialogFn = LONG (*)(HWND owner, HANDLE printer, const char* name, DEVMODEA* out,
+                                           DEVMODEA* in);
+
+// The profile's "windows" "device" entry (GetProfileStringA) into buffer, NUL-terminated;
+// answers the characters read (0 when there is none).
+int32_t YwGetProfileDevice(char* buffer, int32_t size);
+YwProfileDeviceFn YwSetProfileDeviceFn(YwProfileDeviceFn fn);
+
+// EnumPrintersA, or the test's replacement (which sets the last error as the system does).
+BOOL YwEnumPrintersRaw(DWORD flags, DWORD level, BYTE* buffer, DWORD size, DWORD* needed, DWORD* returned);
+YwEnumPrintersFn YwSetEnumPrintersFn(YwEnumPrintersFn fn);
+
+// The driver's settings dialog (DocumentPropertiesA with DM_IN_BUFFER | DM_IN_PROMPT |
+// DM_OUT_BUFFER), or the test's replacement: IDOK, IDCANCEL, or below 0 on failure.
+LONG YwPrinterSettingsDialog(HWND owner, HANDLE printer, const char* name, DEVMODEA* out, DEVMODEA* in);
+YwPrinterSettingsDialogFn YwSetPrinterSettingsDialogFn(YwPrinterSettingsDialogFn fn);

@@ -6,6 +6,7 @@
 #include "gdi/ybitmap.h"
 #include "gdi/ygdiobj.h"
 #include "gdi/ymemdc.h"
+#include "widgets/ymenu.h"
 #include "win/ycursorlib.h"
 
 YLBClass::YLBClass()
@@ -191,14 +192,18 @@ void YLBClass::SetPending(uint16_t code)
         PostPending();
 }
 
-void YLBClass::PostPending()
+void YLBClass::PostPending(bool send)
 {
     if (!(listFlags_ & kPending))
         return;
     SetListFlag(kPending, false);
     const uint16_t code = pendingCode_;
     pendingCode_ = 0;
-    if (code != 0)
+    if (code == 0)
+        return;
+    if (send)
+        NotifyOwner(code);
+    else
         PostCommand(GetOwner(), static_cast<uint16_t>(GetId()), code);
 }
 
@@ -494,7 +499,8 @@ void YLBClass::DrawRows(YDC* dc, const YRect& inner)
         dc->DrawLine(r.left, r.bottom, r.right + 1, r.bottom);
         if (itemWidth_ > 0)
             dc->DrawLine(r.right, r.top, r.right, r.bottom + 1);
-        dc->RestoreObjects();
+        // Only the pen: a memory DC's bitmap stays selected.
+        dc->RestoreObject(kYwGdiPen);
         DrawItem(dc, r, n, on);
         if (focused && on)
             dc->DrawFocusRect(r, SchemeColor(kColourText));
@@ -522,7 +528,7 @@ void YLBClass::DrawDropMark(YDC* dc, const YRect& rows)
     dc->DrawLine(r.left, y, r.right + 1, y);
     dc->DrawLine(r.left, y - 3, r.left, y + 3);
     dc->DrawLine(r.right, y - 3, r.right, y + 3);
-    dc->RestoreObjects();
+    dc->RestoreObject(kYwGdiPen);
 }
 
 // ---- Keys ----
@@ -559,8 +565,11 @@ void YLBClass::OnKeyDown(YKeyEvent event, bool* handled)
 
 int32_t YLBClass::RunMenu(const YPoint& point)
 {
-    (void)point;
-    return 0;
+    int32_t ml, mt, mr, mb;
+    GetMargins(&ml, &mt, &mr, &mb);
+    YPoint screen(point.x + ml, point.y + mt);
+    ClientToScreen(screen);
+    return YContextMenu::Run(menuSpec_, this, screen.x, screen.y, menuPopup_);
 }
 
 void YLBClass::OnButtonDown(YMouseEvent event)
@@ -596,8 +605,8 @@ void YLBClass::OnButtonDown(YMouseEvent event)
     const uint16_t button = event.EventButton();
     if (button == YMouseEvent::kEventRight) {
         if (menuPopup_ > 0) {
-            // The selection's report goes first: the menu's own loop delivers it.
-            PostPending();
+            // The owner hears of the new selection before the menu's command.
+            PostPending(true);
             YPoint screen(point);
             const int32_t command = RunMenu(screen);
             if (command != 0) {
@@ -718,6 +727,10 @@ void YLBClass::OnCommand(uint16_t id, uint16_t code, uint16_t extra)
         }
         return;
     }
+    // The right-click menu reports to the list; the owner hears 4 instead.
+    if (id != kHBarId && id != kVBarId &&
+        (code == kYwMenuEnded || code == kYwMenuCurrentChanged || code == kYwMenuStarted))
+        return;
     YFrame::OnCommand(id, code, extra);
     if (id == kHBarId) {
         if (header_) {

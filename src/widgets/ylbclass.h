@@ -252,7 +252,7 @@ public:
     void OnKillFocus() override { Redraw(); }
 
 protected:
-    // Opens the right-click menu at a point of the inner area; the chosen command id, or 0.
+    // Runs the right-click menu at a point of the inner area; the chosen command id, or 0.
     virtual int32_t RunMenu(const YPoint& point);
     void SetCount(int32_t count) { count_ = count; }
     void SetListFlag(uint16_t bit, bool on)
@@ -261,7 +261,8 @@ protected:
     }
     // Marks a report to go out when the current input action ends (at once outside one).
     void SetPending(uint16_t code);
-    void PostPending();
+    // Posted, or sent when the owner must hear it before what follows.
+    void PostPending(bool send = false);
 
 private:
     // One input action (a key, a press, a double click, a drag): the report it leaves

@@ -324,7 +324,8 @@ void YListBox_Col::DrawSwatch(YDC* dc, const YRect& box, COLORREF colour)
     dc->Select(black);
     dc->Select(fill);
     dc->DrawRectangle(box);
-    dc->RestoreObjects();
+    dc->RestoreObject(kYwGdiPen);
+    dc->RestoreObject(kYwGdiBrush);
 }
 
 void YListBox_Col::DrawField(YDC* dc, const YRect& box, const YStrRange& text)

@@ -11,6 +11,7 @@
 #include "base/yarray.h"
 #include "base/ychar.h"
 #include "base/ystr.h"
+#include "base/ystriter.h"
 #include "base/yundo.h"
 #include "base/yutil.h"
 #include "widgets/ylbclass.h"

@@ -395,6 +395,25 @@ public:
     // Wraps the rows in view (from the top row down, or from the last row up).
     void WrapView(bool fromBottom, bool restoreCaret);
 
+    // ---- On screen: the parts the painter, the mouse and the wrap share ----
+
+    // The status band's text: modified and macro marks, caret column, paragraph and count,
+    // insert mode, the character at the caret and the keyboard's language.
+    void GetBandText(YStr& out) const;
+    void PaintBand(YDC* dc, const YRect& area);
+    // Row viewRow of the view (1-based) in the area; rows in view with the partial row.
+    YRect RowRect(const YRect& area, int32_t viewRow) const;
+    int32_t RowsInView() const;
+    void PaintRow(YDC* dc, const YRect& area, int32_t viewRow, const YBrush& background);
+    // What a row shows (a password as '*', a click-only field up to its separator).
+    void ShownText(int32_t docRow, YStr& out) const;
+    void OnCaptureChanged() override;
+    // The caret to a point of a drag; answers the refresh mask.
+    uint32_t DragTo(int32_t x, int32_t y);
+    // Ends a drag: the auto-scroll stops, the selection is reported with notify.
+    void EndDrag(bool notify);
+    void RunContextMenu(int32_t x, int32_t y);
+
 private:
     static uint16_t Bit(uint16_t word, uint16_t bit, bool on)
     {

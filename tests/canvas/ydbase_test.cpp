@@ -66,6 +66,14 @@ TEST_F(YDBaseTest, GridLinesDottedTenthsFromTheCentreAndMarkedRows)
     // Inside a cell the image shows.
     EXPECT_EQ(kWhite, Px(c, 6, 6));
 
+    // Content that GDI drew into the buffer lies under the grid's raw pixels.
+    c.contentColour = kBlue;
+    Repaint(c);
+    EXPECT_EQ(kBlue, Px(c, 6, 6));
+    EXPECT_EQ(kLight, Px(c, 4, 1));
+    EXPECT_EQ(kGreen, Px(c, 2, 12));
+    c.contentColour = CLR_INVALID;
+
     // No grid at zoom 1, even with the grid on.
     Put(c, 0, 0, kRed);
     c.SetZoom(1.0);

@@ -26,6 +26,12 @@ public:
     {
         log.push_back(125);
         YImgView::DrawContent(dc, dst, src);
+        // Content drawn with GDI, as the chart draws its cells: the grid's raw pixels go
+        // over it.
+        if (contentColour != CLR_INVALID) {
+            YBrush brush(contentColour);
+            dc->FillRect(dst, brush);
+        }
     }
     void DrawShapes(YDC* dc, const YRect& dst, const YRect& src) override
     {
@@ -46,6 +52,7 @@ public:
     bool Pressed() const { return pressed_; }
 
     std::vector<int> log;
+    COLORREF contentColour = CLR_INVALID;
     int cancelled = 0;
     int made = 0;
 };

@@ -192,4 +192,44 @@ TEST_F(YDBaseInputTest, WheelScrollsAndIsReported)
     EXPECT_SEQUENCE(Commands(), {Cmd(kCanvasId, YDBase::kNotifyWheel)});
 }
 
+TEST_F(YDBaseInputTest, RightPressInSelectionModeRunsItsMenu)
+{
+    // The real pointer stays away from the menu: a window shown under it hears a move.
+    SetCursorPos(2, GetSystemMetrics(SM_CYSCREEN) - 2);
+    LoggingCanvas c;
+    Make(c, 0, 50, 50, 2.0);
+    c.SetContextMenuSpec(0, YStr("@<`1;Cut`22012;Copy`22013;Paste`22014;>;"));
+    c.SetMode(YDBase::kModeSelect, 0);
+    ClearCommands();
+    c.PostMessage(WM_KEYDOWN, VK_DOWN, 1);
+    c.PostMessage(WM_KEYDOWN, VK_DOWN, 1);
+    c.PostMessage(WM_KEYDOWN, VK_RETURN, 1);
+    Input(c, WM_RBUTTONDOWN, MK_RBUTTON, 30, 40);
+    Input(c, WM_RBUTTONUP, 0, 30, 40);
+    EXPECT_EQ(22013u, c.GetKeptCommand());
+    EXPECT_EQ(YPoint(15, 20), c.GetRightPressPoint());
+    EXPECT_SEQUENCE(Commands(), {Cmd(kCanvasId, YDBase::kNotifyMenuOpened), Cmd(kCanvasId, YDBase::kNotifyMenuCommand)});
+    EXPECT_FALSE(c.Pressed());
+}
+
+TEST_F(YDBaseInputTest, ABandPastThePictureScrollsOnTheTimerAndStopsWithTheCapture)
+{
+    LoggingCanvas c;
+    Make(c, 0, 400, 300, 2.0);
+    c.SetMode(YDBase::kModeSelect, 0);
+    Press(c, 100, 60);
+    // Past the picture's right edge (the vertical bar's 15 pixels lie beyond it).
+    Move(c, 195, 60);
+    ASSERT_TRUE(c.GetAutoScroller().IsRunning());
+    const int32_t right = c.GetSelection().right;
+    Tick(c, YAutoScroller::kTimerId);
+    EXPECT_GT(c.GetScrollPos().x, 0);
+    EXPECT_GT(c.GetSelection().right, right);
+    // Losing the capture stops it.
+    ReleaseCapture();
+    PumpWithoutPointer();
+    EXPECT_FALSE(c.GetAutoScroller().IsRunning());
+    EXPECT_FALSE(c.Pressed());
+}
+
 }  // namespace

@@ -337,4 +337,36 @@ TEST_F(YListDragTest, HeaderClicksSortByTheColumnAscendingThenDescending)
     EXPECT_SEQUENCE(Commands(), {});
 }
 
+TEST_F(YListDragTest, ARightPressOpensTheMenuAndReportsTheChosenCommand)
+{
+    Make(10);
+    list->SetMenu(YStr("@<`1;Cut`22012;Copy`22013;Paste`22014;>;"), 1);
+    // The real pointer stays away from the menu: a window shown under it hears a move.
+    SetCursorPos(2, GetSystemMetrics(SM_CYSCREEN) - 2);
+    // The menu takes the keys while it tracks: the second item is chosen.
+    owner.PostMessage(WM_KEYDOWN, VK_DOWN, 1);
+    owner.PostMessage(WM_KEYDOWN, VK_DOWN, 1);
+    owner.PostMessage(WM_KEYDOWN, VK_RETURN, 1);
+    const YPoint p = ItemPoint(3);
+    Input(*list, WM_RBUTTONDOWN, MK_RBUTTON, p.x, p.y);
+    Input(*list, WM_RBUTTONUP, 0, p.x, p.y);
+    EXPECT_EQ(3, list->GetCurrentIndex());
+    EXPECT_EQ(22013, list->GetLastMenuCommand());
+    EXPECT_SEQUENCE(Commands(), {Cmd(kListId, 3), Cmd(kListId, 4)});
+
+    // Escape chooses nothing: the selection is all that is reported.
+    ClearCommands();
+    owner.PostMessage(WM_KEYDOWN, VK_ESCAPE, 1);
+    const YPoint q = ItemPoint(5);
+    Input(*list, WM_RBUTTONDOWN, MK_RBUTTON, q.x, q.y);
+    EXPECT_EQ(22013, list->GetLastMenuCommand());
+    EXPECT_SEQUENCE(Commands(), {Cmd(kListId, 3)});
+
+    // Without a popup number no menu opens.
+    ClearCommands();
+    list->SetMenu(YStr(""), 0);
+    Input(*list, WM_RBUTTONDOWN, MK_RBUTTON, p.x, p.y);
+    EXPECT_SEQUENCE(Commands(), {Cmd(kListId, 3)});
+}
+
 }  // namespace

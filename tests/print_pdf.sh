@@ -1,0 +1,51 @@
+#!/bin/bash
+# print_pdf.sh PREFIX PROGRAM CASE: prints one case on the PDF printer and checks the PDF.
+# PdfPrint.CASE prints under a unique document name; the queue is waited for (a deadline
+# fails the test, never hangs); the PDF is described by pdfinfo and rendered by pdftoppm at
+# 72 dpi; PdfCheck.CASE checks both.
+set -u
+prefix=$1
+program=$2
+case_name=$3
+here=$(dirname "$(readlink -f "$0")")
+wine_run="$here/../scripts/wine-run"
+out=/var/spool/tavlin-pdf
+doc="yw-$case_name-$$-$(date +%s%N)"
+work=$(mktemp -d "${TMPDIR:-/tmp}/yw-pdf.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+YW_PDF_DOC=$doc "$wine_run" "$prefix" "$program" --gtest_filter="PdfPrint.$case_name" >"$work/print.log" 2>&1
+rc=$?
+cat "$work/print.log"
+[ $rc -eq 0 ] || { echo "print_pdf: printing failed"; exit 1; }
+grep -q '\[  SKIPPED \]' "$work/print.log" && { echo "print_pdf: the print was skipped"; exit 1; }
+
+pdf=
+for _ in $(seq 300); do
+    if [ -z "$(lpstat -o PDF 2>/dev/null)" ]; then
+        pdf=$(ls "$out"/*"$doc"*.pdf 2>/dev/null | head -n 1)
+        [ -n "$pdf" ] && break
+    fi
+    sleep 0.1
+done
+if [ -z "$pdf" ]; then
+    echo "print_pdf: no PDF named after $doc in $out within 30 s"
+    lpstat -o PDF
+    exit 1
+fi
+pdfinfo "$pdf" >"$work/info.txt" 2>&1
+cat "$work/info.txt"
+pdftoppm -r 72 -png "$pdf" "$work/page" || { echo "print_pdf: pdftoppm failed"; exit 1; }
+# pdftoppm pads the page numbers to the width of the last one: plain numbers for the check.
+for f in "$work"/page-*.png; do
+    n=${f##*-}
+    n=${n%.png}
+    mv -n "$f" "$work/page-$((10#$n)).png" 2>/dev/null
+done
+rm -f "$pdf"
+windir="Z:$(echo "$work" | tr / '\\')"
+YW_PDF_DIR=$windir "$wine_run" "$prefix" "$program" --gtest_filter="PdfCheck.$case_name" >"$work/check.log" 2>&1
+rc=$?
+cat "$work/check.log"
+grep -q '\[  SKIPPED \]' "$work/check.log" && { echo "print_pdf: the check was skipped"; exit 1; }
+exit $rc

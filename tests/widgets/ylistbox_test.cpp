@@ -1,0 +1,261 @@
+// The text and colour lists: fields of a row, comparisons by column type, the colour
+// list's undo records, what a row paints (fills, grid, swatches), and the palette pane's
+// five columns laid out with no, one and many rows.
+#include "widgets/ylistbox.h"
+
+#include <memory>
+#include <string>
+
+#include "base/ystrops.h"
+#include "gdi/ybitmap.h"
+#include "widgets/ywidget_testing.h"
+
+namespace {
+
+constexpr uint16_t kListId = 203;
+
+YLBItem_Col Row(const char* text, COLORREF colour = 0, int32_t key = 0)
+{
+    YLBItem_Col row;
+    row.text = YStr(text);
+    row.colour = colour;
+    row.key = key;
+    return row;
+}
+
+TEST(YListField, FieldsEndAtLineFeedsInEitherForm)
+{
+    YStr text("12\nred\n\nDMC 321");
+    EXPECT_EQ(4, YwListFieldCount(text));
+    EXPECT_EQ(0, YwRangeCompare(YwListField(text, 2), YStr("red").GetRange(), false));
+    EXPECT_EQ(0, YwListField(text, 3).charCount);
+    EXPECT_EQ(0, YwListField(text, 5).charCount);
+    EXPECT_EQ(0, YwListField(text, 0).charCount);
+    EXPECT_EQ(12, YwListFieldInt(YwListField(text, 1)));
+    EXPECT_EQ(0, YwListFieldInt(YwListField(text, 2)));  // no digits
+    EXPECT_EQ(-7, YwListFieldInt(YStr(" -7x").GetRange()));
+
+    // A converted line end is a control mark, not a byte 10.
+    YStr converted;
+    converted.PutCStr("a", false);
+    converted.AppendChar('\n' + 32, kYwTagControl);
+    converted.PutCStr("b", true);
+    EXPECT_EQ(2, YwListFieldCount(converted));
+    EXPECT_EQ(0, YwRangeCompare(YwListField(converted, 2), YStr("b").GetRange(), false));
+}
+
+class YColourListTest : public YWidgetTest {
+protected:
+    void SetUp() override
+    {
+        YwEnsurePatternBrushes();
+        YWidgetTest::SetUp();
+    }
+    void TearDown() override
+    {
+        list.reset();
+        YWidgetTest::TearDown();
+    }
+    // The palette pane's list: "#", "Col", "Mark", "Code", "Ct" of types 1, 2, text, 1, 1.
+    YListBox_Col& Make(bool header = true, int32_t width = 210, int32_t height = 200)
+    {
+        list.reset(new YListBox_Col);
+        EXPECT_TRUE(list->Create(&owner, kListId, YRect(10, 10, 10 + width - 1, 10 + height - 1)));
+        if (header) {
+            EXPECT_TRUE(list->CreateHeader(5));
+            const struct {
+                const char* title;
+                int32_t width;
+                uint32_t type;
+            } columns[] = {{"#", 30, 1}, {"Col", 40, 2}, {"Mark", 40, 0}, {"Code", 50, 1}, {"Ct", 40, 1}};
+            for (int32_t i = 0; i < 5; ++i) {
+                list->SetColumn(i + 1, columns[i].title, columns[i].width, 0);
+                list->SetColumnType(i + 1, columns[i].type);
+                list->SetColumnButton(i + 1, true);
+            }
+        }
+        Pump();
+        return *list;
+    }
+    std::string Texts()
+    {
+        std::string out;
+        for (int32_t i = 1; i <= list->GetCount(); ++i) {
+            const YStr& t = list->GetItemAt(i)->text;
+            out += (out.empty() ? "" : " ") + std::string(reinterpret_cast<const char*>(t.Buffer()), t.Length());
+        }
+        return out;
+    }
+    YRect Client(int32_t n)
+    {
+        YRect r;
+        EXPECT_TRUE(list->GetItemRect(n, &r));
+        return r;
+    }
+
+    std::unique_ptr<YListBox_Col> list;
+};
+
+TEST_F(YColourListTest, ColumnTypesDecideTheOrder)
+{
+    Make();
+    // Hue: red 0, green 1/3, blue 2/3; a dark red shares red's hue.
+    for (auto row : {Row("b", RGB(0, 0, 255)), Row("r", RGB(255, 0, 0)), Row("g", RGB(0, 255, 0))})
+        list->AddItem(row, false);
+    list->SortByColumn(2, YLBClass::kSortAscending, 0);
+    EXPECT_EQ("r g b", Texts());
+    list->SortByColumn(2, YLBClass::kSortDescending, 0);
+    EXPECT_EQ("b g r", Texts());
+    EXPECT_EQ(0, list->CompareRows(Row("", RGB(255, 0, 0)), Row("", RGB(128, 0, 0)), 2));
+
+    list->Clear();
+    for (const char* text : {"1\n\n\n10", "2\n\n\n9", "3\n\n\nx"})
+        list->AddItem(Row(text), false);
+    list->SortByColumn(4, YLBClass::kSortAscending, 0);  // integers; no digits reads 0
+    EXPECT_EQ("3\n\n\nx 2\n\n\n9 1\n\n\n10", Texts());
+    list->SetColumnType(4, 0);
+    list->SortByColumn(4, YLBClass::kSortAscending, 0);  // text: "10" before "9"
+    EXPECT_EQ("1\n\n\n10 2\n\n\n9 3\n\n\nx", Texts());
+    // Beyond the row's fields every row is empty: equal.
+    EXPECT_EQ(0, list->CompareRows(Row("1"), Row("2"), 5));
+    list->SetColumnType(5, YListBox_Col::kTypeKey);
+    EXPECT_EQ(-1, list->CompareRows(Row("", 0, -3), Row("", 0, 2), 5));
+}
+
+TEST_F(YColourListTest, EveryChangeIsRecordedWhileEnabledAndARecordRestoresTheRows)
+{
+    Make();
+    list->SetColumnType(1, 0);
+    YUndoHistory& history = list->Undo().history;
+    list->AddItem(Row("a"), false);  // disabled: nothing
+    EXPECT_EQ(0, history.GetCount());
+    list->Undo().enabled = 1;
+    list->AddItem(Row("b"), false);
+    list->AddItem(Row("c"), false);
+    EXPECT_EQ(2, history.GetCount());
+    list->SortByColumn(1, YLBClass::kSortDescending, 0);
+    list->SelectItem(1, YLBClass::kSelectOnly, false, false);
+    EXPECT_TRUE(list->DeleteCurrent());
+    EXPECT_EQ(3, history.GetCount());
+    EXPECT_EQ("b a", Texts());
+    list->Clear();
+    EXPECT_EQ(4, history.GetCount());
+    EXPECT_EQ(0, list->GetCount());
+
+    // The record after "c" was added: a b c, with nothing selected.
+    list->Undo().Apply(history.GetAt(2));
+    EXPECT_EQ("a b c", Texts());
+    int32_t current = 0;
+    EXPECT_FALSE(list->GetCurrent(&current));
+    for (int32_t i = 1; i <= 3; ++i)
+        EXPECT_EQ(0, list->GetItemAt(i)->selected);
+    list->Undo().Apply(history.GetAt(4));
+    EXPECT_EQ("", Texts());
+
+    list->Undo().enabled = 0;
+    list->AddItem(Row("d"), false);
+    list->Clear();
+    EXPECT_EQ(4, history.GetCount());
+}
+
+TEST_F(YColourListTest, RowsPaintTheirStateAndSwatches)
+{
+    Make(false);
+    list->AddItem(Row("", RGB(200, 30, 60)), false);
+    list->AddItem(Row("", RGB(20, 160, 90)), false);
+    list->SelectItem(2, YLBClass::kSelectOnly, false, false);
+    const YRect one = Client(1);
+    const YRect two = Client(2);
+    const YRect rows = list->GetRowsRect();
+    auto draw = [&](YTestDraw& d) { list->DrawList(d.Dc(), d.Rect(), 0); };
+
+    owner.SetFocus();
+    Pump();
+    YTestDraw unfocused(rows.right + 1, rows.bottom + 1);
+    draw(unfocused);
+    const int32_t mid = (one.top + one.bottom) / 2;
+    EXPECT_EQ(Scheme(41), unfocused.Pixel(one.right - 5, mid));
+    EXPECT_EQ(Scheme(44), unfocused.Pixel(two.right - 5, mid + list->GetRowHeight()));
+    EXPECT_EQ(Scheme(40), unfocused.Pixel(10, rows.bottom - 1));
+    EXPECT_EQ(YListBox_Col::kGridColour, unfocused.Pixel(one.right - 5, one.bottom));
+    // The swatch: 3 to 31 across, 2 in from the row's top and bottom, outlined black.
+    EXPECT_EQ(RGB(0, 0, 0), unfocused.Pixel(one.left + 3, mid));
+    EXPECT_EQ(RGB(0, 0, 0), unfocused.Pixel(one.left + 31, mid));
+    EXPECT_EQ(RGB(0, 0, 0), unfocused.Pixel(one.left + 15, one.top + 2));
+    EXPECT_EQ(RGB(0, 0, 0), unfocused.Pixel(one.left + 15, one.bottom - 2));
+    EXPECT_EQ(RGB(200, 30, 60), unfocused.Pixel(one.left + 4, one.top + 3));
+    EXPECT_EQ(RGB(200, 30, 60), unfocused.Pixel(one.left + 30, one.bottom - 3));
+    EXPECT_EQ(Scheme(41), unfocused.Pixel(one.left + 2, mid));
+    EXPECT_EQ(Scheme(41), unfocused.Pixel(one.left + 32, mid));
+    // No text: past the swatch the row is its fill.
+    for (COLORREF c : unfocused.Row(mid, one.left + 32, one.right - 1))
+        EXPECT_EQ(Scheme(41), c);
+
+    list->SetFocus();
+    Pump();
+    YTestDraw focused(rows.right + 1, rows.bottom + 1);
+    draw(focused);
+    EXPECT_EQ(Scheme(43), focused.Pixel(two.right - 5, (two.top + two.bottom) / 2));
+    EXPECT_EQ(RGB(20, 160, 90), focused.Pixel(two.left + 10, two.top + 5));
+}
+
+TEST_F(YColourListTest, UnderAHeaderTheColourColumnGetsAnInsetSwatch)
+{
+    Make(true);
+    list->AddItem(Row("7\n\nX\n310\n12", RGB(10, 20, 250)), false);
+    Pump();
+    const YRect one = Client(1);
+    const YRect rows = list->GetRowsRect();
+    EXPECT_EQ(YListBox_Col::kHeaderHeight, rows.top);
+    YTestDraw d(rows.right + 1, rows.bottom + 1);
+    list->DrawList(d.Dc(), d.Rect(), 0);
+    // Column 2 spans 30 .. 69: the swatch from 35 to 64, 3 in from the top and bottom.
+    const int32_t mid = (one.top + one.bottom) / 2;
+    EXPECT_EQ(RGB(0, 0, 0), d.Pixel(35, mid));
+    EXPECT_EQ(RGB(0, 0, 0), d.Pixel(64, mid));
+    EXPECT_EQ(RGB(0, 0, 0), d.Pixel(50, one.top + 3));
+    EXPECT_EQ(RGB(0, 0, 0), d.Pixel(50, one.bottom - 3));
+    EXPECT_EQ(RGB(10, 20, 250), d.Pixel(36, one.top + 4));
+    EXPECT_EQ(Scheme(41), d.Pixel(34, mid));
+    EXPECT_EQ(Scheme(41), d.Pixel(65, mid));
+    // The text columns draw something in the text colour's place.
+    bool inked = false;
+    for (int32_t x = 72; x < 108; ++x)
+        for (int32_t y = one.top + 2; y < one.bottom - 1; ++y)
+            inked = inked || d.Pixel(x, y) != Scheme(41);
+    EXPECT_TRUE(inked);
+}
+
+TEST_F(YColourListTest, ThePalettePaneLaysOutAndScrollsWithNoneOneAndManyRows)
+{
+    for (int32_t n : {0, 1, 300}) {
+        SCOPED_TRACE(n);
+        Make(true, 210, 300);
+        for (int32_t i = 1; i <= n; ++i)
+            list->AddItem(Row((std::to_string(i) + "\n\nA\n" + std::to_string(300 + i) + "\n5").c_str(),
+                              RGB(i % 256, 0, 0)),
+                          false);
+        list->Relayout();
+        EXPECT_EQ(list->GetRowsRect().top, YLBClass::kHeaderHeight);
+        EXPECT_EQ((n + 1) * list->GetRowHeight() + 2, list->GetScrollAreaRect().bottom + 1);
+        EXPECT_GE(list->GetFullRows(), 10);
+        EXPECT_EQ(n > list->GetFullRows(), list->GetVBar() && IsWindowVisible(list->GetVBar()->GetHandle()));
+        EXPECT_EQ(1, list->GetTopItem());
+        KeyDown(*list, VK_END);
+        EXPECT_EQ(n > 0 ? n : -1, list->GetCurrentIndex());
+        if (n > 0) {
+            YRect r;
+            EXPECT_TRUE(list->GetItemRect(n, &r));
+            EXPECT_LE(r.bottom, list->GetRowsRect().bottom);
+        }
+        if (n == 300) {
+            EXPECT_EQ(300 - list->GetFullRows() + 1, list->GetTopItem());
+            KeyDown(*list, VK_HOME);
+            EXPECT_EQ(1, list->GetTopItem());
+            list->SortByColumn(1, YLBClass::kSortDescending, 0);
+            EXPECT_EQ(300, YwListFieldInt(YwListField(list->GetItemAt(1)->text, 1)));
+        }
+    }
+}
+
+}  // namespace

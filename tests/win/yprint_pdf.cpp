@@ -1,0 +1,107 @@
+// Prints of the fake body on the PDF printer, checked by tests/print_pdf.sh (see
+// yprint_pdf_testing.h). Each case is a PdfPrint half and a PdfCheck half.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gdi/yprinter.h"
+#include "win/yprintbody_testing.h"
+#include "win/yprintjob.h"
+#include "yprint_pdf_testing.h"
+
+namespace {
+
+// Prints pages of the body on the default printer with the paper given; the body's calls
+// are checked against the pages the list names.
+// A paper code of 0 expects any paper but the one asked for.
+void PrintOnPdf(uint32_t paper, uint32_t orientation, int32_t pages, const char* list,
+                const std::vector<int32_t>& printed, uint32_t expectPaper)
+{
+    const std::string doc = YTestPdfDocName();
+    YPrinter printer;
+    ASSERT_TRUE(printer.OpenDefault()) << "no default printer";
+    printer.SetPaper(paper, orientation);
+    // The layout follows the paper the driver will really use (its sizes are whole points,
+    // so A4 is 209.9 mm wide).
+    const uint32_t used = printer.GetPaperCode();
+    if (expectPaper)
+        EXPECT_EQ(used, expectPaper);
+    else
+        EXPECT_NE(used, paper);
+    YSize size;
+    EXPECT_TRUE(YwPaperSize(used, 0, &size)) << used;
+    if (orientation == DMORIENT_LANDSCAPE)
+        size = YSize(size.y, size.x);
+    EXPECT_NEAR(printer.GetPageRect().GetWidth(), size.x * 10, 20);
+    EXPECT_NEAR(printer.GetPageRect().GetHeight(), size.y * 10, 20);
+
+    YTestPrintBody body(pages);
+    YPrintJob job;
+    job.printer = &printer;
+    job.body = &body;
+    job.SetDocName(doc.c_str());
+    job.pageList.PutCStr(list, false);
+    ASSERT_TRUE(job.Prepare());
+    ASSERT_TRUE(job.Print());
+    EXPECT_EQ(job.status, static_cast<uint32_t>(kYwPrintDone));
+    std::vector<std::string> calls = {"prepare"};
+    for (int32_t n : printed) {
+        calls.push_back("begin " + std::to_string(n));
+        calls.push_back("draw11 " + std::to_string(n));
+    }
+    EXPECT_EQ(body.calls, calls);
+    EXPECT_EQ(printer.GetFlags(), YPrinter::kSettingsValid);  // document and DC gone
+}
+
+}  // namespace
+
+TEST(PdfPrint, ThreePagesOfA4)
+{
+    YTEST_NEEDS_PDF_SCRIPT(YTestPdfDocName());
+    PrintOnPdf(kYwPaperA4, DMORIENT_PORTRAIT, 3, "", {1, 2, 3}, kYwPaperA4);
+}
+
+TEST(PdfCheck, ThreePagesOfA4)
+{
+    YTEST_NEEDS_PDF_SCRIPT(YTestPdfFolder());
+    YTestCheckPdf({595, 842, {1, 2, 3}});
+}
+
+TEST(PdfPrint, LandscapeA4)
+{
+    YTEST_NEEDS_PDF_SCRIPT(YTestPdfDocName());
+    PrintOnPdf(kYwPaperA4, DMORIENT_LANDSCAPE, 2, "", {1, 2}, kYwPaperA4);
+}
+
+TEST(PdfCheck, LandscapeA4)
+{
+    YTEST_NEEDS_PDF_SCRIPT(YTestPdfFolder());
+    YTestCheckPdf({842, 595, {1, 2}});
+}
+
+TEST(PdfPrint, PageListOfFivePages)
+{
+    YTEST_NEEDS_PDF_SCRIPT(YTestPdfDocName());
+    PrintOnPdf(kYwPaperA4, DMORIENT_PORTRAIT, 5, "1,3,9", {1, 3}, kYwPaperA4);
+}
+
+TEST(PdfCheck, PageListOfFivePages)
+{
+    YTEST_NEEDS_PDF_SCRIPT(YTestPdfFolder());
+    YTestCheckPdf({595, 842, {1, 3}});
+}
+
+// The queue cannot print B4 and swaps in a paper of its own: the layout takes the paper the
+// driver reports, so the frame along the page's edges is printed whole.
+TEST(PdfPrint, B4BecomesThePaperTheDriverReports)
+{
+    YTEST_NEEDS_PDF_SCRIPT(YTestPdfDocName());
+    PrintOnPdf(kYwPaperB4, DMORIENT_PORTRAIT, 1, "", {1}, 0);
+}
+
+TEST(PdfCheck, B4BecomesThePaperTheDriverReports)
+{
+    YTEST_NEEDS_PDF_SCRIPT(YTestPdfFolder());
+    YTestCheckPdf({0, 0, {1}});  // B4 would be 729 x 1032
+}
