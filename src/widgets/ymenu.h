@@ -155,6 +155,9 @@ public:
     int32_t NextSelectable(int32_t from, bool forward) const;
 
     uint16_t GetCurrentCommand() const { return GetRoot()->currentCommand_; }
+    // Stores the command a report names, as choosing or highlighting an item does: the owner
+    // reads it back with GetCurrentCommand.
+    void SetCurrentCommand(uint16_t command) { GetRoot()->currentCommand_ = command; }
     // The help text of the item current anywhere in the tree.
     YStr GetCurrentHelpText() const;
     int32_t GetCurrentIndex() const { return current_; }

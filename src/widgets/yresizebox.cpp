@@ -19,11 +19,11 @@ void YResizeBox::SetTarget(YWin0* window, uint16_t corner)
     corner_ = window ? corner : static_cast<uint16_t>(kCornerInert);
 }
 
-void YResizeBox::DrawGrip(YDC* dc, const YRect& r)
+void YwDrawSizeGrip(YDC* dc, const YRect& r, bool bottomLeft)
 {
     YPen dark(0x404040, 1);
     YPen white(RGB(255, 255, 255), 1);
-    const bool left = corner_ == kGripBottomLeft;
+    const bool left = bottomLeft;
     // A 12-pixel square in the corner; each pair runs from the bottom edge to the side edge.
     const int32_t x0 = left ? r.left : r.right;
     const int32_t dir = left ? 1 : -1;  // from the corner inward
@@ -42,7 +42,7 @@ void YResizeBox::Paint(YDC* dc, const YRect& inner, const YRect& update)
     const YRect& r = inner;
     YwDrawHatchedPanelXY(dc, r.left, r.top, r.right, r.bottom, layout_.top, 0);
     if (IsGrip()) {
-        DrawGrip(dc, r);
+        YwDrawSizeGrip(dc, r, corner_ == kGripBottomLeft);
         return;
     }
     if (corner_ & kCornerHatched) {

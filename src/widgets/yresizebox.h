@@ -40,7 +40,6 @@ public:
 
 private:
     bool IsGrip() const { return (corner_ & kCornerGripMask) != 0; }
-    void DrawGrip(YDC* dc, const YRect& r);
 
     COLORREF colour_ = 0;
     uint16_t corner_ = 0;
@@ -50,3 +49,6 @@ private:
     HCURSOR rightCursor_ = nullptr;
     YWin0* target_ = nullptr;  // borrowed
 };
+
+// The diagonal line pairs of a size grip in the bottom-left (or bottom-right) corner of r.
+void YwDrawSizeGrip(YDC* dc, const YRect& r, bool bottomLeft);

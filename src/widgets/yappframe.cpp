@@ -1,0 +1,141 @@
+#include "widgets/yappframe.h"
+
+#include <string>
+
+#include "base/yapp.h"
+#include "base/ychar.h"
+#include "base/yfilesys.h"
+#include "base/yinifile.h"
+#include "base/ylog.h"
+#include "base/ystrconv.h"
+#include "widgets/ydlgbase.h"
+#include "widgets/ymsgbox.h"
+#include "win/ywinapp.h"
+
+namespace {
+
+bool Japanese() { return YwGetUILanguage() == kYwLangJapanese; }
+
+YStr Text(const wchar_t* japanese, const char* english)
+{
+    YStr out;
+    if (Japanese())
+        YwStrFromUtf16(out, japanese, kYwTagBasic);
+    else
+        out.PutCStr(english, false);
+    return out;
+}
+
+}  // namespace
+
+YAppFrame_W::YAppFrame_W()
+{
+    // The per-user data folder and the program's base name: the lock and the autosave file
+    // of this instance are named after it.
+    if (const YAppPaths* paths = YwGetAppPaths())
+        instanceBase_.AssignStr(paths->userFolder);
+    YStr program;
+    program.AssignFormatter(YwFmtModulePath());
+    instanceBase_.AppendFormatter(YwFmtPathPart(&program, kYwPathBaseName));
+
+    YStr lock(instanceBase_);
+    int32_t instance = 0;
+    locked_ = YwAcquireInstanceLock(lock, &instance, &stale_);
+    instance_ = static_cast<uint32_t>(instance);
+    autosaveName_.AssignStr(instanceBase_);
+    const std::string tail = ".autosave_" + std::to_string(instance_) + ".tmp";
+    autosaveName_.PutCStr(tail.c_str(), true);
+}
+
+YAppFrame_W::~YAppFrame_W()
+{
+    // Only the lock this frame took: another holder's is not this frame's to end.
+    if (locked_)
+        YwReleaseInstanceLock();
+    autosaveTimer_.Stop();
+}
+
+void YAppFrame_W::SetCommandLine(const wchar_t* text)
+{
+    commandLine_.reset(new (std::nothrow) YCommandLine(text));
+}
+
+const YCommandLine& YAppFrame_W::GetCommandLine()
+{
+    if (!commandLine_)
+        commandLine_.reset(new (std::nothrow) YCommandLine());
+    static const YCommandLine empty(nullptr);
+    return commandLine_ ? *commandLine_ : empty;
+}
+
+void YAppFrame_W::EnableAutosave(bool on)
+{
+    autosaveFlags_ = static_cast<uint16_t>(on ? (autosaveFlags_ | kAutosaveEnabled) : (autosaveFlags_ & ~kAutosaveEnabled));
+}
+
+void YAppFrame_W::OnCreated(bool* cancel)
+{
+    // YMainWin has nothing of its own here; its window part does.
+    YWin::OnCreated(cancel);
+    busyText_ = Text(L"\u51E6\u7406\u4E2D...", "Processing...");
+    YwSetMainWindow(this);
+    SetClassIcons(kIconGroup, 0);
+    drop_.Register(this);
+    CreateStatusBar(-1);
+}
+
+void YAppFrame_W::OnInitialUpdate()
+{
+    YMainWin::OnInitialUpdate();
+    YStr path;
+    if (GetCommandLine().GetPlainArg(1, path))
+        OpenFile(path, 1, 0);
+}
+
+int32_t YAppFrame_W::OnDragDrop(uint32_t message, int32_t code, const YDropEvent& event)
+{
+    if (message != kYwDropMessage)
+        return YMainWin::OnDragDrop(message, code, event);
+    switch (code) {
+    case kYwDropEnter: return drop_.HasDropFormat(CF_HDROP) ? 1 : 0;
+    case kYwDropOver: return 1;
+    case kYwDropLeave: return 0;
+    case kYwDropDrop: {
+        YStr names;
+        if (drop_.GetDropData(CF_HDROP, names, YwDefaultCharset()))
+            OpenFile(names, 1, 1);
+        return 0;
+    }
+    default: return YMainWin::OnDragDrop(message, code, event);
+    }
+}
+
+void YAppFrame_W::OnTimer(uint16_t id)
+{
+    YMainWin::OnTimer(id);
+    if (id != kAutosaveTimerId || !(autosaveFlags_ & kAutosaveEnabled) || (autosaveFlags_ & kAutosaveRunning))
+        return;
+    autosaveFlags_ |= kAutosaveRunning;
+    SaveFile(autosaveName_);
+    autosaveFlags_ = static_cast<uint16_t>(autosaveFlags_ & ~kAutosaveRunning);
+}
+
+void YAppFrame_W::OnCommand(uint16_t id, uint16_t code, uint16_t extra)
+{
+    YMainWin::OnCommand(id, code, extra);
+    if (id == kYwIdMenuBar && code == kYwMenuEnded) {
+        switch (menu_.GetCurrentCommand()) {
+        case kYwCmdExit: Close(); break;
+        case kYwCmdAbout:
+            YwMessageBox(this, 0, aboutText_,
+                         Text(L"\u3053\u306E\u30D7\u30ED\u30B0\u30E9\u30E0\u306B\u3064\u3044\u3066:", "About this program:"));
+            break;
+        default: break;
+        }
+    } else if (id == kYwIdProgressSource) {
+        if (code < 101)
+            statusBar_.ShowProgress(busyText_, code);
+        else if (code == 202)
+            statusBar_.SelectPage(1);
+    }
+}

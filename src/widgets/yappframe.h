@@ -1,0 +1,88 @@
+// The frame an application's main window derives from: on top of YMainWin it registers
+// itself as the main window, takes the program's icons, opens the file named on the command
+// line and files dropped on it, creates the status bar, answers Exit and About, shows the
+// progress a busy source reports, and holds the instance lock with the autosave name that
+// follows from it. Opening and saving are the application's (OpenFile, SaveFile).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "base/ycmdline.h"
+#include "base/ystr.h"
+#include "widgets/ymainwin.h"
+#include "win/ydrop.h"
+
+class YAppFrame_W : public YMainWin {
+public:
+    // Autosave flags.
+    enum : uint16_t { kAutosaveEnabled = 0x1, kAutosaveRunning = 0x2 };
+    static constexpr uint16_t kAutosaveTimerId = 21901;
+    static constexpr uint32_t kIconGroup = 20001;
+
+    YAppFrame_W();
+    ~YAppFrame_W() override;
+
+    // ---- What the application overrides ----
+
+    // A dropped file (names joined by line feeds, 1, 1) or the command-line file (1, 0).
+    // The frame ignores the answer.
+    virtual bool OpenFile(const YStr& path, int32_t a, int32_t b)
+    {
+        (void)path;
+        (void)a;
+        (void)b;
+        return true;
+    }
+    // Called by the autosave tick only.
+    virtual bool SaveFile(const YStr& path)
+    {
+        (void)path;
+        return true;
+    }
+    // The window is about to close; set *cancel to keep it.
+    virtual void QueryClose(bool* cancel) { (void)cancel; }
+
+    // ---- Settings ----
+
+    void SetAboutText(const YStr& text) { aboutText_ = text; }
+    const YStr& GetAboutText() const { return aboutText_; }
+    // The command line the frame reads its file from (the process's unless set).
+    void SetCommandLine(const wchar_t* text);
+    const YCommandLine& GetCommandLine();
+    // Autosave ticks call SaveFile only while enabled; the timer is the application's to
+    // start.
+    void EnableAutosave(bool on);
+    YWindowTimer& GetAutosaveTimer() { return autosaveTimer_; }
+
+    uint16_t GetAutosaveFlags() const { return autosaveFlags_; }
+    const YStr& GetAutosaveName() const { return autosaveName_; }
+    const YStr& GetInstanceBase() const { return instanceBase_; }
+    uint32_t GetInstanceNumber() const { return instance_; }
+    bool IsStaleInstance() const { return stale_; }
+    const YStr& GetBusyText() const { return busyText_; }
+    YDropC& GetDropHolder() { return drop_; }
+
+    // ---- Window functions ----
+
+    void OnCreated(bool* cancel) override;
+    void OnInitialUpdate() override;
+    void OnQueryClose(bool* cancel) override { QueryClose(cancel); }
+    int32_t OnDragDrop(uint32_t message, int32_t code, const YDropEvent& event) override;
+    void OnKeyDown(YKeyEvent event, bool* handled) override { YMainWin::OnKeyDown(event, handled); }
+    void OnTimer(uint16_t id) override;
+    void OnCommand(uint16_t id, uint16_t code, uint16_t extra) override;
+
+private:
+    YWindowTimer autosaveTimer_;
+    uint16_t autosaveFlags_ = 0;
+    YStr autosaveName_;
+    YStr instanceBase_;
+    uint32_t instance_ = 0;
+    bool stale_ = false;
+    bool locked_ = false;
+    YStr busyText_;
+    YDropC drop_;
+    YStr aboutText_;
+    std::unique_ptr<YCommandLine> commandLine_;
+};

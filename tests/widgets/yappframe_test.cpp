@@ -1,0 +1,250 @@
+// The application frame: the command-line file and dropped files reach OpenFile as the
+// application expects, Exit closes through the close question, About shows its box in
+// either language, progress reports drive the status bar, and the instance number names
+// the autosave file.
+#include "widgets/yappframe.h"
+
+#include <string>
+#include <vector>
+
+#include "base/yinifile.h"
+#include "base/ylog.h"
+#include "base/ystrconv.h"
+#include "widgets/ymsgbox_testing.h"
+#include "widgets/ywidget_testing.h"
+#include "win/ydrop_testing.h"
+#include "win/ywinapp.h"
+
+namespace {
+
+std::wstring W(const YStr& s) { return YwStrToWString(s); }
+
+class TestApp : public YAppFrame_W {
+public:
+    bool OpenFile(const YStr& path, int32_t a, int32_t b) override
+    {
+        calls.push_back(L"open(" + W(path) + L"," + std::to_wstring(a) + L"," + std::to_wstring(b) +
+                        (GetHandle() ? L")" : L") before the window"));
+        return false;
+    }
+    bool SaveFile(const YStr& path) override
+    {
+        calls.push_back(L"save(" + W(path) + L")");
+        return true;
+    }
+    void QueryClose(bool* cancel) override
+    {
+        calls.push_back(L"query");
+        *cancel = keepOpen;
+    }
+    std::vector<std::wstring> calls;
+    bool keepOpen = false;
+};
+
+YMsgBoxRequest gBox;
+int gBoxes = 0;
+uint32_t RecordBox(const YMsgBoxRequest& request)
+{
+    gBox = request;
+    ++gBoxes;
+    return 1;
+}
+
+class YAppFrameTest : public YWidgetTest {
+protected:
+    void SetUp() override
+    {
+        YWidgetTest::SetUp();
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        ASSERT_TRUE(YwInitAppPaths(YStr(("Orvendel\\Tavlin Tests\\AppFrame\\" + name).c_str())));
+        folder_ = W(YwGetAppPaths()->userFolder);
+        RemoveLocks();
+        language_ = YwGetUILanguage();
+        YwSetUILanguage(2);
+    }
+    void TearDown() override
+    {
+        YwSetUILanguage(language_);
+        RemoveLocks();
+        DeleteFileW(W(YwGetAppPaths()->userIni).c_str());
+        YWidgetTest::TearDown();
+    }
+    // Locks an earlier run of this program may have left behind.
+    void RemoveLocks()
+    {
+        WIN32_FIND_DATAW found;
+        HANDLE h = FindFirstFileW((folder_ + L"*.lock.*").c_str(), &found);
+        if (h == INVALID_HANDLE_VALUE)
+            return;
+        do {
+            DeleteFileW((folder_ + found.cFileName).c_str());
+        } while (FindNextFileW(h, &found));
+        FindClose(h);
+    }
+    TestApp* Make(const wchar_t* commandLine = L"prog.exe")
+    {
+        auto* app = new TestApp;
+        app->SetCommandLine(commandLine);
+        app->SetLayoutRect(60, 60, 60 + 500 - 1, 60 + 300 - 1);
+        EXPECT_EQ(app, YwAddAppWindow(nullptr, 0, app));
+        return app;
+    }
+    void Menu(TestApp* app, uint16_t command)
+    {
+        app->GetMenu().SetCurrentCommand(command);
+        app->SendCommand(app, kYwIdMenuBar, kYwMenuEnded);
+        Pump();
+    }
+
+    std::wstring folder_;
+    int32_t language_ = 2;
+};
+
+TEST_F(YAppFrameTest, ThePlainFirstArgumentOpensOnceTheWindowStands)
+{
+    const struct {
+        const wchar_t* line;
+        std::vector<std::wstring> calls;
+    } cases[] = {
+        {L"prog.exe -Leng", {}},
+        {L"prog.exe", {}},
+        {L"prog.exe C:\\x.doz", {L"open(C:\\x.doz,1,0)"}},
+        {L"prog.exe -Ljpn a.doz b.doz", {L"open(a.doz,1,0)"}},
+    };
+    for (const auto& c : cases) {
+        TestApp* app = Make(c.line);
+        EXPECT_EQ(c.calls, app->calls) << c.line;
+        YwRemoveAppWindow(app);
+        RemoveLocks();
+    }
+}
+
+TEST_F(YAppFrameTest, StandingFrameIsTheMainWindowWithItsStatusBar)
+{
+    TestApp* app = Make();
+    EXPECT_EQ(app, YwGetMainWindow());
+    const YStatusBar& bar = app->GetStatusBar();
+    ASSERT_NE(nullptr, bar.GetHandle());
+    EXPECT_EQ(kYwIdStatusBar, bar.GetId());
+    EXPECT_EQ(26, bar.GetWindowSize().y);
+    ASSERT_EQ(1, bar.GetFieldCount());
+    EXPECT_EQ(200, bar.GetField(1)->Width());
+    EXPECT_TRUE(bar.GetField(1)->Stretches());
+    EXPECT_EQ(1, bar.GetPage());
+    EXPECT_EQ("Processing...", YTestText(app->GetBusyText()));
+    YwRemoveAppWindow(app);
+    EXPECT_EQ(nullptr, YwGetMainWindow());
+}
+
+TEST_F(YAppFrameTest, OnlyFileListsAreAcceptedAndADropIsOneCall)
+{
+    TestApp* app = Make();
+    IDropTarget* target = app->GetDropHolder().GetTarget();
+    ASSERT_NE(nullptr, target);
+    POINTL point = {100, 100};
+
+    FakeData text;
+    text.blocks[CF_TEXT] = std::string("a.doz\0", 6);
+    DWORD effect = DROPEFFECT_COPY;
+    target->DragEnter(&text, MK_LBUTTON, point, &effect);
+    EXPECT_EQ(static_cast<DWORD>(DROPEFFECT_NONE), effect);
+    target->DragLeave();
+
+    FakeData files;
+    files.blocks[CF_HDROP] = FileList(WideBytes(std::wstring(L"a\0b\0\0", 5)), true);
+    effect = DROPEFFECT_COPY;
+    target->DragEnter(&files, MK_LBUTTON, point, &effect);
+    EXPECT_EQ(static_cast<DWORD>(DROPEFFECT_COPY), effect);
+    target->DragOver(MK_LBUTTON, point, &effect);
+    target->Drop(&files, MK_LBUTTON, point, &effect);
+    EXPECT_EQ(std::vector<std::wstring>({L"open(a\nb,1,1)"}), app->calls);
+    YwRemoveAppWindow(app);
+}
+
+TEST_F(YAppFrameTest, ExitClosesThroughTheCloseQuestion)
+{
+    TestApp* app = Make();
+    app->ShowDefault();
+    app->keepOpen = true;
+    Menu(app, kYwCmdExit);
+    EXPECT_TRUE(app->IsVisible());
+    app->keepOpen = false;
+    Menu(app, kYwCmdExit);
+    EXPECT_FALSE(app->IsVisible());
+    EXPECT_EQ(std::vector<std::wstring>({L"query", L"query"}), app->calls);
+    YwRemoveAppWindow(app);
+}
+
+TEST_F(YAppFrameTest, AboutShowsTheTextUnderTheTitleOfTheLanguage)
+{
+    const YwMessageBoxFn previous = YwSetMessageBoxFn(&RecordBox);
+    TestApp* app = Make();
+    app->SetAboutText(YStr("Tavlin Viewer 1.0"));
+    const struct {
+        int32_t language;
+        const char* title;
+    } cases[] = {{2, "About this program:"},
+                 {1, "\xE3\x81\x93\xE3\x81\xAE\xE3\x83\x97\xE3\x83\xAD\xE3\x82\xB0\xE3\x83\xA9\xE3\x83\xA0"
+                     "\xE3\x81\xAB\xE3\x81\xA4\xE3\x81\x84\xE3\x81\xA6:"}};
+    for (const auto& c : cases) {
+        YwSetUILanguage(c.language);
+        gBoxes = 0;
+        Menu(app, kYwCmdAbout);
+        EXPECT_EQ(1, gBoxes);
+        EXPECT_EQ(c.title, YTestText(gBox.title));
+        EXPECT_EQ("Tavlin Viewer 1.0", YTestText(gBox.text));
+        EXPECT_EQ(0u, gBox.type);
+        EXPECT_EQ(app, gBox.owner);
+    }
+    YwRemoveAppWindow(app);
+    YwSetMessageBoxFn(previous);
+}
+
+TEST_F(YAppFrameTest, ProgressReportsDriveTheStatusBar)
+{
+    TestApp* app = Make();
+    const YStatusBar& bar = app->GetStatusBar();
+    const struct {
+        uint16_t code;
+        uint16_t page;
+        int32_t percent;
+    } steps[] = {
+        {100, 0, 100}, {101, 0, 100}, {201, 0, 100}, {203, 0, 100}, {40, 0, 40}, {202, 1, 40}, {203, 1, 40},
+    };
+    for (const auto& s : steps) {
+        app->SendCommand(app, kYwIdProgressSource, s.code);
+        EXPECT_EQ(s.page, bar.GetPage()) << s.code;
+        EXPECT_EQ(s.percent, bar.GetProgress()) << s.code;
+    }
+    EXPECT_EQ(YStatusBar::kMessageProgress, bar.GetMessageMode());
+    EXPECT_EQ("Processing...", YTestText(bar.GetMessage()));
+    YwRemoveAppWindow(app);
+}
+
+TEST_F(YAppFrameTest, TheInstanceNumberNamesTheAutosaveFile)
+{
+    TestApp* first = Make();
+    EXPECT_EQ(1u, first->GetInstanceNumber());
+    const std::wstring base = W(first->GetInstanceBase());
+    EXPECT_EQ(base + L".autosave_1.tmp", W(first->GetAutosaveName()));
+    YwRemoveAppWindow(first);
+
+    // Another running instance holds the first lock.
+    HANDLE other = CreateFileW((base + L".lock.001").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, other);
+    TestApp* second = Make();
+    EXPECT_EQ(2u, second->GetInstanceNumber());
+    EXPECT_EQ(base + L".autosave_2.tmp", W(second->GetAutosaveName()));
+
+    // The autosave tick saves there only while autosave is on.
+    Tick(*second, YAppFrame_W::kAutosaveTimerId);
+    second->EnableAutosave(true);
+    Tick(*second, YAppFrame_W::kAutosaveTimerId);
+    Tick(*second, 1);
+    EXPECT_EQ(std::vector<std::wstring>({L"save(" + base + L".autosave_2.tmp)"}), second->calls);
+    YwRemoveAppWindow(second);
+    CloseHandle(other);
+}
+
+}  // namespace
