@@ -1,0 +1,503 @@
+#include "canvas/ypreview.h"
+
+#include <cstring>
+#include <string>
+
+#include "base/yformat.h"
+#include "base/yinifile.h"
+#include "base/ylog.h"
+#include "base/ystrconv.h"
+#include "canvas/ypreviewpage.h"
+#include "gdi/ycolorscheme.h"
+#include "widgets/ydlgbase.h"
+#include "widgets/ymsgbox.h"
+
+namespace {
+
+// A text in the current language.
+YStr Say(const wchar_t* japanese, const char* english)
+{
+    YStr text;
+    if (YwGetUILanguage() == kYwLangJapanese)
+        YwStrFromUtf16(text, japanese, kYwTagBasic);
+    else
+        text.PutCStr(english, false);
+    return text;
+}
+
+struct PaperEntry {
+    const char* english;
+    const wchar_t* japanese;
+    uint32_t code;
+};
+
+const PaperEntry kPaperEntries[YPreview::kPaperEntryCount] = {
+    {"Letter-P;LETTER,V", L"Letter-\u7E26;LETTER,V", 0x100}, {"Letter-L;LETTER,H", L"Letter-\u6A2A;LETTER,H", 0x101},
+    {"A4-P;A4,V", L"A4-\u7E26;A4,V", 0x240},                 {"A4-L;A4,H", L"A4-\u6A2A;A4,H", 0x241},
+    {"B4-P;B4,V", L"B4-\u7E26;B4,V", 0x340},                 {"B4-L;B4,H", L"B4-\u6A2A;B4,H", 0x341},
+    {"A3-P;A3,V", L"A3-\u7E26;A3,V", 0x230},                 {"A3-L;A3,H", L"A3-\u6A2A;A3,H", 0x231},
+};
+
+struct ModeEntry {
+    const char* english;
+    const wchar_t* japanese;
+    int32_t fixed;  // 0: worked out
+};
+
+const ModeEntry kModes[] = {
+    {"Specified", L"\u4EFB\u610F", 0}, {"Width", L"\u5E45", 0}, {"Whole", L"\u5168\u4F53", 0},
+    {"150%", L"150%", 150},            {"100%", L"100%", 100},  {"80%", L"80%", 80},
+    {"50%", L"50%", 50},
+};
+static_assert(sizeof(kModes) / sizeof(kModes[0]) == YPreview::kMode50, "one entry per magnification mode");
+
+constexpr int32_t kMinMagnification = 10;
+constexpr int32_t kMaxMagnification = 200;
+
+// Layout of the controls, in pixels.
+constexpr int32_t kRowHeight = 24;
+constexpr int32_t kToolHeight = 2 * kRowHeight + 12;
+constexpr int32_t kOptionWidth = 160;
+constexpr int32_t kStatusHeight = 20;
+constexpr int32_t kGap = 6;
+
+int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// The default paper entry of the language: A4 portrait in Japanese, Letter portrait else.
+int32_t DefaultPaperEntry() { return YwGetUILanguage() == kYwLangJapanese ? 3 : 1; }
+
+}  // namespace
+
+// ---- YPreview_Image ----
+
+void YPreview_Image::SetJob(YPrintJob* job)
+{
+    job_ = job;
+    InitCanvas(0);
+}
+
+void YPreview_Image::RenderPage()
+{
+    if (!job_ || !job_->printer)
+        return;
+    const YRect page = job_->printer->GetPageRect();
+    const YSize size = YwPreviewImageSize(page.GetWidth(), page.GetHeight(), job_->magnification);
+    YSize now;
+    GetImageSize(now);
+    YADIB* image = GetImage();
+    if (now != size || !image || !image->Plane(0)) {
+        if (!CreateImage(size.x, size.y, 24)) {
+            // Nothing to show rather than a page of the wrong size.
+            UpdateScrollArea();
+            return;
+        }
+        image = GetImage();
+    }
+    YDIB* plane = image ? image->Plane(0) : nullptr;
+    YwDrawPreviewPage(job_, plane, YwGetColorScheme().GetColor(YDBase::kMarginColourIndex));
+    SetZoom(1.0);
+    UpdateScrollArea();  // redraws
+}
+
+// ---- YPreview ----
+
+YPreview::YPreview()
+{
+    job_.printer = &printer_;
+}
+
+YPreview::~YPreview() = default;
+
+bool YPreview::SetPrintBody(YPrintBody* body)
+{
+    if (!body)
+        return false;
+    job_.body = body;
+    job_.printer = &printer_;
+    return true;
+}
+
+void YPreview::OnPreCreate()
+{
+    SetKind(embedded_ ? kYwKindChild : kYwKindForm, false);
+    SetLayoutRect(10, 10, 400, 300);
+}
+
+void YPreview::OnCreated(bool* cancel)
+{
+    YWin::OnCreated(cancel);
+    if (cancel && *cancel)
+        return;
+    SetTitle(Say(L"\u5370\u5237\u30D7\u30EC\u30D3\u30E5\u30FC", "Print Preview"));
+    printer_.OpenDefault();
+    FillPrinterList();
+    MakeControls();
+    // The list and the printer agree from the start: the language's paper.
+    selectedPaper_ = DefaultPaperEntry();
+    {
+        const YStr entry = PaperEntryText(selectedPaper_);
+        const char* text = reinterpret_cast<const char*>(entry.Buffer());
+        const std::string all(text ? text : "", text ? static_cast<size_t>(entry.Length()) : 0);
+        const std::string data = all.substr(all.rfind(';') + 1);
+        const size_t comma = data.find(',');
+        printer_.SetPaperByName(data.substr(0, comma).c_str(), data.substr(comma + 1).c_str());
+    }
+    YStr stored;
+    YwIniRead("[Print]", "ViewMode", stored, "1");
+    const int32_t mode = YwStrToInt(stored, 10);
+    viewMode_ = (mode >= kModeSpecified && mode <= kMode50) ? mode : kModeSpecified;
+    pageView_.SetJob(&job_);
+    LayoutControls();
+}
+
+void YPreview::FillPrinterList()
+{
+    printerNames_.clear();
+    selectedPrinter_ = 0;
+    YPrinterInfo info;
+    const int32_t count = YwEnumPrinters(kYwEnumCountOnly, &info, true);
+    for (int32_t n = 1; n <= count; n++) {
+        YwEnumPrinters(static_cast<uint32_t>(n), &info, true);
+        printerNames_.push_back(info.name);
+        if (info.isDefault || (printer_.IsOpen() && YwStrEqual(info.name, printer_.GetName())))
+            selectedPrinter_ = n;
+    }
+}
+
+void YPreview::MakeControls()
+{
+    toolPanel_.Create(this, kIdToolPanel, YRect(0, 0, 10, kToolHeight - 1));
+    setup_.SetCaption(Say(L"\u8A2D\u5B9A", "Setup"));
+    setup_.CreateInRect(&toolPanel_, kIdSetup, YRect(0, 0, 59, 21));
+    paperLabel_.SetCaption(Say(L"\u7528\u7D19:", "Paper:"));
+    paperLabel_.CreateInRect(&toolPanel_, 0, YRect(0, 0, 59, 21));
+    print_.SetCaption(Say(L"\u5370\u5237\u5B9F\u884C", "Print"));
+    print_.CreateInRect(&toolPanel_, kIdPrint, YRect(0, 0, 69, 21));
+    back_.SetCaption(Say(L"\u623B\u308B", "Back"));
+    back_.CreateInRect(&toolPanel_, kIdBack, YRect(0, 0, 59, 21));
+    printPagesLabel_.SetCaption(Say(L"\u5370\u5237\u30DA\u30FC\u30B8:", "Print page:"));
+    printPagesLabel_.CreateInRect(&toolPanel_, 0, YRect(0, 0, 79, 21));
+    allPages_.SetCaption(Say(L"\u5168\u3066", "All"));
+    allPages_.CreateInRect(&toolPanel_, kIdAllPages, YRect(0, 0, 59, 21));
+    currentPage_.SetCaption(Say(L"\u73FE\u5728\u306E\u30DA\u30FC\u30B8", "Curent page"));
+    currentPage_.CreateInRect(&toolPanel_, kIdCurrentPage, YRect(0, 0, 109, 21));
+    pageGroup_.SetOwner(this, 0);
+    pageGroup_.AddButton(&allPages_);
+    pageGroup_.AddButton(&currentPage_);
+    pageGroup_.SelectIndex(1);
+
+    magLabel_.SetCaption(Say(L"\u8868\u793A\u500D\u7387:", "Magnification:"));
+    magLabel_.CreateInRect(&toolPanel_, 0, YRect(0, 0, 99, 21));
+    magValue_.CreateInRect(&toolPanel_, 0, YRect(0, 0, 49, 21));
+    magScroll_.Setup(1, kYwSbLineButtons, kMinMagnification);
+    magScroll_.SetRange(kMinMagnification, kMaxMagnification, 1, false);
+    magScroll_.SetPos(100, false);
+    magScroll_.Create(&toolPanel_, kIdMagScroll, YRect(0, 0, 119, 17));
+    pageLabel_.SetCaption(Say(L"\u8868\u793A\u30DA\u30FC\u30B8:", "Page:"));
+    pageLabel_.CreateInRect(&toolPanel_, 0, YRect(0, 0, 79, 21));
+    pageScroll_.Setup(1, kYwSbLineButtons, 1);
+    pageScroll_.SetRange(1, 1, 1, false);
+    pageScroll_.Create(&toolPanel_, kIdPageScroll, YRect(0, 0, 119, 17));
+    pageNumber_.CreateInRect(&toolPanel_, 0, YRect(0, 0, 59, 21));
+
+    optionPanel_.Create(this, kIdOptionPanel, YRect(0, 0, kOptionWidth - 1, 10));
+    statusLine_.CreateInRect(this, 0, YRect(0, 0, 10, kStatusHeight - 1));
+    pageView_.Create(this, kIdPageView, YRect(0, 0, 10, 10));
+}
+
+void YPreview::LayoutControls()
+{
+    if (!GetHandle())
+        return;
+    const YRect inner = GetInnerRect();
+    const int32_t width = inner.GetWidth();
+    const int32_t height = inner.GetHeight();
+    toolPanel_.SetRect(0, 0, width - 1, kToolHeight - 1, false);
+    // First row: the printer's settings, the paper (its list goes after the label), the
+    // print buttons and the page choice.
+    int32_t x = kGap;
+    const int32_t y1 = 4;
+    const int32_t y2 = y1 + kRowHeight + 4;
+    auto place = [&](YWin0& control, int32_t w, int32_t y, int32_t h) {
+        control.SetRect(x, y, x + w - 1, y + h - 1, false);
+        x += w + kGap;
+    };
+    place(setup_, 60, y1, 22);
+    place(paperLabel_, 50, y1, 22);
+    x += 120;  // the paper list
+    place(print_, 70, y1, 22);
+    place(back_, 60, y1, 22);
+    place(printPagesLabel_, 80, y1, 22);
+    place(allPages_, 60, y1, 22);
+    place(currentPage_, 110, y1, 22);
+    // Second row: the magnification (its list after the label) and the page.
+    x = kGap;
+    place(magLabel_, 100, y2, 22);
+    x += 100;  // the magnification list
+    place(magScroll_, 120, y2 + 2, 18);
+    place(magValue_, 50, y2, 22);
+    place(pageLabel_, 80, y2, 22);
+    place(pageScroll_, 120, y2 + 2, 18);
+    place(pageNumber_, 60, y2, 22);
+
+    const int32_t viewTop = kToolHeight;
+    const int32_t viewBottom = height - kStatusHeight - 1;
+    optionPanel_.SetRect(0, viewTop, kOptionWidth - 1, viewBottom, false);
+    pageView_.SetRect(kOptionWidth, viewTop, width - 1, viewBottom, false);
+    statusLine_.SetRect(0, height - kStatusHeight, width - 1, height - 1, false);
+    Invalidate(false);
+}
+
+void YPreview::ShowPreview()
+{
+    if (!GetHandle())
+        return;
+    if (YWin0* owner = GetOwner()) {
+        if (owner->GetHandle() && !embedded_) {
+            const YRect r = owner->GetWindowRect();
+            SetRect(r, false);
+        }
+    }
+    Rebuild();
+    Show(SW_SHOW);
+    Activate();
+}
+
+void YPreview::Rebuild()
+{
+    job_.Prepare();
+    const int32_t count = job_.pageCount > 0 ? job_.pageCount : 1;
+    pageScroll_.SetRange(1, count, 1, false);
+    pageScroll_.SetPos(1, false);
+    ShowPageNumber(1);
+}
+
+void YPreview::ShowPageNumber(int32_t n)
+{
+    job_.page = n;
+    pageText_.Clear();
+    pageText_.AppendFormatter(YwFmtInt(n));
+    pageText_.PutCStr("/", true);
+    pageText_.AppendFormatter(YwFmtInt(job_.pageCount));
+    pageNumber_.SetCaption(pageText_);
+    pageNumber_.Invalidate(true);
+    RefreshPage(false);
+}
+
+void YPreview::RefreshPage(bool prepare)
+{
+    const YRect page = printer_.GetPageRect();
+    const int32_t pw = page.GetWidth() / 10 > 0 ? page.GetWidth() / 10 : 1;
+    const int32_t ph = page.GetHeight() / 10 > 0 ? page.GetHeight() / 10 : 1;
+    const YRect view = pageView_.GetHandle() ? pageView_.GetInnerRect() : YRect(0, 0, 859, 859);
+    const int32_t vw = view.GetWidth();
+    const int32_t vh = view.GetHeight();
+    int32_t magnification = 100;
+    switch (viewMode_) {
+    case kModeSpecified: magnification = magScroll_.GetPos(); break;
+    case kModeWidth: magnification = (vw - 20) * 100 / 40 * 100 / pw; break;
+    case kModeWhole:
+        magnification = pw > ph ? (vw - 20) * 100 / 40 * 100 / pw : (vh - 20) * 100 / 40 * 100 / ph;
+        break;
+    default: magnification = kModes[viewMode_ - 1].fixed; break;
+    }
+    if (viewMode_ <= kMode150)
+        magnification = Clamp(magnification, kMinMagnification, kMaxMagnification);
+    job_.magnification = magnification;
+    magText_.Clear();
+    magText_.AppendFormatter(YwFmtInt(magnification));
+    magValue_.SetCaption(magText_);
+    magValue_.Invalidate(true);
+    // The typed magnification means nothing while the view decides it.
+    const bool typed = viewMode_ != kModeWidth && viewMode_ != kModeWhole;
+    if (magScroll_.GetHandle())
+        EnableWindow(magScroll_.GetHandle(), typed ? TRUE : FALSE);
+    if (prepare)
+        job_.Prepare();
+    pageView_.RenderPage();
+}
+
+void YPreview::ApplyPaperEntry(const YStr& entry)
+{
+    const char* text = reinterpret_cast<const char*>(entry.Buffer());
+    const std::string all(text ? text : "", text ? static_cast<size_t>(entry.Length()) : 0);
+    const size_t semicolon = all.rfind(';');
+    const std::string data = semicolon == std::string::npos ? all : all.substr(semicolon + 1);
+    const size_t comma = data.find(',');
+    const std::string name = data.substr(0, comma);
+    const std::string orientation = comma == std::string::npos ? "" : data.substr(comma + 1);
+    const bool landscape = !orientation.empty() && (orientation[0] == 'H' || orientation[0] == 'L');
+    printer_.SetPaperByName(name.c_str(), landscape ? "H" : "V");
+    Rebuild();  // the pages are prepared anew for the new paper
+}
+
+YStr YPreview::PaperEntryText(int32_t n)
+{
+    if (n < 1 || n > kPaperEntryCount)
+        return YStr();
+    return Say(kPaperEntries[n - 1].japanese, kPaperEntries[n - 1].english);
+}
+
+void YPreview::SelectPaperEntry(int32_t n)
+{
+    if (n < 1 || n > kPaperEntryCount)
+        return;
+    selectedPaper_ = n;
+    ApplyPaperEntry(PaperEntryText(n));
+}
+
+uint32_t YPreview::GetPaperCode() const
+{
+    if (selectedPaper_ < 1 || selectedPaper_ > kPaperEntryCount)
+        return YwGetUILanguage() == kYwLangJapanese ? 0x240 : 0x100;
+    return kPaperEntries[selectedPaper_ - 1].code;
+}
+
+void YPreview::SetPaperCode(uint32_t code)
+{
+    int32_t entry = DefaultPaperEntry();
+    for (int32_t n = 1; n <= kPaperEntryCount; n++)
+        if (kPaperEntries[n - 1].code == code)
+            entry = n;
+    SelectPaperEntry(entry);
+}
+
+bool YPreview::SelectPrinter(int32_t n)
+{
+    if (n < 1 || n > GetPrinterCount())
+        return false;
+    selectedPrinter_ = n;
+    const bool opened = printer_.Open(printerNames_[static_cast<size_t>(n - 1)]);
+    // Another printer may print on other paper: the pages are laid out again.
+    if (GetHandle())
+        Rebuild();
+    return opened;
+}
+
+YStr YPreview::ViewModeText(int32_t mode)
+{
+    if (mode < kModeSpecified || mode > kMode50)
+        return YStr();
+    return Say(kModes[mode - 1].japanese, kModes[mode - 1].english);
+}
+
+void YPreview::SetViewMode(int32_t mode)
+{
+    viewMode_ = (mode >= kModeSpecified && mode <= kMode50) ? mode : kModeSpecified;
+    if (GetHandle())
+        RefreshPage(false);
+}
+
+bool YPreview::IsPrintingCurrentPage() const { return pageGroup_.GetSelectedId() == kIdCurrentPage; }
+
+void YPreview::SetPrintCurrentPage(bool on) { pageGroup_.SelectById(on ? kIdCurrentPage : kIdAllPages); }
+
+void YPreview::SetStatusText(const YStr& text)
+{
+    statusText_ = text;
+    statusLine_.SetCaption(text);
+    if (statusLine_.GetHandle()) {
+        statusLine_.Invalidate(true);
+        statusLine_.Update();
+    }
+}
+
+void YPreview::RunPrint()
+{
+    HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    YStr status = Say(L"\u5370\u5237\u4E2D...", "Printing...");
+    status.PutCStr(" : ", true);
+    if (IsPrintingCurrentPage()) {
+        job_.pageList.Clear();
+        job_.pageList.AppendFormatter(YwFmtInt(job_.page));
+        status.PutStr(job_.pageList, true);
+    } else {
+        job_.pageList.Clear();
+    }
+    SetStatusText(status);
+    const int32_t shown = job_.page;
+    job_.Print();
+    job_.page = shown;
+    SetCursor(previous);
+    if (job_.status == kYwPrintDocFailed || job_.status == kYwPrintPageFailed) {
+        const YStr failed = Say(L"\u5370\u5237\u3067\u304D\u307E\u305B\u3093\u3067\u3057\u305F\u3002", "Printing failed.");
+        SetStatusText(failed);
+        YStr title;
+        GetTitle(title);
+        YwMessageBox(this, kYwBoxOk | kYwBoxMaroon, failed, title);
+    } else {
+        SetStatusText(YStr());
+    }
+    RefreshPage(false);
+}
+
+void YPreview::OnCommand(uint16_t id, uint16_t code, uint16_t extra)
+{
+    YWin::OnCommand(id, code, extra);
+    switch (id) {
+    case kIdPrinterList:
+        if (code == 3)
+            SelectPrinter(selectedPrinter_);
+        break;
+    case kIdPaperList:
+        if (code == 3)
+            SelectPaperEntry(selectedPaper_);
+        break;
+    case kIdSetup:
+        if (code == 1 && printer_.ShowProperties(GetHandle()))
+            RefreshPage(true);
+        break;
+    case kIdPrint:
+        if (code == 1)
+            RunPrint();
+        break;
+    case kIdBack:
+        if (code == 1 && !embedded_)
+            Close();
+        break;
+    case kIdMagScroll:
+        if (code == kYwSbTracked) {
+            viewMode_ = kModeSpecified;
+            RefreshPage(false);
+        }
+        break;
+    case kIdMagList:
+        if (code == 3)
+            RefreshPage(false);
+        break;
+    case kIdPageScroll:
+        if (code == kYwSbTracked)
+            ShowPageNumber(pageScroll_.GetPos());
+        break;
+    case kIdPageStep:
+        if (code == kYwSbPageBack && job_.page > 1)
+            pageScroll_.SetPos(job_.page - 1, true);
+        else if (code == kYwSbPageForward && job_.page < job_.pageCount)
+            pageScroll_.SetPos(job_.page + 1, true);
+        break;
+    default: break;
+    }
+}
+
+void YPreview::OnHide()
+{
+    YWin::OnHide();
+    printer_.Close();
+    YStr mode;
+    mode.AppendFormatter(YwFmtInt(viewMode_));
+    YwIniWrite("[Print]", "ViewMode", mode);
+}
+
+void YPreview::OnSize(int32_t sizeState)
+{
+    YWin::OnSize(sizeState);
+    LayoutControls();
+    if (IsVisible())
+        RefreshPage(false);
+}
+
+void YPreview::Paint(YDC* dc, const YRect& inner, const YRect& update)
+{
+    (void)update;
+    YwDrawHatchedPanelXY(dc, inner.left, inner.top, inner.right, inner.bottom, 0, 0);
+}

@@ -1,0 +1,171 @@
+// YPreview: the print preview. It owns a printer and a print job, shows one page of a print
+// body at a time in its page view YPreview_Image, and lets the user choose the printer, the
+// printer's own settings, the paper and the magnification, step through the pages and print
+// all pages or the current one. It knows nothing of what it prints: the application binds a
+// YPrintBody, and a derived preview adds its own controls to the option panel.
+//
+// The printer list, the paper list and the magnification list are combo boxes. Until the
+// library has one, the preview keeps their entries and selections itself (PrinterNames,
+// SelectPrinter, SelectPaperEntry, SetViewMode): a combo box reports its new selection
+// through the same calls.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "base/ystr.h"
+#include "canvas/yimgview.h"
+#include "gdi/yprinter.h"
+#include "widgets/ybutton.h"
+#include "widgets/yscrollbar.h"
+#include "widgets/ytabwin.h"
+#include "widgets/ywidget.h"
+#include "win/yprintjob.h"
+
+class YPreview_Image : public YImgView {
+public:
+    // Stores the job and prepares the canvas.
+    void SetJob(YPrintJob* job);
+    YPrintJob* GetJob() const { return job_; }
+    // Draws the job's page into the canvas image at the job's magnification; without a job
+    // or printer nothing happens, and an image that cannot be made leaves the view empty.
+    void RenderPage();
+
+private:
+    YPrintJob* job_ = nullptr;  // borrowed: the preview's
+};
+
+class YPreview : public YWin {
+public:
+    // Control ids.
+    enum : uint16_t {
+        kIdPrinterList = 23001,
+        kIdSetup = 23002,
+        kIdPrint = 23003,
+        kIdBack = 23004,
+        kIdMagScroll = 23007,
+        kIdPageScroll = 23009,
+        kIdPageStep = 23010,
+        kIdMagList = 23011,
+        kIdCurrentPage = 23012,
+        kIdAllPages = 23013,
+        kIdPaperList = 23016,
+        kIdPageView = 23020,
+        kIdOptionPanel = 23021,
+        kIdToolPanel = 23022,
+    };
+    // Magnification modes (entries of the magnification list).
+    enum : int32_t {
+        kModeSpecified = 1,
+        kModeWidth = 2,
+        kModeWhole = 3,
+        kMode150 = 4,
+        kMode100 = 5,
+        kMode80 = 6,
+        kMode50 = 7,
+    };
+    static constexpr int32_t kPaperEntryCount = 8;
+
+    YPreview();
+    ~YPreview() override;
+
+    // Binds the body and the preview's printer to the job; false for null.
+    bool SetPrintBody(YPrintBody* body);
+    YPanel* GetOptionPanel() { return &optionPanel_; }
+    // Shows the preview inside the window itself instead of as a frame of its own.
+    void SetEmbedded(bool on) { embedded_ = on; }
+
+    void OnPreCreate() override;
+    void OnCreated(bool* cancel) override;
+    void OnHide() override;
+    void OnSize(int32_t sizeState) override;
+    void Paint(YDC* dc, const YRect& inner, const YRect& update) override;
+    void OnCommand(uint16_t id, uint16_t code, uint16_t extra) override;
+
+    // Sizes the window to its owner's rectangle, prepares the pages anew and shows it.
+    void ShowPreview();
+    // The body prepares its pages; page 1 is shown.
+    void Rebuild();
+    void ShowPageNumber(int32_t n);
+    // The magnification from the mode, then (with prepare) the pages prepared again, then
+    // the page drawn.
+    void RefreshPage(bool prepare);
+    // "A4-P;A4,V": the part after ';' names the paper and the orientation.
+    void ApplyPaperEntry(const YStr& entry);
+
+    // ---- The lists ----
+
+    int32_t GetPrinterCount() const { return static_cast<int32_t>(printerNames_.size()); }
+    const YStr& GetPrinterName(int32_t n) const { return printerNames_[static_cast<size_t>(n - 1)]; }
+    int32_t GetSelectedPrinter() const { return selectedPrinter_; }
+    // n from 1; opens that printer (what a new selection of the printer list does).
+    bool SelectPrinter(int32_t n);
+    // The entry text of paper entry n (1..8) in the current language.
+    static YStr PaperEntryText(int32_t n);
+    int32_t GetSelectedPaperEntry() const { return selectedPaper_; }
+    // n from 1; applies that paper (what a new selection of the paper list does).
+    void SelectPaperEntry(int32_t n);
+    // The preview's own code of the chosen paper and orientation, for remembering it.
+    uint32_t GetPaperCode() const;
+    // Selects the entry of a remembered code (an unknown code: the language's default).
+    void SetPaperCode(uint32_t code);
+    static YStr ViewModeText(int32_t mode);
+    int32_t GetViewMode() const { return viewMode_; }
+    // What a new selection of the magnification list does; outside 1..7: 1.
+    void SetViewMode(int32_t mode);
+    bool IsPrintingCurrentPage() const;
+    void SetPrintCurrentPage(bool on);
+
+    // ---- What the tests and derived previews look at ----
+
+    YPrinter& GetPrinter() { return printer_; }
+    YPrintJob& GetJob() { return job_; }
+    YPreview_Image& GetPageView() { return pageView_; }
+    YScrollBar& GetPageScroll() { return pageScroll_; }
+    YScrollBar& GetMagScroll() { return magScroll_; }
+    // The typed-magnification field's text and the page text ("2/5").
+    const YStr& GetMagnificationText() const { return magText_; }
+    const YStr& GetPageText() const { return pageText_; }
+    // The status line's text.
+    const YStr& GetStatusText() const { return statusText_; }
+
+protected:
+    // Prints with the page choice; a print that fails is shown.
+    virtual void RunPrint();
+    void SetStatusText(const YStr& text);
+    void LayoutControls();
+
+private:
+    void MakeControls();
+    void FillPrinterList();
+
+    YPrintJob job_;
+    YPreview_Image pageView_;
+    YPanel toolPanel_;
+    YButton setup_;
+    YButton print_;
+    YButton back_;
+    YStatic paperLabel_;
+    YStatic printPagesLabel_;
+    YStatic magLabel_;
+    YStatic pageLabel_;
+    YStatic pageNumber_;
+    YStatic magValue_;
+    YScrollBar magScroll_;
+    YScrollBar pageScroll_;
+    YRadioButton allPages_;
+    YRadioButton currentPage_;
+    YGroup pageGroup_;
+    YPanel optionPanel_;
+    YStatic statusLine_;  // until the library has a status bar
+    YPrinter printer_;
+
+    std::vector<YStr> printerNames_;
+    int32_t selectedPrinter_ = 0;
+    int32_t selectedPaper_ = 0;
+    int32_t viewMode_ = kModeSpecified;
+    bool embedded_ = false;
+    YStr magText_;
+    YStr pageText_;
+    YStr statusText_;
+};

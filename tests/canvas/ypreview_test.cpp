@@ -1,0 +1,264 @@
+// The print preview with and without a printer: the pages laid out on the stored paper,
+// the magnification modes, page stepping, the paper entries, the remembered view mode and a
+// print that fails. The machine's printers are stood in for through the seams, so "no
+// printer" is reached on a machine that has one.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/yinifile.h"
+#include "base/ylog.h"
+#include "base/ystrconv.h"
+#include "canvas/ypreview.h"
+#include "gdi/ybitmap.h"
+#include "canvas/ypreviewpage.h"
+#include "gdi/ygdisystem.h"
+#include "widgets/ymsgbox_testing.h"
+#include "widgets/ywidget_testing.h"
+#include "win/yprintbody_testing.h"
+
+namespace {
+
+int32_t NoProfileDevice(char* buffer, int32_t size)
+{
+    (void)buffer;
+    (void)size;
+    return 0;
+}
+
+std::vector<std::string> g_names;
+
+BOOL FakeEnumPrinters(DWORD flags, DWORD level, BYTE* buffer, DWORD size, DWORD* needed, DWORD* returned)
+{
+    (void)flags;
+    (void)level;
+    DWORD total = static_cast<DWORD>(g_names.size() * sizeof(PRINTER_INFO_4A));
+    for (const std::string& n : g_names)
+        total += static_cast<DWORD>(n.size() + 1);
+    *needed = total;
+    *returned = 0;
+    if (g_names.empty())
+        return TRUE;
+    if (!buffer || size < total) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    auto* records = reinterpret_cast<PRINTER_INFO_4A*>(buffer);
+    char* text = reinterpret_cast<char*>(buffer + g_names.size() * sizeof(PRINTER_INFO_4A));
+    for (size_t i = 0; i < g_names.size(); i++) {
+        std::memcpy(text, g_names[i].c_str(), g_names[i].size() + 1);
+        records[i] = PRINTER_INFO_4A{text, nullptr, 0};
+        text += g_names[i].size() + 1;
+    }
+    *returned = static_cast<DWORD>(g_names.size());
+    return TRUE;
+}
+
+std::string Text(const YStr& s) { return YTestText(s); }
+
+}  // namespace
+
+class YPreviewTest : public YWidgetTest {
+protected:
+    void SetUp() override
+    {
+        language_ = YwGetUILanguage();
+        YwSetUILanguage(1);
+        profile_ = YwSetProfileDeviceFn(NoProfileDevice);
+        g_names.clear();
+        enum_ = YwSetEnumPrintersFn(FakeEnumPrinters);
+        // A user ini of this process only.
+        folder_ = "YwTestPreview" + std::to_string(GetCurrentProcessId());
+        ASSERT_TRUE(YwInitAppPaths(YStr(folder_.c_str())));
+        // The scroll bars' shared brushes are made before the fixture counts GDI objects.
+        YwEnsurePatternBrushes();
+        YWidgetTest::SetUp();
+    }
+    void TearDown() override
+    {
+        preview.reset();
+        delete body;
+        body = nullptr;
+        YWidgetTest::TearDown();
+        if (const YAppPaths* paths = YwGetAppPaths()) {
+            DeleteFileW(YwStrToWString(paths->userIni).c_str());
+            RemoveDirectoryW(YwStrToWString(paths->userFolder).c_str());
+        }
+        YwSetProfileDeviceFn(profile_);
+        YwSetEnumPrintersFn(enum_);
+        YwSetUILanguage(language_);
+    }
+
+    // The preview over the owner, bound to a body of n pages, shown.
+    void Open(int32_t pages)
+    {
+        body = new YTestPrintBody(pages);
+        preview.reset(new YPreview);
+        ASSERT_TRUE(preview->SetPrintBody(body));
+        preview->SetLayoutRect(0, 0, 1099, 899);
+        ASSERT_TRUE(preview->CreateDefault(nullptr, 0));
+        preview->ShowPreview();
+        Pump();
+    }
+    // The page view's image.
+    YDIB* Image()
+    {
+        YADIB* image = preview->GetPageView().GetImage();
+        return image ? image->Plane(0) : nullptr;
+    }
+
+    std::unique_ptr<YPreview> preview;
+    YTestPrintBody* body = nullptr;
+
+private:
+    int32_t language_ = 0;
+    YwProfileDeviceFn profile_ = nullptr;
+    YwEnumPrintersFn enum_ = nullptr;
+    std::string folder_;
+};
+
+TEST_F(YPreviewTest, WithoutAPrinterThePagesShowOnTheStoredPaper)
+{
+    Open(5);
+    preview->SetViewMode(YPreview::kMode100);
+    EXPECT_FALSE(preview->GetPrinter().IsOpen());
+    EXPECT_EQ(preview->GetPrinterCount(), 0);
+    EXPECT_EQ(Text(preview->GetPageText()), "1/5");
+    ASSERT_NE(Image(), nullptr);
+    EXPECT_EQ(Image()->Width(), 840);
+    EXPECT_EQ(Image()->Height(), 1188);
+    EXPECT_EQ(body->calls.front(), "prepare");
+    EXPECT_EQ(body->calls.back(), "draw10 1");
+    // Mark 1 where the paper maps it; no mark 2 on page 1.
+    const int32_t W = 840, H = 1188, w = 21000, h = 29700;
+    const int32_t cx = 10 + (YTestPrintBody::MarkLeft(1) + 400) * (W - 20) / w;
+    const int32_t cy = 10 + (YTestPrintBody::kMarkTop + 400) * (H - 20) / h;
+    EXPECT_EQ(Image()->GetPixel(cx, cy), RGB(0, 0, 0));
+    EXPECT_EQ(Image()->GetPixel(10 + (YTestPrintBody::MarkLeft(2) + 400) * (W - 20) / w, cy), RGB(255, 255, 255));
+
+    YStr title;
+    preview->GetTitle(title);
+    EXPECT_EQ(Text(title), "\xE5\x8D\xB0\xE5\x88\xB7\xE3\x83\x97\xE3\x83\xAC\xE3\x83\x93\xE3\x83\xA5\xE3\x83\xBC");
+}
+
+TEST_F(YPreviewTest, WidthAndWholeFollowTheView)
+{
+    Open(2);
+    const YRect view = preview->GetPageView().GetInnerRect();
+    const int32_t vw = view.GetWidth();
+    const int32_t vh = view.GetHeight();
+    ASSERT_GT(vw, 100);
+
+    preview->SetViewMode(YPreview::kModeWidth);
+    const int32_t width = (vw - 20) * 100 / 40 * 100 / 2100;
+    EXPECT_EQ(preview->GetJob().magnification, width < 10 ? 10 : (width > 200 ? 200 : width));
+    EXPECT_EQ(Text(preview->GetMagnificationText()), std::to_string(preview->GetJob().magnification));
+    EXPECT_FALSE(IsWindowEnabled(preview->GetMagScroll().GetHandle()));
+
+    preview->SetViewMode(YPreview::kModeWhole);
+    const int32_t whole = (vh - 20) * 100 / 40 * 100 / 2970;  // portrait: the height decides
+    EXPECT_EQ(preview->GetJob().magnification, whole < 10 ? 10 : (whole > 200 ? 200 : whole));
+    EXPECT_FALSE(IsWindowEnabled(preview->GetMagScroll().GetHandle()));
+
+    // A moved magnification bar chooses "Specified".
+    preview->GetMagScroll().SetPos(150, true);
+    Pump();
+    EXPECT_EQ(preview->GetViewMode(), YPreview::kModeSpecified);
+    EXPECT_EQ(preview->GetJob().magnification, 150);
+    EXPECT_TRUE(IsWindowEnabled(preview->GetMagScroll().GetHandle()));
+    EXPECT_EQ(Image()->Width(), 40 * 2100 / 100 * 150 / 100);
+
+    EXPECT_EQ(Text(YPreview::ViewModeText(YPreview::kModeWhole)), "\xE5\x85\xA8\xE4\xBD\x93");
+    YwSetUILanguage(2);
+    EXPECT_EQ(Text(YPreview::ViewModeText(YPreview::kModeWhole)), "Whole");
+}
+
+TEST_F(YPreviewTest, PageSteppingStopsAtBothEnds)
+{
+    Open(3);
+    auto step = [&](uint16_t code) {
+        preview->SendCommand(preview.get(), YPreview::kIdPageStep, code);
+        Pump();
+    };
+    step(kYwSbPageBack);
+    EXPECT_EQ(preview->GetJob().page, 1);
+    step(kYwSbPageForward);
+    step(kYwSbPageForward);
+    EXPECT_EQ(preview->GetJob().page, 3);
+    EXPECT_EQ(Text(preview->GetPageText()), "3/3");
+    EXPECT_EQ(body->calls.back(), "draw10 3");
+    step(kYwSbPageForward);
+    EXPECT_EQ(preview->GetJob().page, 3);
+    step(kYwSbPageBack);
+    EXPECT_EQ(preview->GetJob().page, 2);
+    EXPECT_EQ(preview->GetPageScroll().GetPos(), 2);
+}
+
+TEST_F(YPreviewTest, AStoredViewModeOutsideTheListOpensAsSpecifiedAndIsWrittenOnHide)
+{
+    ASSERT_TRUE(YwIniWrite("[Print]", "ViewMode", YStr("9")));
+    Open(1);
+    EXPECT_EQ(preview->GetViewMode(), YPreview::kModeSpecified);
+    preview->SetViewMode(YPreview::kModeWhole);
+    preview->Hide();
+    Pump();
+    YStr stored;
+    YwIniRead("[Print]", "ViewMode", stored, "");
+    EXPECT_EQ(Text(stored), "3");
+}
+
+TEST_F(YPreviewTest, EachPaperEntryLaysThePagesOutAgain)
+{
+    Open(4);
+    struct Case {
+        int32_t entry;
+        uint32_t code;
+        int32_t w, h;
+    };
+    const Case cases[] = {
+        {1, 0x100, 21590, 27940}, {2, 0x101, 27940, 21590}, {3, 0x240, 21000, 29700}, {4, 0x241, 29700, 21000},
+        {5, 0x340, 25700, 36400}, {6, 0x341, 36400, 25700}, {7, 0x230, 29700, 42000}, {8, 0x231, 42000, 29700},
+    };
+    for (const Case& c : cases) {
+        preview->SendCommand(preview.get(), YPreview::kIdPageStep, kYwSbPageForward);
+        Pump();
+        ASSERT_EQ(preview->GetJob().page, 2);
+        body->calls.clear();
+        preview->SelectPaperEntry(c.entry);
+        Pump();
+        EXPECT_EQ(preview->GetPaperCode(), c.code);
+        EXPECT_EQ(preview->GetPrinter().GetPageRect(), YRect(0, 0, c.w - 1, c.h - 1)) << c.entry;
+        ASSERT_FALSE(body->calls.empty());
+        EXPECT_EQ(body->calls.front(), "prepare") << c.entry;
+        EXPECT_EQ(preview->GetJob().page, 1) << c.entry;
+        EXPECT_EQ(body->calls.back(), "draw10 1") << c.entry;
+    }
+    preview->SetPaperCode(0x999);  // unknown: the language's own
+    EXPECT_EQ(preview->GetSelectedPaperEntry(), 3);
+    EXPECT_EQ(Text(YPreview::PaperEntryText(4)), "A4-\xE6\xA8\xAA;A4,H");
+}
+
+TEST_F(YPreviewTest, APrintThatCannotStartIsShown)
+{
+    YwSetUILanguage(2);
+    g_names = {"Gone printer"};
+    YScopedMsgBoxRecorder boxes;
+    boxes.Expect(kYwIdOk);
+    Open(5);
+    ASSERT_EQ(preview->GetPrinterCount(), 1);
+    EXPECT_FALSE(preview->SelectPrinter(1));  // it cannot be opened
+    preview->SetPrintCurrentPage(true);
+    body->calls.clear();
+    preview->SendCommand(preview.get(), YPreview::kIdPrint, 1);
+    Pump();
+    EXPECT_EQ(preview->GetJob().status, static_cast<uint32_t>(kYwPrintDocFailed));
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, "Printing failed.");
+    EXPECT_EQ(Text(preview->GetStatusText()), "Printing failed.");
+    EXPECT_EQ(Text(preview->GetJob().pageList), "1");
+    for (const std::string& call : body->calls)
+        EXPECT_NE(call.rfind("draw11", 0), 0u) << call;
+}
