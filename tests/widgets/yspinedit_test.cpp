@@ -131,7 +131,10 @@ TEST_F(YSpinEditTest, HeldHalfStepsOnEveryTickAndOnceAtTheRelease)
     EXPECT_SEQUENCE(Commands(), {Cmd(kId, 2), Cmd(kId, 2), Cmd(kId, 2)});
 }
 
-TEST_F(YSpinEditTest, FieldFocusPassesTheFocusOnAndIsNotReported)
+// Reads the real focus: runs alone.
+class YSpinEditFocusTest : public YSpinEditTest {};
+
+TEST_F(YSpinEditFocusTest, FieldFocusPassesTheFocusOnAndIsNotReported)
 {
     YSpinEdit spin;
     Make(spin);
