@@ -1,11 +1,14 @@
 #include "viewer/ydlgoptions.h"
 
+#include <new>
+
 #include "base/ylog.h"
 #include "base/ystrconv.h"
 #include "widgets/ydlgbase.h"
 #include "widgets/yfilehistory.h"
 #include "widgets/ymsgbox.h"
 #include "widgets/yregkey.h"
+#include "win/ywinapp.h"
 
 namespace {
 
@@ -70,6 +73,21 @@ void YDlg_Options::OnFormCommand(uint16_t id, uint16_t code)
                 L"\u308C\u307E\u3057\u305F\u3002"),
             Text(L"Recently Used File list", L"\u6700\u8FD1\u4F7F\u3063\u305F\u30D5\u30A1\u30A4\u30EB\u4E00\u89A7"));
     }
+}
+
+void YwRunOptionsDialog(YWin0* mainWindow, YFileHistory* history)
+{
+    YForm<YDlg_Options> form;
+    auto* dialog = new (std::nothrow) YDlg_Options;
+    if (!dialog)
+        return;
+    if (!form.Create(mainWindow, 11, dialog)) {
+        delete dialog;  // never listed: the form did not take it
+        return;
+    }
+    dialog->SetOwnerHistory(history);
+    form.Show();
+    form.Destroy();
 }
 
 bool YwAssociateChartFiles()

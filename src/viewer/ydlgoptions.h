@@ -29,6 +29,10 @@ private:
     YFileHistory* history_ = nullptr;  // borrowed from the main window
 };
 
+// The Options command: the dialog made under the main window (id 11), told the main
+// window's recent-files list, run modally and destroyed on return.
+void YwRunOptionsDialog(YWin0* mainWindow, YFileHistory* history);
+
 // Registers this program as the one that opens ".doz" files, with the type described in
 // the interface language. True when the open command was written.
 bool YwAssociateChartFiles();
