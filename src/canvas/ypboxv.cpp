@@ -295,6 +295,12 @@ void YPBoxV::OnAfterLayout()
         RebuildSelectionMarks();
 }
 
+void YPBoxV::ResetUndo()
+{
+    TakeShapeSnapshot();
+    YPBox::ResetUndo();
+}
+
 int32_t YPBoxV::WidestPen() const
 {
     double widest = 2.0;  // an automatic pen

@@ -132,6 +132,9 @@ public:
     void NotifySelectionState(bool made) override;
     void OnScrolled() override;
     void OnAfterLayout() override;
+    // The line snapshot follows, so that the first recorded line change starts from the
+    // lines as they are.
+    void ResetUndo() override;
 
     // ---- The lines ----
 

@@ -378,6 +378,10 @@ TEST_F(YPBoxVTest, SlotsWithoutALayerTableOrImage)
     EXPECT_EQ(3u, red->dashMask);
     EXPECT_EQ(4, red->dashPeriod);
 
+    // A reset of the undo takes the lines as they are for the next recorded change.
+    b.ResetUndo();
+    EXPECT_EQ(1, b.GetSnapshot().GetCount());
+
     YShapePoints points;
     b.ElementPoints(points, kYwTemplateFrame, 0);
     EXPECT_GT(points.GetCount(), 0);
