@@ -119,22 +119,6 @@ private:
     size_t size_ = 0;
 };
 
-// The comment's rows, kept until the window takes them.
-class CommentRows : public YTextRowSink {
-public:
-    explicit CommentRows(std::vector<YChartCommentRow>& rows) : rows_(rows) {}
-    void BeginRows() override { rows_.clear(); }
-    bool AddRow(const YStr& text, int lineEnd) override
-    {
-        rows_.push_back(YChartCommentRow{text, lineEnd});
-        return true;
-    }
-    void EndRows() override {}
-
-private:
-    std::vector<YChartCommentRow>& rows_;
-};
-
 void AddError(YStr& errors, const char* line)
 {
     errors.PutCStr(line, true);
@@ -205,16 +189,15 @@ void TakeLines(BlockReader& blocks, YChartLoad& load)
 
 void TakeComment(BlockReader& blocks, YChartLoad& load)
 {
-    load.comment.clear();
+    load.comment.rows.clear();
     load.hasComment = false;
     if (!blocks.Extract("COMMENT"))
         return;
-    CommentRows rows(load.comment);
     int32_t count = 0;
     if (load.info.version < kYwChartOwnComment)
-        YwReadTextRows(blocks.TempPath(), rows, count, kOldCommentLanguage, true);
+        YwReadTextRows(blocks.TempPath(), load.comment, count, kOldCommentLanguage, true);
     else
-        YwReadTextRows(blocks.TempPath(), rows, count, YwTextFileLanguage(YwKeyboardCharset()), false);
+        YwReadTextRows(blocks.TempPath(), load.comment, count, YwTextFileLanguage(YwKeyboardCharset()), false);
     load.hasComment = true;
 }
 
@@ -294,7 +277,7 @@ YChartLoadStatus YwReadChartFile(const YStr& path, YChartLoad& load)
     load.marks.Clear();
     load.image.FreePlanes();
     load.lines.Clear();
-    load.comment.clear();
+    load.comment.rows.clear();
     load.hasComment = false;
     load.map.Release();
 
@@ -310,7 +293,7 @@ YChartLoadStatus YwReadChartFile(const YStr& path, YChartLoad& load)
         load.lines.Clear();
         load.colours.clear();
         load.marks.Clear();
-        load.comment.clear();
+        load.comment.rows.clear();
         load.hasComment = false;
         return load.status = YChartLoadStatus::kBroken;
     }

@@ -15,6 +15,7 @@
 #include "viewer/ychartblocks.h"
 #include "viewer/ychartinfo.h"
 #include "viewer/ystitchmarktable.h"
+#include "widgets/ytextload.h"
 
 // The two document records a chart pack may carry, and their type.
 extern const char kYwChartDocName[];     // "DODOZ/VAZ5004   /I  "
@@ -30,12 +31,6 @@ enum class YChartLoadStatus {
     kMissing,   // no such file: nothing was read
     kNotChart,  // not a chart pack: nothing was read
     kBroken,    // blocks missing or damaged, or a newer file: the error list says which
-};
-
-// One row of the comment with its line end (0 none, 1 CR, 2 LF, 3 CR LF).
-struct YChartCommentRow {
-    YStr text;
-    int lineEnd = 0;
 };
 
 // Everything one chart file gave.
@@ -56,7 +51,7 @@ struct YChartLoad {
     YADIB image;                             // colour, mark-index and stitch-kind planes
     YShapeSet lines;
     bool hasComment = false;
-    std::vector<YChartCommentRow> comment;
+    YTextRowList comment;                    // its rows, for the comment editor
     // Loaded for a chart before 0x10700: the plane-2 rebuild takes nearest colours from it.
     YBrandPaletteMap map;
 };

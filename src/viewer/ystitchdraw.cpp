@@ -1,6 +1,8 @@
 #include "viewer/ystitchdraw.h"
 
 #include <algorithm>
+#include <memory>
+#include <new>
 
 #include "base/ystr.h"
 #include "canvas/yadib.h"
@@ -10,6 +12,7 @@
 #include "gdi/yfont.h"
 #include "gdi/ygdiobj.h"
 #include "gdi/yglyph.h"
+#include "gdi/ymemdc.h"
 #include "gdi/yrichtext.h"
 #include "gdi/ytextstyle.h"
 #include "viewer/ystitchmarktable.h"
@@ -265,6 +268,110 @@ void DrawQuarter(YDC& dc, const YStitchDrawView& v, uint32_t kind, COLORREF colo
 
 }  // namespace
 
+// Draws marks through the view's cache: a mark is drawn once over its cell's colour in a
+// scratch picture, and what it changed is copied into the buffer from then on.
+class YStitchMarkPainter {
+public:
+    YStitchMarkPainter(YStitchMarkCache& cache, YDIB& buffer, int32_t markW, int32_t markH, const YRect& area)
+        : cache_(cache), buffer_(buffer), markW_(markW), markH_(markH), area_(area)
+    {
+        if (cache_.width_ != markW || cache_.height_ != markH || cache_.sprites_.size() > kMaxSprites) {
+            cache_.sprites_.clear();
+            cache_.width_ = markW;
+            cache_.height_ = markH;
+        }
+    }
+    // Buffers of 32 bits only: the scratch picture's pixels are copied as they are.
+    static bool Usable(const YDIB& buffer) { return buffer.BitCount() == 32; }
+
+    void Draw(const YChar& mark, COLORREF colour, int32_t left, int32_t top)
+    {
+        const uint64_t key = (static_cast<uint64_t>(mark.code) << 32) | (static_cast<uint64_t>(mark.tag) << 24) |
+                             (colour & 0xFFFFFF);
+        auto found = cache_.sprites_.find(key);
+        if (found == cache_.sprites_.end())
+            found = cache_.sprites_.emplace(key, Render(mark, colour)).first;
+        const YStitchMarkCache::Sprite& sprite = found->second;
+        for (size_t i = 0; i < sprite.offsets.size(); ++i) {
+            const int32_t x = left + (sprite.offsets[i] & 0xFFFF) - kMargin;
+            const int32_t y = top + (sprite.offsets[i] >> 16) - kMargin;
+            if (x < area_.left || x > area_.right || y < area_.top || y > area_.bottom)
+                continue;
+            uint8_t* row = buffer_.Row(y);
+            if (row)
+                reinterpret_cast<uint32_t*>(row)[x] = sprite.pixels[i];
+        }
+    }
+
+private:
+    static constexpr size_t kMaxSprites = 4096;
+    static constexpr int32_t kMargin = 8;  // room for ink that leaves the mark's box
+
+    YStitchMarkCache::Sprite Render(const YChar& mark, COLORREF colour)
+    {
+        YStitchMarkCache::Sprite sprite;
+        const int32_t w = markW_ + 2 * kMargin + 4, h = markH_ + 2 * kMargin + 4;
+        // One scratch picture serves every mark of the paint.
+        if (!dc_) {
+            dc_.reset(new (std::nothrow) YMemDC(YDCWindow(nullptr)));
+            if (!dc_ || !dc_->IsAttached() || !scratch_.Create(w, h, 32)) {
+                dc_.reset();
+                return sprite;
+            }
+            dc_->SelectObject(&scratch_);
+        }
+        YDIB& scratch = scratch_;
+        {
+            YDC& dc = *dc_;
+            YBrush fill(colour);
+            dc.FillRect(YRect(0, 0, w - 1, h - 1), fill);
+            dc.SetTextColor(YwContrastTextColour(colour));
+            DrawMark(dc, mark, kMargin, kMargin, markW_, markH_);
+            GdiFlush();
+        }
+        const uint8_t* first = scratch.Row(0);
+        const uint32_t background = first ? reinterpret_cast<const uint32_t*>(first)[0] : 0;
+        for (int32_t y = 0; y < h; ++y) {
+            const uint32_t* row = reinterpret_cast<const uint32_t*>(scratch.Row(y));
+            if (!row)
+                continue;
+            for (int32_t x = 0; x < w; ++x)
+                if (row[x] != background) {
+                    sprite.offsets.push_back((y << 16) | x);
+                    sprite.pixels.push_back(row[x]);
+                }
+        }
+        return sprite;
+    }
+
+public:
+    // One mark with the cell's top-left at (left, top): a vector glyph for the library's own
+    // marks, else the character as text.
+    static void DrawMark(YDC& dc, const YChar& mark, int32_t left, int32_t top, int32_t markW, int32_t markH)
+    {
+        if (mark.tag == kYwTagMark) {
+            YwDrawGlyph(dc, left + 2, top + 2, left + 2 + markW - 1, top + 2 + markH - 1,
+                        static_cast<uint16_t>(mark.code | 0x2000), 0);
+            return;
+        }
+        YTextStyle style(&dc);
+        style.faceKind = kYwFaceSerif;
+        style.SetHeight(markH - 2);
+        YStr text;
+        YwStrFromChar(text, mark);
+        YwDrawRichText(dc, left + 3, top + markH - 1, text.GetRange(), style, true);
+    }
+
+private:
+    YStitchMarkCache& cache_;
+    YDIB& buffer_;
+    int32_t markW_;
+    int32_t markH_;
+    YRect area_;
+    YDIB scratch_;                 // declared before the DC that selects it
+    std::unique_ptr<YMemDC> dc_;
+};
+
 void YwDrawStitchCells(YDC& dc, YDIB& buffer, const YStitchDrawView& v, const YRect& clip, const YRect& src)
 {
     const YADIB* image = v.image;
@@ -346,9 +453,11 @@ void YwDrawStitchCells(YDC& dc, YDIB& buffer, const YStitchDrawView& v, const YR
         const double cellW = v.zoomX * u, cellH = v.zoomY * u;
         const int32_t markW = std::max(1, static_cast<int32_t>(cellW > 10.0 ? cellW - 4.0 : cellW - 2.0));
         const int32_t markH = std::max(1, static_cast<int32_t>(cellH > 10.0 ? cellH - 4.0 : cellH - 2.0));
-        YTextStyle style(&dc);
-        style.faceKind = kYwFaceSerif;
-        style.SetHeight(markH - 2);
+        YStitchMarkCache localCache;
+        YStitchMarkCache& cache = v.marksCache ? *v.marksCache : localCache;
+        const bool cached = YStitchMarkPainter::Usable(buffer);
+        YStitchMarkPainter painter(cache, buffer, markW, markH, area);
+        GdiFlush();
         for (int32_t r = r0; r <= r1; ++r)
             for (int32_t k = k0; k <= k1; ++k) {
                 const YPoint o = grid.CellOrigin(k, r);
@@ -371,14 +480,13 @@ void YwDrawStitchCells(YDC& dc, YDIB& buffer, const YStitchDrawView& v, const YR
                 YChar mark;
                 uint32_t ink = 0;
                 v.table->GetMark(static_cast<int32_t>(index), c, mark, ink);
-                dc.SetTextColor(YwContrastTextColour(c));
-                if (mark.tag == kYwTagMark) {
-                    YwDrawGlyph(dc, cell.left + 2, cell.top + 2, cell.left + 2 + markW - 1, cell.top + 2 + markH - 1,
-                                static_cast<uint16_t>(mark.code | 0x2000), 0);
+                if (mark.tag == kYwTagBasic && mark.code == ' ')
+                    continue;  // a blank leaves the cell as it is
+                if (cached) {
+                    painter.Draw(mark, c, cell.left, cell.top);
                 } else {
-                    YStr text;
-                    YwStrFromChar(text, mark);
-                    YwDrawRichText(dc, cell.left + 3, cell.top + markH - 1, text.GetRange(), style, true);
+                    dc.SetTextColor(YwContrastTextColour(c));
+                    YStitchMarkPainter::DrawMark(dc, mark, cell.left, cell.top, markW, markH);
                 }
             }
     }

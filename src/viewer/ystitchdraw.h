@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "base/ychar.h"
 #include "base/ygeometry.h"
@@ -50,6 +52,28 @@ void YwDrawMarkText(YDC& dc, const YChar& mark, const YRect& cell);
 
 // ---- The chart view's cells ----
 
+// Marks drawn once and kept by the view between paints: the pixels a mark changes in a cell
+// of one colour at one mark size, so a repaint copies them instead of drawing text again.
+class YStitchMarkCache {
+public:
+    void Clear()
+    {
+        sprites_.clear();
+        width_ = height_ = 0;
+    }
+    size_t Size() const { return sprites_.size(); }
+
+private:
+    friend class YStitchMarkPainter;
+    struct Sprite {
+        std::vector<int32_t> offsets;  // (dy << 16) | dx from the cell's top-left
+        std::vector<uint32_t> pixels;
+    };
+    std::unordered_map<uint64_t, Sprite> sprites_;
+    int32_t width_ = 0;   // the mark size the sprites were drawn at
+    int32_t height_ = 0;
+};
+
 // What the chart view paints its cells from, and the canvas's rule from image pixels to
 // buffer pixels: image coordinate x starts at corner.x + trunc((x - origin.x) x zoomX).
 struct YStitchDrawView {
@@ -69,6 +93,7 @@ struct YStitchDrawView {
     int32_t clothKind = 0;           // 0 linen, 1 Aida
     const YDIB* texture = nullptr;   // 8-bit texture tiles
     const YStitch_MarkTable* table = nullptr;
+    YStitchMarkCache* marksCache = nullptr;  // optional
 
     int32_t BufferX(int32_t x) const { return corner.x + static_cast<int32_t>((x - origin.x) * zoomX); }
     int32_t BufferY(int32_t y) const { return corner.y + static_cast<int32_t>((y - origin.y) * zoomY); }

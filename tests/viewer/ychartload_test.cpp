@@ -182,8 +182,8 @@ TEST_F(ChartLoadTest, ReadsEveryBlock)
         EXPECT_EQ(load.lines.GetCount(), 1);
         EXPECT_EQ(load.hasComment, chart->hasComment);
         if (chart->hasComment) {
-            ASSERT_GE(load.comment.size(), 2u);
-            EXPECT_EQ(YTestNarrow(YTestWide(load.comment[0].text)), "first line");
+            ASSERT_GE(load.comment.rows.size(), 2u);
+            EXPECT_EQ(YTestNarrow(YTestWide(load.comment.rows[0].text)), "first line");
         }
     }
     EXPECT_EQ(TempFilesLeft(), 0);

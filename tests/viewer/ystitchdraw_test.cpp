@@ -519,3 +519,55 @@ TEST(StitchCells, PartialRepaintsEqualAWholePaint)
         EXPECT_EQ(differ, 0) << mode;
     }
 }
+
+// Marks copied from the view's cache look as marks drawn straight into the buffer, also
+// after the cache has met another size.
+TEST(StitchCells, CachedMarksEqualDrawnOnes)
+{
+    YStitchMarkCache cache;
+    for (double zoom : {6.0, 10.0, 6.0}) {
+        CellScene s(4, 3, zoom, zoom);
+        s.view.marks = true;
+        s.Stitch(0, 0, RGB(200, 30, 30), 1);
+        s.Stitch(2, 0, RGB(30, 200, 30), 2);
+        s.Stitch(3, 2, RGB(250, 250, 250), 3);
+        s.table.Entry(2)->markCode = 'K';
+        s.view.marksCache = &cache;
+        // Under the marks, the picture as the canvas has drawn it.
+        auto picture = [&s](YDC& dc) {
+            for (int32_t y = 0; y < 6; ++y)
+                for (int32_t x = 0; x < 8; ++x) {
+                    YBrush b(s.image.Plane(0)->GetPixel(x, y));
+                    dc.FillRect(YRect(s.view.BufferX(x), s.view.BufferY(y), s.view.BufferX(x + 1) - 1,
+                                      s.view.BufferY(y + 1) - 1),
+                                b);
+                }
+        };
+        for (int round = 0; round < 2; ++round) {  // the second from the cache
+            YMemDC dc{YDCWindow(nullptr)};
+            dc.SelectObject(&s.buffer);
+            picture(dc);
+            YwDrawStitchCells(dc, s.buffer, s.view, YRect(0, 0, s.buffer.Width() - 1, s.buffer.Height() - 1), s.All());
+            GdiFlush();
+        }
+        EXPECT_EQ(cache.Size(), 3u);
+        YDIB drawn;
+        drawn.Create(s.buffer.Width(), s.buffer.Height(), 24);  // drawn straight: no cache
+        {
+            YMemDC dc{YDCWindow(nullptr)};
+            dc.SelectObject(&drawn);
+            picture(dc);
+            s.view.marksCache = nullptr;
+            YwDrawStitchCells(dc, drawn, s.view, YRect(0, 0, drawn.Width() - 1, drawn.Height() - 1), s.All());
+            GdiFlush();
+        }
+        int differ = 0, ink = 0;
+        for (int32_t y = 0; y < drawn.Height(); ++y)
+            for (int32_t x = 0; x < drawn.Width(); ++x) {
+                differ += drawn.GetPixel(x, y) != s.At(x, y);
+                ink += s.At(x, y) == kBlack || s.At(x, y) == kWhite;
+            }
+        EXPECT_EQ(differ, 0) << zoom;
+        EXPECT_GT(ink, 0) << zoom;
+    }
+}
