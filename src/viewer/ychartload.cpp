@@ -205,7 +205,7 @@ void TakeComment(BlockReader& blocks, YChartLoad& load)
 bool ReadBlocks(const YStr& path, YChartLoad& load)
 {
     BlockReader blocks(path, load.maxBlockBytes);
-    const int32_t paper = Japanese(load.language) ? kYwPaperA4 : kYwPaperLetter;
+    const int32_t paper = Japanese(load.language) ? kYwChartPaperA4 : kYwChartPaperLetter;
     load.info.SetDefaults(paper);
 
     if (!blocks.Extract("INF")) {
