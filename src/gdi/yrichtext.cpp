@@ -252,11 +252,22 @@ void RunLogFont(const YTextStyle& style, const FontKey& key, YLogFont& lf)
     lf.SetAngle(key.angle);
 }
 
+// The widths of a text's plain runs as one walk measured them, for a second walk over the
+// same text in the same style (a box measures, then draws): it draws without measuring.
+struct RunWidths {
+    static constexpr int32_t kMax = 8;
+    int32_t width[kMax] = {};
+    int32_t n = 0;
+    bool complete = true;  // false: more runs than kept, or not recorded
+};
+
 // One call of the renderer: the working style, the current font and the running extent.
 class Renderer {
 public:
-    Renderer(YDC& dc, const YTextStyle& style, bool draw, int depth)
-        : dc_(dc), work_(style), draw_(draw), depth_(depth), startHeight_(style.deviceHeight)
+    Renderer(YDC& dc, const YTextStyle& style, bool draw, int depth, RunWidths* record = nullptr,
+             const RunWidths* replay = nullptr)
+        : dc_(dc), work_(style), draw_(draw), depth_(depth), startHeight_(style.deviceHeight), record_(record),
+          replay_(replay && replay->complete ? replay : nullptr)
     {
     }
 
@@ -337,7 +348,10 @@ private:
         if (GetCurrentObject(dc_.GetHDC(), OBJ_FONT) != slot->run.font.GetHandle())
             dc_.SelectObject(&slot->run.font);
         if (!slot->haveMetrics) {
-            if (!GetTextMetricsA(dc_.GetHDC(), &slot->tm))
+            const YRichTextFontScope* held = YRichTextFontScope::Innermost();
+            if (held && held->GetHDC() == dc_.GetHDC() && held->GetFont() == slot->run.font.GetHandle())
+                slot->tm = held->Metrics();
+            else if (!GetTextMetricsA(dc_.GetHDC(), &slot->tm))
                 slot->tm = TEXTMETRICA{};
             slot->haveMetrics = true;
         }
@@ -363,8 +377,9 @@ private:
         SIZE size{};
         if (kind == 0) {
             const auto* chars = reinterpret_cast<const char*>(bytes);
-            if (!GetTextExtentPoint32A(hdc, chars, n, &size))
+            if (!Replayed(&size.cx) && !GetTextExtentPoint32A(hdc, chars, n, &size))
                 size.cx = 0;
+            Record(size.cx);
             if (draw_)
                 DrawTwice([&](int32_t dx, int32_t dy) {
                     TextOutA(hdc, dc_.ToDeviceX(x + dx), dc_.ToDeviceY(y + dy), chars, n);
@@ -374,13 +389,32 @@ private:
         std::vector<wchar_t> wide;
         YwPackedRunToUtf16(tag, bytes, n, wide);
         const int count = static_cast<int>(wide.size());
-        if (count > 0 && !GetTextExtentPoint32W(hdc, wide.data(), count, &size))
+        if (count > 0 && !Replayed(&size.cx) && !GetTextExtentPoint32W(hdc, wide.data(), count, &size))
             size.cx = 0;
+        if (count > 0)
+            Record(size.cx);
         if (draw_ && count > 0)
             DrawTwice([&](int32_t dx, int32_t dy) {
                 TextOutW(hdc, dc_.ToDeviceX(x + dx), dc_.ToDeviceY(y + dy), wide.data(), count);
             });
         return size.cx;
+    }
+
+    bool Replayed(LONG* width)
+    {
+        if (!replay_ || replayed_ >= replay_->n)
+            return false;
+        *width = replay_->width[replayed_++];
+        return true;
+    }
+    void Record(int32_t width)
+    {
+        if (!record_)
+            return;
+        if (record_->n < RunWidths::kMax)
+            record_->width[record_->n++] = width;
+        else
+            record_->complete = false;
     }
 
     // Embossed text is drawn in white and then in grey one pixel up and left.
@@ -512,6 +546,9 @@ private:
     bool draw_;
     int depth_;
     int32_t startHeight_;
+    RunWidths* record_;
+    const RunWidths* replay_;
+    int32_t replayed_ = 0;
 
     struct FontSlot {
         RunFont run;
@@ -559,6 +596,22 @@ void YwPackedRunToUtf16(uint8_t tag, const uint8_t* bytes, int32_t n, std::vecto
         }
     }
 }
+
+namespace {
+
+void DrawBytes(YDC& dc, int32_t x, int32_t y, const uint8_t* text, int32_t length, uint8_t leadTag, YTextStyle& style,
+               bool draw, RunWidths* record, const RunWidths* replay)
+{
+    if (!text || length < 1) {
+        style.SetExtent(x, y, 0, 0, 0, 0);
+        return;
+    }
+    Renderer renderer(dc, style, draw, 0, record, replay);
+    renderer.Run(x, y, text, length, leadTag);
+    renderer.StoreExtent(style);
+}
+
+}  // namespace
 
 bool YwDrawRichTextBytes(YDC& dc, int32_t x, int32_t y, const uint8_t* text, int32_t length, uint8_t leadTag,
                          YTextStyle& style, bool draw, int depth)
@@ -647,7 +700,9 @@ YRect YwDrawRichTextInBox(YDC& dc, const YTextBox& box)
         return YRect();
     }
     const uint8_t lead = box.text.leadTag;
-    YwDrawRichTextBytes(dc, 0, 0, text, length, lead, style, false);
+    // The draw below walks the same text in the same style: it takes the widths measured here.
+    RunWidths widths;
+    DrawBytes(dc, 0, 0, text, length, lead, style, false, &widths, nullptr);
     const int32_t W = style.extent.width;
     const int32_t A = style.extent.ascent;
     const int32_t D = style.extent.descent;
@@ -684,7 +739,7 @@ YRect YwDrawRichTextInBox(YDC& dc, const YTextBox& box)
                 dc.SetPixel(end + dot, y, kBlack);
         }
     } else {
-        YwDrawRichTextBytes(dc, x, y, text, length, lead, style, true);
+        DrawBytes(dc, x, y, text, length, lead, style, true, nullptr, &widths);
     }
     return style.extent.bounds;
 }
@@ -695,6 +750,12 @@ int32_t YwRichTextFontCount() { return FontCache::Get().Count(); }
 
 // ---- YRichTextFontScope ----
 
+namespace {
+thread_local YRichTextFontScope* t_innermostScope = nullptr;
+}  // namespace
+
+const YRichTextFontScope* YRichTextFontScope::Innermost() { return t_innermostScope; }
+
 YRichTextFontScope::YRichTextFontScope(YDC& dc, const YTextStyle& style, uint8_t tag)
 {
     YLogFont lf;
@@ -704,10 +765,26 @@ YRichTextFontScope::YRichTextFontScope(YDC& dc, const YTextStyle& style, uint8_t
         return;
     font_.AttachHandle(borrowed_, false);
     dc.SelectObject(&font_);
+    if (!GetTextMetricsA(dc.GetHDC(), &tm_))
+        return;
+    hdc_ = dc.GetHDC();
+    outer_ = t_innermostScope;
+    t_innermostScope = this;
 }
 
 YRichTextFontScope::~YRichTextFontScope()
 {
+    // Scopes usually end innermost first; one that ends out of turn is unlinked where it is.
+    if (hdc_) {
+        if (t_innermostScope == this)
+            t_innermostScope = outer_;
+        else
+            for (YRichTextFontScope* s = t_innermostScope; s; s = s->outer_)
+                if (s->outer_ == this) {
+                    s->outer_ = outer_;
+                    break;
+                }
+    }
     font_.Release();
     if (borrowed_)
         FontCache::Get().Return(borrowed_);

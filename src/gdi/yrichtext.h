@@ -83,7 +83,17 @@ public:
     YRichTextFontScope(const YRichTextFontScope&) = delete;
     YRichTextFontScope& operator=(const YRichTextFontScope&) = delete;
 
+    // For the renderer: the innermost scope of this thread, its DC, font and the font's
+    // metrics in that DC (so that a text drawn under it asks nothing of the DC).
+    static const YRichTextFontScope* Innermost();
+    HDC GetHDC() const { return hdc_; }
+    HGDIOBJ GetFont() const { return font_.GetHandle(); }
+    const TEXTMETRICA& Metrics() const { return tm_; }
+
 private:
     YFont font_;
     HFONT borrowed_ = nullptr;
+    HDC hdc_ = nullptr;  // set once the font is selected and measured
+    TEXTMETRICA tm_{};
+    YRichTextFontScope* outer_ = nullptr;
 };
