@@ -38,6 +38,9 @@ void YCurColWin::DrawBody(YDC* dc, const YRect& rect)
 {
     const int32_t h = rect.bottom - rect.top + 1;
     YwDrawHatchedPanelXY(dc, rect.left, rect.top, rect.right, rect.bottom, 0, 0);
+    // Names are drawn over the hatching.
+    const int32_t oldMode = dc->SetBkMode(1);
+    const COLORREF oldColour = dc->SetTextColor(RGB(0, 0, 0));
     const int32_t x = rect.left + 3;
     const int32_t y = rect.top + 3;
     const int32_t b = y + h - 8;
@@ -58,5 +61,7 @@ void YCurColWin::DrawBody(YDC* dc, const YRect& rect)
     if (showFlags & kShowSecond)
         swatch(x2, secondColour);
     text(x2 + 23, secondText);
+    dc->SetTextColor(oldColour);
+    dc->SetBkMode(oldMode);
     dc->RestoreObjects();
 }

@@ -55,6 +55,9 @@ void YMyApp::Init()
         YMyWin* window = new (std::nothrow) YMyWin();
         if (window && form.Create(nullptr, 0, window))
             form.Show();
+        else
+            // Without its main window nothing could ever end the loop: the run ends now.
+            _YwExit();
     }
     YwCloseSplash();
 }

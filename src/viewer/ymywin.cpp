@@ -51,11 +51,15 @@ const char kAboutText[] =
     "ACKNOWLEDGEMENTS: \n"
     " libjpeg-turbo: version 2.1.5\n"
     "   This software is based in part on the work of the Independent JPEG Group.\n"
+    "   Copyright (C) 2009-2023 D. R. Commander; Copyright (C) 1991-2020 Thomas G. Lane, Guido Vollbeding.\n"
     " libpng: version 1.6.39 \n"
     " zlib: version 1.2.13 \n"
     " LibTIFF: version 4.5.0\n"
-    " giflib: version 5.2.1\n"
-    " OpenJPEG: version 2.5.0 \n";
+    "   Copyright (c) 1988-1997 Sam Leffler; Copyright (c) 1991-1997 Silicon Graphics, Inc.\n"
+    " GIFLIB: version 5.2.1\n"
+    "   Copyright (c) 1997 Eric S. Raymond\n"
+    " OpenJPEG: version 2.5.0 \n"
+    "   Copyright (c) 2002-2014 Universite catholique de Louvain (UCL), Belgium; and its contributors.\n";
 
 // Magnifications and their commands; a stored number not listed reads as the third row.
 struct MagRow {

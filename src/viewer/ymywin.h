@@ -119,6 +119,9 @@ public:
     void RouteCommand(uint16_t id);
     // Carries out one command id; ids it does not know do nothing.
     void ExecuteCommand(uint16_t id);
+    // 801 to 806: the chosen magnification marked alone in the menu and the toolbar,
+    // stored as "NormalView_Mag" and applied.
+    void ChooseMagnification(uint16_t command);
 
     // ---- Chart statistics and information (ymywinstats.cpp) ----
 

@@ -2,6 +2,7 @@
 // fold button, the router of menu and toolbar commands, the executor, and the shortcuts.
 #include "viewer/ymywin.h"
 
+#include "base/yinifile.h"
 #include "viewer/ymenustrings.h"
 #include "widgets/ytoolbar.h"
 
@@ -44,9 +45,40 @@ void YMyWin::RouteCommand(uint16_t id)
 void YMyWin::ExecuteCommand(uint16_t id)
 {
     switch (id) {
+    case kYwCmdZoom1:
+    case kYwCmdZoom2:
+    case kYwCmdZoom4:
+    case kYwCmdZoom6:
+    case kYwCmdZoom8:
+    case kYwCmdZoom10:
+        ChooseMagnification(id);
+        break;
     default:
         break;
     }
+}
+
+void YMyWin::ChooseMagnification(uint16_t command)
+{
+    static constexpr int32_t kFactors[] = {1, 2, 4, 6, 8, 10, 14};
+    YToolBar* toolBar = GetToolBar();
+    for (uint16_t id = kYwCmdZoom1; id <= kYwCmdZoom10 + 1; ++id) {
+        menu_.SetItemState(0, YMenu::kStateRadioOn, id, false, nullptr);
+        if (toolBar)
+            toolBar->SetButtonState(YToolBar::kSetCheck, id, 0);
+    }
+    menu_.SetItemState(0, YMenu::kStateRadioOn, command, true, nullptr);
+    if (toolBar)
+        toolBar->SetButtonState(YToolBar::kSetCheck, command, 1);
+    magnification_ = kFactors[command - kYwCmdZoom1];
+    YStr value;
+    value.AppendFormatter(YwFmtDecimal(magnification_));
+    YIniFile ini;
+    ini.OpenAppIni(YIniFile::kUserIni);
+    ini.WriteValue(kYwIniDefault, "NormalView_Mag", value);
+    ini.SaveIfDirty();
+    SetMagnification(magnification_);
+    stitch_.Redraw();
 }
 
 void YMyWin::OnKeyDown(YKeyEvent event, bool* handled)

@@ -67,6 +67,7 @@ public:
     {
         if (app_)
             Finish();
+        SetCopyFails(false);
         YwSetProgramFileNameFn(previousProgram_);
         YwSetSpecialFolderFn(previousFolder_);
         YwSetCommandLineTextFn(previousCommandLine_);
@@ -91,6 +92,25 @@ public:
             return true;
         const std::wstring source = BuildDir() + (which == kDataFlat ? L"\\flat" : L"") + L"\\VAZ5004.DAT";
         return CopyFileW(source.c_str(), target.c_str(), FALSE) != FALSE;
+    }
+
+    // Writes the user ini (its folder made first) or the program-side ini.
+    bool WriteUserIni(const std::string& text)
+    {
+        for (const std::wstring& sub : {root_ + L"\\appdata\\Orvendel", root_ + L"\\appdata\\Orvendel\\Tavlin Viewer"})
+            CreateDirectoryW(sub.c_str(), nullptr);
+        return WriteFile(UserIni(), text);
+    }
+    bool WriteProgramIni(const std::string& text) { return WriteFile(ProgramIni(), text); }
+    // Every file copy fails while set (the disk refuses it).
+    void SetCopyFails(bool on)
+    {
+        if (on && !previousCopy_)
+            previousCopy_ = YwSetCopyFileFn(&FailingCopy);
+        else if (!on && previousCopy_) {
+            YwSetCopyFileFn(previousCopy_);
+            previousCopy_ = nullptr;
+        }
     }
 
     std::wstring Root() const { return root_; }
@@ -463,6 +483,7 @@ private:
         wcscpy(buffer, folder.c_str());
         return true;
     }
+    static bool FailingCopy(const wchar_t*, const wchar_t*) { return false; }
     static const wchar_t* CommandLine() { return Current() ? Current()->commandLine_.c_str() : L""; }
 
     std::wstring BaseNameLower() const
@@ -500,6 +521,7 @@ private:
     YwProgramFileNameFn previousProgram_ = nullptr;
     YwSpecialFolderFn previousFolder_ = nullptr;
     YwCommandLineTextFn previousCommandLine_ = nullptr;
+    YwCopyFileFn previousCopy_ = nullptr;
     YApp* app_ = nullptr;
     YScopedMsgBoxRecorder boxes_;
 };
