@@ -76,8 +76,8 @@ struct YChartFb2 {
 };
 
 // Paper codes of a new chart: A4 portrait in Japanese, Letter portrait otherwise.
-constexpr int32_t kYwPaperA4 = 0x240;
-constexpr int32_t kYwPaperLetter = 0x100;
+constexpr int32_t kYwChartPaperA4 = 0x240;
+constexpr int32_t kYwChartPaperLetter = 0x100;
 
 struct YChartInfo {
     uint32_t version = kYwChartVersion;

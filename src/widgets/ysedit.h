@@ -443,6 +443,7 @@ private:
     uint32_t MoveDown();
     uint32_t PageUp();
     uint32_t PageDown();
+    uint32_t ScrollPageTo(int32_t top);
     uint32_t DocStart();
     uint32_t DocEnd();
     uint32_t LineStart();
@@ -470,6 +471,7 @@ private:
     // Undo and redo of one record.
     void MoveToRecord(const YSEditRecord& r);
     uint32_t RemoveForward(const YSEditRecord& r);
+    template <class Steps> uint32_t Replay(Steps steps);
     uint32_t PutBack(const YSEditRecord& r);
     void PositionOf(int32_t column, int32_t row, uint32_t* paragraph, uint32_t* paraColumn) const;
     void TrimUndo();

@@ -121,15 +121,7 @@ uint32_t YSEdit::PageUp()
         return DocStart();
     // At least one row, even when only one row is visible.
     const int32_t step = std::max(1, visibleRows_ - 1);
-    topRow_ = std::max(1, topRow_ - step);
-    const int32_t doc = std::min(topRow_ + caretRow_ - 1, lines_.GetRowCount());
-    caretRow_ = doc - topRow_ + 1;
-    lines_.SetCurrent(doc);
-    UpdateConsoleInput();
-    caretColumn_ = ColumnFromX(doc, stickyX_);
-    ClampCaret();
-    PlaceCaret();
-    return kRefreshAll | UpdateSelectionEnd();
+    return ScrollPageTo(std::max(1, topRow_ - step));
 }
 
 uint32_t YSEdit::PageDown()
@@ -141,8 +133,15 @@ uint32_t YSEdit::PageDown()
     if (topRow_ >= lastTop)
         return DocEnd();
     const int32_t step = std::max(1, visibleRows_ - 1);
-    topRow_ = std::min(topRow_ + step, lastTop);
-    const int32_t doc = std::min(topRow_ + caretRow_ - 1, count);
+    return ScrollPageTo(std::min(topRow_ + step, lastTop));
+}
+
+// A page step keeps the caret on its screen row: the document row under it changes with
+// the top row, and the column follows the remembered x.
+uint32_t YSEdit::ScrollPageTo(int32_t top)
+{
+    topRow_ = top;
+    const int32_t doc = std::min(topRow_ + caretRow_ - 1, lines_.GetRowCount());
     caretRow_ = doc - topRow_ + 1;
     lines_.SetCurrent(doc);
     UpdateConsoleInput();

@@ -106,10 +106,11 @@ uint32_t YSEdit::PutBack(const YSEditRecord& r)
     return InsertCore(ch, YStr(), true, true, false);
 }
 
-uint32_t YSEdit::Undo()
+// Undo and redo replay records with recording, macros and the drawing kind off and in
+// insert mode, whatever the user has set; all of it comes back afterwards.
+template <class Steps>
+uint32_t YSEdit::Replay(Steps steps)
 {
-    if (!CanUndo())
-        return 0;
     const uint16_t undoWord = undoWord_;
     const uint16_t macroWord = macroWord_;
     const uint16_t insertBit = modeWord_ & kModeInsert;
@@ -118,30 +119,7 @@ uint32_t YSEdit::Undo()
     undoWord_ = 0;
     macroWord_ = 0;
     modeWord_ |= kModeInsert;
-    ClearSelection();
-    for (;;) {
-        const auto* item = static_cast<const YVarItem_YSEdit*>(undo_.GetCurrent());
-        if (!item)
-            break;
-        const YSEditRecord& r = item->record;
-        MoveToRecord(r);
-        switch (r.kind) {
-        case YSEditRecord::kInsertion:
-            RemoveForward(r);
-            break;
-        case YSEditRecord::kDeletion:
-            PutBack(r);
-            break;
-        case YSEditRecord::kLineBreak:
-            DeleteAtCaret();
-            break;
-        default:
-            break;
-        }
-        undo_.StepBack();
-        if (!undo_.IsCurrentLinked())
-            break;
-    }
+    steps();
     modeWord_ = static_cast<uint16_t>((modeWord_ & ~kModeInsert) | insertBit);
     undoWord_ = undoWord;
     macroWord_ = macroWord;
@@ -152,49 +130,67 @@ uint32_t YSEdit::Undo()
     return kRefreshAll;
 }
 
+uint32_t YSEdit::Undo()
+{
+    if (!CanUndo())
+        return 0;
+    return Replay([this] {
+        ClearSelection();
+        for (;;) {
+            const auto* item = static_cast<const YVarItem_YSEdit*>(undo_.GetCurrent());
+            if (!item)
+                break;
+            const YSEditRecord& r = item->record;
+            MoveToRecord(r);
+            switch (r.kind) {
+            case YSEditRecord::kInsertion:
+                RemoveForward(r);
+                break;
+            case YSEditRecord::kDeletion:
+                PutBack(r);
+                break;
+            case YSEditRecord::kLineBreak:
+                DeleteAtCaret();
+                break;
+            default:
+                break;
+            }
+            undo_.StepBack();
+            if (!undo_.IsCurrentLinked())
+                break;
+        }
+    });
+}
+
 uint32_t YSEdit::Redo()
 {
     if (!CanRedo())
         return 0;
     ClearSelection();
-    const uint16_t undoWord = undoWord_;
-    const uint16_t macroWord = macroWord_;
-    const uint16_t insertBit = modeWord_ & kModeInsert;
-    const uint16_t drawing = kindWord_ & kKindDrawing;
-    SetKindBit(kKindDrawing, false);
-    undoWord_ = 0;
-    macroWord_ = 0;
-    modeWord_ |= kModeInsert;
-    while (undo_.StepForward()) {
-        const auto* item = static_cast<const YVarItem_YSEdit*>(undo_.GetCurrent());
-        if (!item)
-            break;
-        const YSEditRecord& r = item->record;
-        MoveToRecord(r);
-        switch (r.kind) {
-        case YSEditRecord::kInsertion:
-            PutBack(r);
-            break;
-        case YSEditRecord::kDeletion:
-            ClearSelection();
-            RemoveForward(r);
-            break;
-        case YSEditRecord::kLineBreak:
-            // The kind the break had, not today's default.
-            LineBreak(static_cast<uint16_t>(r.code), false);
-            break;
-        default:
-            break;
+    return Replay([this] {
+        while (undo_.StepForward()) {
+            const auto* item = static_cast<const YVarItem_YSEdit*>(undo_.GetCurrent());
+            if (!item)
+                break;
+            const YSEditRecord& r = item->record;
+            MoveToRecord(r);
+            switch (r.kind) {
+            case YSEditRecord::kInsertion:
+                PutBack(r);
+                break;
+            case YSEditRecord::kDeletion:
+                ClearSelection();
+                RemoveForward(r);
+                break;
+            case YSEditRecord::kLineBreak:
+                // The kind the break had, not today's default.
+                LineBreak(static_cast<uint16_t>(r.code), false);
+                break;
+            default:
+                break;
+            }
+            if (!item->link)
+                break;
         }
-        if (!item->link)
-            break;
-    }
-    modeWord_ = static_cast<uint16_t>((modeWord_ & ~kModeInsert) | insertBit);
-    undoWord_ = undoWord;
-    macroWord_ = macroWord;
-    kindWord_ |= drawing;
-    SetModified(true);
-    SyncCaption();
-    pending_ = kNotifyChanged;
-    return kRefreshAll;
+    });
 }

@@ -71,7 +71,7 @@ protected:
         pack += YPackEntryBytes("C11B", Png(3, 1, {0xA0, 0xB0, 0xC0}), 0, true);
         ASSERT_TRUE(YTestWriteFile(dir_ / L"VAZ5004.DAT", pack));
         ASSERT_TRUE(map_.Load(YTestStr(dir_ / L"VAZ5004.DAT"), kYwBrandDmc));
-        info_.SetDefaults(kYwPaperLetter);
+        info_.SetDefaults(kYwChartPaperLetter);
         info_.fb2.version = 0x10600;
     }
 

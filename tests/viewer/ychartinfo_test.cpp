@@ -12,9 +12,9 @@ namespace {
 
 YChartInfRead Parse(const std::string& bytes, YChartInfo& info)
 {
-    info.SetDefaults(kYwPaperLetter);
+    info.SetDefaults(kYwChartPaperLetter);
     YGuardedBytes guarded(bytes);
-    return YwParseChartInf(guarded.Reader(), info, kYwPaperLetter);
+    return YwParseChartInf(guarded.Reader(), info, kYwChartPaperLetter);
 }
 
 void ExpectDate(const YChartDateTime& got, const YChartDate& want, const std::wstring& name)
@@ -189,14 +189,14 @@ TEST(ChartInf, CutBlocksAndHugeLengthsNeverReadPastTheBlock)
             continue;
         YGuardedBytes bytes(YChartInfBytes(c));
         YChartInfo full;
-        full.SetDefaults(kYwPaperLetter);
-        const YChartInfRead fullRead = YwParseChartInf(bytes.Reader(), full, kYwPaperLetter);
+        full.SetDefaults(kYwChartPaperLetter);
+        const YChartInfRead fullRead = YwParseChartInf(bytes.Reader(), full, kYwChartPaperLetter);
         const size_t size = bytes.Reader().Size();
         withRecord += fullRead.fb2Found;
         for (size_t k = 0; k < size; ++k) {
             YChartInfo info;
-            info.SetDefaults(kYwPaperLetter);
-            const YChartInfRead read = YwParseChartInf(bytes.Cut(k), info, kYwPaperLetter);
+            info.SetDefaults(kYwChartPaperLetter);
+            const YChartInfRead read = YwParseChartInf(bytes.Cut(k), info, kYwChartPaperLetter);
             // A cut block is whole only where the block could end there: after a text
             // length of -1, or after the texts of a chart without the record.
             if (read.whole) {
@@ -253,7 +253,7 @@ TEST(ChartInfo, DefaultsOfANewChart)
     YChartInfo info;
     info.author.PutCStr("x", false);
     info.fb2.brand = 21;
-    info.SetDefaults(kYwPaperA4);
+    info.SetDefaults(kYwChartPaperA4);
     EXPECT_EQ(info.version, 0x10906u);
     EXPECT_EQ(info.version2, 0x10906u);
     EXPECT_EQ(info.author.Length(), 0);

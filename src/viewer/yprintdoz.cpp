@@ -1,0 +1,998 @@
+#include "viewer/yprintdoz.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "base/ylog.h"
+#include "base/ystrconv.h"
+#include "base/ystriter.h"
+#include "base/yformat.h"
+#include "widgets/ydlgbase.h"
+#include "canvas/yshape.h"
+#include "canvas/yshapedraw.h"
+#include "gdi/yclipregion.h"
+#include "gdi/ygdiobj.h"
+#include "gdi/yglyph.h"
+#include "gdi/yrichtext.h"
+#include "gdi/ytextstyle.h"
+#include "viewer/ychartblocks.h"
+#include "viewer/yclothcolor.h"
+#include "viewer/ystitchbeads.h"
+#include "viewer/ystitchdraw.h"
+#include "viewer/ystitchelement.h"
+#include "viewer/ystitchmarktable.h"
+#include "win/ywinapp.h"
+
+namespace {
+
+// Page layout, 0.01 mm.
+constexpr int32_t kSideMargins = 1600;    // the usable width is the printable width less this
+constexpr int32_t kTopBottom = 4200;      // the usable height likewise
+constexpr int32_t kTitleY = 3100;
+constexpr int32_t kAuthorY = 3700;
+constexpr int32_t kContentGap = 200;
+constexpr int32_t kTableColumnWidth = 4300;
+constexpr int32_t kTableExtra = 2000;
+constexpr int32_t kTableMinBlock = 6300;
+constexpr int32_t kRowPitch = 500;
+constexpr int32_t kInfoPitch = 300;
+constexpr int32_t kCommentPitch = 400;
+constexpr int32_t kBeadPitch = 330;
+constexpr int32_t kBeadItem = 800;
+constexpr int32_t kNumberBox = 300;  // the stitch numbers' boxes along the block
+
+constexpr COLORREF kMeshColour = RGB(0x82, 0x82, 0x82);
+constexpr COLORREF kTenthColour = RGB(0x6E, 0x6E, 0x6E);
+
+bool Japanese() { return YwGetUILanguage() == kYwLangJapanese; }
+
+YStr Say(const wchar_t* japanese, const char* english)
+{
+    YStr text;
+    if (Japanese())
+        YwStrFromUtf16(text, japanese, kYwTagBasic);
+    else
+        text.PutCStr(english, false);
+    return text;
+}
+
+void Add(YStr& text, const YStr& more) { text.PutStr(more, true); }
+void Add(YStr& text, const char* more) { text.PutCStr(more, true); }
+void Add(YStr& text, const wchar_t* japanese, const char* english) { Add(text, Say(japanese, english)); }
+void AddInt(YStr& text, int32_t n) { text.AppendFormatter(YwFmtInt(n)); }
+void AddFixed(YStr& text, const char* format, double v)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, std::isfinite(v) ? v : 0.0);
+    text.PutCStr(buffer, true);
+}
+
+int32_t FontHeight(int32_t tenths) { return static_cast<int32_t>(std::lround(tenths * 2540.0 / 720.0)); }
+
+int32_t ToInt(double v)
+{
+    if (!(v == v))
+        return 0;
+    return static_cast<int32_t>(std::clamp(v, -2.0e9, 2.0e9));
+}
+
+// A ratio of two scales that is no number, 0 or below gives square cells; extreme ones are
+// held where a cell still has a size.
+double SaneAspect(double aspect)
+{
+    if (!std::isfinite(aspect) || aspect <= 0.0)
+        return 1.0;
+    return std::clamp(aspect, 1.0 / 256.0, 256.0);
+}
+
+const char* const kSectionNames[kYwStitchKinds] = {
+    "Cross Stitch", "Back Stitch", "French Knot", "Kloster Block", "Four-Sided", "Algerian Eyelet",
+    "Dove's Eye",   "Woven Bar",   "Picot",       "Cut Line",      "Buttonhole Edging",
+};
+
+// The stitch element drawn as a sample of a line kind in the colour table.
+int32_t ElementOfKind(int32_t kind)
+{
+    switch (kind) {
+    case 2: return kYwElementKnot;
+    case 3: return kYwElementKloster;
+    case 4: return kYwElementFrame;
+    case 5: return kYwElementEyelet;
+    case 6: return kYwElementDovesEye;
+    case 7: return kYwElementWovenBar;
+    case 8: return kYwElementPicot;
+    case 10: return kYwElementButtonhole;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+YPrintDOZ::YPrintDOZ() = default;
+
+YPrintDOZ::~YPrintDOZ() = default;
+
+void YPrintDOZ::SetChart(const YPrintChart* chart)
+{
+    hasChart_ = chart != nullptr;
+    chart_ = chart ? *chart : YPrintChart();
+}
+
+void YPrintDOZ::SetOption(uint16_t bit, bool on)
+{
+    if (on)
+        options_ = static_cast<uint16_t>(options_ | bit);
+    else
+        options_ = static_cast<uint16_t>(options_ & ~bit);
+}
+
+void YPrintDOZ::SetMeshSize(double mesh)
+{
+    meshSize_ = std::isfinite(mesh) ? std::clamp(mesh, kMinMesh, kMaxMesh) : kDefaultMesh;
+}
+
+int32_t YPrintDOZ::TitleBottom() const
+{
+    const bool author = hasChart_ && chart_.info && chart_.info->author.Length() > 0;
+    return author ? kAuthorY + 600 : kAuthorY;
+}
+
+int32_t YPrintDOZ::OwnTableRowsTop() const
+{
+    // Four information lines, then the heading.
+    return TitleBottom() + kContentGap + 4 * kInfoPitch + 1100;
+}
+
+bool YPrintDOZ::PreparePages(YPrinter* printer, YPrintJob* job)
+{
+    if (printer)
+        PrepareFor(printer->GetPageRect(), printer->GetPrintableRect());
+    else
+        PrepareFor(YRect(0, 0, -1, -1), YRect(0, 0, -1, -1));
+    if (job) {
+        job->pagesAcross = pages_.pagesAcross;
+        job->pagesDown = pages_.pagesDown;
+        job->pageCount = pages_.pageCount;
+    }
+    return true;
+}
+
+int32_t YPrintDOZ::CenterX(int32_t width) const { return (page_.GetWidth() - width) / 2 + page_.left; }
+
+void YPrintDOZ::PrepareFor(const YRect& page, const YRect& printable)
+{
+    pages_ = YPrintDOZPages();
+    beadLines_.clear();
+    page_ = page;
+    printable_ = printable;
+    if (!hasChart_ || !chart_.colour || chart_.colour->IsEmpty() || page.right < page.left)
+        return;
+
+    YPrintDOZPages& p = pages_;
+    const int32_t imageW = chart_.colour->Width();
+    const int32_t imageH = chart_.colour->Height();
+    const int32_t W = printable_.GetWidth();
+    const int32_t H = printable_.GetHeight();
+    const double aspect = SaneAspect(chart_.aspect);
+    const int32_t usableW = std::max(1, W - kSideMargins);
+    const int32_t usableH = std::max(1, H - kTopBottom);
+
+    // A stitch never larger than the usable area, a unit never below one.
+    double cw = meshSize_ / 130.0 * 260.0;
+    double ch = cw * aspect;
+    p.unitWidth = std::max(1, ToInt(std::min(cw, static_cast<double>(usableW)) / 2.0));
+    p.unitHeight = std::max(1, ToInt(std::min(ch, static_cast<double>(usableH)) / 2.0));
+    cw = std::max(std::min(cw, static_cast<double>(usableW)), 2.0 * p.unitWidth);
+    ch = std::max(std::min(ch, static_cast<double>(usableH)), 2.0 * p.unitHeight);
+
+    const int32_t unitsPerColumn = std::max(1, ToInt(usableW / cw)) * 2;
+    const int32_t unitsPerRow = std::max(1, ToInt(usableH / ch)) * 2;
+    for (int32_t x = 0; x < imageW; x += unitsPerColumn)
+        p.columnCuts.push_back(x);
+    p.columnCuts.push_back(imageW);
+    for (int32_t y = 0; y < imageH; y += unitsPerRow)
+        p.rowCuts.push_back(y);
+    p.rowCuts.push_back(imageH);
+    p.pagesAcross = static_cast<int32_t>(p.columnCuts.size()) - 1;
+    p.pagesDown = static_cast<int32_t>(p.rowCuts.size()) - 1;
+
+    // Finished size of the open chart, for the table page and the real-size mesh.
+    p.stitchesAcross = imageW / 2;
+    p.stitchesDown = imageH / 2;
+    if (const YChartInfo* info = chart_.info)
+        YwCalcFinishedSize(p.finishedHeight, p.finishedWidth, p.stitchesAcross, p.stitchesDown, info->header.threads,
+                           info->header.countUnit == 1, info->fb2.hCount, info->fb2.vCount);
+
+    const int32_t entries = chart_.table ? static_cast<int32_t>(chart_.table->size()) : 0;
+    p.colourCount = chart_.colourCount;
+    p.tableRows = entries + 1;
+    p.tableColumns = 1;
+    p.rowsPerTableColumn = p.tableRows + 1;
+    p.commentLinesPerPage = usableH / kCommentPitch;
+    p.beadLinesPerPage = std::max(1, (usableH - 400) / kBeadPitch);
+
+    const int32_t lastColumnUnits = p.columnCuts[p.pagesAcross] - p.columnCuts[p.pagesAcross - 1];
+    const int32_t lastRowUnits = p.rowCuts[p.pagesDown] - p.rowCuts[p.pagesDown - 1];
+    const double freeW = usableW - (lastColumnUnits - 1) * cw * 0.5;
+    const double freeH = usableH - (lastRowUnits - 1) * ch * 0.5;
+    const double tableH = (p.rowsPerTableColumn + 3) * 500.0;
+    if (tableH < freeH)
+        p.placement = kYwTableBelow;
+    else if (freeW > 6300.0)
+        p.placement = kYwTableBeside;
+    else
+        p.placement = kYwTableOwnPage;
+    if (HasOption(kYwPrintSeparateTable))
+        p.placement = kYwTableOwnPage;
+
+    if (p.placement != kYwTableBelow) {
+        p.rowsPerTableColumn = p.tableRows;
+        int32_t q = (p.tableRows + 8) * 500 / usableH;
+        if (q >= 1) {
+            if ((p.tableRows + 8) * 500 % usableH)
+                q++;
+            p.tableColumns = q;
+            // Rounded up: the last rows of a table that does not divide evenly are kept.
+            p.rowsPerTableColumn = (p.tableRows + q - 1) / q;
+            p.placement = kYwTableOwnPage;
+        }
+        // A table larger than its page takes the columns the page holds and goes on over
+        // further pages.
+        const int32_t columnsFit = std::max(1, (W - kTableExtra) / kTableColumnWidth);
+        const int32_t rowsTop = OwnTableRowsTop();
+        const int32_t rowsFit = std::max(1, (printable_.bottom - rowsTop - 400) / kRowPitch + 1);
+        if (p.placement == kYwTableOwnPage && (p.tableColumns > columnsFit || p.rowsPerTableColumn > rowsFit)) {
+            p.tableColumns = std::min(columnsFit, (p.tableRows + rowsFit - 1) / rowsFit);
+            p.tableColumns = std::max(1, p.tableColumns);
+            p.rowsPerTableColumn = std::min(rowsFit, (p.tableRows + p.tableColumns - 1) / p.tableColumns);
+        }
+    }
+    if (p.placement == kYwTableOwnPage) {
+        const int64_t perPage = int64_t(p.tableColumns) * p.rowsPerTableColumn;
+        p.tablePages = static_cast<int32_t>(std::max<int64_t>(1, (entries + perPage - 1) / std::max<int64_t>(1, perPage)));
+    }
+
+    // The comment under the table, or on pages of its own.
+    const int32_t commentLines = static_cast<int32_t>(chart_.comment.size());
+    SetOption(kYwPrintOwnCommentPages, false);
+    if (commentLines > 0) {
+        bool own = p.placement == kYwTableBeside;
+        if (!own) {
+            const double room = p.placement == kYwTableBelow ? freeH : usableH - 2500.0;
+            const double left = p.tablePages > 1 ? -1.0 : room - (p.rowsPerTableColumn + 3) * 500.0;
+            own = left < 400.0 * commentLines;
+        }
+        if (own) {
+            SetOption(kYwPrintOwnCommentPages, true);
+            if (p.commentLinesPerPage < 1)
+                p.commentLinesPerPage = 40;
+            p.commentPages = (commentLines + p.commentLinesPerPage - 1) / p.commentLinesPerPage;
+        }
+    }
+
+    // Page numbers.
+    int32_t count = p.pagesAcross * p.pagesDown;
+    p.firstChartPage = 1;
+    if (HasOption(kYwPrintFinishedImage) && chart_.finishedImage && !chart_.finishedImage->IsEmpty()) {
+        p.finishedImagePage = 1;
+        p.firstChartPage = 2;
+        count++;
+    }
+    p.lastChartPage = count;
+    if (p.placement == kYwTableOwnPage) {
+        p.tablePage = count + 1;
+        count += p.tablePages;
+    } else {
+        p.tablePage = count;
+    }
+    if (p.commentPages > 0) {
+        p.firstCommentPage = count + 1;
+        count += p.commentPages;
+        p.lastCommentPage = count;
+    }
+    if (HasOption(kYwPrintBeadsTable) && chart_.hasBeadProcedure && chart_.markTable) {
+        p.beadColumns = std::max(1, (W - kSideMargins - 2600) / 850);
+        YwBuildBeadsProcedure(chart_.colour, chart_.marks, imageW, imageH, 2, chart_.beadDirection, p.beadColumns,
+                              *chart_.markTable, beadLines_);
+        const int32_t lines = static_cast<int32_t>(beadLines_.size());
+        const int32_t beadPages = (lines + p.beadLinesPerPage - 1) / p.beadLinesPerPage;
+        if (beadPages > 0) {
+            p.firstBeadPage = count + 1;
+            count += beadPages;
+            p.lastBeadPage = count;
+        }
+    }
+    p.pageCount = count;
+}
+
+bool YPrintDOZ::BeginJob(YDC* dc, YPrinter* printer, YPrintJob* job)
+{
+    (void)dc;
+    (void)printer;
+    (void)job;
+    return true;
+}
+
+int32_t YPrintDOZ::PutText(YDC& dc, const YPrintText& text, bool draw)
+{
+    YTextStyle style(&dc);
+    style.SetHeight(FontHeight(text.size));
+    if (text.bold)
+        style.styleBits |= kYwEmphasisBold;
+    YwDrawRichText(dc, text.x, text.y, text.text.GetRange(), style, draw);
+    return style.extent.width;
+}
+
+int32_t YPrintDOZ::PutCentred(YDC& dc, const YStr& text, int32_t size, bool bold, int32_t centreX, int32_t y)
+{
+    YPrintText t;
+    t.text = text;
+    t.size = size;
+    t.bold = bold;
+    const int32_t width = PutText(dc, t, false);
+    t.x = centreX - width / 2;
+    t.y = y;
+    PutText(dc, t, true);
+    return width;
+}
+
+bool YPrintDOZ::DrawPage(YDC* dc, YPrinter* printer, YPrintJob* job)
+{
+    if (!dc || !printer || !job)
+        return false;
+    page_ = printer->GetPageRect();
+    printable_ = printer->GetPrintableRect();
+    return DrawPageOn(*dc, job->page);
+}
+
+bool YPrintDOZ::DrawPageOn(YDC& target, int32_t n)
+{
+    // A page drawn while another is under way (a message let through mid-page asked for it)
+    // would pull the data from under the first one.
+    if (drawing_)
+        return false;
+    YDC* dc = &target;
+    drawing_ = true;
+    {
+        YClipRegion clip(dc);
+        clip.Set(printable_.left, printable_.top, printable_.right, printable_.bottom);
+        if (hasChart_ && chart_.colour && !chart_.colour->IsEmpty() && n >= 1 && n <= pages_.pageCount) {
+            DrawTitle(*dc);
+            if (n == pages_.finishedImagePage)
+                DrawFinishedImage(*dc);
+            else if (n >= pages_.firstChartPage && n <= pages_.lastChartPage)
+                DrawChartPage(*dc, n - pages_.firstChartPage);
+            if (pages_.placement == kYwTableOwnPage && n >= pages_.tablePage &&
+                n < pages_.tablePage + pages_.tablePages)
+                DrawTable(*dc, n - pages_.tablePage, TitleBottom() + kContentGap, 0);
+            if (n >= pages_.firstCommentPage && n <= pages_.lastCommentPage && pages_.firstCommentPage > 0)
+                DrawCommentPage(*dc, n - pages_.firstCommentPage);
+            if (n >= pages_.firstBeadPage && n <= pages_.lastBeadPage && pages_.firstBeadPage > 0)
+                DrawBeadPage(*dc, n - pages_.firstBeadPage);
+        }
+        dc->RestoreObjects();
+    }
+    drawing_ = false;
+    if (afterPage_)
+        afterPage_();
+    return true;
+}
+
+void YPrintDOZ::DrawTitle(YDC& dc)
+{
+    const YChartInfo* info = chart_.info;
+    YStr title;
+    if (info && info->title.Length() > 0)
+        title = info->title;
+    else
+        title = Say(L"\u7121\u984C", "Untitled");
+    const int32_t centre = CenterX(0);
+    const int32_t width = PutCentred(dc, title, 140, true, centre, kTitleY);
+    {
+        YPen rule(RGB(0, 0, 0), 10);
+        dc.SelectObject(&rule);
+        dc.DrawLine(centre - width / 2 - 50, kTitleY + 50, centre + width / 2 + 50, kTitleY + 50);
+        dc.RestoreObjects();
+    }
+    if (!info || info->author.Length() == 0)
+        return;
+    YStr line("Copyright");
+    Add(line, " (C) ");
+    char year[16];
+    std::snprintf(year, sizeof year, "%04u", static_cast<unsigned>(info->header.created.year));
+    Add(line, year);
+    const uint16_t updated = info->header.updated.year;
+    if (updated != 0 && updated != info->header.created.year) {
+        std::snprintf(year, sizeof year, "-%04u", static_cast<unsigned>(updated));
+        Add(line, year);
+    }
+    Add(line, " ");
+    Add(line, info->author);
+    PutCentred(dc, line, 90, false, centre, kAuthorY);
+}
+
+void YPrintDOZ::DrawFinishedImage(YDC& dc)
+{
+    YDIB* image = chart_.finishedImage;
+    if (!image || image->IsEmpty())
+        return;
+    const int32_t top = TitleBottom() + kContentGap;
+    const double iw = image->Width();
+    const double ih = image->Height();
+    const int32_t W = printable_.GetWidth();
+    const int32_t H = printable_.GetHeight();
+    double h = H - top - 2500.0;
+    double w = h * iw / ih;
+    if (w > W - kSideMargins) {
+        w = W - kSideMargins;
+        h = w * ih / iw;
+    }
+    const int32_t dw = std::max(1, ToInt(w));
+    const int32_t dh = std::max(1, ToInt(h));
+    const int32_t left = CenterX(dw);
+    dc.StretchDrawDIB(YRect(left, top, left + dw - 1, top + dh - 1), *image,
+                      YRect(0, 0, image->Width() - 1, image->Height() - 1));
+}
+
+void YPrintDOZ::DrawChartPage(YDC& dc, int32_t index)
+{
+    const YPrintDOZPages& p = pages_;
+    if (index < 0 || index >= p.pagesAcross * p.pagesDown)
+        return;
+    const int32_t column = index % p.pagesAcross;
+    const int32_t row = index / p.pagesAcross;
+    const int32_t imageW = chart_.colour->Width();
+    const int32_t imageH = chart_.colour->Height();
+    const int32_t x0 = p.columnCuts[static_cast<size_t>(column)];
+    const int32_t x1 = std::min(p.columnCuts[static_cast<size_t>(column) + 1], imageW) - 1;
+    const int32_t y0 = p.rowCuts[static_cast<size_t>(row)];
+    const int32_t y1 = std::min(p.rowCuts[static_cast<size_t>(row) + 1], imageH) - 1;
+    if (x1 < x0 || y1 < y0)
+        return;
+    const int32_t blockW = (x1 - x0 + 1) * p.unitWidth;
+    const int32_t blockH = (y1 - y0 + 1) * p.unitHeight;
+    const bool tableHere = index + p.firstChartPage == p.tablePage;
+    const int32_t top = TitleBottom() + kContentGap;
+    int32_t left = CenterX(blockW);
+    if (tableHere && p.placement == kYwTableBeside)
+        left = (printable_.GetWidth() - 7100 - blockW) / 2 + 800;
+
+    DrawCells(dc, left, top, x0, x1, y0, y1);
+    DrawMesh(dc, left, top, x0, x1, y0, y1);
+    DrawLines(dc, left, top, x0, x1, y0, y1);
+    DrawNumbers(dc, left, top, x0, x1, y0, y1);
+
+    YStr note = Say(L"(\u3053\u306E\u56F3\u6848\u306F\u3001", "(This chart is printed using ");
+    Add(note, "Tavlin Viewer");
+    Add(note, L" \u3092\u4F7F\u7528\u3057\u3066\u5370\u5237\u3055\u308C\u305F\u3082\u306E\u3067\u3059\u3002)", ".)");
+    const int32_t noteY = top + blockH + kNumberBox + 250;
+    PutCentred(dc, note, 60, false, left + blockW / 2, noteY);
+
+    if (!tableHere)
+        return;
+    if (p.placement == kYwTableBelow) {
+        const int32_t end = DrawTable(dc, 0, noteY + 150, 0);
+        if (chart_.comment.size() && !HasOption(kYwPrintOwnCommentPages))
+            DrawCommentLines(dc, 0, static_cast<int32_t>(chart_.comment.size()), CenterX(kTableMinBlock),
+                             end + kRowPitch, printable_.bottom);
+    } else if (p.placement == kYwTableBeside) {
+        DrawTable(dc, 0, top, 0);
+    }
+}
+
+void YPrintDOZ::DrawCells(YDC& dc, int32_t left, int32_t top, int32_t x0, int32_t x1, int32_t y0, int32_t y1)
+{
+    const YDIB& colour = *chart_.colour;
+    const int32_t uw = pages_.unitWidth;
+    const int32_t uh = pages_.unitHeight;
+    const bool fill = HasOption(kYwPrintFill);
+    const bool marks = HasOption(kYwPrintMarks) && chart_.marks && !chart_.marks->IsEmpty() && chart_.markTable;
+    const YDIB* kinds = chart_.kinds && !chart_.kinds->IsEmpty() ? chart_.kinds : nullptr;
+    const bool beads = chart_.info && chart_.info->fb2.IsBeadChart();
+    auto unitX = [&](int32_t x) { return left + (x - x0) * uw; };
+    auto unitY = [&](int32_t y) { return top + (y - y0) * uh; };
+    auto kindAt = [&](int32_t x, int32_t y) -> uint32_t {
+        return kinds && x < kinds->Width() && y < kinds->Height() ? kinds->GetPixelValue(x, y) : 0;
+    };
+    auto markAt = [&](int32_t x, int32_t y) -> uint32_t {
+        return x < chart_.marks->Width() && y < chart_.marks->Height() ? chart_.marks->GetPixelValue(x, y) : 0;
+    };
+
+    if (fill) {
+        for (int32_t y = y0; y <= y1; y++) {
+            if (y % 50 == 0)
+                pump_ ? pump_() : static_cast<void>(YwPumpMessages());
+            // One rectangle a run of equal colour.
+            int32_t x = x0;
+            while (x <= x1) {
+                const COLORREF c = colour.GetPixel(x, y);
+                int32_t end = x;
+                while (end + 1 <= x1 && colour.GetPixel(end + 1, y) == c)
+                    end++;
+                YBrush brush(c);
+                dc.FillRect(YRect(unitX(x), unitY(y), unitX(end + 1), unitY(y) + uh), brush);
+                x = end + 1;
+            }
+        }
+        // Partial stitches, quarter by quarter, as the chart view draws them.
+        if (kinds && !beads) {
+            YBrush back(chart_.background);
+            for (int32_t y = y0; y <= y1; y++) {
+                for (int32_t x = x0; x <= x1; x++) {
+                    const uint32_t kind = kindAt(x, y);
+                    if (kind < 2 || kind > 4)
+                        continue;
+                    const int32_t cl = unitX(x - (x & 1));
+                    const int32_t ct = unitY(y - (y & 1));
+                    const int32_t cr = cl + 2 * uw;
+                    const int32_t cb = ct + 2 * uh;
+                    const int32_t cx = cl + uw;
+                    const int32_t cy = ct + uh;
+                    const int32_t corner = 1 + (x & 1) + 2 * (y & 1);
+                    const int32_t kx = (x & 1) ? cr : cl;
+                    const int32_t ky = (y & 1) ? cb : ct;
+                    const COLORREF c = colour.GetPixel(x, y);
+                    YBrush brush(c);
+                    YPen pen(c, kind == 3 ? 1 : 2);
+                    dc.SelectObject(&pen);
+                    dc.SelectObject(&brush);
+                    if (kind == 3) {
+                        dc.FillCornerTriangle(cl, ct, cr, cb, corner);
+                    } else {
+                        dc.FillRect(YRect(std::min(kx, cx), std::min(ky, cy), std::max(kx, cx), std::max(ky, cy)), back);
+                        dc.DrawLine(cx, cy, kx, ky);
+                    }
+                    dc.RestoreObjects();
+                }
+            }
+        }
+    }
+
+    if (!marks)
+        return;
+    for (int32_t sy = y0 - (y0 & 1); sy <= y1; sy += 2) {
+        if (!fill && sy % 50 == 0)
+            pump_ ? pump_() : static_cast<void>(YwPumpMessages());
+        for (int32_t sx = x0 - (x0 & 1); sx <= x1; sx += 2) {
+            bool whole = sx + 1 <= x1 && sy + 1 <= y1;
+            for (int32_t k = 1; whole && k < 4; k++) {
+                const int32_t x = sx + (k & 1);
+                const int32_t y = sy + (k >> 1);
+                whole = colour.GetPixel(x, y) == colour.GetPixel(sx, sy) && markAt(x, y) == markAt(sx, sy) &&
+                        kindAt(x, y) == kindAt(sx, sy);
+            }
+            const int32_t parts = whole ? 1 : 4;
+            for (int32_t k = 0; k < parts; k++) {
+                const int32_t x = sx + (k & 1);
+                const int32_t y = sy + (k >> 1);
+                if (x < x0 || x > x1 || y < y0 || y > y1)
+                    continue;
+                const uint32_t index = markAt(x, y);
+                if (index == 0)
+                    continue;
+                const COLORREF c = colour.GetPixel(x, y);
+                YChar mark;
+                uint32_t textColour = 0;
+                chart_.markTable->GetMark(static_cast<int32_t>(index), c, mark, textColour);
+                dc.SetTextColor(fill ? textColour : RGB(0, 0, 0));
+                const int32_t l = unitX(x);
+                const int32_t t = unitY(y);
+                const YRect cell(l, t, l + (whole ? 2 : 1) * uw - 1, t + (whole ? 2 : 1) * uh - 1);
+                const int32_t inset = std::max(1, cell.GetWidth() / 10);
+                if (mark.tag == kYwTagMark)
+                    YwDrawGlyph(dc, cell.left + inset, cell.top + inset, cell.right - inset, cell.bottom - inset,
+                                static_cast<uint16_t>(mark.code | 0x2000), 0);
+                else if (mark.code != 32)
+                    YwDrawMarkText(dc, mark, cell);
+            }
+        }
+    }
+    dc.SetTextColor(RGB(0, 0, 0));
+}
+
+void YPrintDOZ::DrawMesh(YDC& dc, int32_t left, int32_t top, int32_t x0, int32_t x1, int32_t y0, int32_t y1)
+{
+    if (!HasOption(kYwPrintMesh))
+        return;
+    const bool beads = chart_.info && chart_.info->fb2.IsBeadChart();
+    if (beads && chart_.info->fb2.ruler != 0)
+        return;
+    const int32_t uw = pages_.unitWidth;
+    const int32_t uh = pages_.unitHeight;
+    const int32_t right = left + (x1 - x0 + 1) * uw;
+    const int32_t bottom = top + (y1 - y0 + 1) * uh;
+    const int32_t firstX = (x0 + 1) / 2;
+    const int32_t lastX = (x1 + 1) / 2;
+    const int32_t firstY = (y0 + 1) / 2;
+    const int32_t lastY = (y1 + 1) / 2;
+    for (int32_t pass = 0; pass < 2; pass++) {
+        YPen pen(pass ? kTenthColour : kMeshColour, pass ? 20 : 1);
+        dc.SelectObject(&pen);
+        for (int32_t s = firstX; s <= lastX; s++) {
+            if ((s % 10 == 0) != (pass == 1))
+                continue;
+            const int32_t x = left + (2 * s - x0) * uw;
+            dc.DrawLine(x, top, x, bottom);
+        }
+        for (int32_t s = firstY; s <= lastY; s++) {
+            if ((s % 10 == 0) != (pass == 1))
+                continue;
+            const int32_t y = top + (2 * s - y0) * uh;
+            dc.DrawLine(left, y, right, y);
+        }
+        dc.RestoreObjects();
+    }
+}
+
+void YPrintDOZ::DrawLines(YDC& dc, int32_t left, int32_t top, int32_t x0, int32_t x1, int32_t y0, int32_t y1)
+{
+    if (!chart_.lines || chart_.lines->GetCount() == 0)
+        return;
+    const int32_t right = left + (x1 - x0 + 1) * pages_.unitWidth - 1;
+    const int32_t bottom = top + (y1 - y0 + 1) * pages_.unitHeight - 1;
+    YClipRegion clip(&dc);
+    clip.Set(std::max(left, printable_.left), std::max(top, printable_.top), std::min(right, printable_.right),
+             std::min(bottom, printable_.bottom));
+    YViewMapping m;
+    m.rect1 = YRect(x0, y0, left, top);
+    m.d1 = pages_.unitWidth;
+    m.d2 = pages_.unitHeight;
+    m.d3 = 1.0 / kYwShapeUnitsPerPixel;
+    m.d4 = std::max(1.0, pages_.unitWidth * 0.3);
+    m.d5 = 1.0e9;  // automatic pens stay one pen factor wide
+    m.rect2 = YRect(left, top, right, bottom);
+    chart_.lines->Draw(dc, m);
+    dc.RestoreObjects();
+    clip.Clear();
+    YClipRegion page(&dc);
+    page.Set(printable_.left, printable_.top, printable_.right, printable_.bottom);
+}
+
+void YPrintDOZ::DrawNumbers(YDC& dc, int32_t left, int32_t top, int32_t x0, int32_t x1, int32_t y0, int32_t y1)
+{
+    const int32_t uw = pages_.unitWidth;
+    const int32_t uh = pages_.unitHeight;
+    const int32_t right = left + (x1 - x0 + 1) * uw;
+    const int32_t bottom = top + (y1 - y0 + 1) * uh;
+    YPen frame(RGB(0, 0, 0), 1);
+    dc.SelectObject(&frame);
+    auto number = [&](int32_t n, int32_t cx, int32_t cy) {
+        YStr text;
+        AddInt(text, n);
+        YPrintText t;
+        t.text = text;
+        t.size = 40;
+        const int32_t w = PutText(dc, t, false);
+        dc.DrawRectOutline(cx - w / 2 - 20, cy - kNumberBox / 2, cx + w / 2 + 20, cy + kNumberBox / 2);
+        t.x = cx - w / 2;
+        t.y = cy + FontHeight(40) / 3;
+        PutText(dc, t, true);
+    };
+    const int32_t firstS = x0 / 2 + 1;
+    const int32_t lastS = (x1 + 1) / 2;
+    for (int32_t s = firstS; s <= lastS; s++) {
+        if (s != 1 && s % 10 != 0 && s != firstS && s != lastS)
+            continue;
+        const int32_t cx = left + (2 * s - 1 - x0) * uw;
+        number(s, cx, top - kNumberBox / 2 - 20);
+        number(s, cx, bottom + kNumberBox / 2 + 20);
+    }
+    const int32_t firstR = y0 / 2 + 1;
+    const int32_t lastR = (y1 + 1) / 2;
+    for (int32_t s = firstR; s <= lastR; s++) {
+        if (s != 1 && s % 10 != 0 && s != firstR && s != lastR)
+            continue;
+        const int32_t cy = top + (2 * s - 1 - y0) * uh;
+        number(s, left - 350, cy);
+        number(s, right + 350, cy);
+    }
+    dc.RestoreObjects();
+}
+
+int32_t YPrintDOZ::DrawInformation(YDC& dc, int32_t top, int32_t left)
+{
+    const YPrintDOZPages& p = pages_;
+    const YChartInfo* info = chart_.info;
+    const bool beads = info && info->fb2.IsBeadChart();
+    const bool ja = Japanese();
+    YStr count = beads ? Say(L"\u30AB\u30A6\u30F3\u30C8:", "Count:") : Say(L"\u30B9\u30C6\u30C3\u30C1\u30AB\u30A6\u30F3\u30C8:", "Stitch Count:");
+    AddInt(count, p.stitchesAcross);
+    Add(count, beads && ja ? Say(L"\u76EE ", "") : YStr("w "));
+    Add(count, "x");
+    Add(count, " ");
+    AddInt(count, p.stitchesDown);
+    Add(count, beads && ja ? Say(L"\u6BB5", "") : YStr("h"));
+
+    YStr size = Say(L"\u51FA\u6765\u4E0A\u304C\u308A\u30B5\u30A4\u30BA:", "Finished Size:");
+    AddFixed(size, "%3.2f", p.finishedWidth);
+    Add(size, " cm ");
+    Add(size, "x");
+    Add(size, " ");
+    AddFixed(size, "%3.2f", p.finishedHeight);
+    Add(size, " cm");
+    Add(size, " (");
+    const double h = info ? info->fb2.hCount : 0.0;
+    const double v = info ? info->fb2.vCount : 0.0;
+    if (info && v != 0.0 && v != h) {
+        Add(size, L"\u6A2A:", "W:");
+        AddFixed(size, "%2.2f", h);
+        Add(size, " ");
+        Add(size, L"\u7E26:", "H:");
+        AddFixed(size, "%2.2f", v);
+    } else {
+        AddFixed(size, "%2.2f", h);
+    }
+    if (info && info->header.countUnit == 1)
+        Add(size, " ct./inch)");
+    else
+        Add(size, L" \u76EE/cm)", " linen thread/cm)");
+
+    YStr total = Say(L"\u5168 ", "Total ");
+    AddInt(total, p.colourCount);
+    Add(total, L" \u8272", " Colors");
+
+    YStr cloth = Say(L"\u5E03\u306E\u7A2E\u985E:", "Cloth:");
+    if (info && info->clothName.Length() > 0)
+        Add(cloth, info->clothName);
+    else if (info && info->fb2.clothKind == 0)
+        Add(cloth, L"\u30EA\u30CD\u30F3", "Linen");
+    else if (info && info->fb2.clothKind == 1)
+        Add(cloth, L"\u30A2\u30A4\u30FC\u30C0", "Aida");
+    Add(cloth, "     ");
+    Add(cloth, L"\u5E03\u306E\u8272:", "Cloth's Color:");
+    if (chart_.clothColourName.Length() > 0) {
+        Add(cloth, chart_.clothColourName);
+    } else if (info) {
+        YStr name;
+        COLORREF c = 0;
+        if (YwGetClothColor(info->fb2.clothIndex, name, c))
+            Add(cloth, name);
+    }
+
+    int32_t y = top;
+    if (p.placement == kYwTableBelow) {
+        const int32_t centre = CenterX(0);
+        YStr first = count;
+        Add(first, " // ");
+        Add(first, size);
+        YStr second = total;
+        Add(second, " // ");
+        Add(second, cloth);
+        y += kInfoPitch;
+        PutCentred(dc, first, 90, false, centre, y);
+        y += kInfoPitch;
+        PutCentred(dc, second, 90, false, centre, y);
+        return y;
+    }
+    for (const YStr* line : {&count, &size, &total, &cloth}) {
+        y += kInfoPitch;
+        YPrintText t;
+        t.text = *line;
+        t.size = 90;
+        const int32_t w = PutText(dc, t, false);
+        // Kept on the paper however long the line.
+        t.x = std::max(printable_.left, std::min(left, printable_.right - w));
+        t.y = y;
+        PutText(dc, t, true);
+    }
+    return y;
+}
+
+int32_t YPrintDOZ::DrawTable(YDC& dc, int32_t part, int32_t top, int32_t blockLeft)
+{
+    (void)blockLeft;
+    const YPrintDOZPages& p = pages_;
+    const int32_t pageW = page_.GetWidth();
+    const int32_t block = std::max(kTableMinBlock, p.tableColumns * kTableColumnWidth + kTableExtra);
+    const int32_t infoLeft = pageW - block;
+    int32_t y = top;
+    if (part == 0)
+        y = DrawInformation(dc, top, infoLeft);
+    int32_t tableLeft = CenterX(p.tableColumns * kTableColumnWidth);
+    if (p.placement == kYwTableBeside)
+        tableLeft = infoLeft;
+    else if (p.placement == kYwTableBelow)
+        tableLeft = CenterX(kTableColumnWidth);
+    tableLeft = std::max(tableLeft, printable_.left);
+
+    YStr heading = Say(L"\u30AB\u30E9\u30FC\u30C6\u30FC\u30D6\u30EB", "Color Table");
+    YStr brand;
+    if (chart_.info && YwGetBrandName(chart_.info->fb2.brand, brand)) {
+        Add(heading, "  ");
+        Add(heading, brand);
+    }
+    y += p.placement == kYwTableBelow ? 500 : 800;
+    YPrintText t;
+    t.text = heading;
+    t.size = 90;
+    t.bold = true;
+    t.x = tableLeft;
+    t.y = y;
+    PutText(dc, t, true);
+    {
+        YPen rule(RGB(0, 0, 0), 10);
+        dc.SelectObject(&rule);
+        dc.DrawLine(tableLeft, y + 60, tableLeft + p.tableColumns * kTableColumnWidth - 200, y + 60);
+        dc.RestoreObjects();
+    }
+    const int32_t rowsTop = y + 200;
+    if (!chart_.table)
+        return rowsTop;
+    const std::vector<YStitch_ColTable_Item>& rows = *chart_.table;
+    const int32_t perColumn = std::max(1, p.rowsPerTableColumn);
+    const int64_t perPage = p.placement == kYwTableOwnPage ? int64_t(perColumn) * p.tableColumns
+                                                           : static_cast<int64_t>(rows.size());
+    const int64_t first = perPage * part;
+    const int64_t last = std::min<int64_t>(static_cast<int64_t>(rows.size()), first + perPage);
+    int32_t bottom = rowsTop;
+    for (int64_t r = first; r < last; r++) {
+        const int32_t k = static_cast<int32_t>(r - first);
+        const int32_t column = p.placement == kYwTableOwnPage ? k / perColumn : 0;
+        const int32_t row = p.placement == kYwTableOwnPage ? k % perColumn : k;
+        const int32_t x = tableLeft + column * kTableColumnWidth;
+        const int32_t ry = rowsTop + row * kRowPitch;
+        DrawTableRow(dc, rows[static_cast<size_t>(r)], x, ry);
+        bottom = std::max(bottom, ry + 400);
+    }
+    return bottom;
+}
+
+void YPrintDOZ::DrawTableRow(YDC& dc, const YStitch_ColTable_Item& row, int32_t x, int32_t y)
+{
+    const bool beads = chart_.info && chart_.info->fb2.IsBeadChart();
+    if (row.count < 0) {
+        YPrintText t;
+        if (row.kind == kYwStitchCross && beads)
+            t.text = YStr("Beads");
+        else if (row.kind >= 0 && row.kind < kYwStitchKinds)
+            t.text = YStr(kSectionNames[row.kind]);
+        t.size = 90;
+        t.bold = true;
+        t.x = x;
+        t.y = y + 350;
+        PutText(dc, t, true);
+        return;
+    }
+    const YRect swatch(x, y, x + 399, y + 399);
+    if (HasOption(kYwPrintFill)) {
+        YBrush brush(row.colour);
+        dc.FillRect(swatch, brush);
+    }
+    if (row.kind == kYwStitchCross) {
+        dc.SetTextColor(HasOption(kYwPrintFill) ? row.textColour : RGB(0, 0, 0));
+        if (row.mark.tag == kYwTagMark)
+            YwDrawGlyph(dc, swatch.left + 40, swatch.top + 40, swatch.right - 40, swatch.bottom - 40,
+                        static_cast<uint16_t>(row.mark.code | 0x2000), 0);
+        else if (row.mark.code != 32)
+            YwDrawMarkText(dc, row.mark, swatch);
+        dc.SetTextColor(RGB(0, 0, 0));
+    } else {
+        // A sample of the stitch in the thread colour.
+        YPen pen(row.colour, 40);
+        dc.SelectObject(&pen);
+        YShapePoints points;
+        const int32_t element = ElementOfKind(row.kind);
+        if (element && YwStitchElementPoints(points, element, 0) && points.GetCount() > 1) {
+            const YShape_Point_Type* pt = points.GetAt(1);
+            for (int32_t i = 1; i < points.GetCount(); i++)
+                dc.DrawLine(swatch.left + 60 + ToInt(pt[i - 1].x * 280), swatch.top + 60 + ToInt(pt[i - 1].y * 280),
+                            swatch.left + 60 + ToInt(pt[i].x * 280), swatch.top + 60 + ToInt(pt[i].y * 280));
+        } else {
+            dc.DrawLine(swatch.left + 60, swatch.bottom - 60, swatch.right - 60, swatch.top + 60);
+        }
+        dc.RestoreObjects();
+    }
+    {
+        YPen outline(RGB(0, 0, 0), 1);
+        dc.SelectObject(&outline);
+        dc.DrawRectOutline(swatch.left, swatch.top, swatch.right, swatch.bottom);
+        dc.RestoreObjects();
+    }
+    YPrintText t;
+    t.text = row.name;
+    t.size = 70;
+    t.x = x + 600;
+    t.y = y + 330;
+    const int32_t w = PutText(dc, t, true);
+    YStr count("(");
+    AddInt(count, row.count);
+    Add(count, " ct)");
+    t.text = count;
+    t.x = x + 600 + std::max(1300, w + 100);
+    PutText(dc, t, true);
+}
+
+void YPrintDOZ::DrawCommentLines(YDC& dc, int32_t first, int32_t count, int32_t left, int32_t top, int32_t bottom)
+{
+    (void)bottom;
+    YPrintText t;
+    t.text = Say(L"\u8AAC\u660E/\u30B3\u30E1\u30F3\u30C8", "Comment");
+    t.size = 90;
+    t.x = left;
+    t.y = top + 400;
+    const int32_t w = PutText(dc, t, true);
+    {
+        YPen rule(RGB(0, 0, 0), 10);
+        dc.SelectObject(&rule);
+        dc.DrawLine(left, top + 500, left + std::max(w, 3000), top + 500);
+        dc.RestoreObjects();
+    }
+    const int32_t n = static_cast<int32_t>(chart_.comment.size());
+    int32_t y = top + 500;
+    for (int32_t i = first; i < std::min(n, first + count); i++) {
+        y += kCommentPitch;
+        YPrintText line;
+        line.text = chart_.comment[static_cast<size_t>(i)];
+        line.size = 70;
+        line.x = left;
+        line.y = y;
+        PutText(dc, line, true);
+    }
+}
+
+void YPrintDOZ::DrawCommentPage(YDC& dc, int32_t index)
+{
+    const int32_t perPage = std::max(1, pages_.commentLinesPerPage);
+    DrawCommentLines(dc, index * perPage, perPage, printable_.left + 800, TitleBottom() + kContentGap - 500,
+                     printable_.bottom);
+}
+
+void YPrintDOZ::DrawBeadPage(YDC& dc, int32_t index)
+{
+    const int32_t top = TitleBottom() + 400;
+    YPrintText heading;
+    heading.text = Say(L"\u76EE\u6570\u8868", "Beads Procedure");
+    heading.size = 90;
+    heading.x = 2000;
+    heading.y = top;
+    PutText(dc, heading, true);
+    {
+        YPen rule(RGB(0, 0, 0), 10);
+        dc.SelectObject(&rule);
+        dc.DrawLine(2000, top + 100, page_.GetWidth() - 2000, top + 100);
+        dc.RestoreObjects();
+    }
+    const int32_t perPage = std::max(1, pages_.beadLinesPerPage);
+    const int32_t first = index * perPage;
+    const int32_t n = static_cast<int32_t>(beadLines_.size());
+    const int32_t last = std::min(n, first + perPage);
+    const int32_t blockLeft = 2000;
+    const int32_t blockRight = blockLeft + (pages_.beadColumns + 2) * kBeadItem;
+    YPen grey(RGB(0x80, 0x80, 0x80), 1);
+    int32_t y = top + 100;
+    for (int32_t i = first; i < last; i++) {
+        const int32_t rowTop = y;
+        y += kBeadPitch;
+        dc.SelectObject(&grey);
+        dc.DrawLine(blockLeft, y, blockRight, y);
+        dc.RestoreObjects();
+        // A line: the row head, then items, each ending in a line feed.
+        YStr piece;
+        int32_t item = 0;
+        YStrIter it(beadLines_[static_cast<size_t>(i)]);
+        for (bool more = it.ToFirst(); more; more = it.Next()) {
+            const YChar ch = it.GetChar();
+            if (!(ch.code == 10 && ch.tag == kYwTagBasic)) {
+                piece.AppendChar(ch.code, ch.tag);
+                continue;
+            }
+            const int32_t x = item > 0 ? blockLeft + (item + 1) * kBeadItem : blockLeft;
+            if (item > 0) {
+                YBrush bead(RGB(0xFF, 0xFF, 0xFF));
+                dc.SelectObject(&grey);
+                dc.SelectObject(&bead);
+                dc.DrawEllipse(YRect(x + 40, rowTop + 90, x + 200, rowTop + 250));
+                dc.RestoreObjects();
+            }
+            YPrintText t;
+            t.text = piece;
+            t.size = 60;
+            t.x = item > 0 ? x + 240 : x;
+            t.y = y - 70;
+            PutText(dc, t, true);
+            piece.Clear();
+            item++;
+        }
+    }
+}
