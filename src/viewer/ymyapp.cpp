@@ -61,3 +61,13 @@ void YMyApp::Init()
     }
     YwCloseSplash();
 }
+
+int32_t YMyApp::Run()
+{
+    // A close that came while the window was being built hid it before the loop ran, so
+    // no later close could end the loop: the program would stay without a window.
+    YWin0* main = YwGetMainWindow();
+    if (main && main->GetHandle() && !main->IsVisible())
+        _YwExit();
+    return YWinApp::Run();
+}

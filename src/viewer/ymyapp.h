@@ -15,6 +15,8 @@ public:
     ~YMyApp() override = default;
 
     void Init() override;
+    // The library's loop, unless the main window was closed while the start still ran.
+    int32_t Run() override;
 };
 
 // The version texts of the splash and the about box.

@@ -33,7 +33,7 @@ void YMyWin::SetMagnification(int32_t factor)
 void YMyWin::ResetChartInfo(int16_t cellUnit, int32_t sizeX, int32_t sizeY)
 {
     YChartInfo& info = stitch_.info;
-    info.SetDefaults(YwGetUILanguage() == YW_UI_JAPANESE ? kYwPaperA4 : kYwPaperLetter);
+    info.SetDefaults(YwGetUILanguage() == YW_UI_JAPANESE ? kYwChartPaperA4 : kYwChartPaperLetter);
     info.header.cellUnit = static_cast<uint16_t>(cellUnit);
     info.header.sizeX = sizeX;
     info.header.sizeY = sizeY;

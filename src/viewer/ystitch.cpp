@@ -5,7 +5,7 @@
 
 YStitch::YStitch() : markUndo(&markTable)
 {
-    info.SetDefaults(kYwPaperLetter);
+    info.SetDefaults(kYwChartPaperLetter);
     SetUnitSize(kCellUnit);
     SetRestoreFill(true);
 }

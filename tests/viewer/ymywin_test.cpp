@@ -60,6 +60,18 @@ TEST_F(YMyWinTest, AFreshStartShowsNoChartWithTheStartSettings)
     EXPECT_EQ(Utf8(w->GetFoldButton().GetHelpText()), "Expand/fold the palette");
     EXPECT_GT(w->GetStitch().texture.Width(), 0);
     EXPECT_EQ(YwGetSplash(), nullptr);
+    // Without recent files the File menu ends with its "Application" group.
+    for (uint16_t id : {kYwCmdRecentSeparator, kYwCmdRecentCaption, kYwCmdRecentFirst, kYwCmdRecentLast}) {
+        const YMenuItemData* item = w->GetMenu().FindItem(0, id);
+        ASSERT_NE(item, nullptr) << id;
+        EXPECT_TRUE(item->flags & kYwMenuHidden) << id;
+    }
+    // The empty chart view paints its margin.
+    const YTestViewer::ViewImage view = viewer.ViewDump();
+    ASSERT_GT(view.width, 0);
+    ASSERT_GT(view.height, 0);
+    EXPECT_EQ(view.Pixel(view.width / 2, view.height / 2), w->GetStitch().GetMarginColour());
+    viewer.SaveViewOnFailure("fresh-start");
     EXPECT_EQ(viewer.Finish(), 0);
     EXPECT_TRUE(viewer.Boxes().Boxes().empty());
 }
@@ -303,6 +315,13 @@ TEST_F(YMyWinTest, MenuCommandsRunAsAClickRunsThem)
     EXPECT_TRUE(viewer.MenuCommand(kYwCmdExit));
     EXPECT_FALSE(w->IsVisible());
     EXPECT_EQ(viewer.Finish(), 0);
+}
+
+TEST_F(YMyWinTest, AWindowClosedBeforeTheLoopRunsEndsTheRun)
+{
+    Start();
+    SendMessageW(w->GetHandle(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(viewer.Finish(false), 0);
 }
 
 TEST_F(YMyWinTest, ToolbarButtonsCarryTheirTipsAndTheMagnificationsAreOneGroup)

@@ -153,14 +153,15 @@ public:
         }
         return nullptr;
     }
-    // Ends the loop (the program's own end, or a quit when it has not ended), runs the
-    // remaining steps and answers the exit code.
-    int32_t Finish()
+    // Ends the loop (the program's own end, or a quit when it has not ended; with endLoop
+    // false only the program's own), runs the remaining steps and answers the exit code.
+    int32_t Finish(bool endLoop = true)
     {
         if (!app_)
             return -1;
         YwSetAppRunning();
-        _YwExit();
+        if (endLoop)
+            _YwExit();
         const int32_t code = app_->Run();
         app_->AfterRun();
         if (YwExitHookFn hook = YwGetExitHook())
