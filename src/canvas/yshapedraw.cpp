@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "base/yutil.h"
 #include "canvas/ysplinecurve.h"
@@ -50,6 +51,12 @@ bool VisibleArea(const YDC& dc, Area* out)
         box = RECT{std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y),
                    std::max(corners[0].x, corners[1].x), std::max(corners[0].y, corners[1].y)};
     }
+    // A mapping whose y axis grows upwards (a printer page, the print preview) reports the
+    // box with its top below its bottom.
+    if (box.left > box.right)
+        std::swap(box.left, box.right);
+    if (box.top > box.bottom)
+        std::swap(box.top, box.bottom);
     const YPoint origin = dc.GetOrigin();
     out->left = static_cast<double>(box.left) + origin.x;
     out->right = static_cast<double>(box.right) + origin.x;

@@ -357,6 +357,7 @@ bool YPrintDOZ::DrawPageOn(YDC& target, int32_t n)
     {
         YClipRegion clip(dc);
         clip.Set(printable_.left, printable_.top, printable_.right, printable_.bottom);
+        pageClip_ = &clip;
         if (hasChart_ && chart_.colour && !chart_.colour->IsEmpty() && n >= 1 && n <= pages_.pageCount) {
             DrawTitle(*dc);
             if (n == pages_.finishedImagePage)
@@ -372,6 +373,7 @@ bool YPrintDOZ::DrawPageOn(YDC& target, int32_t n)
                 DrawBeadPage(*dc, n - pages_.firstBeadPage);
         }
         dc->RestoreObjects();
+        pageClip_ = nullptr;
     }
     drawing_ = false;
     if (afterPage_)
@@ -631,7 +633,7 @@ void YPrintDOZ::DrawLines(YDC& dc, int32_t left, int32_t top, int32_t x0, int32_
         return;
     const int32_t right = left + (x1 - x0 + 1) * pages_.unitWidth - 1;
     const int32_t bottom = top + (y1 - y0 + 1) * pages_.unitHeight - 1;
-    YClipRegion clip(&dc);
+    YClipRegion& clip = *pageClip_;
     clip.Set(std::max(left, printable_.left), std::max(top, printable_.top), std::min(right, printable_.right),
              std::min(bottom, printable_.bottom));
     YViewMapping m;
@@ -644,9 +646,8 @@ void YPrintDOZ::DrawLines(YDC& dc, int32_t left, int32_t top, int32_t x0, int32_
     m.rect2 = YRect(left, top, right, bottom);
     chart_.lines->Draw(dc, m);
     dc.RestoreObjects();
-    clip.Clear();
-    YClipRegion page(&dc);
-    page.Set(printable_.left, printable_.top, printable_.right, printable_.bottom);
+    // Back to the page's own clip.
+    clip.Set(printable_.left, printable_.top, printable_.right, printable_.bottom);
 }
 
 void YPrintDOZ::DrawNumbers(YDC& dc, int32_t left, int32_t top, int32_t x0, int32_t x1, int32_t y0, int32_t y1)

@@ -24,6 +24,7 @@
 #include "viewer/ystitchcount.h"
 #include "win/yprintjob.h"
 
+class YClipRegion;
 class YShapeSet;
 class YStitch_MarkTable;
 
@@ -184,6 +185,7 @@ private:
     YRect printable_;  // of the last preparation, page coordinates
     YRect page_;
     bool drawing_ = false;
+    YClipRegion* pageClip_ = nullptr;  // the drawn page's, while it is drawn
     std::function<void()> afterPage_;
     std::function<void()> pump_;
 };

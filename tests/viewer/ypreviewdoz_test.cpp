@@ -1,0 +1,295 @@
+// The chart preview: its options as the user sets them (clicks on the boxes, the mesh-size
+// bar), what they write under "[Print]", what the body prints with them, the preview's
+// opening from a chart's remembered options and its closing report. Printers are stood in
+// for by "none", so the pages lie out on the stored paper.
+#include "viewer/ypreviewdoz.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "base/yinifile.h"
+#include "base/ylog.h"
+#include "base/ystrconv.h"
+#include "gdi/ybitmap.h"
+#include "gdi/ygdisystem.h"
+#include "widgets/ymsgbox_testing.h"
+#include "widgets/ywidget_testing.h"
+#include "yprintdoz_testing.h"
+
+namespace {
+
+int32_t NoProfileDevice(char* buffer, int32_t size)
+{
+    (void)buffer;
+    (void)size;
+    return 0;
+}
+
+BOOL NoPrinters(DWORD flags, DWORD level, BYTE* buffer, DWORD size, DWORD* needed, DWORD* returned)
+{
+    (void)flags;
+    (void)level;
+    (void)buffer;
+    (void)size;
+    *needed = 0;
+    *returned = 0;
+    return TRUE;
+}
+
+std::string Text(const YStr& s) { return YTestText(s); }
+
+std::string Stored(const char* key)
+{
+    YStr value;
+    YwIniRead("[Print]", key, value, "-");
+    return Text(value);
+}
+
+constexpr uint16_t kPreviewId = 209;
+
+}  // namespace
+
+class YPreviewDOZTest : public YWidgetTest {
+protected:
+    void SetUp() override
+    {
+        language_ = YwGetUILanguage();
+        YwSetUILanguage(2);
+        profile_ = YwSetProfileDeviceFn(NoProfileDevice);
+        enum_ = YwSetEnumPrintersFn(NoPrinters);
+        folder_ = "YwTestChartPreview" + std::to_string(GetCurrentProcessId());
+        ASSERT_TRUE(YwInitAppPaths(YStr(folder_.c_str())));
+        YwEnsurePatternBrushes();
+        YWidgetTest::SetUp();
+    }
+    void TearDown() override
+    {
+        form.Destroy();
+        Pump();
+        body.reset();
+        chart.reset();
+        YWidgetTest::TearDown();
+        if (const YAppPaths* paths = YwGetAppPaths()) {
+            DeleteFileW(YwStrToWString(paths->userIni).c_str());
+            RemoveDirectoryW(YwStrToWString(paths->userFolder).c_str());
+        }
+        YwSetProfileDeviceFn(profile_);
+        YwSetEnumPrintersFn(enum_);
+        YwSetUILanguage(language_);
+    }
+
+    // The print command's preview over the owner for a chart of across x down stitches.
+    void Open(int32_t across = 140, int32_t down = 100, bool beads = false)
+    {
+        if (!chart) {
+            chart.reset(new YTestPrintChart(across, down));
+            chart->info.header.countUnit = 1;
+            chart->info.header.threads = 1;
+            chart->info.fb2.hCount = 14.0f;
+            if (beads)
+                chart->info.fb2.chartType = 0x10;
+            body.reset(new YPrintDOZ);
+            body->SetChart(&chart->chart);
+        }
+        ASSERT_TRUE(YwOpenChartPreview(form, &owner, kPreviewId, *body, chart->info.fb2, beads));
+        Pump();
+    }
+    YPreviewDOZ& P() { return *form.GetWindow(); }
+    // A click on a box as the user gives it: the box toggles and reports to the preview.
+    void Toggle(YCheckBox& box)
+    {
+        const YRect r = box.GetInnerRect();
+        Click(box, r.left + 6, r.GetHeight() / 2);
+        Pump();
+    }
+
+    std::unique_ptr<YTestPrintChart> chart;
+    std::unique_ptr<YPrintDOZ> body;
+    YForm<YPreviewDOZ> form;
+
+private:
+    int32_t language_ = 0;
+    YwProfileDeviceFn profile_ = nullptr;
+    YwEnumPrintersFn enum_ = nullptr;
+    std::string folder_;
+};
+
+TEST_F(YPreviewDOZTest, WithoutStoredOptionsFillIsOffMeshAndMarksOn)
+{
+    Open();
+    EXPECT_EQ(body->GetOptions() & (kYwPrintFill | kYwPrintMesh | kYwPrintMarks | kYwPrintBeadsTable |
+                                    kYwPrintFinishedImage),
+              kYwPrintMesh | kYwPrintMarks);
+    EXPECT_EQ(Text(P().GetJob().docName), "Tavlin");
+    // No beads: no "Beads Table" box, and the user's stored choice is left alone.
+    EXPECT_EQ(P().BeadsTableBox().GetHandle(), nullptr);
+    EXPECT_EQ(Stored("BeadsTable"), "-");
+    EXPECT_EQ(Text(P().GetMeshText()), "2.60");
+    EXPECT_EQ(P().MeshScroll().GetPos(), 26);
+    EXPECT_EQ(body->GetMeshSize(), 130.0);
+}
+
+TEST_F(YPreviewDOZTest, TogglesWriteTheirKeysAtOnceAndReachTheBody)
+{
+    Open();
+    const struct {
+        YCheckBox& (YPreviewDOZ::*box)();
+        uint16_t bit;
+        const char* key;
+    } cases[] = {{&YPreviewDOZ::FillBox, kYwPrintFill, "Fill"},
+                 {&YPreviewDOZ::MeshBox, kYwPrintMesh, "Mesh"},
+                 {&YPreviewDOZ::MarkBox, kYwPrintMarks, "Mark"},
+                 {&YPreviewDOZ::FinishedImageBox, kYwPrintFinishedImage, "FinishedImage"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const bool before = body->HasOption(c.bit);
+        Toggle((P().*c.box)());
+        EXPECT_EQ(body->HasOption(c.bit), !before);
+        EXPECT_EQ(Stored(c.key), before ? "0" : "1");
+        Toggle((P().*c.box)());
+        EXPECT_EQ(body->HasOption(c.bit), before);
+        EXPECT_EQ(Stored(c.key), before ? "1" : "0");
+    }
+    // Stored choices come back in the next preview.
+    Toggle(P().FillBox());
+    Toggle(P().MeshBox());
+    YwCloseChartPreview(form, chart->info.fb2);
+    Open();
+    EXPECT_TRUE(P().FillBox().Text().IsChecked());
+    EXPECT_FALSE(P().MeshBox().Text().IsChecked());
+    EXPECT_TRUE(body->HasOption(kYwPrintFill));
+    EXPECT_FALSE(body->HasOption(kYwPrintMesh));
+}
+
+TEST_F(YPreviewDOZTest, MeshSizeFromTheBarAndFromTheChartsRealSize)
+{
+    Open();
+    P().MeshScroll().SetPos(13, true);
+    Pump();
+    EXPECT_EQ(Text(P().GetMeshText()), "1.30");
+    EXPECT_EQ(body->GetMeshSize(), 65.0);
+    // 140 stitches at 14 a inch over one thread: 25.40 cm, 1.81 mm a stitch.
+    P().SendCommand(&P(), YPreviewDOZ::kIdRealSize, 1);
+    EXPECT_EQ(Text(P().GetMeshText()), "1.81");
+    EXPECT_EQ(P().MeshScroll().GetPos(), 18);
+    EXPECT_NEAR(body->GetMeshSize(), 25.4 * 10 / 140 * 50, 1e-9);
+    // A tiny count asks for cells larger than the bar goes: held at 30 mm.
+    chart->info.fb2.hCount = 0.05f;
+    P().Rebuild();
+    P().SendCommand(&P(), YPreviewDOZ::kIdRealSize, 1);
+    EXPECT_EQ(Text(P().GetMeshText()), "30.00");
+    EXPECT_EQ(P().MeshScroll().GetPos(), 300);
+    EXPECT_EQ(body->GetMeshSize(), 1500.0);
+}
+
+TEST_F(YPreviewDOZTest, TableFinishedImageAndBeadOptionsChangeThePageCount)
+{
+    YDIB picture;
+    ASSERT_TRUE(picture.Create(40, 30, 24));
+    chart.reset(new YTestPrintChart(10, 70));
+    chart->info.fb2.chartType = 0x10;
+    chart->chart.finishedImage = &picture;
+    body.reset(new YPrintDOZ);
+    body->SetChart(&chart->chart);
+    Open(10, 70, true);
+    ASSERT_NE(P().BeadsTableBox().GetHandle(), nullptr);
+    const int32_t base = P().GetJob().pageCount;
+    EXPECT_EQ(base, 1);
+    Toggle(P().SeparateBox());
+    EXPECT_EQ(P().GetJob().pageCount, base + 1);
+    Toggle(P().FinishedImageBox());
+    EXPECT_EQ(P().GetJob().pageCount, base + 2);
+    Toggle(P().BeadsTableBox());
+    EXPECT_EQ(Stored("BeadsTable"), "1");
+    EXPECT_EQ(P().GetJob().pageCount, base + 3);
+    EXPECT_EQ(Text(P().GetPageText()), "1/4");
+}
+
+TEST_F(YPreviewDOZTest, ClosingReportsOnceAndRemembersForTheNextOpening)
+{
+    Open();
+    P().MeshScroll().SetPos(50, true);
+    Pump();
+    Toggle(P().SeparateBox());
+    P().SelectPaperEntry(4);  // A4 landscape
+    const uint32_t paper = P().GetPaperCode();
+    owner.commands.clear();
+    P().SendCommand(&P(), YPreview::kIdBack, 1);
+    Pump();
+    EXPECT_EQ(owner.commands, std::vector<std::string>{Cmd(kPreviewId, 1)});
+    YwCloseChartPreview(form, chart->info.fb2);
+    EXPECT_EQ(form.GetWindow(), nullptr);
+    EXPECT_EQ(chart->info.fb2.mesh, 50);
+    EXPECT_EQ(chart->info.fb2.paper, static_cast<int32_t>(paper));
+    EXPECT_EQ(chart->info.fb2.separate, 1u);
+    Open();
+    EXPECT_EQ(Text(P().GetMeshText()), "5.00");
+    EXPECT_EQ(P().GetPaperCode(), paper);
+    EXPECT_TRUE(P().IsSeparateTable());
+    EXPECT_TRUE(body->HasOption(kYwPrintSeparateTable));
+    // The close box reports the same way.
+    owner.commands.clear();
+    SendMessageW(P().GetHandle(), WM_CLOSE, 0, 0);
+    Pump();
+    EXPECT_EQ(owner.commands, std::vector<std::string>{Cmd(kPreviewId, 1)});
+}
+
+TEST_F(YPreviewDOZTest, RememberedMeshSizesAndFinishedImageMagnification)
+{
+    const struct {
+        int32_t stored;
+        double mm;
+        const char* text;
+    } meshes[] = {{0, 2.6, "2.60"}, {5, 2.6, "2.60"}, {10, 1.0, "1.00"}, {26, 2.6, "2.60"}, {100, 10.0, "10.00"},
+                  {101, 2.6, "2.60"}};
+    for (const auto& m : meshes) {
+        EXPECT_DOUBLE_EQ(YwRememberedMeshSize(m.stored), m.mm) << m.stored;
+    }
+    chart.reset(new YTestPrintChart(20, 20));
+    body.reset(new YPrintDOZ);
+    body->SetChart(&chart->chart);
+    for (const auto& m : meshes) {
+        chart->info.fb2.mesh = m.stored;
+        Open();
+        EXPECT_EQ(Text(P().GetMeshText()), m.text) << m.stored;
+        form.Destroy();
+        Pump();
+    }
+    const struct {
+        int32_t w, h, magnification;
+    } images[] = {{150, 101, 8}, {201, 10, 4}, {151, 10, 6}, {100, 100, 10}, {10, 200, 6}};
+    for (const auto& i : images)
+        EXPECT_EQ(YwFinishedImageMagnification(i.w, i.h), i.magnification) << i.w << " x " << i.h;
+}
+
+TEST_F(YPreviewDOZTest, BackAndAPageStepArrivingMidPageActAfterIt)
+{
+    Open(140, 100);
+    ASSERT_EQ(P().GetJob().pageCount, 4);
+    // While page 1 is drawn a page step and "Back" arrive; each time rows let messages
+    // through, the page must still be there and the preview open.
+    std::vector<std::string> seen;
+    bool posted = false;
+    body->SetPumpHook([&]() {
+        if (!posted) {
+            posted = true;
+            P().PostCommand(&P(), YPreview::kIdPageStep, kYwSbPageForward);
+            P().PostCommand(&P(), YPreview::kIdBack, 1);
+        }
+        YwPumpMessages();
+        seen.push_back("page " + std::to_string(P().GetJob().page) + (P().IsVisible() ? " shown" : " hidden"));
+    });
+    owner.commands.clear();
+    P().ShowPageNumber(1);
+    ASSERT_FALSE(seen.empty());
+    for (const std::string& s : seen)
+        EXPECT_EQ(s, "page 1 shown");
+    EXPECT_TRUE(owner.commands.empty());
+    body->SetPumpHook(nullptr);
+    Pump();
+    EXPECT_EQ(P().GetJob().page, 2);
+    EXPECT_FALSE(P().IsVisible());
+    EXPECT_EQ(owner.commands, std::vector<std::string>{Cmd(kPreviewId, 1)});
+}
