@@ -11,10 +11,16 @@
 #include "gdi/yrichtext.h"
 #include "gdi/ytextstyle.h"
 #include "widgets/ybutton.h"
+#include "widgets/yledit.h"
 #include "widgets/yscrollbar.h"
 #include "widgets/yspecfields.h"
+#include "widgets/yspinedit.h"
 
 namespace {
+
+// An EDIT field's top above the anchor line: a one-row field (23 pixels) centred on the
+// band a button spans around the line.
+constexpr int32_t kEditAboveLine = 15;
 
 // ---- Numbers of form texts ----
 // Leading blanks, a sign, then decimal digits up to anything else; a number too large for
@@ -95,18 +101,29 @@ struct EditSpec {
     double maximum = 0;
 };
 
-// The field of an EDIT item: a spin edit for kind "S", a line edit (input kind 2 for number
-// type "I", 4 for "R", else 0) for any other. Spin edits and line edits are made here as
-// the library gains them; until then an EDIT item takes its room and creates nothing, as a
-// control that cannot be allocated does.
+// The field of an EDIT item: a spin edit for kind "S" (input kind 4 for number type "R",
+// else 2; step 1), a line edit (input kind 2 for number type "I", 4 for "R", else 0)
+// starting empty for any other. The field sits across the anchor line as the buttons do.
+// Null when the control cannot be allocated.
 YWidget* CreateEditField(const EditSpec& spec, YWin* parent, uint16_t id, YPoint at, int32_t width)
 {
-    (void)spec;
-    (void)parent;
-    (void)id;
-    (void)at;
-    (void)width;
-    return nullptr;
+    const YPoint topLeft(at.x, at.y - kEditAboveLine);
+    const bool real = Is(spec.numberType, "R");
+    if (Is(spec.kind, "S")) {
+        auto* spin = new (std::nothrow) YSpinEdit;
+        if (!spin)
+            return nullptr;
+        spin->Setup(real ? YLEdit::kInputDecimal : YLEdit::kInputInteger, spec.value, spec.minimum, spec.maximum, 1.0);
+        spin->Create(parent, id, topLeft, width);
+        return spin;
+    }
+    auto* edit = new (std::nothrow) YLEdit;
+    if (!edit)
+        return nullptr;
+    edit->SetEditKind(real ? YLEdit::kInputDecimal
+                           : Is(spec.numberType, "I") ? YLEdit::kInputInteger : YLEdit::kInputAny);
+    edit->CreateInRect(parent, id, topLeft.x, width, topLeft.y);
+    return edit;
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 #include "gdi/yrichtext.h"
 #include "gdi/ytextstyle.h"
 #include "widgets/ybutton.h"
+#include "widgets/yledit.h"
+#include "widgets/ysedit_testing.h"
+#include "widgets/yspinedit.h"
 #include "widgets/ymsgbox_testing.h"
 #include "widgets/yscrollbar.h"
 #include "widgets/ywidget_testing.h"
@@ -294,6 +297,44 @@ TEST_F(DialogFormTest, OptionsFormLaysOutInBothLanguages)
     }
 }
 
+// EDIT items: kind "S" a spin edit, any other kind a line edit, each 10 wider than the
+// item's width, across the anchor line.
+TEST_F(DialogFormTest, EditItemsMakeSpinEditsAndLineEdits)
+{
+    form.Parse("EDIT`S,R,1.5,0,10`106`60;EDIT`S,I,3,-2,5`107`40;@BR;EDIT`L,I`108`40;EDIT`L,R`109`40;"
+               "EDIT`L`110`40;");
+    ASSERT_EQ(5, form.GetControls().GetCount());
+
+    auto* real = dynamic_cast<YSpinEdit*>(form.FindControl(106));
+    ASSERT_NE(nullptr, real);
+    EXPECT_EQ(YRect(20, 40, 89, 40 + real->GetWindowSize().y - 1), real->GetRectInParent());
+    EXPECT_EQ("1.5", YEditText(real->GetCaption()));
+    EXPECT_EQ(YLEdit::kInputDecimal, real->GetField().GetInputKind());
+    EXPECT_EQ(0.0, real->GetMinimum());
+    EXPECT_EQ(10.0, real->GetMaximum());
+    EXPECT_EQ(1.0, real->GetStep());
+    auto* whole = dynamic_cast<YSpinEdit*>(form.FindControl(107));
+    ASSERT_NE(nullptr, whole);
+    EXPECT_EQ(100, whole->GetRectInParent().left);
+    EXPECT_EQ(YLEdit::kInputInteger, whole->GetField().GetInputKind());
+    EXPECT_EQ(-2.0, whole->GetMinimum());
+
+    const struct {
+        uint16_t id;
+        uint32_t inputKind;
+        int32_t left;
+    } lines[] = {{108, YLEdit::kInputInteger, 20}, {109, YLEdit::kInputDecimal, 80}, {110, YLEdit::kInputAny, 140}};
+    for (const auto& l : lines) {
+        auto* edit = dynamic_cast<YLEdit*>(form.FindControl(l.id));
+        ASSERT_NE(nullptr, edit) << l.id;
+        EXPECT_EQ(l.inputKind, edit->GetInputKind()) << l.id;
+        const YRect r = edit->GetRectInParent();
+        EXPECT_EQ(YRect(l.left, 83 - 15, l.left + 49, r.bottom), r) << l.id;
+        EXPECT_GT(r.bottom, 83) << l.id;
+        EXPECT_EQ("", YEditText(edit->GetCaption())) << l.id;
+    }
+}
+
 // ---- The dialog ----
 
 const char kOptionsForm[] = "@TYPE`OK;@SETTAB`170;@TITLE`Options;@BODY;LABEL`File association:;BUTTON`Set`101;@BR;"
@@ -428,6 +469,29 @@ TEST_F(DialogBoxTest, OkIsEnabledOnlyWhileNoControlIsInvalid)
         EXPECT_EQ(!invalid, IsWindowEnabled(ok) != FALSE) << invalid;
     }
     EXPECT_EQ(std::vector<std::string>({Cmd(50, 7), Cmd(50, 7), Cmd(50, 7)}), dialog->commands);
+    Close();
+}
+
+TEST_F(DialogBoxTest, SpinEditOutsideItsBoundsDisablesOk)
+{
+    FormDialog* dialog = Open("EDIT`S,I,5,0,10`106`60");
+    ASSERT_NE(nullptr, dialog);
+    auto* spin = dynamic_cast<YSpinEdit*>(dialog->GetForm().FindControl(106));
+    ASSERT_NE(nullptr, spin);
+    HWND ok = dialog->GetButton(0)->GetHandle();
+    EXPECT_TRUE(IsWindowEnabled(ok));
+    spin->SetCaption("");
+    dialog->commands.clear();
+    for (char c : {'1', '1'})
+        Send(spin->GetField(), WM_CHAR, static_cast<WPARAM>(c), 1);
+    EXPECT_FALSE(IsWindowEnabled(ok));
+    Send(spin->GetField(), WM_KEYDOWN, VK_BACK, 1);
+    EXPECT_TRUE(IsWindowEnabled(ok));
+    std::vector<std::string> changes;
+    for (const std::string& c : dialog->commands)
+        if (c == Cmd(106, 2))
+            changes.push_back(c);
+    EXPECT_EQ(3u, changes.size());
     Close();
 }
 
