@@ -18,6 +18,7 @@
 
 #include "base/ygeometry.h"
 #include "base/ystr.h"
+#include "base/yundo.h"
 #include "canvas/yadib.h"
 #include "gdi/ydib.h"
 #include "gdi/ygdiobj.h"
@@ -124,7 +125,20 @@ public:
         kNotifyMenuOpened = 411,
         kNotifyModeChanged = 453,
         kNotifyWheel = 474,
+        // The image operations and undo.
+        kNotifyCopied = 407,         // a copy or cut put the selection on the clipboard
+        kNotifyUndoLabel = 430,      // a named step was recorded
+        kNotifyUndoPossible = 431,
+        kNotifyUndoExhausted = 432,
+        kNotifyRedoPossible = 451,
+        kNotifyRedoExhausted = 452,
+        kNotifyPasted = 454,
+        kNotifyLayerSelected = 471,
     };
+    // Undo flags.
+    enum : uint16_t { kUndoLink = 0x1, kUndoOn = 0x2 };
+    // Where a floating area came from (option flags 0x1C).
+    enum : uint16_t { kOriginCopied = 0x4, kOriginMoved = 0x8, kOriginPasted = 0xC };
     static constexpr uint32_t kAutoScrollTimerId = 21008;
     // Margins and strip of the frame styles.
     static constexpr int32_t kStripHeight = 20;
@@ -149,7 +163,15 @@ public:
     }
     virtual int32_t GetCurrentLayer() { return 0; }
     virtual void OnImageChanged() {}
-    virtual void Reserved115() {}
+    // Composes what lies over the image into it again for a changed image rectangle (the
+    // raster box's layers); the plain canvas has nothing to compose.
+    virtual void Reserved115(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+    {
+        (void)x1;
+        (void)y1;
+        (void)x2;
+        (void)y2;
+    }
     // The image drawing and undo act on.
     virtual YADIB* GetEditImage() { return GetImage(); }
     virtual YADIB* GetImage();
@@ -199,31 +221,96 @@ public:
         return true;
     }
 
-    // ---- What the image operations fill (they come with the canvas's undo) ----
+    // ---- Image operations and undo (ydbaseedit.cpp) ----
+    //
+    // Every change of the edit image can be recorded as a pair of records, one taken before
+    // it on the undo history and one after it on the redo history; records taken while the
+    // link flag is on form one step with the ones before. Recording needs view flag 0x1 and
+    // undo on (NewImage and AfterImageChange turn it on). The owner hears 431/432 and
+    // 451/452 as Undo and Redo become possible or run out, and 430 when a step is named.
 
-    // Turns the made selection into a floating area (copy: the image keeps its pixels);
-    // false leaves the selection as it is.
-    virtual bool LiftSelection(bool copy)
+    virtual void ClearImage();
+    virtual void FillImage(uint32_t value0, uint32_t value1, uint32_t value2);
+    virtual bool FillImageRecorded(uint32_t value0, uint32_t value1, uint32_t value2, bool redraw);
+    // False when read only.
+    virtual bool FillImageUndoable(COLORREF colour, bool redraw);
+    virtual bool ClearImageUndoable(bool redraw);
+    // Undo on, link off, both histories emptied, a new snapshot.
+    virtual void ResetUndo();
+    // Undo on, both histories emptied, no snapshot.
+    virtual void ClearUndo();
+    // A new image (background colour, undo reset, not modified); false when read only or
+    // when it cannot be made.
+    virtual bool NewImage(int32_t width, int32_t height, int32_t bits);
+    // Crops to a rectangle of cells, or to the selection when all four are 0; false when
+    // there is nothing to crop to.
+    virtual bool Crop(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    // Crops to a rectangle of pixels; dx and dy are for views that move their own content
+    // with the image (the line layer).
+    virtual bool CropRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t dx, int32_t dy);
+    virtual void RecordBeforeAll(bool inPlace);
+    virtual void RecordBeforeRect(int32_t left, int32_t top, int32_t right, int32_t bottom, bool inPlace);
+    virtual void RecordAfterAll(bool inPlace);
+    virtual void RecordAfterRect(int32_t left, int32_t top, int32_t right, int32_t bottom, bool inPlace);
+    // Undoes (redo false) or redoes one step; false when there was nothing to apply.
+    virtual bool ApplyHistory(bool redo);
+    virtual void RestoreRecord(YVarItem* record);
+    virtual void TakeSnapshot();
+    virtual void RecordBeforeFromSnapshotAll();
+    // A before-record of the snapshot's rectangle: for changes made before anyone recorded.
+    virtual void RecordBeforeFromSnapshot(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    // Always true; a floating area is dropped first.
+    virtual bool Undo();
+    virtual bool Redo();
+    virtual void BeginChange(bool link);
+    virtual void EndChange();
+    // The made selection or the floating area to the clipboard (the private format); false
+    // when there was nothing to copy or the format has no name.
+    virtual bool Copy(bool notify);
+    virtual bool Cut(bool notify);
+    // The private format's block becomes a floating area; false when there is none or it is
+    // refused.
+    virtual bool Paste();
+
+    void SetUndoLabel(const YStr& text);
+    const YStr& GetUndoLabel() const { return undoLabel_; }
+    // 430 when undo is on.
+    void NotifyLabel();
+    void SetUndoLink(bool on);
+    bool IsUndoOn() const { return (undoFlags_ & kUndoOn) != 0; }
+    // After the image was replaced from outside: not modified, refreshed, laid out (and the
+    // scroll area redone when asked), undo reset.
+    void AfterImageChange(bool redrawScrollArea);
+    // The Delete key: the selected area becomes the background; false when nothing was
+    // cleared (read only, not selecting, no selection).
+    bool ClearSelectionArea(bool record);
+    // Copies a rectangle of the edit image (all zero: the selection) into the floating area.
+    bool LiftSelection(const YRect& rect);
+    // Draws the floating area into the edit image at the selection, recorded when asked.
+    void StampFloatingArea(bool record);
+    // The selection's pixels become the background (recorded).
+    void CutOutSelection();
+    // The image (its rectangle from (0, 0)) becomes the floating area lying at rect; fill:
+    // the floating buffers start as the background; masked: the background colour becomes
+    // transparent when masked drawing is on.
+    bool PlaceFloatingArea(const YADIB& image, const YRect& rect, bool fill, bool masked);
+    // Frees the floating image and mask.
+    void FreeFloatingArea();
+    // The background values of the three planes (plane 0's is the background colour).
+    void SetPlaneBackgrounds(uint32_t second, uint32_t third)
     {
-        (void)copy;
-        return false;
+        background1_ = second;
+        background2_ = third;
     }
-    // Stamps a copy of the floating area into the image at its place.
-    virtual void StampFloating() {}
-    // Drops the floating area into the image and forgets it.
-    virtual void DropFloating() {}
-    virtual bool ClearSelectedArea() { return false; }
-    virtual bool Copy(bool notify)
-    {
-        (void)notify;
-        return false;
-    }
-    virtual bool Cut(bool notify)
-    {
-        (void)notify;
-        return false;
-    }
-    virtual bool Paste() { return false; }
+    // The clipboard format of the canvas's image blocks. It has no name unless one is set,
+    // and a canvas without one neither puts anything on the clipboard nor takes anything.
+    bool SetPrivateClipboardFormat(const YStr& name);
+    uint16_t GetPrivateClipboardFormat() const { return clipFormat_; }
+    const YUndoHistory& GetUndoHistory() const { return undo_; }
+    const YUndoHistory& GetRedoHistory() const { return redo_; }
+    const YADIB& GetSnapshot() const { return snapshot_; }
+    // 68 ('D') after an image paste.
+    uint16_t GetLastPasteKind() const { return pasteKind_; }
 
     // ---- Window functions ----
 
@@ -438,4 +525,26 @@ protected:
     YPoint origin_;
     YPoint corner_;
     bool holdCopy_ = false;  // Paint copies the whole buffer once at its end
+
+    // Undo and the image operations.
+    // Drops a floating area into the image, labelled by its origin (LeaveMode of mode 2).
+    void DropFloatingArea();
+    // Lifts the made selection as a drag starts (copy: the image keeps the pixels).
+    bool BeginFloatingDrag(bool copy);
+    // Sets the undo label by the floating area's origin and announces it.
+    void LabelByOrigin();
+
+    YUndoHistory undo_;
+    YUndoHistory redo_;
+    uint16_t undoFlags_ = 0;
+    YStr undoLabel_;
+    YADIB snapshot_;
+    uint32_t background1_ = 0;
+    uint32_t background2_ = 0;
+    YStr clipName_;
+    uint16_t clipFormat_ = 0;
+    uint16_t pasteCount_ = 0;
+    YPoint lastPaste_;   // where the last paste of a row was placed
+    YPoint pasteStep_;   // how far each further paste of the row moves on
+    uint16_t pasteKind_ = 0;
 };

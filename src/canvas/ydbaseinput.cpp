@@ -98,7 +98,7 @@ void YDBase::LeaveMode(int32_t mode)
     if (mode != kModeSelect)
         return;
     if (stateFlags_ & kStateFloatingPending) {
-        DropFloating();
+        DropFloatingArea();
         SetStateFlag(kStateFloatingPending, false);
     }
     const bool made = selState_ >= 2;
@@ -379,7 +379,7 @@ void YDBase::OnKeyDown(YKeyEvent event, bool* handled)
     if (!(viewFlags_ & kViewEditKeys))
         return;
     if (event.key == VK_DELETE) {
-        ClearSelectedArea();
+        ClearSelectionArea(true);
         *handled = true;
         return;
     }
@@ -612,18 +612,17 @@ void YDBase::SelectDrag(const YMouseEvent& event, int32_t mode)
         break;
     }
     case 2:
-        // Lifting the selection into a floating area needs the image operations.
-        if ((viewFlags_ & kViewImage) && LiftSelection(ctrlAlone)) {
-            SetStateFlag(kStateFloatingPending, true);
+        if ((viewFlags_ & kViewImage) && BeginFloatingDrag(ctrlAlone))
             selState_ = 3;
-        }
         break;
     case 4:
         if (ctrlAlone) {
             SetOptionFlag(kOptOriginMask, false);
             SetOptionFlag(0x4, true);
-            if (!(optionFlags_ & kOptDerivedFloating))
-                StampFloating();
+            if (!(optionFlags_ & kOptDerivedFloating)) {
+                StampFloatingArea(true);
+                LabelByOrigin();
+            }
         }
         SetStateFlag(kStateFloatingPending, true);
         selState_ = 5;
