@@ -178,7 +178,7 @@ private:
     gzFile gz_ = nullptr;  // owns fd_ once opened
 };
 
-GunzipStatus Gunzip(const YStr& outputPath, const YStr& gzipPath)
+GunzipStatus Gunzip(const YStr& outputPath, const YStr& gzipPath, int64_t maxBytes)
 {
     ScopedGzFile gz(gzipPath);
     if (!gz.Get())
@@ -195,11 +195,13 @@ GunzipStatus Gunzip(const YStr& outputPath, const YStr& gzipPath)
     if (!buffer)
         return GunzipStatus::kFailed;
     bool ok = true;
+    int64_t written = 0;
     for (;;) {
         const int n = gzread(gz.Get(), buffer.get(), kYwDocPackStep);
         if (n == 0)
             break;
-        if (n < 0 || !WriteFully(output, buffer.get(), n)) {
+        written += n > 0 ? n : 0;
+        if (n < 0 || (maxBytes >= 0 && written > maxBytes) || !WriteFully(output, buffer.get(), n)) {
             ok = false;
             break;
         }
@@ -316,7 +318,7 @@ bool YwDocPackProbe(const YStr& path, const char* docName, uint16_t docType)
 }
 
 bool YwDocPackExtract(const YStr& packPath, const YStr& entryName, const YStr& outputPath,
-                      uint16_t* tag, int32_t* code)
+                      uint16_t* tag, int32_t* code, int64_t maxBytes)
 {
     // The output cannot be created over the pack itself, and the clean-up of a failure must
     // not then delete the pack: refuse before anything is touched.
@@ -346,6 +348,8 @@ bool YwDocPackExtract(const YStr& packPath, const YStr& entryName, const YStr& o
             }
             if (compressed && tempPath.Length() == 0)
                 result = kYwDocPackNoOutput;
+            else if (!compressed && maxBytes >= 0 && static_cast<int64_t>(entry.dataSize) > maxBytes)
+                result = kYwDocPackFailed;
             else
                 done = CopyData(pack, entry.dataSize, *working, result);
         }
@@ -353,7 +357,7 @@ bool YwDocPackExtract(const YStr& packPath, const YStr& entryName, const YStr& o
     bool ok = done;
     if (compressed) {
         if (done) {
-            const GunzipStatus status = Gunzip(outputPath, tempPath);
+            const GunzipStatus status = Gunzip(outputPath, tempPath, maxBytes);
             ok = status == GunzipStatus::kDone;
             if (status == GunzipStatus::kNoOutput)
                 result = kYwDocPackNoOutput;
@@ -373,7 +377,7 @@ bool YwDocPackGunzip(const YStr& outputPath, const YStr& gzipPath)
     // Creating the output would empty the input before it is read.
     if (SameFile(outputPath, gzipPath))
         return false;
-    if (Gunzip(outputPath, gzipPath) == GunzipStatus::kDone)
+    if (Gunzip(outputPath, gzipPath, -1) == GunzipStatus::kDone)
         return true;
     YwDeleteFile(outputPath);
     return false;

@@ -76,9 +76,11 @@ bool YwDocPackProbe(const YStr& path, const char* docName, uint16_t docType);
 
 // Copies the data of the first entry of that name into a new file at outputPath, unpacking
 // it when it is compressed. *tag receives the tag of the last entry header read and *code a
-// result code (both may be null). On false no file is left at outputPath.
+// result code (both may be null). On false no file is left at outputPath. maxBytes (when not
+// negative) bounds the data written: an entry that would unpack to more fails, so a small
+// compressed entry cannot fill the disk.
 bool YwDocPackExtract(const YStr& packPath, const YStr& entryName, const YStr& outputPath,
-                      uint16_t* tag, int32_t* code);
+                      uint16_t* tag, int32_t* code, int64_t maxBytes = -1);
 
 // Unpacks a whole gzip file into a new file at outputPath. Input that is not gzip, or a
 // damaged or cut stream, is a failure; on false no file is left at outputPath.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "gdi/ydib.h"
 #include "gdi/ygdihandle.h"
@@ -216,4 +217,12 @@ void YADIB::BuildMask(YDIB& mask, int plane, uint32_t key, int rulerMode, int pa
         else
             mask.SetPixelValue(at, edge, 1);
     }
+}
+
+void YADIB::Swap(YADIB& other)
+{
+    for (int i = 0; i < kPlaneCount; ++i)
+        std::swap(planes_[i], other.planes_[i]);
+    std::swap(mask_, other.mask_);
+    std::swap(sectionFlag_, other.sectionFlag_);
 }

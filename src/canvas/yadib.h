@@ -70,6 +70,10 @@ public:
     YDIB* Plane(int i) const { return i >= 0 && i < kPlaneCount ? planes_[i] : nullptr; }
     bool HasPlane(int i) const { return Plane(i) != nullptr; }
 
+    // Exchanges the planes (and the section flags) with another image: a picture read
+    // elsewhere is taken over without a copy.
+    void Swap(YADIB& other);
+
 private:
     void UpdateMask();
 

@@ -52,8 +52,7 @@ bool YPalWin::InitGrid(int32_t columns, int32_t rows)
     SetViewFlag(static_cast<uint16_t>(kViewEditKeys | 0x0004), false);
     SetFrameStyle(2);
     SetRulerLabelStep(1);
-    if (YADIB* image = GetImage())
-        image->Fill(kWhite, 0, 0);
+    FillImage(kWhite, 0, 0);
     ShowGrid(true);
     SetViewFlag(kViewNotifyMouse, true);
     SetMode(kModePick, 0);

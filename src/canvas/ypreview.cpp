@@ -59,6 +59,11 @@ constexpr int32_t kRowHeight = 24;
 constexpr int32_t kToolHeight = 2 * kRowHeight + 12;
 constexpr int32_t kOptionWidth = 160;
 constexpr int32_t kStatusHeight = 20;
+constexpr int32_t kPrinterListWidth = 160;
+constexpr int32_t kPaperListWidth = 120;
+constexpr int32_t kMagListWidth = 100;
+constexpr int32_t kListHeight = 150;
+constexpr int32_t kPageStepWidth = 34;
 constexpr int32_t kGap = 6;
 
 int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
@@ -146,6 +151,9 @@ void YPreview::OnCreated(bool* cancel)
     YwIniRead("[Print]", "ViewMode", stored, "1");
     const int32_t mode = YwStrToInt(stored, 10);
     viewMode_ = (mode >= kModeSpecified && mode <= kMode50) ? mode : kModeSpecified;
+    printerList_.ShowItem(selectedPrinter_);
+    paperList_.ShowItem(selectedPaper_);
+    magList_.ShowItem(viewMode_);
     pageView_.SetJob(&job_);
     LayoutControls();
 }
@@ -167,10 +175,21 @@ void YPreview::FillPrinterList()
 void YPreview::MakeControls()
 {
     toolPanel_.Create(this, kIdToolPanel, YRect(0, 0, 10, kToolHeight - 1));
+    printerList_.Create(&toolPanel_, kIdPrinterList, YPoint(0, 0), kPrinterListWidth);
+    printerList_.SetListSize(kPrinterListWidth, kListHeight);
+    for (const YStr& name : printerNames_)
+        printerList_.AddText(name);
     setup_.SetCaption(Say(L"\u8A2D\u5B9A", "Setup"));
     setup_.CreateInRect(&toolPanel_, kIdSetup, YRect(0, 0, 59, 21));
     paperLabel_.SetCaption(Say(L"\u7528\u7D19:", "Paper:"));
     paperLabel_.CreateInRect(&toolPanel_, 0, YRect(0, 0, 59, 21));
+    paperList_.Create(&toolPanel_, kIdPaperList, YPoint(0, 0), kPaperListWidth);
+    paperList_.SetListSize(kPaperListWidth, kListHeight);
+    // An entry shows its label; the paper and orientation after ';' are data.
+    paperList_.GetListBox().SetSeparator(';', kYwTagBasic);
+    paperList_.GetField().SetSeparator(';', kYwTagBasic);
+    for (int32_t n = 1; n <= kPaperEntryCount; n++)
+        paperList_.AddText(PaperEntryText(n));
     print_.SetCaption(Say(L"\u5370\u5237\u5B9F\u884C", "Print"));
     print_.CreateInRect(&toolPanel_, kIdPrint, YRect(0, 0, 69, 21));
     back_.SetCaption(Say(L"\u623B\u308B", "Back"));
@@ -188,7 +207,12 @@ void YPreview::MakeControls()
 
     magLabel_.SetCaption(Say(L"\u8868\u793A\u500D\u7387:", "Magnification:"));
     magLabel_.CreateInRect(&toolPanel_, 0, YRect(0, 0, 99, 21));
-    magValue_.CreateInRect(&toolPanel_, 0, YRect(0, 0, 49, 21));
+    magList_.Create(&toolPanel_, kIdMagList, YPoint(0, 0), kMagListWidth);
+    magList_.SetListSize(kMagListWidth, kListHeight);
+    for (int32_t mode = kModeSpecified; mode <= kMode50; mode++)
+        magList_.AddText(ViewModeText(mode));
+    magValue_.SetEditKind(YLEdit::kInputInteger);
+    magValue_.CreateInRect(&toolPanel_, kIdMagField, 0, 50, 0);
     magScroll_.Setup(1, kYwSbLineButtons, kMinMagnification);
     magScroll_.SetRange(kMinMagnification, kMaxMagnification, 1, false);
     magScroll_.SetPos(100, false);
@@ -198,10 +222,15 @@ void YPreview::MakeControls()
     pageScroll_.Setup(1, kYwSbLineButtons, 1);
     pageScroll_.SetRange(1, 1, 1, false);
     pageScroll_.Create(&toolPanel_, kIdPageScroll, YRect(0, 0, 119, 17));
+    // Two page buttons and no track: each press is one step, whatever the position.
+    pageStep_.Setup(1, kYwSbPageButtons, 1);
+    pageStep_.Create(&toolPanel_, kIdPageStep, YRect(0, 0, kPageStepWidth - 1, 17));
     pageNumber_.CreateInRect(&toolPanel_, 0, YRect(0, 0, 59, 21));
 
     optionPanel_.Create(this, kIdOptionPanel, YRect(0, 0, kOptionWidth - 1, 10));
-    statusLine_.CreateInRect(this, 0, YRect(0, 0, 10, kStatusHeight - 1));
+    statusLine_.SetFieldCount(0, 0);
+    statusLine_.Create(this, kIdStatusBar, YRect(0, kStatusHeight - 1, 0, 0));
+    statusLine_.SelectPage(0);
     pageView_.Create(this, kIdPageView, YRect(0, 0, 10, 10));
 }
 
@@ -222,29 +251,35 @@ void YPreview::LayoutControls()
         control.SetRect(x, y, x + w - 1, y + h - 1, false);
         x += w + kGap;
     };
+    auto placeList = [&](YComboBox& list, int32_t w, int32_t y) {
+        list.SetRect(x, y, x + w - 1, y + list.GetWindowSize().y - 1, false);
+        x += w + kGap;
+    };
+    placeList(printerList_, kPrinterListWidth, y1);
     place(setup_, 60, y1, 22);
     place(paperLabel_, 50, y1, 22);
-    x += 120;  // the paper list
+    placeList(paperList_, kPaperListWidth, y1);
     place(print_, 70, y1, 22);
     place(back_, 60, y1, 22);
     place(printPagesLabel_, 80, y1, 22);
     place(allPages_, 60, y1, 22);
     place(currentPage_, 110, y1, 22);
-    // Second row: the magnification (its list after the label) and the page.
+    // Second row: the magnification and the page.
     x = kGap;
     place(magLabel_, 100, y2, 22);
-    x += 100;  // the magnification list
+    placeList(magList_, kMagListWidth, y2);
     place(magScroll_, 120, y2 + 2, 18);
-    place(magValue_, 50, y2, 22);
+    place(magValue_, 50, y2, magValue_.GetWindowSize().y);
     place(pageLabel_, 80, y2, 22);
     place(pageScroll_, 120, y2 + 2, 18);
+    place(pageStep_, kPageStepWidth, y2 + 2, 18);
     place(pageNumber_, 60, y2, 22);
 
     const int32_t viewTop = kToolHeight;
     const int32_t viewBottom = height - kStatusHeight - 1;
     optionPanel_.SetRect(0, viewTop, kOptionWidth - 1, viewBottom, false);
     pageView_.SetRect(kOptionWidth, viewTop, width - 1, viewBottom, false);
-    statusLine_.SetRect(0, height - kStatusHeight, width - 1, height - 1, false);
+    LayoutDockedChildren();  // the status bar, by its anchors
     Invalidate(false);
 }
 
@@ -307,11 +342,14 @@ void YPreview::RefreshPage(bool prepare)
     magText_.Clear();
     magText_.AppendFormatter(YwFmtInt(magnification));
     magValue_.SetCaption(magText_);
-    magValue_.Invalidate(true);
+    magValue_.Redraw();
+    magTyped_ = false;
     // The typed magnification means nothing while the view decides it.
     const bool typed = viewMode_ != kModeWidth && viewMode_ != kModeWhole;
     if (magScroll_.GetHandle())
         EnableWindow(magScroll_.GetHandle(), typed ? TRUE : FALSE);
+    if (magValue_.GetHandle())
+        EnableWindow(magValue_.GetHandle(), typed ? TRUE : FALSE);
     if (prepare)
         job_.Prepare();
     pageView_.RenderPage();
@@ -343,6 +381,7 @@ void YPreview::SelectPaperEntry(int32_t n)
     if (n < 1 || n > kPaperEntryCount)
         return;
     selectedPaper_ = n;
+    paperList_.ShowItem(n);
     ApplyPaperEntry(PaperEntryText(n));
 }
 
@@ -367,6 +406,7 @@ bool YPreview::SelectPrinter(int32_t n)
     if (n < 1 || n > GetPrinterCount())
         return false;
     selectedPrinter_ = n;
+    printerList_.ShowItem(n);
     const bool opened = printer_.Open(printerNames_[static_cast<size_t>(n - 1)]);
     // Another printer may print on other paper: the pages are laid out again.
     if (GetHandle())
@@ -384,8 +424,18 @@ YStr YPreview::ViewModeText(int32_t mode)
 void YPreview::SetViewMode(int32_t mode)
 {
     viewMode_ = (mode >= kModeSpecified && mode <= kMode50) ? mode : kModeSpecified;
+    magList_.ShowItem(viewMode_);
     if (GetHandle())
         RefreshPage(false);
+}
+
+void YPreview::ApplyTypedMagnification()
+{
+    magTyped_ = false;
+    const YStr& text = magValue_.GetCaption();
+    if (text.Length() > 0)
+        magScroll_.SetPos(Clamp(YwStrToInt(text, 10), kMinMagnification, kMaxMagnification), false);
+    SetViewMode(kModeSpecified);
 }
 
 bool YPreview::IsPrintingCurrentPage() const { return pageGroup_.GetSelectedId() == kIdCurrentPage; }
@@ -395,11 +445,9 @@ void YPreview::SetPrintCurrentPage(bool on) { pageGroup_.SelectById(on ? kIdCurr
 void YPreview::SetStatusText(const YStr& text)
 {
     statusText_ = text;
-    statusLine_.SetCaption(text);
-    if (statusLine_.GetHandle()) {
-        statusLine_.Invalidate(true);
+    statusLine_.ShowMessage(text);
+    if (statusLine_.GetHandle())
         statusLine_.Update();
-    }
 }
 
 void YPreview::RunPrint()
@@ -436,12 +484,18 @@ void YPreview::OnCommand(uint16_t id, uint16_t code, uint16_t extra)
     YWin::OnCommand(id, code, extra);
     switch (id) {
     case kIdPrinterList:
-        if (code == 3)
-            SelectPrinter(selectedPrinter_);
+        if (code == YComboBox::kNotifyChosen) {
+            int32_t n = 0;
+            if (printerList_.GetCurrentIndex(&n))
+                SelectPrinter(n);
+        }
         break;
     case kIdPaperList:
-        if (code == 3)
-            SelectPaperEntry(selectedPaper_);
+        if (code == YComboBox::kNotifyChosen) {
+            int32_t n = 0;
+            if (paperList_.GetCurrentIndex(&n))
+                SelectPaperEntry(n);
+        }
         break;
     case kIdSetup:
         if (code == 1 && printer_.ShowProperties(GetHandle()))
@@ -456,14 +510,21 @@ void YPreview::OnCommand(uint16_t id, uint16_t code, uint16_t extra)
             Close();
         break;
     case kIdMagScroll:
-        if (code == kYwSbTracked) {
-            viewMode_ = kModeSpecified;
-            RefreshPage(false);
-        }
+        if (code == kYwSbTracked)
+            SetViewMode(kModeSpecified);
         break;
     case kIdMagList:
-        if (code == 3)
-            RefreshPage(false);
+        if (code == YComboBox::kNotifyChosen) {
+            int32_t n = 0;
+            if (magList_.GetCurrentIndex(&n))
+                SetViewMode(n);
+        }
+        break;
+    case kIdMagField:
+        if (code == YSEdit::kNotifyChanged)
+            magTyped_ = true;
+        else if (code == YSEdit::kNotifyEnter || (code == YSEdit::kNotifyFocusLost && magTyped_))
+            ApplyTypedMagnification();
         break;
     case kIdPageScroll:
         if (code == kYwSbTracked)

@@ -4,10 +4,10 @@
 // all pages or the current one. It knows nothing of what it prints: the application binds a
 // YPrintBody, and a derived preview adds its own controls to the option panel.
 //
-// The printer list, the paper list and the magnification list are combo boxes. Until the
-// library has one, the preview keeps their entries and selections itself (PrinterNames,
-// SelectPrinter, SelectPaperEntry, SetViewMode): a combo box reports its new selection
-// through the same calls.
+// The printer list, the paper list and the magnification list are combo boxes; a choice in
+// one reaches SelectPrinter, SelectPaperEntry or SetViewMode, and those calls keep the list
+// showing what they chose. A magnification typed into the field beside the magnification
+// list (Enter, or leaving the field) becomes the "Specified" one.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +17,10 @@
 #include "canvas/yimgview.h"
 #include "gdi/yprinter.h"
 #include "widgets/ybutton.h"
+#include "widgets/ycombobox.h"
+#include "widgets/yledit.h"
 #include "widgets/yscrollbar.h"
+#include "widgets/ystatusbar.h"
 #include "widgets/ytabwin.h"
 #include "widgets/ywidget.h"
 #include "win/yprintjob.h"
@@ -53,6 +56,8 @@ public:
         kIdPageView = 23020,
         kIdOptionPanel = 23021,
         kIdToolPanel = 23022,
+        kIdMagField = 23023,
+        kIdStatusBar = 21003,
     };
     // Magnification modes (entries of the magnification list).
     enum : int32_t {
@@ -123,6 +128,12 @@ public:
     YPreview_Image& GetPageView() { return pageView_; }
     YScrollBar& GetPageScroll() { return pageScroll_; }
     YScrollBar& GetMagScroll() { return magScroll_; }
+    YScrollBar& GetPageStep() { return pageStep_; }
+    YComboBox& GetPrinterList() { return printerList_; }
+    YComboBox& GetPaperList() { return paperList_; }
+    YComboBox& GetMagList() { return magList_; }
+    YLEdit& GetMagField() { return magValue_; }
+    YStatusBar& GetStatusBar() { return statusLine_; }
     // The typed-magnification field's text and the page text ("2/5").
     const YStr& GetMagnificationText() const { return magText_; }
     const YStr& GetPageText() const { return pageText_; }
@@ -138,6 +149,8 @@ protected:
 private:
     void MakeControls();
     void FillPrinterList();
+    // The typed magnification, held to the scroll bar's range, becomes the specified one.
+    void ApplyTypedMagnification();
 
     YPrintJob job_;
     YPreview_Image pageView_;
@@ -150,14 +163,18 @@ private:
     YStatic magLabel_;
     YStatic pageLabel_;
     YStatic pageNumber_;
-    YStatic magValue_;
+    YComboBox printerList_;
+    YComboBox paperList_;
+    YComboBox magList_;
+    YLEdit magValue_;
     YScrollBar magScroll_;
     YScrollBar pageScroll_;
+    YScrollBar pageStep_;  // its page buttons step through the pages
     YRadioButton allPages_;
     YRadioButton currentPage_;
     YGroup pageGroup_;
     YPanel optionPanel_;
-    YStatic statusLine_;  // until the library has a status bar
+    YStatusBar statusLine_;
     YPrinter printer_;
 
     std::vector<YStr> printerNames_;
@@ -165,6 +182,7 @@ private:
     int32_t selectedPaper_ = 0;
     int32_t viewMode_ = kModeSpecified;
     bool embedded_ = false;
+    bool magTyped_ = false;  // the magnification field was typed in since it was last shown
     YStr magText_;
     YStr pageText_;
     YStr statusText_;

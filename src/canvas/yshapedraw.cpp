@@ -490,11 +490,20 @@ struct View {
     explicit View(const YViewMapping& m)
         : sourceX(m.rect1.left), sourceY(m.rect1.top), offsetX(m.rect1.right), offsetY(m.rect1.bottom),
           zoomX(m.d1), zoomY(m.d2), scale(m.d3), penFactor(m.d4), referenceZoom(m.d5), mode(m.mode), clip(m.rect2),
-          clipped(m.rect2.left != 0 || m.rect2.top != 0 || m.rect2.right != 0 || m.rect2.bottom != 0)
+          clipped(m.rect2.left != 0 || m.rect2.top != 0 || m.rect2.right != 0 || m.rect2.bottom != 0),
+          pixelEdges((m.mode & kYwViewPixelEdges) != 0)
     {
     }
-    int32_t X(double x) const { return YwDoubleToInt((x * scale - sourceX) * zoomX + offsetX + 0.5); }
-    int32_t Y(double y) const { return YwDoubleToInt((y * scale - sourceY) * zoomY + offsetY + 0.5); }
+    int32_t X(double x) const
+    {
+        return pixelEdges ? static_cast<int32_t>(offsetX) + YwDoubleToInt((x * scale - sourceX) * zoomX)
+                          : YwDoubleToInt((x * scale - sourceX) * zoomX + offsetX + 0.5);
+    }
+    int32_t Y(double y) const
+    {
+        return pixelEdges ? static_cast<int32_t>(offsetY) + YwDoubleToInt((y * scale - sourceY) * zoomY)
+                          : YwDoubleToInt((y * scale - sourceY) * zoomY + offsetY + 0.5);
+    }
     // Absolute points: no offset and no rounding.
     int32_t AbsoluteX(double x) const { return YwDoubleToInt((YwDoubleToInt(x * scale) - sourceX) * zoomX); }
     int32_t AbsoluteY(double y) const { return YwDoubleToInt((YwDoubleToInt(y * scale) - sourceY) * zoomY); }
@@ -504,6 +513,7 @@ struct View {
     uint16_t mode;
     YRect clip;
     bool clipped;
+    bool pixelEdges;
 };
 
 // What one shape draws with. The thin pen and the brush are made when first needed: most

@@ -10,12 +10,14 @@
 //   d3              scale: scaled units per shape unit
 //   d4              pen factor: multiplies every pen width
 //   mode            bits 0-2 non-zero: a focus frame round every shape's box;
-//                   kYwViewThreadLook: lines in the thread look
+//                   kYwViewThreadLook: lines in the thread look;
+//                   kYwViewPixelEdges: points placed by the canvas's rule (below)
 //   d5              reference zoom: zooms at twice it or more draw automatic pens 2 pixels wide
 //   rect2           clip rectangle (edges inside); all 0: no clipping. Shapes whose box
 //                   misses it are skipped before any pen is made.
 // A shape point (x, y) lands on the pixel
-//   (trunc((x * scale - source x) * zoom x + offset x + 0.5), likewise y).
+//   (trunc((x * scale - source x) * zoom x + offset x + 0.5), likewise y),
+// or with kYwViewPixelEdges on (offset x + trunc((x * scale - source x) * zoom x), likewise y).
 //
 // Lines come from chart files, so every renderer bounds its work by what can be seen: only
 // the steps of a line that meet the DC's clip box (widened by the pen) are drawn, the
@@ -34,6 +36,11 @@ class YDC;
 
 // Mapping mode bit: lines in the thread look (shapes with kOptionNoThreadLook excepted).
 constexpr uint16_t kYwViewThreadLook = 0x8;
+// Mapping mode bit: points land by the canvas's pixel rule (YwZoomEdge, canvas/ydbase.h), on
+// (offset x + trunc((x * scale - source x) * zoom x)), without the half pixel: a line on a
+// cell edge is then drawn where the canvas's grid draws that edge at every zoom, also where
+// the zoom is not a whole number.
+constexpr uint16_t kYwViewPixelEdges = 0x10;
 // The widest pen a shape or a renderer makes, in pixels.
 constexpr int32_t kYwMaxPenWidth = 512;
 // Patterned lines: 0 plain, 1 to 12 patterns, above nothing.

@@ -5,12 +5,16 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "base/ychar.h"
 #include "base/ygeometry.h"
 
+class YADIB;
 class YDC;
 class YDIB;
+class YStitch_MarkTable;
 
 // Where the real view takes its texture tiles and how heavy its thread lines are.
 struct YRealViewTile {
@@ -28,10 +32,12 @@ bool YwRealViewTile(int32_t level, bool beads, int32_t clothKind, YRealViewTile&
 // is set and the sample is 6 to 254, else the background colour by the cloth sample
 // (clothOffset right of the tile); a factor is the sample + 30, at most 255, over 256.
 // The tile is cut to the texture; samples outside the texture read 0. An empty texture or
-// one that is not 8-bit paints nothing, as does a cell outside the buffer.
+// one that is not 8-bit paints nothing, as does a cell outside the buffer. With a clip only
+// its pixels are written; the tile still spans the whole cell, so a cell painted in parts
+// equals one painted whole.
 void YwShadeTextureCell(YDIB& buffer, COLORREF thread, COLORREF background, const YDIB& texture,
                         int32_t stitchOffset, int32_t clothOffset, bool whole, const YRect& cell,
-                        const YRect& tile);
+                        const YRect& tile, const YRect* clip = nullptr);
 
 // A partial stitch's line: the thread look (shaded) or the DC's pen.
 void YwDrawStitchLine(YDC& dc, COLORREF colour, bool shaded, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
@@ -43,3 +49,59 @@ void YwDrawStitchCross(COLORREF colour, bool shaded, int32_t x1, int32_t y1, int
 // One mark character as text (serif faces, the cell's height less 2) on the cell's bottom
 // line, in the DC's text colour.
 void YwDrawMarkText(YDC& dc, const YChar& mark, const YRect& cell);
+
+// ---- The chart view's cells ----
+
+// Marks drawn once and kept by the view between paints: the pixels a mark changes in a cell
+// of one colour at one mark size, so a repaint copies them instead of drawing text again.
+class YStitchMarkCache {
+public:
+    void Clear()
+    {
+        sprites_.clear();
+        width_ = height_ = 0;
+    }
+    size_t Size() const { return sprites_.size(); }
+
+private:
+    friend class YStitchMarkPainter;
+    struct Sprite {
+        std::vector<int32_t> offsets;  // (dy << 16) | dx from the cell's top-left
+        std::vector<uint32_t> pixels;
+    };
+    std::unordered_map<uint64_t, Sprite> sprites_;
+    int32_t width_ = 0;   // the mark size the sprites were drawn at
+    int32_t height_ = 0;
+};
+
+// What the chart view paints its cells from, and the canvas's rule from image pixels to
+// buffer pixels: image coordinate x starts at corner.x + trunc((x - origin.x) x zoomX).
+struct YStitchDrawView {
+    const YADIB* image = nullptr;  // colour, mark-index and stitch-kind planes
+    int32_t unit = 2;              // image pixels a cell each way
+    double zoomX = 1.0;
+    double zoomY = 1.0;
+    YPoint origin;
+    YPoint corner;
+    COLORREF background = 0xFFFFFF;  // the cloth
+    int32_t rulerMode = 0;           // 1: columns staggered, 2: rows staggered
+    int32_t parity = 0;              // the columns or rows of this parity stay in place
+    bool marks = false;              // the marks view, above x2 both ways
+    bool real = false;               // the real view, from level 2
+    bool beads = false;              // real view as beads
+    int32_t level = 0;               // real-view level (the magnification)
+    int32_t clothKind = 0;           // 0 linen, 1 Aida
+    const YDIB* texture = nullptr;   // 8-bit texture tiles
+    const YStitch_MarkTable* table = nullptr;
+    YStitchMarkCache* marksCache = nullptr;  // optional
+
+    int32_t BufferX(int32_t x) const { return corner.x + static_cast<int32_t>((x - origin.x) * zoomX); }
+    int32_t BufferY(int32_t y) const { return corner.y + static_cast<int32_t>((y - origin.y) * zoomY); }
+};
+
+// Draws the cells of the image rectangle src (inclusive) in the real or the marks view into
+// the view buffer, which dc has selected, writing only inside clip (buffer pixels,
+// inclusive). The plain view draws nothing. A cell lies where the grid frames it: in a
+// staggered column or row it is half a cell down or right, and shows the image there.
+// Reads outside the planes give 0.
+void YwDrawStitchCells(YDC& dc, YDIB& buffer, const YStitchDrawView& view, const YRect& clip, const YRect& src);

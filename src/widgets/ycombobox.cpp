@@ -454,6 +454,17 @@ bool YComboBox::CreateList()
     return SetList(&listBox_);
 }
 
+bool YComboBox::ShowItem(int32_t n)
+{
+    const YListBoxItem* item = listBox_.GetItemAt(n);
+    if (!item)
+        return false;
+    listBox_.SelectItem(n, YLBClass::kSelectOnly, false, false);
+    GetField().SetCaption(item->text);
+    GetField().Redraw();
+    return true;
+}
+
 void YComboBox::SetTextStyle(int32_t size, int32_t faceKind) { GetField().SetFont(size, faceKind); }
 
 void YComboBox::OnCreated(bool* cancel)

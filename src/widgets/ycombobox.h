@@ -163,6 +163,9 @@ public:
     bool AddText(const YStr& text) { return listBox_.AddText(text, listBox_.GetHandle() != nullptr); }
     bool AddText(const char* text) { return AddText(YStr(text ? text : "")); }
     int32_t GetCount() const { return listBox_.GetCount(); }
+    // Entry n becomes the current one and the field shows it, without a report (an owner
+    // showing its own state); false and nothing changed for an n outside the entries.
+    bool ShowItem(int32_t n);
     // The field's font size and face kind (YSEdit::SetFont; a negative face keeps it).
     void SetTextStyle(int32_t size, int32_t faceKind);
 

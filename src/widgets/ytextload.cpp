@@ -218,3 +218,23 @@ bool YwLoadTextFile(YSEdit& editor, const YStr& path, int32_t& lineCount, uint32
 {
     return YwLoadTextFileEx(editor, path, lineCount, language, false);
 }
+
+bool YTextRowList::AddRow(const YStr& text, int lineEnd)
+{
+    rows.push_back(Row{text, lineEnd});
+    return true;
+}
+
+bool YwLoadTextRows(YSEdit& editor, const YTextRowList& rows)
+{
+    EditorRows sink(editor);
+    sink.BeginRows();
+    bool ok = true;
+    for (const YTextRowList::Row& row : rows.rows)
+        if (!sink.AddRow(row.text, row.lineEnd)) {
+            ok = false;
+            break;
+        }
+    sink.EndRows();
+    return ok;
+}

@@ -8,8 +8,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
-class YStr;
+#include "base/ystr.h"
+
 class YSEdit;
 
 // Where the rows go. The reader calls BeginRows once the file is open, AddRow for every row
@@ -44,3 +46,23 @@ bool YwReadTextRows(const YStr& path, YTextRowSink& sink, int32_t& lineCount, ui
 bool YwLoadTextFileEx(YSEdit& editor, const YStr& path, int32_t& lineCount, uint32_t language,
                       bool upgradeCharsets);
 bool YwLoadTextFile(YSEdit& editor, const YStr& path, int32_t& lineCount, uint32_t language);
+
+// ---- Rows held for later ----
+// A file read where no editor is at hand (a chart's comment, read with the chart's other
+// blocks) is kept as rows and put into the editor once the whole chart has arrived.
+
+class YTextRowList : public YTextRowSink {
+public:
+    struct Row {
+        YStr text;
+        int lineEnd = 0;
+    };
+    void BeginRows() override { rows.clear(); }
+    bool AddRow(const YStr& text, int lineEnd) override;
+    void EndRows() override {}
+
+    std::vector<Row> rows;
+};
+
+// The rows into the editor as a file's arrive: its rows replaced, the view reset and redrawn.
+bool YwLoadTextRows(YSEdit& editor, const YTextRowList& rows);

@@ -426,6 +426,29 @@ TEST_F(DocPackTest, CutOrDamagedEntriesFailWithoutOutput)
     }
 }
 
+// A bound on the data written: a small compressed entry that unpacks to more than the
+// reader will take fails like a missing one, before the disk fills.
+TEST_F(DocPackTest, EntriesLargerThanTheBoundFailWithoutOutput)
+{
+    const std::string data(200000, '\0');
+    const std::wstring pack = Put(Header() + YPackEntryBytes("S", data, 1, false) + YPackEntryBytes("Z", data, 1, true));
+    const std::wstring out = dir_ / L"out.bin";
+    const struct {
+        const char* name;
+        int64_t bound;
+        bool ok;
+    } cases[] = {
+        {"S", 199999, false}, {"S", 200000, true}, {"Z", 100000, false}, {"Z", 200000, true}, {"Z", -1, true},
+    };
+    for (const auto& c : cases) {
+        int32_t code = -1;
+        const bool ok = YwDocPackExtract(YTestStr(pack), YStr(c.name), YTestStr(out), nullptr, &code, c.bound);
+        EXPECT_EQ(ok, c.ok) << c.name << " " << c.bound;
+        EXPECT_EQ(YTestReadFile(out), c.ok ? data : std::string("<missing>")) << c.name << " " << c.bound;
+        EXPECT_EQ(code, kYwDocPackFailed) << c.name << " " << c.bound;
+    }
+}
+
 TEST_F(DocPackTest, HostileHeadersEndTheSearch)
 {
     const std::string good = YPackEntryBytes("B", "bravo", 2, false);

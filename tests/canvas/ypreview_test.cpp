@@ -258,7 +258,92 @@ TEST_F(YPreviewTest, APrintThatCannotStartIsShown)
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, "Printing failed.");
     EXPECT_EQ(Text(preview->GetStatusText()), "Printing failed.");
+    EXPECT_EQ(Text(preview->GetStatusBar().GetMessage()), "Printing failed.");
     EXPECT_EQ(Text(preview->GetJob().pageList), "1");
     for (const std::string& call : body->calls)
         EXPECT_NE(call.rfind("draw11", 0), 0u) << call;
+}
+
+TEST_F(YPreviewTest, TheListsChooseAndShowPrinterPaperAndMagnification)
+{
+    YwSetUILanguage(2);
+    g_names = {"First", "Second"};
+    Open(3);
+    EXPECT_EQ(preview->GetPrinterList().GetCount(), 2);
+    EXPECT_EQ(preview->GetPaperList().GetCount(), YPreview::kPaperEntryCount);
+    EXPECT_EQ(preview->GetMagList().GetCount(), YPreview::kMode50);
+    EXPECT_EQ(Text(preview->GetPaperList().GetCaption()), "Letter-P;LETTER,V");
+    EXPECT_EQ(Text(preview->GetMagList().GetCaption()), "Specified");
+
+    // A choice in a list reaches the preview.
+    preview->GetPaperList().SelectAndApply(4);
+    Pump();
+    EXPECT_EQ(preview->GetSelectedPaperEntry(), 4);
+    EXPECT_EQ(preview->GetPaperCode(), 0x241u);
+    EXPECT_EQ(preview->GetPrinter().GetPageRect(), YRect(0, 0, 29700 - 1, 21000 - 1));
+    preview->GetMagList().SelectAndApply(YPreview::kMode50);
+    Pump();
+    EXPECT_EQ(preview->GetViewMode(), YPreview::kMode50);
+    EXPECT_EQ(preview->GetJob().magnification, 50);
+    preview->GetPrinterList().SelectAndApply(2);
+    Pump();
+    EXPECT_EQ(preview->GetSelectedPrinter(), 2);
+    EXPECT_EQ(Text(preview->GetPrinterList().GetCaption()), "Second");
+
+    // The preview's own calls keep the lists showing its state.
+    preview->SetViewMode(YPreview::kModeWhole);
+    EXPECT_EQ(Text(preview->GetMagList().GetCaption()), "Whole");
+    preview->SelectPaperEntry(7);
+    EXPECT_EQ(Text(preview->GetPaperList().GetCaption()), "A3-P;A3,V");
+    int32_t n = 0;
+    EXPECT_TRUE(preview->GetPaperList().GetCurrentIndex(&n));
+    EXPECT_EQ(n, 7);
+}
+
+TEST_F(YPreviewTest, ATypedMagnificationBecomesTheSpecifiedOne)
+{
+    Open(2);
+    preview->SetViewMode(YPreview::kMode100);
+    YLEdit& field = preview->GetMagField();
+    EXPECT_EQ(Text(field.GetCaption()), "100");
+    field.SetCaption("");
+    for (char c : {'2', '5', '0'})
+        Send(field, WM_CHAR, static_cast<WPARAM>(c), 1);
+    Send(field, WM_KEYDOWN, VK_RETURN, 1);
+    EXPECT_EQ(preview->GetViewMode(), YPreview::kModeSpecified);
+    EXPECT_EQ(preview->GetJob().magnification, 200);  // held to the bar's range
+    EXPECT_EQ(preview->GetMagScroll().GetPos(), 200);
+    EXPECT_EQ(Text(field.GetCaption()), "200");
+    EXPECT_EQ(Text(preview->GetMagList().GetCaption()), Text(YPreview::ViewModeText(YPreview::kModeSpecified)));
+
+    // Leaving the field without typing keeps the mode.
+    preview->SetViewMode(YPreview::kMode80);
+    preview->SendCommand(preview.get(), YPreview::kIdMagField, YSEdit::kNotifyFocusLost);
+    Pump();
+    EXPECT_EQ(preview->GetViewMode(), YPreview::kMode80);
+    EXPECT_EQ(preview->GetJob().magnification, 80);
+
+    // While the view decides, nothing can be typed.
+    preview->SetViewMode(YPreview::kModeWidth);
+    EXPECT_FALSE(IsWindowEnabled(field.GetHandle()));
+    preview->SetViewMode(YPreview::kMode50);
+    EXPECT_TRUE(IsWindowEnabled(field.GetHandle()));
+}
+
+TEST_F(YPreviewTest, ThePageStepButtonsStepThroughThePages)
+{
+    Open(3);
+    YScrollBar& step = preview->GetPageStep();
+    ASSERT_NE(step.GetHandle(), nullptr);
+    step.PageForward(true);
+    Pump();
+    EXPECT_EQ(preview->GetJob().page, 2);
+    step.PageForward(true);
+    step.PageForward(true);
+    Pump();
+    EXPECT_EQ(preview->GetJob().page, 3);
+    step.PageBack(true);
+    Pump();
+    EXPECT_EQ(preview->GetJob().page, 2);
+    EXPECT_EQ(Text(preview->GetPageText()), "2/3");
 }

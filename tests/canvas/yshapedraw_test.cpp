@@ -329,6 +329,22 @@ TEST_F(YShapeDrawTest, PointsAreBoxFractionsUnlessAbsolute)
     EXPECT_EQ(Record([&](YDC& dc) { absolute->Draw(dc, m); }), (Calls{"line 4,4 12,14 #3366cc/2"}));
 }
 
+// With the pixel-edge bit a point lands where the canvas puts that image coordinate: the
+// offset plus the truncated zoomed distance, with no half pixel (zoom 3.5: image 1 starts on
+// pixel 3 of the picture, image 3 on 10), below the origin too.
+TEST_F(YShapeDrawTest, PixelEdgesPlacePointsByTheCanvasRule)
+{
+    auto line = MakeShape(YShape::kLine, 100, 300, 200, 0);
+    YViewMapping m;
+    m.Set(YRect(), YRect(0, 0, 18, 38), 3.5, 3.5, 0.01, 3.5, 1.0, 0);
+    EXPECT_EQ(Record([&](YDC& dc) { line->Draw(dc, m); }), (Calls{"line 22,49 29,49 #3366cc/1"}));
+    m.mode = static_cast<uint16_t>(m.mode | kYwViewPixelEdges);
+    EXPECT_EQ(Record([&](YDC& dc) { line->Draw(dc, m); }), (Calls{"line 21,48 28,48 #3366cc/1"}));
+    m.Set(YRect(), YRect(2, 0, 18, 38), 3.5, 3.5, 0.01, 3.5, 1.0, 0);
+    EXPECT_EQ(m.mode & kYwViewPixelEdges, kYwViewPixelEdges);
+    EXPECT_EQ(Record([&](YDC& dc) { line->Draw(dc, m); }), (Calls{"line 15,48 21,48 #3366cc/1"}));
+}
+
 // Each point draws from the previous one by its kind; a move, and kinds outside 0 to 4,
 // draw nothing but still start the next segment.
 TEST_F(YShapeDrawTest, SegmentKinds)

@@ -506,7 +506,7 @@ TEST_F(DialogBoxTest, BuildingAndDestroyingLeavesNothingBehind)
                  "{`500;RADIOBUTTON`R1`103;RADIOBUTTON`R2`104;}`104;@BR;TEXT`T`00FF00;SCBAR`0,10,5`105`80;"
                  "EDIT`S,R,1.5,0,10`106`60;@FIRST`102");
         ASSERT_NE(nullptr, dialog);
-        EXPECT_EQ(8, dialog->GetForm().GetControls().GetCount());
+        EXPECT_EQ(9, dialog->GetForm().GetControls().GetCount());  // the EDIT item is a spin edit
         Close();
         Pump();
         EXPECT_EQ(objects, YwLiveWindowObjects());

@@ -1,0 +1,363 @@
+#include "viewer/ychartload.h"
+
+#include <memory>
+#include <new>
+#include <utility>
+
+#include "base/ybytereader.h"
+#include "base/ychar.h"
+#include "base/ydocpack.h"
+#include "base/yfile.h"
+#include "base/yfilesys.h"
+#include "base/ystrconv.h"
+#include "gdi/ydib.h"
+#include "viewer/ychartconvert.h"
+#include "widgets/ytextload.h"
+
+const char kYwChartDocName[] = "DODOZ/VAZ5004   /I  ";
+const char kYwChartDocNameApp[] = "DODOZ/VAZ5004   /APP";
+
+namespace {
+
+// The comment's language before 0x10800: code page 932 text with the library's escapes.
+constexpr uint32_t kOldCommentLanguage = 512;
+
+YStr Wide(const wchar_t* text)
+{
+    YStr s;
+    YwStrFromWide(s, text);
+    return s;
+}
+
+void AppendWide(YStr& s, const wchar_t* text) { s.PutStr(Wide(text), true); }
+
+bool Japanese(int32_t language) { return language == 1; }
+
+// The bytes of a whole file, at most limit of them; false when it cannot be opened or read,
+// or is larger.
+bool ReadWholeFile(const YStr& path, int64_t limit, std::unique_ptr<uint8_t[]>& bytes, size_t& size)
+{
+    YFileB file;
+    if (!file.Open(path, "r", "r"))
+        return false;
+    const int64_t n = file.GetSize();
+    if (n < 0 || n > limit)
+        return false;
+    size = static_cast<size_t>(n);
+    bytes.reset(new (std::nothrow) uint8_t[size > 0 ? size : 1]);
+    if (!bytes)
+        return false;
+    size_t done = 0;
+    while (done < size) {
+        const size_t left = size - done;
+        const int32_t step = left > (1u << 30) ? (1 << 30) : static_cast<int32_t>(left);
+        const int32_t got = file.Read(bytes.get() + done, step);
+        if (got <= 0)
+            return false;
+        done += static_cast<size_t>(got);
+    }
+    return true;
+}
+
+// The bytes of one block.
+struct Block {
+    std::unique_ptr<uint8_t[]> data;
+    size_t size = 0;
+    YByteReader Bytes() const { return data ? YByteReader(data.get(), size) : YByteReader(nullptr, 0); }
+};
+
+// One block at a time through the loader's temporary file.
+class BlockReader {
+public:
+    BlockReader(const YStr& pack, int64_t limit) : pack_(pack), limit_(limit)
+    {
+        YFileB temp;
+        if (YwCreateTempFile(temp, YStr(""), tempPath_))
+            temp.Close();
+        else
+            tempPath_.Clear();
+    }
+    ~BlockReader()
+    {
+        if (tempPath_.Length() > 0)
+            YwDeleteFile(tempPath_);
+    }
+    BlockReader(const BlockReader&) = delete;
+    BlockReader& operator=(const BlockReader&) = delete;
+
+    // Extracts the block into the temporary file; false when the pack has no whole block of
+    // that name within the bound (no file is then left).
+    bool Extract(const char* name)
+    {
+        bytes_.reset();
+        size_ = 0;
+        if (tempPath_.Length() == 0)
+            return false;
+        return YwDocPackExtract(pack_, YStr(name), tempPath_, nullptr, nullptr, limit_);
+    }
+    // The extracted block's bytes; false when the file cannot be read.
+    bool Load()
+    {
+        return tempPath_.Length() > 0 && ReadWholeFile(tempPath_, limit_, bytes_, size_);
+    }
+    bool ExtractAndLoad(const char* name) { return Extract(name) && Load(); }
+    YByteReader Bytes() const { return bytes_ ? YByteReader(bytes_.get(), size_) : YByteReader(nullptr, 0); }
+    // Hands the loaded bytes over.
+    void Take(Block& block)
+    {
+        block.data = std::move(bytes_);
+        block.size = size_;
+        size_ = 0;
+    }
+    const YStr& TempPath() const { return tempPath_; }
+
+private:
+    YStr pack_;
+    int64_t limit_;
+    YStr tempPath_;
+    std::unique_ptr<uint8_t[]> bytes_;
+    size_t size_ = 0;
+};
+
+void AddError(YStr& errors, const char* line)
+{
+    errors.PutCStr(line, true);
+    errors.PutCStr("\n", true);
+}
+
+void AddError(YStr& errors, const wchar_t* line)
+{
+    AppendWide(errors, line);
+    errors.PutCStr("\n", true);
+}
+
+// The colour table into the list and the mark table, old colours made current.
+void TakeColourTable(YChartLoad& load)
+{
+    const uint32_t version = load.info.version;
+    for (YChartColourEntry& entry : load.colours) {
+        if (version < kYwChartFinalColours && load.map.IsLoaded()) {
+            uint32_t now = entry.colour;
+            if (load.map.Translate(entry.colour, now))
+                entry.colour = now;
+        }
+        if (entry.number >= 1 && entry.number <= YStitch_MarkTable::kChartEntries) {
+            YStitch_MarkTableEntry* e = load.marks.Entry(entry.number);
+            if (e) {
+                e->colour = entry.colour;
+                e->markCode = entry.mark.code;
+                e->markTag = entry.mark.tag;
+                if (version >= kYwChartLinesInSet)
+                    for (int i = 0; i < 3; ++i)
+                        e->words[i] = entry.words[i];
+            }
+        }
+    }
+}
+
+// The picture planes; false when "IMG" is missing or no picture.
+bool TakePlanes(BlockReader& blocks, YChartLoad& load)
+{
+    Block img, attr, attr2;
+    if (!blocks.ExtractAndLoad("IMG"))
+        return false;
+    blocks.Take(img);
+    if (blocks.ExtractAndLoad("ATTR"))
+        blocks.Take(attr);
+    if (blocks.ExtractAndLoad("ATTR2"))
+        blocks.Take(attr2);
+    if (!load.image.SetPlanes(YADIB::kAllPlanes))
+        return false;
+    const YChartPlanesRead read = YwParseChartPlanes(img.Bytes(), attr.Bytes(), attr2.Bytes(), *load.image.Plane(0),
+                                                     *load.image.Plane(1), *load.image.Plane(2));
+    if (!read.colour) {
+        load.image.FreePlanes();
+        return false;
+    }
+    return true;
+}
+
+void TakeLines(BlockReader& blocks, YChartLoad& load)
+{
+    if (load.info.version < kYwChartLinesInSet) {
+        if (blocks.ExtractAndLoad("BACKSTH"))
+            YwParseChartOldLines(blocks.Bytes(), load.lines);
+    } else if (blocks.ExtractAndLoad("BACKSTH2")) {
+        YwParseChartLineSet(blocks.Bytes(), load.lines);
+    }
+}
+
+void TakeComment(BlockReader& blocks, YChartLoad& load)
+{
+    load.comment.rows.clear();
+    load.hasComment = false;
+    if (!blocks.Extract("COMMENT"))
+        return;
+    int32_t count = 0;
+    if (load.info.version < kYwChartOwnComment)
+        YwReadTextRows(blocks.TempPath(), load.comment, count, kOldCommentLanguage, true);
+    else
+        YwReadTextRows(blocks.TempPath(), load.comment, count, YwTextFileLanguage(YwKeyboardCharset()), false);
+    load.hasComment = true;
+}
+
+// Steps after the existence and kind checks; the error flag is the result.
+bool ReadBlocks(const YStr& path, YChartLoad& load)
+{
+    BlockReader blocks(path, load.maxBlockBytes);
+    const int32_t paper = Japanese(load.language) ? kYwChartPaperA4 : kYwChartPaperLetter;
+    load.info.SetDefaults(paper);
+
+    if (!blocks.Extract("INF")) {
+        AddError(load.errors, "No INF Block.");
+        return false;
+    }
+    if (blocks.Load()) {
+        const YChartInfRead inf = YwParseChartInf(blocks.Bytes(), load.info, paper);
+        if (!inf.fb2Found || inf.stopped) {
+            load.info.fb2.SetDefaults(paper);
+            load.fb2Missing = true;
+            AddError(load.errors, "No FB2 Block.");
+            return false;
+        }
+    }
+    if (load.info.version > kYwChartVersion) {
+        if (Japanese(load.language)) {
+            AddError(load.errors, L"\u3053\u306E\u30D5\u30A1\u30A4\u30EB\u306F\u3001\u65B0\u3057\u3044\u30D0"
+                                  L"\u30FC\u30B8\u30E7\u30F3\u306ETavlin\u3067\u4F5C\u6210\u3055\u308C\u3066"
+                                  L"\u3044\u308B\u305F\u3081\u8AAD\u307F\u8FBC\u3081\u307E\u305B\u3093\u3067"
+                                  L"\u3057\u305F\u3002");
+            AddError(load.errors, L"\u7533\u3057\u8A33\u3042\u308A\u307E\u305B\u3093\u304C\u3001Tavlin\u3092"
+                                  L"\u6700\u65B0\u306E\u30D0\u30FC\u30B8\u30E7\u30F3\u3078\u30A2\u30C3\u30D7"
+                                  L"\u30C7\u30FC\u30C8\u3057\u3066\u304F\u3060\u3055\u3044\u3002");
+            AddError(load.errors, L"\u3088\u308D\u3057\u304F\u304A\u9858\u3044\u3044\u305F\u3057\u307E\u3059"
+                                  L"\u3002");
+        } else {
+            AddError(load.errors, "I'm sorry but this file was created with newer version of Tavlin.");
+            AddError(load.errors, "Please use the latest version of Tavlin to read the file.");
+            AddError(load.errors, "Thank you.");
+        }
+        load.newer = true;
+        return false;
+    }
+    if (load.info.version < kYwChartFinalColours)
+        load.map.Load(load.dataFile, load.info.fb2.brand);
+
+    bool ok = true;
+    load.marks.Clear();
+    load.colours.clear();
+    if (blocks.ExtractAndLoad("CTBL")) {
+        YwParseChartCtbl(blocks.Bytes(), load.info.version, load.colours);
+        TakeColourTable(load);
+    } else {
+        AddError(load.errors, "No PAL Block.");
+        ok = false;
+    }
+
+    if (!TakePlanes(blocks, load)) {
+        AddError(load.errors, "No IMG Block.");
+        load.map.Release();
+        return false;
+    }
+    TakeLines(blocks, load);
+    TakeComment(blocks, load);
+    if (load.info.version < kYwChartFinalColours && load.map.IsLoaded())
+        YwConvertOldChart(load.image, &load.lines, load.map, load.info, load.info.header.cellUnit);
+    return ok;
+}
+
+}  // namespace
+
+YChartLoadStatus YwReadChartFile(const YStr& path, YChartLoad& load)
+{
+    load.fb2Missing = false;
+    load.newer = false;
+    load.errors.Clear();
+    load.colours.clear();
+    load.marks.Clear();
+    load.image.FreePlanes();
+    load.lines.Clear();
+    load.comment.rows.clear();
+    load.hasComment = false;
+    load.map.Release();
+
+    if (!YwFileExists(path))
+        return load.status = YChartLoadStatus::kMissing;
+    // Both records are tried, as a pack of either kind is a chart.
+    const bool plain = YwDocPackProbe(path, kYwChartDocName, kYwChartDocType);
+    const bool app = YwDocPackProbe(path, kYwChartDocNameApp, kYwChartDocType);
+    if (!plain && !app)
+        return load.status = YChartLoadStatus::kNotChart;
+    if (!ReadBlocks(path, load)) {
+        load.image.FreePlanes();
+        load.lines.Clear();
+        load.colours.clear();
+        load.marks.Clear();
+        load.comment.rows.clear();
+        load.hasComment = false;
+        return load.status = YChartLoadStatus::kBroken;
+    }
+    return load.status = YChartLoadStatus::kLoaded;
+}
+
+void YwChartLoadMessage(const YChartLoad& load, const YStr& path, YStr& text, YStr& title)
+{
+    const bool jp = Japanese(load.language);
+    text.Clear();
+    title = jp ? Wide(L"\u30D5\u30A1\u30A4\u30EB\u3092\u958B\u304F") : YStr("Open File");
+    switch (load.status) {
+    case YChartLoadStatus::kLoaded:
+        text.Clear();
+        break;
+    case YChartLoadStatus::kMissing:
+        if (jp) {
+            AppendWide(text, L"\u6307\u5B9A\u3055\u308C\u305F\u30D5\u30A1\u30A4\u30EB\u304C\u898B\u3064\u304B"
+                             L"\u308A\u307E\u305B\u3093\u3002\n\u30D5\u30A1\u30A4\u30EB\u540D\u3092\u78BA"
+                             L"\u8A8D\u3057\u3066\u304F\u3060\u3055\u3044\u3002\n\u30D5\u30A1\u30A4\u30EB"
+                             L"\u540D:[");
+        } else {
+            text.PutCStr("The file doesn't exist.\nPlease check the file name.\nFile name:[", true);
+        }
+        text.PutStr(path, true);
+        text.PutCStr("]", true);
+        break;
+    case YChartLoadStatus::kNotChart:
+        if (jp) {
+            AppendWide(text, L"\u3053\u306E\u30D5\u30A1\u30A4\u30EB\u306FTavlin\u306E\u30D5\u30A1\u30A4\u30EB"
+                             L"\u3067\u306F\u306A\u3044\u306E\u3067\u3001\u8AAD\u307F\u8FBC\u3081\u307E\u305B"
+                             L"\u3093\u3002\n\u62E1\u5F35\u5B50\u304C.doz \u306E\u30D5\u30A1\u30A4\u30EB\u306E"
+                             L"\u307F\u8AAD\u307F\u8FBC\u3081\u307E\u3059\u3002\n\u62E1\u5F35\u5B50\u304C bmp/"
+                             L"png/jpg \u306E\u30D5\u30A1\u30A4\u30EB\u306F\u3001[\u30D5\u30A1\u30A4\u30EB]-["
+                             L"\u30A4\u30F3\u30DD\u30FC\u30C8]\u3092\u3054\u5229\u7528\u304F\u3060\u3055\u3044"
+                             L"\u3002");
+        } else {
+            text.PutCStr("The file isn't a file of Tavlin.\n Only a file with a extention .doz can be loaded.\n"
+                         " Files with extention .bmp/.png/.jpg can be imported by [File]-[Import].",
+                         true);
+        }
+        break;
+    case YChartLoadStatus::kBroken:
+        if (!load.newer) {
+            if (jp)
+                AppendWide(text, L"\u3053\u306E\u30D5\u30A1\u30A4\u30EB\u306F\u58CA\u308C\u3066\u3044\u308B"
+                                 L"\u305F\u3081\u8AAD\u307F\u8FBC\u3081\u307E\u305B\u3093\u3067\u3057\u305F"
+                                 L"\u3002");
+            else
+                text.PutCStr("The file seems to be broken.", true);
+            text.PutCStr("\n", true);
+        }
+        text.PutStr(load.errors, true);
+        break;
+    }
+}
+
+void YwChartFb2Message(int32_t language, YStr& text, YStr& title)
+{
+    if (Japanese(language)) {
+        text = Wide(L"FB2\u304C\u3042\u308A\u307E\u305B\u3093\u3002");
+        title = Wide(L"\u30D5\u30A1\u30A4\u30EB\u3092\u958B\u304F");
+    } else {
+        text = YStr("The FB2 block doesn't exist.");
+        title = YStr("Open File");
+    }
+}

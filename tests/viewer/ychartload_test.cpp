@@ -1,0 +1,272 @@
+#include "viewer/ychartload.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/ytempdir_testing.h"
+#include "gdi/ydib.h"
+#include "viewer/ychartblock_testing.h"
+#include "ychartpng.h"
+#include "ypackwriter.h"
+
+namespace {
+
+// Temporary files go to a folder of the test's own, so that what the loader leaves behind
+// shows (other programs use the system's folder at the same time).
+class ChartLoadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tempDir_ = temp_ / L"tmp";
+        CreateDirectoryW(tempDir_.c_str(), nullptr);
+        SetEnvironmentVariableW(L"TMP", tempDir_.c_str());
+        SetEnvironmentVariableW(L"TEMP", tempDir_.c_str());
+    }
+
+    int TempFilesLeft() const
+    {
+        int n = 0;
+        WIN32_FIND_DATAW found;
+        HANDLE h = FindFirstFileW((tempDir_ + L"\\*").c_str(), &found);
+        if (h == INVALID_HANDLE_VALUE)
+            return 0;
+        do {
+            if (wcscmp(found.cFileName, L".") != 0 && wcscmp(found.cFileName, L"..") != 0)
+                ++n;
+        } while (FindNextFileW(h, &found));
+        FindClose(h);
+        return n;
+    }
+
+    std::wstring Write(const std::wstring& name, const std::string& bytes)
+    {
+        const std::wstring path = temp_ / name;
+        YTestWriteFile(path, bytes);
+        return path;
+    }
+    std::wstring WriteChart(const std::wstring& name, const YChartDesc& chart)
+    {
+        std::string bytes, error;
+        EXPECT_TRUE(YChartFileBytes(chart, bytes, error)) << error;
+        return Write(name + L".doz", bytes);
+    }
+
+    YChartLoadStatus Load(const std::wstring& path, YChartLoad& load, int32_t language = 2)
+    {
+        load.language = language;
+        load.dataFile = YTestStr(YTestBuildPath(L"VAZ5004.DAT"));
+        return YwReadChartFile(YTestStr(path), load);
+    }
+
+    static std::string Message(const YChartLoad& load, const std::wstring& path, std::string* title = nullptr)
+    {
+        YStr text, t;
+        YwChartLoadMessage(load, YTestStr(path), text, t);
+        if (title)
+            *title = YTestNarrow(YTestWide(t));
+        return YTestNarrow(YTestWide(text));
+    }
+
+    YTestTempDir temp_;
+    std::wstring tempDir_;
+};
+
+std::string Png()
+{
+    YPngImage image;
+    image.width = 2;
+    image.height = 2;
+    image.pixels = {1, 2, 3, 4};
+    return YPngEncode(image, 0);
+}
+
+// A chart whose load fails, read in both languages: the message whole, and nothing of the
+// chart kept.
+TEST_F(ChartLoadTest, FailuresGiveTheirMessagesAndNoChart)
+{
+    const std::string broken = "The file seems to be broken.\n";
+    const std::string brokenJp = "このファイルは壊れているため読み込めませんでした。\n";
+    YChartDesc noPalNoImg = YTestChart(L"fail-omit-ctbl");
+    noPalNoImg.omit.push_back("IMG");
+    const std::wstring missing = temp_ / L"none.doz";
+    const std::string notChart = "The file isn't a file of Tavlin.\n Only a file with a extention .doz can be "
+                                 "loaded.\n Files with extention .bmp/.png/.jpg can be imported by [File]-[Import].";
+    const std::string notChartJp = "このファイルはTavlinのファイルではないので、読み込めません。\n拡張子が.doz "
+                                   "のファイルのみ読み込めます。\n拡張子が bmp/png/jpg "
+                                   "のファイルは、[ファイル]-[インポート]をご利用ください。";
+    const std::string newer = "I'm sorry but this file was created with newer version of Tavlin.\nPlease use the "
+                              "latest version of Tavlin to read the file.\nThank you.\n";
+    const std::string newerJp = "このファイルは、新しいバージョンのTavlinで作成されているため読み込めませんでした。\n申"
+                                "し訳ありませんが、Tavlinを最新のバージョンへアップデートしてください。\nよろしくお願"
+                                "いいたします。\n";
+    const struct {
+        const char* what;
+        std::wstring path;
+        YChartLoadStatus status;
+        bool fb2;
+        std::string english, japanese;
+    } cases[] = {
+        {"missing", missing, YChartLoadStatus::kMissing, false,
+         "The file doesn't exist.\nPlease check the file name.\nFile name:[" + YTestNarrow(missing) + "]",
+         "指定されたファイルが見つかりません。\nファイル名を確認してください。\nファイル名:[" + YTestNarrow(missing) + "]"},
+        {"text file", WriteChart(L"notpack", YTestChart(L"notpack")), YChartLoadStatus::kNotChart, false, notChart,
+         notChartJp},
+        {"data file", YTestBuildPath(L"VAZ5004.DAT"), YChartLoadStatus::kNotChart, false, notChart, notChartJp},
+        {"png", Write(L"picture.doz", Png()),
+         YChartLoadStatus::kNotChart, false, notChart, notChartJp},
+        {"no INF", WriteChart(L"noinf", YTestChart(L"fail-omit-inf")), YChartLoadStatus::kBroken, false,
+         broken + "No INF Block.\n", brokenJp + "No INF Block.\n"},
+        {"no FB2", WriteChart(L"nofb2", YTestChart(L"fail-no-fb2")), YChartLoadStatus::kBroken, true,
+         broken + "No FB2 Block.\n", brokenJp + "No FB2 Block.\n"},
+        {"text length -1", WriteChart(L"minus1", YTestChart(L"fail-text-minus1")), YChartLoadStatus::kBroken, true,
+         broken + "No FB2 Block.\n", brokenJp + "No FB2 Block.\n"},
+        {"newer", WriteChart(L"newer", YTestChart(L"newer-10907")), YChartLoadStatus::kBroken, false, newer, newerJp},
+        {"no CTBL", WriteChart(L"noctbl", YTestChart(L"fail-omit-ctbl")), YChartLoadStatus::kBroken, false,
+         broken + "No PAL Block.\n", brokenJp + "No PAL Block.\n"},
+        {"no CTBL, no IMG", WriteChart(L"nopalimg", noPalNoImg), YChartLoadStatus::kBroken, false,
+         broken + "No PAL Block.\nNo IMG Block.\n", brokenJp + "No PAL Block.\nNo IMG Block.\n"},
+        {"no IMG", WriteChart(L"noimg", YTestChart(L"fail-omit-img")), YChartLoadStatus::kBroken, false,
+         broken + "No IMG Block.\n", brokenJp + "No IMG Block.\n"},
+        {"IMG not a picture", WriteChart(L"notpng", YTestChart(L"fail-img-notpng")), YChartLoadStatus::kBroken, false,
+         broken + "No IMG Block.\n", brokenJp + "No IMG Block.\n"},
+    };
+    for (const auto& c : cases) {
+        for (int32_t language : {2, 1}) {
+            YChartLoad load;
+            EXPECT_EQ(Load(c.path, load, language), c.status) << c.what;
+            std::string title;
+            EXPECT_EQ(Message(load, c.path, &title), language == 1 ? c.japanese : c.english) << c.what;
+            EXPECT_EQ(title, language == 1 ? "ファイルを開く" : "Open File") << c.what;
+            EXPECT_EQ(load.fb2Missing, c.fb2) << c.what;
+            EXPECT_FALSE(load.image.HasPlane(0)) << c.what;
+            EXPECT_EQ(load.lines.GetCount(), 0) << c.what;
+            EXPECT_TRUE(load.colours.empty()) << c.what;
+        }
+    }
+    YStr text, title;
+    YwChartFb2Message(2, text, title);
+    EXPECT_EQ(YTestNarrow(YTestWide(text)), "The FB2 block doesn't exist.");
+    YwChartFb2Message(1, text, title);
+    EXPECT_EQ(YTestNarrow(YTestWide(text)), "FB2がありません。");
+    EXPECT_EQ(TempFilesLeft(), 0);
+}
+
+// The main road: every block of a chart arrives, stored or compressed, in either record.
+TEST_F(ChartLoadTest, ReadsEveryBlock)
+{
+    const YChartDesc tiny = YTestChart(L"tiny");
+    YChartDesc gz = tiny;
+    gz.gzip = {"INF", "CTBL", "IMG", "ATTR", "ATTR2", "BACKSTH2", "COMMENT"};
+    gz.docName = "DODOZ/VAZ5004   /APP";
+    gz.hasComment = true;
+    gz.comment = {"first line", "second"};
+    for (const YChartDesc* chart : {&tiny, static_cast<const YChartDesc*>(&gz)}) {
+        YChartLoad load;
+        ASSERT_EQ(Load(WriteChart(L"c", *chart), load), YChartLoadStatus::kLoaded) << Message(load, L"");
+        EXPECT_EQ(YTestNarrow(YTestWide(load.info.title)), "Tiny");
+        ASSERT_EQ(load.colours.size(), 3u);
+        EXPECT_EQ(load.colours[1].colour, 0xA24DBFu);
+        EXPECT_EQ(load.colours[1].number, 2);
+        int32_t index = 0;
+        EXPECT_TRUE(load.marks.FindColor(0x99742E, index));
+        EXPECT_EQ(index, 3);
+        YSize size;
+        load.image.GetSize(size);
+        EXPECT_EQ(size.x, 6);
+        EXPECT_EQ(size.y, 4);
+        ASSERT_TRUE(load.image.HasPlane(1) && load.image.HasPlane(2));
+        EXPECT_EQ(load.image.Plane(0)->GetPixel(2, 0), 0xA24DBFu);
+        EXPECT_EQ(load.image.Plane(1)->GetPixelValue(2, 0), 2u);
+        EXPECT_EQ(load.lines.GetCount(), 1);
+        EXPECT_EQ(load.hasComment, chart->hasComment);
+        if (chart->hasComment) {
+            ASSERT_GE(load.comment.rows.size(), 2u);
+            EXPECT_EQ(YTestNarrow(YTestWide(load.comment.rows[0].text)), "first line");
+        }
+    }
+    EXPECT_EQ(TempFilesLeft(), 0);
+}
+
+// A compressed block that unpacks beyond the bound is a missing block, found out before the
+// disk fills; the same block within the bound reads.
+TEST_F(ChartLoadTest, UnpackingIsBounded)
+{
+    YChartDesc chart = YTestChart(L"tiny");
+    chart.gzip = {"IMG", "CTBL"};
+    std::string bytes, error;
+    ASSERT_TRUE(YChartFileBytes(chart, bytes, error));
+    // A comment of 8 MB of blanks compresses to a few KB.
+    std::string bomb = bytes + YPackEntryBytes("COMMENT", std::string(8 << 20, ' '), 0, true);
+    const std::wstring path = Write(L"bomb.doz", bomb);
+    YChartLoad bounded;
+    bounded.maxBlockBytes = 1 << 20;
+    ASSERT_EQ(Load(path, bounded), YChartLoadStatus::kLoaded);
+    EXPECT_FALSE(bounded.hasComment);
+    YChartLoad loose;
+    ASSERT_EQ(Load(path, loose), YChartLoadStatus::kLoaded);
+    EXPECT_TRUE(loose.hasComment);
+    // A picture that unpacks past the bound: no picture.
+    chart.omit = {"IMG"};
+    ASSERT_TRUE(YChartFileBytes(chart, bytes, error));
+    const std::wstring imgBomb = Write(L"imgbomb.doz", bytes + YPackEntryBytes("IMG", std::string(8 << 20, '\0'), 0, true));
+    YChartLoad tight;
+    tight.maxBlockBytes = 1 << 20;
+    EXPECT_EQ(Load(imgBomb, tight), YChartLoadStatus::kBroken);
+    EXPECT_EQ(Message(tight, imgBomb), "The file seems to be broken.\nNo IMG Block.\n");
+    EXPECT_EQ(TempFilesLeft(), 0);
+}
+
+// Damaged files of every kind end in a message or a whole chart, never in a crash or half a
+// chart, and leave no temporary file.
+TEST_F(ChartLoadTest, HostileFilesGiveAMessageOrAChart)
+{
+    YChartDesc chart = YTestChart(L"lines");
+    YChartDesc gz = chart;
+    gz.gzip = {"INF", "CTBL", "IMG", "ATTR", "ATTR2", "BACKSTH2", "COMMENT"};
+    std::vector<std::string> files;
+    for (const YChartDesc* c : {static_cast<const YChartDesc*>(&chart), static_cast<const YChartDesc*>(&gz)}) {
+        std::string bytes, error;
+        ASSERT_TRUE(YChartFileBytes(*c, bytes, error)) << error;
+        // Cut at many points, and a byte flipped at as many.
+        const size_t step = bytes.size() / 20 + 1;
+        for (size_t k = 48; k < bytes.size(); k += step) {
+            files.push_back(bytes.substr(0, k));
+            std::string flipped = bytes;
+            flipped[k] = static_cast<char>(flipped[k] ^ 0xA5);
+            files.push_back(flipped);
+        }
+    }
+    // Planes of odd sizes and depths.
+    YChartDesc odd = chart;
+    odd.attrWidth = 3;
+    odd.attrHeight = 5;
+    std::string oddBytes, error;
+    ASSERT_TRUE(YChartFileBytes(odd, oddBytes, error));
+    files.push_back(oddBytes);
+    int loaded = 0, broken = 0;
+    for (size_t i = 0; i < files.size(); ++i) {
+        YChartLoad load;
+        const YChartLoadStatus status = Load(Write(L"h.doz", files[i]), load);
+        if (status == YChartLoadStatus::kLoaded) {
+            ++loaded;
+            YSize size;
+            load.image.GetSize(size);
+            ASSERT_TRUE(load.image.HasPlane(0) && load.image.HasPlane(1) && load.image.HasPlane(2)) << i;
+            for (int p = 1; p <= 2; ++p) {
+                EXPECT_EQ(load.image.Plane(p)->Width(), size.x) << i;
+                EXPECT_EQ(load.image.Plane(p)->Height(), size.y) << i;
+            }
+        } else {
+            ++broken;
+            EXPECT_FALSE(Message(load, L"h.doz").empty()) << i;
+            EXPECT_FALSE(load.image.HasPlane(0)) << i;
+        }
+    }
+    EXPECT_GT(loaded, 0);
+    EXPECT_GT(broken, 0);
+    EXPECT_EQ(TempFilesLeft(), 0);
+}
+
+}  // namespace
