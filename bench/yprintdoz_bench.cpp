@@ -84,10 +84,13 @@ int main(int argc, char** argv)
         const char* name;
         int32_t page;
         int32_t magnification;
-    } cases[] = {{"chart page 1 at 100 %", 1, 100},
-                 {"chart page 1 at 200 %", 1, 200},
-                 {"table page at 100 %", body.GetPages().tablePage, 100}};
+        uint16_t options;
+    } cases[] = {{"chart page 1 at 100 %", 1, 100, kYwPrintFill | kYwPrintMarks | kYwPrintMesh},
+                 {"chart page 1 at 200 %", 1, 200, kYwPrintFill | kYwPrintMarks | kYwPrintMesh},
+                 {"  the same without marks at 100 %", 1, 100, kYwPrintFill | kYwPrintMesh},
+                 {"table page at 100 %", body.GetPages().tablePage, 100, kYwPrintFill | kYwPrintMarks | kYwPrintMesh}};
     for (const auto& c : cases) {
+        body.SetOptions(c.options);
         const YRect page = printer.GetPageRect();
         const YSize size = YwPreviewImageSize(page.GetWidth(), page.GetHeight(), c.magnification);
         YDIB image;

@@ -42,6 +42,7 @@ for f in "$work"/page-*.png; do
     n=${n%.png}
     mv -n "$f" "$work/page-$((10#$n)).png" 2>/dev/null
 done
+pdftotext -layout "$pdf" "$work/text.txt" 2>/dev/null || : >"$work/text.txt"
 rm -f "$pdf"
 windir="Z:$(echo "$work" | tr / '\\')"
 YW_PDF_DIR=$windir "$wine_run" "$prefix" "$program" --gtest_filter="PdfCheck.$case_name" >"$work/check.log" 2>&1

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "base/yformat.h"
+#include "base/ysystem.h"
 #include "base/ystrconv.h"
 #include "base/ystriter.h"
 #include "base/ystrops.h"
@@ -15,7 +16,7 @@ const YChar kColon(':', kYwTagBasic);
 
 }  // namespace
 
-YCommandLine::YCommandLine() : YCommandLine(GetCommandLineW()) {}
+YCommandLine::YCommandLine() : YCommandLine(YwCommandLineText()) {}
 
 YCommandLine::YCommandLine(const wchar_t* commandLine)
 {

@@ -230,7 +230,7 @@ void YPathStr::SetKind(int32_t kind)
 
 bool YwCopyFile(const YStr& source, const YStr& target)
 {
-    return CopyFileW(YwStrToWString(source).c_str(), YwStrToWString(target).c_str(), TRUE) != FALSE;
+    return YwSystemCopyFile(YwStrToWString(source).c_str(), YwStrToWString(target).c_str());
 }
 
 bool YwDeleteFile(const YStr& path) { return DeleteFileW(YwStrToWString(path).c_str()) != FALSE; }

@@ -154,7 +154,7 @@ YStr SpecialFolder(int csidl)
 {
     wchar_t buffer[MAX_PATH + 1] = {};
     YStr folder;
-    if (SHGetSpecialFolderPathW(nullptr, buffer, csidl, FALSE) && buffer[0])
+    if (YwSpecialFolder(csidl, buffer, MAX_PATH + 1))
         YwStrFromWide(folder, buffer);
     return folder;
 }

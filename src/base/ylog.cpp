@@ -23,6 +23,8 @@ bool g_calibrated = false;
 
 std::wstring YwProgramFileName()
 {
+    if (const wchar_t* replaced = YwProgramFileNameOverride())
+        return replaced;
     std::wstring name(MAX_PATH, L'\0');
     for (;;) {
         DWORD n = GetModuleFileNameW(nullptr, &name[0], static_cast<DWORD>(name.size()));

@@ -1,6 +1,7 @@
 #include "base/ysystem.h"
 
 #include <windows.h>
+#include <shlobj.h>
 #include <x86intrin.h>
 
 namespace {
@@ -202,5 +203,72 @@ YwRegOpenKeyFn YwSetRegOpenKeyFn(YwRegOpenKeyFn fn)
 {
     YwRegOpenKeyFn previous = g_regOpenKey;
     g_regOpenKey = fn ? fn : SystemRegOpenKey;
+    return previous;
+}
+
+// ---- The program's place and its start ----
+
+namespace {
+
+const wchar_t* NoProgramFileName() { return nullptr; }
+
+bool SystemSpecialFolder(int32_t csidl, wchar_t* buffer, uint32_t capacity)
+{
+    if (!buffer || capacity < MAX_PATH + 1)
+        return false;
+    buffer[0] = 0;
+    return SHGetSpecialFolderPathW(nullptr, buffer, csidl, FALSE) && buffer[0];
+}
+
+const wchar_t* SystemCommandLineText() { return GetCommandLineW(); }
+
+bool SystemCopyFile(const wchar_t* source, const wchar_t* target)
+{
+    return CopyFileW(source, target, TRUE) != FALSE;
+}
+
+YwProgramFileNameFn g_programFileName = NoProgramFileName;
+YwSpecialFolderFn g_specialFolder = SystemSpecialFolder;
+YwCommandLineTextFn g_commandLineText = SystemCommandLineText;
+YwCopyFileFn g_copyFile = SystemCopyFile;
+
+}  // namespace
+
+const wchar_t* YwProgramFileNameOverride() { return g_programFileName(); }
+
+YwProgramFileNameFn YwSetProgramFileNameFn(YwProgramFileNameFn fn)
+{
+    YwProgramFileNameFn previous = g_programFileName;
+    g_programFileName = fn ? fn : NoProgramFileName;
+    return previous;
+}
+
+bool YwSpecialFolder(int32_t csidl, wchar_t* buffer, uint32_t capacity)
+{
+    return g_specialFolder(csidl, buffer, capacity);
+}
+
+YwSpecialFolderFn YwSetSpecialFolderFn(YwSpecialFolderFn fn)
+{
+    YwSpecialFolderFn previous = g_specialFolder;
+    g_specialFolder = fn ? fn : SystemSpecialFolder;
+    return previous;
+}
+
+const wchar_t* YwCommandLineText() { return g_commandLineText(); }
+
+YwCommandLineTextFn YwSetCommandLineTextFn(YwCommandLineTextFn fn)
+{
+    YwCommandLineTextFn previous = g_commandLineText;
+    g_commandLineText = fn ? fn : SystemCommandLineText;
+    return previous;
+}
+
+bool YwSystemCopyFile(const wchar_t* source, const wchar_t* target) { return g_copyFile(source, target); }
+
+YwCopyFileFn YwSetCopyFileFn(YwCopyFileFn fn)
+{
+    YwCopyFileFn previous = g_copyFile;
+    g_copyFile = fn ? fn : SystemCopyFile;
     return previous;
 }

@@ -111,3 +111,37 @@ using YwRegOpenKeyFn = long (*)(HKEY__* root, const wchar_t* subkey, uint32_t ac
 long YwRegOpenKey(HKEY__* root, const wchar_t* subkey, uint32_t access, HKEY__** out);
 // Installs a replacement (null restores the system's); returns the one it replaced.
 YwRegOpenKeyFn YwSetRegOpenKeyFn(YwRegOpenKeyFn fn);
+
+// ---- The program's place and its start ----
+// A program finds its data file and its program-side settings beside itself, its user
+// settings under the per-user data folder, and its options on its command line: tests run a
+// whole program inside the test process with a folder, a settings folder and a command line
+// of their own, and make a file copy fail.
+
+using YwProgramFileNameFn = const wchar_t* (*)();
+using YwSpecialFolderFn = bool (*)(int32_t csidl, wchar_t* buffer, uint32_t capacity);
+using YwCommandLineTextFn = const wchar_t* (*)();
+using YwCopyFileFn = bool (*)(const wchar_t* source, const wchar_t* target);
+
+// The test's program file name (a full path), or null when the system's is used
+// (GetModuleFileNameW; ylog.h's YwProgramFileName asks here first).
+const wchar_t* YwProgramFileNameOverride();
+// Installs a replacement (null restores the system's); returns the one it replaced.
+YwProgramFileNameFn YwSetProgramFileNameFn(YwProgramFileNameFn fn);
+
+// A special folder by its CSIDL (SHGetSpecialFolderPathW, without creating it), or the
+// test's replacement; false when there is none.
+bool YwSpecialFolder(int32_t csidl, wchar_t* buffer, uint32_t capacity);
+// Installs a replacement (null restores the system's); returns the one it replaced.
+YwSpecialFolderFn YwSetSpecialFolderFn(YwSpecialFolderFn fn);
+
+// The process's command line (GetCommandLineW), or the test's replacement.
+const wchar_t* YwCommandLineText();
+// Installs a replacement (null restores the system's); returns the one it replaced.
+YwCommandLineTextFn YwSetCommandLineTextFn(YwCommandLineTextFn fn);
+
+// Copies a file without overwriting one (CopyFileW with fail-if-exists), or the test's
+// replacement; false when nothing was copied.
+bool YwSystemCopyFile(const wchar_t* source, const wchar_t* target);
+// Installs a replacement (null restores the system's); returns the one it replaced.
+YwCopyFileFn YwSetCopyFileFn(YwCopyFileFn fn);

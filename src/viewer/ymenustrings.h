@@ -6,7 +6,7 @@
 
 #include "base/ystr.h"
 
-// Commands the menu and the toolbar send to the main window.
+// Commands the menu and the toolbar send to the main window (Exit is the frame's kYwCmdExit).
 enum : uint16_t {
     kYwCmdOpen = 102,
     kYwCmdClose = 107,
@@ -26,7 +26,6 @@ enum : uint16_t {
     kYwCmdZoom10 = 806,
     kYwCmdOptions = 981,
     kYwCmdReadMe = 990,
-    kYwCmdExit = 22001,
     kYwCmdVersion = 22002,
     kYwCmdRecentSeparator = 22050,
     kYwCmdRecentCaption = 22051,

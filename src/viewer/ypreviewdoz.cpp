@@ -65,8 +65,11 @@ YPreviewDOZ::YPreviewDOZ() = default;
 
 YPreviewDOZ::~YPreviewDOZ()
 {
-    if (YPrintDOZ* body = GetBody())
-        body->SetAfterPageHook(nullptr);
+    // Only a preview gone mid-page leaves its hook behind.
+    if (hookSet_) {
+        if (YPrintDOZ* body = GetBody())
+            body->SetAfterPageHook(nullptr);
+    }
 }
 
 YPrintDOZ* YPreviewDOZ::GetBody() const
@@ -246,6 +249,19 @@ void YPreviewDOZ::OnHide()
         PostCommand(owner, static_cast<uint16_t>(GetId()), 1);
 }
 
+void YPreviewDOZ::OnSize(int32_t sizeState)
+{
+    YPrintDOZ* body = GetBody();
+    if (body && body->IsDrawing()) {
+        // The page image is being drawn: it is made anew for the new size afterwards.
+        YWin::OnSize(sizeState);
+        LayoutControls();
+        Deferred(kIdRefresh, 1, kIdRefresh);
+        return;
+    }
+    YPreview::OnSize(sizeState);
+}
+
 void YPreviewDOZ::OnQueryClose(bool* cancel)
 {
     YPrintDOZ* body = GetBody();
@@ -253,6 +269,7 @@ void YPreviewDOZ::OnQueryClose(bool* cancel)
         if (cancel)
             *cancel = true;
         closePending_ = true;
+        hookSet_ = true;
         body->SetAfterPageHook([this]() { AfterPage(); });
         return;
     }
@@ -265,12 +282,14 @@ bool YPreviewDOZ::Deferred(uint16_t id, uint16_t code, uint16_t extra)
     if (!body || !body->IsDrawing())
         return false;
     pending_.push_back({id, code, extra});
+    hookSet_ = true;
     body->SetAfterPageHook([this]() { AfterPage(); });
     return true;
 }
 
 void YPreviewDOZ::AfterPage()
 {
+    hookSet_ = false;
     // Posted, so that each acts from the message loop once the page is done.
     std::vector<Pending> pending;
     pending.swap(pending_);
@@ -333,6 +352,10 @@ void YPreviewDOZ::OnCommand(uint16_t id, uint16_t code, uint16_t extra)
         else
             ApplyFinishedImage();
         Rebuild();
+        break;
+    case kIdRefresh:
+        if (code == 1)
+            RefreshPage(false);
         break;
     case kIdRealSize: {
         if (code != 1)

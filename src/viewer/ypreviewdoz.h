@@ -37,6 +37,7 @@ public:
         kIdRealSize = 315,
         kIdMesh = 401,
         kIdMark = 402,
+        kIdRefresh = 499,  // the page drawn again once the one under way is done
     };
     static constexpr double kDefaultMeshMm = 2.6;
 
@@ -52,6 +53,7 @@ public:
     void OnCreated(bool* cancel) override;
     void OnShow() override;
     void OnHide() override;
+    void OnSize(int32_t sizeState) override;
     void OnQueryClose(bool* cancel) override;
     void OnCommand(uint16_t id, uint16_t code, uint16_t extra) override;
 
@@ -111,6 +113,7 @@ private:
     std::vector<Pending> pending_;
     bool closePending_ = false;
     bool reported_ = false;
+    bool hookSet_ = false;  // the body calls back after its page
 };
 
 // The print command's preview, from making it to its closing. Open makes a new preview in

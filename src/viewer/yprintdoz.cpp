@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 
 #include "base/ylog.h"
 #include "base/ystrconv.h"
@@ -106,6 +107,64 @@ int32_t ElementOfKind(int32_t kind)
     default: return 0;
     }
 }
+
+// Marks as text with one font per charset tag and height for a whole page (a chart page
+// sets thousands): the faces and placement of the chart view's mark text.
+class MarkWriter {
+public:
+    explicit MarkWriter(YDC& dc) : dc_(dc) {}
+    ~MarkWriter()
+    {
+        if (used_)
+            dc_.RestoreObject(kYwGdiFont);
+    }
+    MarkWriter(const MarkWriter&) = delete;
+    MarkWriter& operator=(const MarkWriter&) = delete;
+
+    void Draw(const YChar& mark, const YRect& cell)
+    {
+        const int32_t height = cell.GetHeight() - 2;
+        Slot* slot = nullptr;
+        for (Slot& s : slots_)
+            if (s.tag == mark.tag && s.height == height)
+                slot = &s;
+        if (!slot) {
+            if (slots_.size() >= 16) {
+                dc_.RestoreObject(kYwGdiFont);
+                slots_.clear();
+            }
+            slots_.emplace_back();
+            slot = &slots_.back();
+            slot->tag = mark.tag;
+            slot->height = height;
+            YTextStyle style(&dc_);
+            style.faceKind = kYwFaceSerif;
+            style.SetHeight(height);
+            YLogFont lf;
+            style.BuildLogFont(mark.tag, lf);
+            lf.SetSize(height, 0);
+            slot->font.CreateIndirect(lf);
+        }
+        used_ = true;
+        dc_.SelectObject(&slot->font);
+        YStr text;
+        YwStrFromChar(text, mark);
+        wchar_t wide[8];
+        const int n = YwStrToUtf16(wide, 8, text);
+        if (n > 0)
+            TextOutW(dc_.GetHDC(), dc_.ToDeviceX(cell.left + 1), dc_.ToDeviceY(cell.bottom - 1), wide, n);
+    }
+
+private:
+    struct Slot {
+        uint8_t tag = 0;
+        int32_t height = 0;
+        YFont font;
+    };
+    YDC& dc_;
+    std::deque<Slot> slots_;  // a selected font must not move
+    bool used_ = false;
+};
 
 }  // namespace
 
@@ -376,8 +435,11 @@ bool YPrintDOZ::DrawPageOn(YDC& target, int32_t n)
         pageClip_ = nullptr;
     }
     drawing_ = false;
-    if (afterPage_)
-        afterPage_();
+    // Once: whoever wants to hear of the next page sets it again.
+    std::function<void()> after = std::move(afterPage_);
+    afterPage_ = nullptr;
+    if (after)
+        after();
     return true;
 }
 
@@ -553,6 +615,7 @@ void YPrintDOZ::DrawCells(YDC& dc, int32_t left, int32_t top, int32_t x0, int32_
 
     if (!marks)
         return;
+    MarkWriter writer(dc);
     for (int32_t sy = y0 - (y0 & 1); sy <= y1; sy += 2) {
         if (!fill && sy % 50 == 0)
             pump_ ? pump_() : static_cast<void>(YwPumpMessages());
@@ -586,7 +649,7 @@ void YPrintDOZ::DrawCells(YDC& dc, int32_t left, int32_t top, int32_t x0, int32_
                     YwDrawGlyph(dc, cell.left + inset, cell.top + inset, cell.right - inset, cell.bottom - inset,
                                 static_cast<uint16_t>(mark.code | 0x2000), 0);
                 else if (mark.code != 32)
-                    YwDrawMarkText(dc, mark, cell);
+                    writer.Draw(mark, cell);
             }
         }
     }

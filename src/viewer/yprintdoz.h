@@ -145,7 +145,8 @@ public:
     const std::vector<YStr>& GetBeadLines() const { return beadLines_; }
     // True while a page is being drawn (its rows let window messages through).
     bool IsDrawing() const { return drawing_; }
-    // Called after every page drawn; the preview replays what arrived meanwhile.
+    // Called once, after the page being drawn (or the next one); the preview replays what
+    // arrived meanwhile.
     void SetAfterPageHook(std::function<void()> hook) { afterPage_ = std::move(hook); }
     // Called while rows are drawn; by default YwPumpMessages.
     void SetPumpHook(std::function<void()> hook) { pump_ = std::move(hook); }

@@ -1,4 +1,5 @@
 #include "viewer/ymenustrings.h"
+#include "widgets/ymainwin.h"
 
 #include <gtest/gtest.h>
 

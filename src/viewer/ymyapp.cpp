@@ -1,0 +1,73 @@
+#include "viewer/ymyapp.h"
+
+#include <new>
+
+#include "base/ycmdline.h"
+#include "base/yfilesys.h"
+#include "base/yformat.h"
+#include "base/yinifile.h"
+#include "base/ylog.h"
+#include "viewer/ymywin.h"
+#include "widgets/ysplash.h"
+#include "widgets/ywidget.h"
+#include "win/yole.h"
+
+YApp* YwCreateApp() { return new (std::nothrow) YMyApp(); }
+
+void YwMigrateProgramIni()
+{
+    const YStr exeIni(YwFmtExeIniPath());
+    const YStr userIni(YwFmtUserIniPath());
+    if (exeIni.CharCount() == 0 || userIni.CharCount() == 0 || !YwFileExists(exeIni))
+        return;
+    // The user's own file wins over the old one; any other failure keeps the old one for
+    // the next start.
+    const bool userHadOne = YwFileExists(userIni);
+    if (YwCopyFile(exeIni, userIni) || userHadOne)
+        YwDeleteFile(exeIni);
+}
+
+void YwApplyLanguageOption()
+{
+    YCommandLine commandLine;
+    YStr value;
+    if (!commandLine.FindOption('L', value))
+        return;
+    if (YwStrEqualsCStr(value, "eng"))
+        YwSetUILanguage(YW_UI_ENGLISH);
+    else if (YwStrEqualsCStr(value, "jpn"))
+        YwSetUILanguage(YW_UI_JAPANESE);
+}
+
+void YMyApp::Init()
+{
+    YwSetAppUniqueName(YStr(kYwAppName));
+    YwInitAppPaths(YStr(kYwAppSettingsFolder));
+    YwInitColorScheme(0);
+    YwStartOle();
+    YwMigrateProgramIni();
+    YwApplyLanguageOption();
+
+    YwShowSplash(YStr(kYwAppName), YStr(kYwAppName), YStr(kYwViewerVersionLine),
+                 YStr("Orvendel Stitchworks"));
+    {
+        YForm<YMyWin> form;
+        YMyWin* window = new (std::nothrow) YMyWin();
+        if (window && form.Create(nullptr, 0, window))
+            form.Show();
+        else
+            // Without its main window nothing could ever end the loop: the run ends now.
+            _YwExit();
+    }
+    YwCloseSplash();
+}
+
+int32_t YMyApp::Run()
+{
+    // A close that came while the window was being built hid it before the loop ran, so
+    // no later close could end the loop: the program would stay without a window.
+    YWin0* main = YwGetMainWindow();
+    if (main && main->GetHandle() && !main->IsVisible())
+        _YwExit();
+    return YWinApp::Run();
+}

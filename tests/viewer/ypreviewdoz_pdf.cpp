@@ -1,0 +1,244 @@
+// Charts printed whole from the chart preview on the PDF printer, checked by
+// tests/print_pdf.sh: the PDF's page count is the preview's, its paper the chosen one, and
+// every page rendered at 72 dpi shows the preview's page there (cell fills and swatches at
+// the same places within two pixels, colours within 24 a channel: fonts differ through the
+// PDF path, so texts are read back by pdftotext instead).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "base/ylog.h"
+#include "canvas/ypreviewpage.h"
+#include "gdi/yimagefile.h"
+#include "viewer/ypreviewdoz.h"
+#include "yprintdoz_testing.h"
+
+namespace {
+
+std::string Env(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+struct PdfCase {
+    int32_t language;
+    int32_t across, down, colours;
+    int32_t commentLines;
+    bool beads;
+    uint16_t options;
+    int32_t paperEntry;  // the preview's paper list: 3 A4 portrait, 2 Letter landscape
+    uint32_t paper, orientation;
+    int32_t widthPt, heightPt;
+    int32_t currentPage;  // 0: every page
+};
+
+// Marks are left out: their fonts differ between the preview and the PDF.
+constexpr uint16_t kOn = kYwPrintFill | kYwPrintMesh;
+
+const PdfCase kSample = {2, 140, 100, 3, 0, false, kOn, 3, kYwPaperA4, DMORIENT_PORTRAIT, 595, 842, 0};
+const PdfCase kSampleJa = {1, 140, 100, 3, 0, false, kOn, 3, kYwPaperA4, DMORIENT_PORTRAIT, 595, 842, 0};
+const PdfCase kBeads = {2, 10, 70, 3, 0, true, kOn | kYwPrintBeadsTable, 3, kYwPaperA4, DMORIENT_PORTRAIT, 595, 842, 0};
+const PdfCase kComment = {2, 10, 10, 3, 41, false, kOn, 2, kYwPaperLetter, DMORIENT_LANDSCAPE, 792, 612, 0};
+const PdfCase k240 = {2, 20, 20, 240, 0, false, kOn | kYwPrintSeparateTable, 3, kYwPaperA4, DMORIENT_PORTRAIT,
+                      595, 842, 0};
+const PdfCase kCurrent = {2, 140, 100, 3, 0, false, kOn, 3, kYwPaperA4, DMORIENT_PORTRAIT, 595, 842, 2};
+
+std::unique_ptr<YTestPrintChart> MakeChart(const PdfCase& c)
+{
+    std::unique_ptr<YTestPrintChart> chart(new YTestPrintChart(c.across, c.down, c.colours));
+    chart->info.header.countUnit = 1;
+    chart->info.header.threads = 1;
+    chart->info.fb2.hCount = 14.0f;
+    if (c.beads) {
+        chart->info.fb2.chartType = 0x10;
+        chart->chart.hasBeadProcedure = true;
+    }
+    chart->SetComment(c.commentLines);
+    // Swatches without their marks: a mark's font differs between the preview and the PDF,
+    // a swatch's fill does not.
+    for (YStitch_ColTable_Item& row : chart->table)
+        row.mark = YChar(32, kYwTagBasic);
+    return chart;
+}
+
+// The pages as the preview lays them out on the paper without a driver.
+int32_t ExpectedPages(const PdfCase& c, YTestPrintChart& chart)
+{
+    YRect page, printable;
+    YTestPaperRects(c.paper, c.orientation, page, printable);
+    YPrintDOZ body;
+    body.SetChart(&chart.chart);
+    body.SetOptions(c.options);
+    body.PrepareFor(page, printable);
+    return body.GetPages().pageCount;
+}
+
+void PrintCase(const PdfCase& c)
+{
+    const std::string doc = Env("YW_PDF_DOC");
+    if (doc.empty())
+        GTEST_SKIP() << "run by print_pdf.sh with the PDF printer";
+    YwSetUILanguage(c.language);
+    YwInitColorScheme(0);
+    std::unique_ptr<YTestPrintChart> chart = MakeChart(c);
+    YPrintDOZ body;
+    body.SetChart(&chart->chart);
+    body.SetOptions(c.options);
+    YPreviewDOZ preview;
+    preview.SetHasBeads(c.beads);
+    ASSERT_TRUE(preview.SetPrintBody(&body));
+    preview.SetLayoutRect(0, 0, 999, 799);
+    ASSERT_TRUE(preview.CreateDefault(nullptr, 0));
+    ASSERT_TRUE(preview.GetPrinter().IsOpen()) << "no default printer";
+    preview.ShowPreview();
+    preview.SelectPaperEntry(c.paperEntry);
+    // The options as the boxes give them.
+    body.SetOptions(c.options);
+    preview.Rebuild();
+    ASSERT_EQ(preview.GetJob().pageCount, ExpectedPages(c, *chart));
+    preview.GetJob().SetDocName(doc.c_str());
+    if (c.currentPage) {
+        preview.ShowPageNumber(c.currentPage);
+        preview.SetPrintCurrentPage(true);
+    }
+    preview.SendCommand(&preview, YPreview::kIdPrint, 1);
+    EXPECT_EQ(preview.GetJob().status, static_cast<uint32_t>(kYwPrintDone));
+    preview.DestroyHandle();
+}
+
+// A colour within tol of another in every channel.
+bool Close(COLORREF a, COLORREF b, int tol)
+{
+    return std::abs(GetRValue(a) - GetRValue(b)) <= tol && std::abs(GetGValue(a) - GetGValue(b)) <= tol &&
+           std::abs(GetBValue(a) - GetBValue(b)) <= tol;
+}
+
+void CheckCase(const PdfCase& c, const std::vector<std::string>& texts)
+{
+    const std::string dir = Env("YW_PDF_DIR");
+    if (dir.empty())
+        GTEST_SKIP() << "run by print_pdf.sh with the PDF printer";
+    YwSetUILanguage(c.language);
+    std::unique_ptr<YTestPrintChart> chart = MakeChart(c);
+    const int32_t pages = c.currentPage ? 1 : ExpectedPages(c, *chart);
+
+    std::ifstream infoFile(dir + "\\info.txt");
+    ASSERT_TRUE(infoFile.good());
+    std::stringstream info;
+    info << infoFile.rdbuf();
+    const std::string infoText = info.str();
+    int count = -1;
+    double w = 0, h = 0;
+    int rotation = 0;
+    const size_t p = infoText.find("Pages:");
+    ASSERT_NE(p, std::string::npos) << infoText;
+    std::sscanf(infoText.c_str() + p, "Pages: %d", &count);
+    const size_t s = infoText.find("Page size:");
+    ASSERT_NE(s, std::string::npos);
+    std::sscanf(infoText.c_str() + s, "Page size: %lf x %lf", &w, &h);
+    const size_t r = infoText.find("Page rot:");
+    if (r != std::string::npos)
+        std::sscanf(infoText.c_str() + r, "Page rot: %d", &rotation);
+    if (rotation % 180 != 0)
+        std::swap(w, h);
+    EXPECT_EQ(count, pages) << infoText;
+    EXPECT_NEAR(w, c.widthPt, 1.0);
+    EXPECT_NEAR(h, c.heightPt, 1.0);
+
+    std::ifstream textFile(dir + "\\text.txt");
+    std::stringstream text;
+    text << textFile.rdbuf();
+    for (const std::string& t : texts)
+        EXPECT_NE(text.str().find(t), std::string::npos) << "no \"" << t << "\" in the PDF's text";
+
+    // Each page against the preview's page: wherever the preview shows a thread colour (a
+    // cell fill or a swatch) well inside an area of it, the PDF shows it too.
+    YPrinter printer;
+    printer.SetPaper(c.paper, c.orientation);
+    printer.UpdateLayout();
+    YPrintDOZ body;
+    body.SetChart(&chart->chart);
+    body.SetOptions(c.options);
+    YPrintJob job;
+    job.printer = &printer;
+    job.body = &body;
+    ASSERT_TRUE(job.Prepare());
+    const YRect paper = printer.GetPageRect();
+    for (int32_t i = 1; i <= pages; i++) {
+        const int32_t n = c.currentPage ? c.currentPage : i;
+        YDIB pdf;
+        int32_t status = 0;
+        const std::string png = dir + "\\page-" + std::to_string(i) + ".png";
+        ASSERT_TRUE(YwLoadImageFile(pdf, YStr(png.c_str()), 0, status)) << png;
+        job.page = n;
+        const YSize size = YwPreviewImageSize(paper.GetWidth(), paper.GetHeight(), 100);
+        YDIB shown;
+        ASSERT_TRUE(shown.Create(size.x, size.y, 32));
+        ASSERT_TRUE(YwDrawPreviewPage(&job, &shown, RGB(0x40, 0x40, 0x40)));
+        int32_t compared = 0;
+        int32_t matched = 0;
+        for (int32_t y = 200; y < paper.GetHeight() - 200; y += 97) {
+            for (int32_t x = 200; x < paper.GetWidth() - 200; x += 97) {
+                auto previewAt = [&](int32_t px, int32_t py) {
+                    return shown.GetPixel(kYwPreviewMargin + px * (size.x - 2 * kYwPreviewMargin) / paper.GetWidth(),
+                                          kYwPreviewMargin + py * (size.y - 2 * kYwPreviewMargin) / paper.GetHeight());
+                };
+                const COLORREF here = previewAt(x, y);
+                bool thread = false;
+                for (COLORREF t : YTestPrintChart::kColours)
+                    thread = thread || here == t;
+                // Only points inside an area of one colour 0.6 mm each way: texts and lines
+                // fall elsewhere.
+                bool solid = thread;
+                for (int32_t dy = -60; solid && dy <= 60; dy += 20)
+                    for (int32_t dx = -60; solid && dx <= 60; dx += 20)
+                        solid = previewAt(x + dx, y + dy) == here;
+                if (!solid)
+                    continue;
+                compared++;
+                // The printer centres the page on its printable area, which may sit a
+                // little off the paper's centre: two pixels (0.7 mm) either way.
+                const int32_t px = static_cast<int32_t>(x * 72.0 / 2540.0);
+                const int32_t py = static_cast<int32_t>(y * 72.0 / 2540.0);
+                bool found = false;
+                for (int32_t dy = -2; !found && dy <= 2; dy++)
+                    for (int32_t dx = -2; !found && dx <= 2; dx++)
+                        found = Close(pdf.GetPixel(px + dx, py + dy), here, 24);
+                if (found)
+                    matched++;
+            }
+        }
+        const YPrintDOZPages& laid = body.GetPages();
+        const bool textOnly = (laid.firstCommentPage && n >= laid.firstCommentPage) ||
+                              (laid.firstBeadPage && n >= laid.firstBeadPage);
+        if (!textOnly) {
+            EXPECT_GT(compared, 10) << "page " << n << ": too few thread-coloured places to compare";
+        }
+        EXPECT_EQ(matched, compared) << "page " << n;
+    }
+}
+
+}  // namespace
+
+TEST(PdfPrint, ChartSample) { PrintCase(kSample); }
+TEST(PdfCheck, ChartSample)
+{
+    CheckCase(kSample, {"Stitch Count:140w x 100h", "Finished Size:25.40 cm x 18.14 cm (14.00 ct./inch)",
+                        "Total 3 Colors", "Color Table", "Cross Stitch", "(120 ct)",
+                        "(This chart is printed using Tavlin Viewer.)", "Sampler"});
+}
+TEST(PdfPrint, ChartSampleJapanese) { PrintCase(kSampleJa); }
+TEST(PdfCheck, ChartSampleJapanese) { CheckCase(kSampleJa, {"Tavlin Viewer", "Cross Stitch", "(120 ct)"}); }
+TEST(PdfPrint, ChartBeads) { PrintCase(kBeads); }
+TEST(PdfCheck, ChartBeads) { CheckCase(kBeads, {"Count:10w x 70h", "Beads Procedure", "Beads"}); }
+TEST(PdfPrint, ChartComment) { PrintCase(kComment); }
+TEST(PdfCheck, ChartComment) { CheckCase(kComment, {"Comment", "Comment line 1", "Comment line 41"}); }
+TEST(PdfPrint, Chart240Colours) { PrintCase(k240); }
+TEST(PdfCheck, Chart240Colours) { CheckCase(k240, {"Color Table", "DMC 300", "DMC 539", "Total 3 Colors"}); }
+TEST(PdfPrint, ChartCurrentPage) { PrintCase(kCurrent); }
+TEST(PdfCheck, ChartCurrentPage) { CheckCase(kCurrent, {"71", "140", "Tavlin Viewer"}); }
