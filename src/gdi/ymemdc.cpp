@@ -6,8 +6,11 @@
 // upright in the flipped coordinates. InvertRect and ScrollRect work in device coordinates.
 #include "gdi/ymemdc.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <new>
 
+#include "base/yapp.h"
 #include "base/yutil.h"
 #include "gdi/ygdihandle.h"
 
@@ -30,6 +33,133 @@ bool YMemDC::CreateCompatible(HDC hdc)
     if (!created)
         return false;
     return AttachHDC(created, kYwDCCreated);
+}
+
+// ---- The kept off-screen buffer ----
+
+namespace {
+
+struct KeptOffscreen {
+    SRWLOCK lock = SRWLOCK_INIT;
+    bool busy = false;
+    YMemDC* dc = nullptr;  // owned, with bitmap selected
+    YBitmap* bitmap = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t depth = 0;
+    bool hookInstalled = false;
+    YwExitHookFn previousHook = nullptr;
+};
+
+KeptOffscreen& Kept()
+{
+    static KeptOffscreen kept;
+    return kept;
+}
+
+// Under the lock, not busy.
+void FreeKept(KeptOffscreen& k)
+{
+    if (k.dc)
+        k.dc->RestoreObjects();
+    delete k.bitmap;
+    delete k.dc;
+    k.bitmap = nullptr;
+    k.dc = nullptr;
+    k.width = k.height = k.depth = 0;
+}
+
+bool ReleaseKeptAtExit()
+{
+    KeptOffscreen& k = Kept();
+    if (k.previousHook)
+        k.previousHook();
+    YwReleaseKeptOffscreen();
+    return true;
+}
+
+int32_t DepthOf(HDC hdc) { return GetDeviceCaps(hdc, BITSPIXEL) * GetDeviceCaps(hdc, PLANES); }
+
+}  // namespace
+
+YKeptOffscreen::YKeptOffscreen(const YDC& dc, int32_t width, int32_t height)
+{
+    if (width < 1 || height < 1 || !dc.GetHDC())
+        return;
+    KeptOffscreen& k = Kept();
+    AcquireSRWLockExclusive(&k.lock);
+    if (!k.busy) {
+        if (!k.hookInstalled) {
+            k.previousHook = YwSetExitHook(ReleaseKeptAtExit);
+            k.hookInstalled = true;
+        }
+        const int32_t depth = DepthOf(dc.GetHDC());
+        if (!k.dc || width > k.width || height > k.height || depth != k.depth) {
+            // Grown to the larger of the old and the new size, so that two lists of different
+            // shapes painting in turn do not remake it every time.
+            const int32_t w = k.dc && depth == k.depth ? std::max(width, k.width) : width;
+            const int32_t h = k.dc && depth == k.depth ? std::max(height, k.height) : height;
+            FreeKept(k);
+            auto* mem = new (std::nothrow) YMemDC(dc);
+            auto* bitmap = new (std::nothrow) YBitmap;
+            if (mem && bitmap && mem->IsAttached() && bitmap->CreateCompatible(dc, w, h)) {
+                mem->SelectObject(bitmap);
+                k.dc = mem;
+                k.bitmap = bitmap;
+                k.width = w;
+                k.height = h;
+                k.depth = depth;
+            } else {
+                delete bitmap;
+                delete mem;
+            }
+        }
+        if (k.dc) {
+            k.busy = true;
+            kept_ = true;
+            dc_ = k.dc;
+        }
+    }
+    ReleaseSRWLockExclusive(&k.lock);
+    if (kept_)
+        return;
+    own_.reset(new (std::nothrow) YMemDC(dc));
+    if (own_ && own_->IsAttached() && ownBitmap_.CreateCompatible(dc, width, height)) {
+        own_->SelectObject(&ownBitmap_);
+        dc_ = own_.get();
+    }
+}
+
+YKeptOffscreen::~YKeptOffscreen()
+{
+    if (!kept_) {
+        if (own_)
+            own_->RestoreObjects();
+        return;
+    }
+    // The next user finds the DC as a fresh one would be, but for its bitmap.
+    dc_->SetOrigin(0, 0);
+    SelectClipRgn(dc_->GetHDC(), nullptr);
+    dc_->SetTextColor(RGB(0, 0, 0));
+    dc_->SetBkColor(RGB(255, 255, 255));
+    dc_->SetBkMode(OPAQUE);
+    dc_->RestoreObject(kYwGdiPen);
+    dc_->RestoreObject(kYwGdiBrush);
+    dc_->RestoreObject(kYwGdiFont);
+    dc_->RestoreObject(kYwGdiOther);
+    KeptOffscreen& k = Kept();
+    AcquireSRWLockExclusive(&k.lock);
+    k.busy = false;
+    ReleaseSRWLockExclusive(&k.lock);
+}
+
+void YwReleaseKeptOffscreen()
+{
+    KeptOffscreen& k = Kept();
+    AcquireSRWLockExclusive(&k.lock);
+    if (!k.busy)
+        FreeKept(k);
+    ReleaseSRWLockExclusive(&k.lock);
 }
 
 // ---- Block transfers ----

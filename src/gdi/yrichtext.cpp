@@ -4,13 +4,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 #include <vector>
 
 #include "base/ychar.h"
 #include "base/ystylecode.h"
+#include "base/yapp.h"
+#include "base/ylog.h"
 #include "base/yutil.h"
 #include "gdi/yfont.h"
+#include "gdi/ygdihandle.h"
 #include "gdi/yformula.h"
 #include "gdi/ygdiobj.h"
 #include "gdi/yglyph.h"
@@ -22,6 +26,194 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kGrey = RGB(128, 128, 128);
 constexpr COLORREF kDarkGrey = RGB(64, 64, 64);
+
+// ---- Font cache
+
+// A list paints the same two or three fonts in every cell, and making a font (the system
+// matches a face and realises it at the first selection) costs far more than drawing a
+// few characters with it. So the fonts of text runs are kept between calls, keyed by the
+// whole font record. A font is lent to one call at a time per user count; only fonts
+// nobody holds are deleted, so no DC ever holds a deleted handle (the renderer's wrappers
+// put each DC's own font back before they give a font back).
+class FontCache {
+public:
+    static constexpr int32_t kCapacity = 24;
+
+    static FontCache& Get()
+    {
+        static FontCache cache;
+        return cache;
+    }
+
+    // A font for the record, lent until Return; null when every place is lent out (the
+    // caller then makes a font of its own).
+    HFONT Borrow(const LOGFONTA& lf)
+    {
+        Lock lock(lock_);
+        InstallExitHook();
+        Entry* free = nullptr;
+        Entry* oldest = nullptr;
+        for (Entry& e : entries_) {
+            if (e.font && Same(e.lf, lf)) {
+                ++e.users;
+                e.used = ++clock_;
+                return e.font;
+            }
+            if (!e.font) {
+                if (!free)
+                    free = &e;
+            } else if (e.users == 0 && (!oldest || e.used < oldest->used)) {
+                oldest = &e;
+            }
+        }
+        Entry* slot = free ? free : oldest;
+        if (!slot)
+            return nullptr;
+        if (slot->font)
+            Delete(*slot);
+        HFONT font = CreateFontIndirectA(&lf);
+        if (!font)
+            return nullptr;
+        YwCountGdiObjectMade();
+        slot->font = font;
+        slot->lf = lf;
+        slot->users = 1;
+        slot->used = ++clock_;
+        return font;
+    }
+
+    void Return(HFONT font)
+    {
+        Lock lock(lock_);
+        for (Entry& e : entries_)
+            if (e.font == font && e.users > 0) {
+                --e.users;
+                return;
+            }
+    }
+
+    // Deletes every font nobody holds; the number of fonts left.
+    int32_t ReleaseIdle()
+    {
+        Lock lock(lock_);
+        int32_t left = 0;
+        for (Entry& e : entries_) {
+            if (e.font && e.users == 0)
+                Delete(e);
+            if (e.font)
+                ++left;
+        }
+        return left;
+    }
+
+    int32_t Count()
+    {
+        Lock lock(lock_);
+        int32_t n = 0;
+        for (const Entry& e : entries_)
+            n += e.font ? 1 : 0;
+        return n;
+    }
+
+private:
+    struct Entry {
+        LOGFONTA lf{};
+        HFONT font = nullptr;
+        uint32_t users = 0;
+        uint64_t used = 0;
+    };
+
+    class Lock {
+    public:
+        explicit Lock(SRWLOCK& l) : l_(l) { AcquireSRWLockExclusive(&l_); }
+        ~Lock() { ReleaseSRWLockExclusive(&l_); }
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+
+    private:
+        SRWLOCK& l_;
+    };
+
+    FontCache() = default;
+    ~FontCache() { ReleaseIdle(); }
+
+    static bool Same(const LOGFONTA& a, const LOGFONTA& b)
+    {
+        // The face is compared up to its end: bytes after it may be anything.
+        return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfEscapement == b.lfEscapement &&
+               a.lfOrientation == b.lfOrientation && a.lfWeight == b.lfWeight && a.lfItalic == b.lfItalic &&
+               a.lfUnderline == b.lfUnderline && a.lfStrikeOut == b.lfStrikeOut && a.lfCharSet == b.lfCharSet &&
+               a.lfOutPrecision == b.lfOutPrecision && a.lfClipPrecision == b.lfClipPrecision &&
+               a.lfQuality == b.lfQuality && a.lfPitchAndFamily == b.lfPitchAndFamily &&
+               strncmp(a.lfFaceName, b.lfFaceName, LF_FACESIZE) == 0;
+    }
+
+    static void Delete(Entry& e)
+    {
+        if (!DeleteObject(e.font))
+            YwLogError(8193, "yrichtext", __LINE__);
+        YwCountGdiObjectDeleted();
+        e.font = nullptr;
+        e.users = 0;
+    }
+
+    static bool ReleaseAtExit()
+    {
+        if (previousHook_)
+            previousHook_();
+        Get().ReleaseIdle();
+        return true;
+    }
+
+    // Under the lock.
+    void InstallExitHook()
+    {
+        if (hookInstalled_)
+            return;
+        previousHook_ = YwSetExitHook(ReleaseAtExit);
+        hookInstalled_ = true;
+    }
+
+    SRWLOCK lock_ = SRWLOCK_INIT;
+    Entry entries_[kCapacity];
+    uint64_t clock_ = 0;
+    bool hookInstalled_ = false;
+    static inline YwExitHookFn previousHook_ = nullptr;
+};
+
+// A font of the cache selected by one call, or one of the call's own when the cache has no
+// place to spare.
+class RunFont {
+public:
+    RunFont() = default;
+    ~RunFont() { Drop(); }
+    RunFont(const RunFont&) = delete;
+    RunFont& operator=(const RunFont&) = delete;
+
+    void Make(const YLogFont& lf)
+    {
+        Drop();
+        if (HFONT cached = FontCache::Get().Borrow(lf.Get())) {
+            font.AttachHandle(cached, false);
+            borrowed_ = cached;
+        } else {
+            font.CreateIndirect(lf);
+        }
+    }
+    // Out of any DC first, then back to the cache.
+    void Drop()
+    {
+        font.Release();
+        if (borrowed_)
+            FontCache::Get().Return(borrowed_);
+        borrowed_ = nullptr;
+    }
+
+    YFont font;
+
+private:
+    HFONT borrowed_ = nullptr;
+};
 
 // What a font of a run is made of; a new font is made only when one of these changes.
 struct FontKey {
@@ -37,11 +229,45 @@ struct FontKey {
     }
 };
 
+FontKey RunFontKey(const YTextStyle& style, uint8_t tag)
+{
+    FontKey key;
+    key.tag = tag;
+    key.bits = style.styleBits & (kYwEmphasisUnderline | kYwEmphasisBold | kYwEmphasisItalic | kYwEmphasisFontItalic);
+    key.height = style.GetScaledHeight();
+    key.angle = style.angle;
+    key.face = style.faceName;
+    return key;
+}
+
+void RunLogFont(const YTextStyle& style, const FontKey& key, YLogFont& lf)
+{
+    style.BuildLogFont(key.tag, lf);
+    if (key.face.Length() > 0)
+        lf.SetFace(key.face);
+    lf.SetItalic((key.bits & kYwEmphasisItalic) != 0 || lf.Get().lfItalic);
+    lf.SetBold((key.bits & kYwEmphasisBold) != 0);
+    lf.SetUnderline((key.bits & kYwEmphasisUnderline) != 0);
+    lf.SetSize(key.height, 0);
+    lf.SetAngle(key.angle);
+}
+
+// The widths of a text's plain runs as one walk measured them, for a second walk over the
+// same text in the same style (a box measures, then draws): it draws without measuring.
+struct RunWidths {
+    static constexpr int32_t kMax = 8;
+    int32_t width[kMax] = {};
+    int32_t n = 0;
+    bool complete = true;  // false: more runs than kept, or not recorded
+};
+
 // One call of the renderer: the working style, the current font and the running extent.
 class Renderer {
 public:
-    Renderer(YDC& dc, const YTextStyle& style, bool draw, int depth)
-        : dc_(dc), work_(style), draw_(draw), depth_(depth), startHeight_(style.deviceHeight)
+    Renderer(YDC& dc, const YTextStyle& style, bool draw, int depth, RunWidths* record = nullptr,
+             const RunWidths* replay = nullptr)
+        : dc_(dc), work_(style), draw_(draw), depth_(depth), startHeight_(style.deviceHeight), record_(record),
+          replay_(replay && replay->complete ? replay : nullptr)
     {
     }
 
@@ -92,16 +318,7 @@ private:
 
     // ---- Fonts
 
-    FontKey KeyFor(uint8_t tag) const
-    {
-        FontKey key;
-        key.tag = tag;
-        key.bits = work_.styleBits & (kYwEmphasisUnderline | kYwEmphasisBold | kYwEmphasisItalic | kYwEmphasisFontItalic);
-        key.height = work_.GetScaledHeight();
-        key.angle = work_.angle;
-        key.face = work_.faceName;
-        return key;
-    }
+    FontKey KeyFor(uint8_t tag) const { return RunFontKey(work_, tag); }
 
     // Text that switches scripts word by word comes back to the same few fonts: they are
     // kept, not made again for every run.
@@ -110,7 +327,7 @@ private:
         FontKey key = KeyFor(tag);
         FontSlot* slot = nullptr;
         for (FontSlot& f : fonts_)
-            if (f.font.GetHandle() && f.key.Same(key))
+            if (f.run.font.GetHandle() && f.key.Same(key))
                 slot = &f;
         if (!slot) {
             slot = &fonts_[0];
@@ -118,24 +335,23 @@ private:
                 if (f.used < slot->used)
                     slot = &f;
             YLogFont lf;
-            work_.BuildLogFont(tag, lf);
-            if (key.face.Length() > 0)
-                lf.SetFace(key.face);
-            lf.SetItalic((key.bits & kYwEmphasisItalic) != 0 || lf.Get().lfItalic);
-            lf.SetBold((key.bits & kYwEmphasisBold) != 0);
-            lf.SetUnderline((key.bits & kYwEmphasisUnderline) != 0);
-            lf.SetSize(key.height, 0);
-            lf.SetAngle(key.angle);
-            slot->font.CreateIndirect(lf);
+            RunLogFont(work_, key, lf);
+            slot->run.Make(lf);
             slot->key = std::move(key);
             slot->haveMetrics = false;
         }
         slot->used = ++clock_;
         current_ = slot;
-        // Always: a nested call (a formula's parts) may have put the DC's own font back.
-        dc_.SelectObject(&slot->font);
+        // Selecting a font costs far more than drawing a short text, so a DC that holds the
+        // font already (a list holds its text font through a whole paint) is left alone. The
+        // DC itself is asked: a nested call (a formula's parts) may have put its own back.
+        if (GetCurrentObject(dc_.GetHDC(), OBJ_FONT) != slot->run.font.GetHandle())
+            dc_.SelectObject(&slot->run.font);
         if (!slot->haveMetrics) {
-            if (!GetTextMetricsA(dc_.GetHDC(), &slot->tm))
+            const YRichTextFontScope* held = YRichTextFontScope::Innermost();
+            if (held && held->GetHDC() == dc_.GetHDC() && held->GetFont() == slot->run.font.GetHandle())
+                slot->tm = held->Metrics();
+            else if (!GetTextMetricsA(dc_.GetHDC(), &slot->tm))
                 slot->tm = TEXTMETRICA{};
             slot->haveMetrics = true;
         }
@@ -161,8 +377,9 @@ private:
         SIZE size{};
         if (kind == 0) {
             const auto* chars = reinterpret_cast<const char*>(bytes);
-            if (!GetTextExtentPoint32A(hdc, chars, n, &size))
+            if (!Replayed(&size.cx) && !GetTextExtentPoint32A(hdc, chars, n, &size))
                 size.cx = 0;
+            Record(size.cx);
             if (draw_)
                 DrawTwice([&](int32_t dx, int32_t dy) {
                     TextOutA(hdc, dc_.ToDeviceX(x + dx), dc_.ToDeviceY(y + dy), chars, n);
@@ -172,13 +389,32 @@ private:
         std::vector<wchar_t> wide;
         YwPackedRunToUtf16(tag, bytes, n, wide);
         const int count = static_cast<int>(wide.size());
-        if (count > 0 && !GetTextExtentPoint32W(hdc, wide.data(), count, &size))
+        if (count > 0 && !Replayed(&size.cx) && !GetTextExtentPoint32W(hdc, wide.data(), count, &size))
             size.cx = 0;
+        if (count > 0)
+            Record(size.cx);
         if (draw_ && count > 0)
             DrawTwice([&](int32_t dx, int32_t dy) {
                 TextOutW(hdc, dc_.ToDeviceX(x + dx), dc_.ToDeviceY(y + dy), wide.data(), count);
             });
         return size.cx;
+    }
+
+    bool Replayed(LONG* width)
+    {
+        if (!replay_ || replayed_ >= replay_->n)
+            return false;
+        *width = replay_->width[replayed_++];
+        return true;
+    }
+    void Record(int32_t width)
+    {
+        if (!record_)
+            return;
+        if (record_->n < RunWidths::kMax)
+            record_->width[record_->n++] = width;
+        else
+            record_->complete = false;
     }
 
     // Embossed text is drawn in white and then in grey one pixel up and left.
@@ -204,7 +440,7 @@ private:
         if (run.malformed || depth_ >= kYwFormulaMaxDepth)
             e = PlainText(run.bytes, run.n, x, y);
         else
-            e = YwLayoutFormulaInText(dc_, x, y, run.bytes, run.n, work_, base, draw_, depth_, &current_->font);
+            e = YwLayoutFormulaInText(dc_, x, y, run.bytes, run.n, work_, base, draw_, depth_, &current_->run.font);
         ascent = e.ascent;
         descent = e.descent;
         return e.width;
@@ -212,7 +448,7 @@ private:
 
     YFormulaExtent PlainText(const uint8_t* bytes, int32_t n, int32_t x, int32_t y)
     {
-        return YwDrawFormulaAsText(dc_, current_->font, x, y, bytes, n, draw_);
+        return YwDrawFormulaAsText(dc_, current_->run.font, x, y, bytes, n, draw_);
     }
 
     // ---- Mark characters
@@ -310,9 +546,12 @@ private:
     bool draw_;
     int depth_;
     int32_t startHeight_;
+    RunWidths* record_;
+    const RunWidths* replay_;
+    int32_t replayed_ = 0;
 
     struct FontSlot {
-        YFont font;
+        RunFont run;
         FontKey key;
         TEXTMETRICA tm{};
         bool haveMetrics = false;
@@ -357,6 +596,22 @@ void YwPackedRunToUtf16(uint8_t tag, const uint8_t* bytes, int32_t n, std::vecto
         }
     }
 }
+
+namespace {
+
+void DrawBytes(YDC& dc, int32_t x, int32_t y, const uint8_t* text, int32_t length, uint8_t leadTag, YTextStyle& style,
+               bool draw, RunWidths* record, const RunWidths* replay)
+{
+    if (!text || length < 1) {
+        style.SetExtent(x, y, 0, 0, 0, 0);
+        return;
+    }
+    Renderer renderer(dc, style, draw, 0, record, replay);
+    renderer.Run(x, y, text, length, leadTag);
+    renderer.StoreExtent(style);
+}
+
+}  // namespace
 
 bool YwDrawRichTextBytes(YDC& dc, int32_t x, int32_t y, const uint8_t* text, int32_t length, uint8_t leadTag,
                          YTextStyle& style, bool draw, int depth)
@@ -445,7 +700,9 @@ YRect YwDrawRichTextInBox(YDC& dc, const YTextBox& box)
         return YRect();
     }
     const uint8_t lead = box.text.leadTag;
-    YwDrawRichTextBytes(dc, 0, 0, text, length, lead, style, false);
+    // The draw below walks the same text in the same style: it takes the widths measured here.
+    RunWidths widths;
+    DrawBytes(dc, 0, 0, text, length, lead, style, false, &widths, nullptr);
     const int32_t W = style.extent.width;
     const int32_t A = style.extent.ascent;
     const int32_t D = style.extent.descent;
@@ -482,7 +739,53 @@ YRect YwDrawRichTextInBox(YDC& dc, const YTextBox& box)
                 dc.SetPixel(end + dot, y, kBlack);
         }
     } else {
-        YwDrawRichTextBytes(dc, x, y, text, length, lead, style, true);
+        DrawBytes(dc, x, y, text, length, lead, style, true, nullptr, &widths);
     }
     return style.extent.bounds;
+}
+
+int32_t YwReleaseRichTextFonts() { return FontCache::Get().ReleaseIdle(); }
+
+int32_t YwRichTextFontCount() { return FontCache::Get().Count(); }
+
+// ---- YRichTextFontScope ----
+
+namespace {
+thread_local YRichTextFontScope* t_innermostScope = nullptr;
+}  // namespace
+
+const YRichTextFontScope* YRichTextFontScope::Innermost() { return t_innermostScope; }
+
+YRichTextFontScope::YRichTextFontScope(YDC& dc, const YTextStyle& style, uint8_t tag)
+{
+    YLogFont lf;
+    RunLogFont(style, RunFontKey(style, tag), lf);
+    borrowed_ = FontCache::Get().Borrow(lf.Get());
+    if (!borrowed_)
+        return;
+    font_.AttachHandle(borrowed_, false);
+    dc.SelectObject(&font_);
+    if (!GetTextMetricsA(dc.GetHDC(), &tm_))
+        return;
+    hdc_ = dc.GetHDC();
+    outer_ = t_innermostScope;
+    t_innermostScope = this;
+}
+
+YRichTextFontScope::~YRichTextFontScope()
+{
+    // Scopes usually end innermost first; one that ends out of turn is unlinked where it is.
+    if (hdc_) {
+        if (t_innermostScope == this)
+            t_innermostScope = outer_;
+        else
+            for (YRichTextFontScope* s = t_innermostScope; s; s = s->outer_)
+                if (s->outer_ == this) {
+                    s->outer_ = outer_;
+                    break;
+                }
+    }
+    font_.Release();
+    if (borrowed_)
+        FontCache::Get().Return(borrowed_);
 }

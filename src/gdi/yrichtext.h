@@ -3,8 +3,10 @@
 // style codes applied as they come, mark characters drawn as vector glyphs, control
 // characters as framed marks and formulas laid out in place.
 //
-// Measuring and drawing share one walk, so a measured extent is the drawn one. Every font
-// and pen made while drawing is released before a call returns.
+// Measuring and drawing share one walk, so a measured extent is the drawn one. The fonts of
+// text runs are kept in a small library-wide cache between calls (a list paints the same
+// few fonts in every cell); every other pen and font made while drawing is released, and
+// every DC has its own font back, before a call returns.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +14,9 @@
 
 #include "base/ygeometry.h"
 #include "base/ystriter.h"
+#include "base/ychar.h"
 #include "gdi/ydc.h"
+#include "gdi/ygdiobj.h"
 #include "gdi/ytextstyle.h"
 
 // Draws (draw true) or measures the text with its baseline at y from x; the extent (origin,
@@ -60,3 +64,36 @@ struct YTextBox {
 // dots (single pixels on the baseline), or to its first character when none is. Answers
 // the extent of what was drawn (all zero when nothing was).
 YRect YwDrawRichTextInBox(YDC& dc, const YTextBox& box);
+
+// Deletes the cached fonts no call is drawing with (they are also freed at exit); answers
+// how many are left. For a caller that wants the GDI objects back now, and for tests that
+// count them.
+int32_t YwReleaseRichTextFonts();
+// The fonts the cache holds.
+int32_t YwRichTextFontCount();
+
+// Holds the font the style draws a script's text with (plain text: tag 32) selected in the
+// DC while it lives. Selecting a font costs more than drawing a short text with it, so a
+// painter of many short texts in one style (a list's cells) holds it once for the paint;
+// every call then finds it selected and selects nothing.
+class YRichTextFontScope {
+public:
+    YRichTextFontScope(YDC& dc, const YTextStyle& style, uint8_t tag = kYwTagBasic);
+    ~YRichTextFontScope();
+    YRichTextFontScope(const YRichTextFontScope&) = delete;
+    YRichTextFontScope& operator=(const YRichTextFontScope&) = delete;
+
+    // For the renderer: the innermost scope of this thread, its DC, font and the font's
+    // metrics in that DC (so that a text drawn under it asks nothing of the DC).
+    static const YRichTextFontScope* Innermost();
+    HDC GetHDC() const { return hdc_; }
+    HGDIOBJ GetFont() const { return font_.GetHandle(); }
+    const TEXTMETRICA& Metrics() const { return tm_; }
+
+private:
+    YFont font_;
+    HFONT borrowed_ = nullptr;
+    HDC hdc_ = nullptr;  // set once the font is selected and measured
+    TEXTMETRICA tm_{};
+    YRichTextFontScope* outer_ = nullptr;
+};

@@ -65,6 +65,7 @@ bool YLBClass::AddItem(const void* record, bool redraw, uint32_t flags)
     if (!SetItem(count_ + 1, record, flags))
         return false;
     ++count_;
+    OnItemAdded(count_);
     if (redraw) {
         Relayout();
         Redraw();
@@ -281,6 +282,20 @@ void YLBClass::SetItemWidth(int32_t width)
     Relayout();
 }
 
+void YLBClass::SetOrientation(int32_t orientation)
+{
+    orientation_ = orientation == kRunDown ? kRunDown : kRunAcross;
+    ScrollHome(false);
+    Relayout();
+    Redraw();
+}
+
+void YLBClass::SetItemHeight(int32_t height)
+{
+    itemHeight_ = std::max(0, height);
+    Relayout();
+}
+
 void YLBClass::SetRowHeight(int32_t height)
 {
     rowHeight_ = std::max(1, height);
@@ -326,22 +341,30 @@ void YLBClass::Relayout()
     if (!GetHandle())
         return;
     const YRect display = GetDisplayRect();
-    const int32_t viewW = std::max(0, display.right - display.left + 1);
-    itemsPerRow_ = itemWidth_ > 0 ? std::max(1, viewW / itemWidth_) : 1;
+    if (RunsAcross()) {
+        const int32_t viewH = std::max(0, display.bottom - display.top + 1 - (header_ ? kHeaderHeight : 0));
+        itemsPerRow_ = itemHeight_ > 0 ? std::max(1, viewH / itemHeight_) : 1;
+    } else {
+        const int32_t viewW = std::max(0, display.right - display.left + 1);
+        itemsPerRow_ = itemWidth_ > 0 ? std::max(1, viewW / itemWidth_) : 1;
+    }
     const int64_t rowsNeeded = count_ / itemsPerRow_ + (count_ % itemsPerRow_ ? 1 : 0);
-    const int32_t width = header_ ? header_->ColumnsWidth() : contentWidth_;
-    const int64_t height = (rowsNeeded + 1) * rowHeight_ + 2;
-    SetScrollAreaZoom(width, static_cast<int32_t>(std::min<int64_t>(height, INT32_MAX)), 1.0, 0, YRect());
+    const int32_t length = static_cast<int32_t>(std::min<int64_t>((rowsNeeded + 1) * rowHeight_ + 2, INT32_MAX));
+    if (RunsAcross())
+        SetScrollAreaZoom(length, 0, 1.0, 0, YRect());
+    else
+        SetScrollAreaZoom(header_ ? header_->ColumnsWidth() : contentWidth_, length, 1.0, 0, YRect());
 }
 
 void YLBClass::OnAfterLayout()
 {
-    const int32_t viewH = GetContentSize().y;
-    fullRows_ = viewH / rowHeight_;
-    visibleRows_ = fullRows_ + (viewH % rowHeight_ ? 1 : 0);
-    if (YScrollBar* v = GetVBar()) {
-        v->SetLineStep(rowHeight_);
-        v->SetPageStep(kPageRows * rowHeight_);
+    const YSize content = GetContentSize();
+    const int32_t viewLength = RunsAcross() ? content.x : content.y;
+    fullRows_ = viewLength / rowHeight_;
+    visibleRows_ = fullRows_ + (viewLength % rowHeight_ ? 1 : 0);
+    if (YScrollBar* bar = RunsAcross() ? GetHBar() : GetVBar()) {
+        bar->SetLineStep(rowHeight_);
+        bar->SetPageStep(kPageRows * rowHeight_);
     }
     if (header_)
         header_->SetOrigin(-GetScrollPos().x);
@@ -351,8 +374,8 @@ void YLBClass::OnAfterLayout()
 void YLBClass::OnSize(int32_t sizeState)
 {
     YFrame::OnSize(sizeState);
-    // The items a row holds follow the width.
-    if (itemWidth_ > 0)
+    // The items a row (or column) holds follow the width (or height).
+    if (RunsAcross() ? itemHeight_ > 0 : itemWidth_ > 0)
         Relayout();
 }
 
@@ -366,13 +389,16 @@ YRect YLBClass::GetRowsRect()
     return r;
 }
 
-int32_t YLBClass::TopRow() { return GetScrollPos().y / rowHeight_; }
+int32_t YLBClass::TopRow() { return (RunsAcross() ? GetScrollPos().x : GetScrollPos().y) / rowHeight_; }
 
 int32_t YLBClass::GetTopItem() { return TopRow() * itemsPerRow_ + 1; }
 
 void YLBClass::ScrollToRow(int32_t row)
 {
-    ScrollToY(std::max(0, row) * rowHeight_, false);
+    if (RunsAcross())
+        ScrollToX(std::max(0, row) * rowHeight_, false);
+    else
+        ScrollToY(std::max(0, row) * rowHeight_, false);
 }
 
 bool YLBClass::GetItemRect(int32_t n, YRect* rect)
@@ -383,6 +409,14 @@ bool YLBClass::GetItemRect(int32_t n, YRect* rect)
     const int32_t row = RowOf(n) - TopRow();
     if (row < 0 || row >= visibleRows_)
         return false;
+    if (RunsAcross()) {
+        const int32_t x = rows.left + row * rowHeight_;
+        if (itemHeight_ > 0)
+            rect->SetXYWH(x, rows.top + (n - 1) % itemsPerRow_ * itemHeight_, rowHeight_, itemHeight_);
+        else
+            rect->SetXYWH(x, rows.top, rowHeight_, std::max(1, rows.bottom - rows.top + 1));
+        return true;
+    }
     const int32_t x = rows.left - GetScrollPos().x;
     const int32_t y = rows.top + row * rowHeight_;
     if (itemWidth_ > 0) {
@@ -400,6 +434,13 @@ int32_t YLBClass::HitTest(int32_t x, int32_t y)
     const YRect rows = GetRowsRect();
     if (!rows.Contains(YPoint(x, y)))
         return 0;
+    if (RunsAcross()) {
+        const int32_t inColumn = itemHeight_ > 0 ? (y - rows.top) / itemHeight_ : 0;
+        if (inColumn >= itemsPerRow_)
+            return 0;
+        const int64_t n = static_cast<int64_t>(TopRow() + (x - rows.left) / rowHeight_) * itemsPerRow_ + inColumn + 1;
+        return n <= count_ ? static_cast<int32_t>(n) : 0;
+    }
     const int32_t row = (y - rows.top) / rowHeight_;
     int32_t col = 0;
     if (itemWidth_ > 0) {
@@ -416,8 +457,10 @@ int32_t YLBClass::DragTargetAt(int32_t x, int32_t y)
     const YRect rows = GetRowsRect();
     // Above the rows the drag aims at the top item (the list scrolls up to it), never at
     // the end of the list.
-    if (y < rows.top)
+    if (RunsAcross() ? x < rows.left : y < rows.top)
         return count_ > 0 ? std::min(GetTopItem(), count_) : 0;
+    if (RunsAcross())
+        return HitTest(x, std::clamp(y, rows.top, std::max(rows.top, rows.bottom)));
     return HitTest(std::clamp(x, rows.left, std::max(rows.left, rows.right)), y);
 }
 
@@ -456,15 +499,12 @@ void YLBClass::DrawList(YDC* dc, const YRect& rect, int32_t item)
     const int32_t w = target.right - target.left + 1;
     const int32_t h = target.bottom - target.top + 1;
     if (w > 0 && h > 0) {
-        YBitmap bitmap;
-        YMemDC mem(*dc);
-        if (mem.IsAttached() && bitmap.CreateCompatible(*dc, w, h)) {
-            mem.SelectObject(&bitmap);
-            mem.SetOrigin(target.left, target.top);
-            DrawRows(&mem, rect);
-            mem.SetOrigin(0, 0);
-            dc->BitBlt(target.left, target.top, mem, YRect(0, 0, w - 1, h - 1), SRCCOPY);
-            mem.RestoreObjects();
+        YKeptOffscreen offscreen(*dc, w, h);
+        if (YMemDC* mem = offscreen.Get()) {
+            mem->SetOrigin(target.left, target.top);
+            DrawRows(mem, rect);
+            mem->SetOrigin(0, 0);
+            dc->BitBlt(target.left, target.top, *mem, YRect(0, 0, w - 1, h - 1), SRCCOPY);
         } else {
             DrawRows(dc, rect);
         }
@@ -486,6 +526,7 @@ void YLBClass::DrawRows(YDC* dc, const YRect& inner)
     dc->FillRect(rows, below);
     dc->SetTextColor(SchemeColor(kColourText));
     dc->SetBkMode(TRANSPARENT);
+    OnBeginItems(dc);
     const int32_t first = GetTopItem();
     const int64_t last = std::min<int64_t>(count_, static_cast<int64_t>(first) + static_cast<int64_t>(visibleRows_) * itemsPerRow_ - 1);
     for (int32_t n = first; n <= last; ++n) {
@@ -494,10 +535,11 @@ void YLBClass::DrawRows(YDC* dc, const YRect& inner)
             continue;
         const int32_t* word = GetSelectionWord(n);
         const bool on = word && *word == 1;
-        dc->FillRect(r, on ? (focused ? selectedFocused : selected) : plain);
+        if (!DrawItemBackground(dc, r, n, on))
+            dc->FillRect(r, on ? (focused ? selectedFocused : selected) : plain);
         dc->Select(grid);
         dc->DrawLine(r.left, r.bottom, r.right + 1, r.bottom);
-        if (itemWidth_ > 0)
+        if (itemWidth_ > 0 || RunsAcross())
             dc->DrawLine(r.right, r.top, r.right, r.bottom + 1);
         // Only the pen: a memory DC's bitmap stays selected.
         dc->RestoreObject(kYwGdiPen);
@@ -505,6 +547,7 @@ void YLBClass::DrawRows(YDC* dc, const YRect& inner)
         if (focused && on)
             dc->DrawFocusRect(r, SchemeColor(kColourText));
     }
+    OnEndItems(dc);
     if ((listFlags_ & kDraggable) && dragging_ && dragTarget_ >= 0)
         DrawDropMark(dc, rows);
 }
@@ -705,9 +748,10 @@ void YLBClass::OnTimer(uint16_t id)
     if (id != YAutoScroller::kTimerId || !dragging_)
         return;
     const int32_t row = TopRow();
-    if (scroller_.GetDirection() & YAutoScroller::kAbove)
+    const uint16_t direction = scroller_.GetDirection();
+    if (direction & (RunsAcross() ? YAutoScroller::kLeft : YAutoScroller::kAbove))
         ScrollToRow(row - 1);
-    else if (scroller_.GetDirection() & YAutoScroller::kBelow)
+    else if (direction & (RunsAcross() ? YAutoScroller::kRight : YAutoScroller::kBelow))
         ScrollToRow(row + 1);
     else
         return;
@@ -732,6 +776,14 @@ void YLBClass::OnCommand(uint16_t id, uint16_t code, uint16_t extra)
         (code == kYwMenuEnded || code == kYwMenuCurrentChanged || code == kYwMenuStarted))
         return;
     YFrame::OnCommand(id, code, extra);
+    if (RunsAcross()) {
+        // The columns scroll sideways; the vertical bar moves no item.
+        if (id == kHBarId && GetTopItem() != paintedTop_) {
+            paintedTop_ = GetTopItem();
+            Redraw();
+        }
+        return;
+    }
     if (id == kHBarId) {
         if (header_) {
             header_->SetOrigin(-GetScrollPos().x);

@@ -98,6 +98,8 @@ public:
     }
     virtual void OnItemActivated() {}
     virtual void FreeItems() {}
+    // Item n was stored by AddItem and counted.
+    virtual void OnItemAdded(int32_t n) { (void)n; }
     // Room for n more items.
     virtual bool Reserve(int32_t n)
     {
@@ -112,6 +114,15 @@ public:
     }
     // Draws item n's content in the rectangle; false when nothing was drawn.
     virtual bool DrawItem(YDC* dc, const YRect& rect, int32_t n, bool selected)
+    {
+        (void)dc;
+        (void)rect;
+        (void)n;
+        (void)selected;
+        return false;
+    }
+    // Paints item n's background in place of the list's fill; false leaves it to the list.
+    virtual bool DrawItemBackground(YDC* dc, const YRect& rect, int32_t n, bool selected)
     {
         (void)dc;
         (void)rect;
@@ -193,8 +204,17 @@ public:
     }
     bool IsMultipleSelection() const { return (listFlags_ & kSelectionMask) != 0; }
     uint16_t GetListFlags() const { return listFlags_; }
+    // Items run down the view in rows (the default) or across it in columns, each column
+    // as wide as the row height, the horizontal bar scrolling column by column.
+    enum : int32_t { kRunDown = 0, kRunAcross = 1 };
+    void SetOrientation(int32_t orientation);
+    bool RunsAcross() const { return orientation_ != kRunDown; }
     // Several items share a row when set (0: one item a row).
     void SetItemWidth(int32_t width);
+    // In a list whose items run across: several items share a column when set, each this
+    // high (0: one item a column).
+    void SetItemHeight(int32_t height);
+    int32_t GetItemHeight() const { return itemHeight_; }
     int32_t GetItemWidth() const { return itemWidth_; }
     void SetRowHeight(int32_t height);
     int32_t GetRowHeight() const { return rowHeight_; }
@@ -218,6 +238,7 @@ public:
     int32_t HitTest(int32_t x, int32_t y);
     // The first item of the top row.
     int32_t GetTopItem();
+    // Rows, or the columns of a list whose items run across: lines of items.
     int32_t GetVisibleRows() const { return visibleRows_; }
     int32_t GetFullRows() const { return fullRows_; }
     int32_t GetItemsPerRow() const { return itemsPerRow_; }
@@ -252,6 +273,10 @@ public:
     void OnKillFocus() override { Redraw(); }
 
 protected:
+    // Around the items of one paint, on the DC they are drawn into: what every item draws
+    // with may be set up once here.
+    virtual void OnBeginItems(YDC* dc) { (void)dc; }
+    virtual void OnEndItems(YDC* dc) { (void)dc; }
     // Runs the right-click menu at a point of the inner area; the chosen command id, or 0.
     virtual int32_t RunMenu(const YPoint& point);
     void SetCount(int32_t count) { count_ = count; }
@@ -285,7 +310,7 @@ private:
     // Draws the rows into the DC, whose origin is the inner area's.
     void DrawRows(YDC* dc, const YRect& inner);
     void DrawDropMark(YDC* dc, const YRect& inner);
-    // Scrolls so that the first item of row r (from 0) is on top.
+    // Scrolls so that the first item of row (or column) r, from 0, is on top (at the left).
     void ScrollToRow(int32_t row);
     int32_t RowOf(int32_t n) const { return (n - 1) / itemsPerRow_; }
     int32_t TopRow();
@@ -304,6 +329,8 @@ private:
     int32_t current_ = -1;
     int32_t dropIndex_ = 0;
     int32_t itemWidth_ = 0;
+    int32_t itemHeight_ = 0;
+    int32_t orientation_ = kRunDown;
     int32_t itemsPerRow_ = 1;
     YSize extent_{120, 160};
     YStr menuSpec_;

@@ -39,12 +39,18 @@ bool ColumnCell(const YHeader& header, const YRect& row, int32_t k, YRect* cell)
     return true;
 }
 
+YTextStyle TextStyle(YDC* dc)
+{
+    YTextStyle style(dc);
+    style.SetHeight(kTextHeight);
+    return style;
+}
+
 void DrawTextBox(YDC* dc, COLORREF colour, const YRect& box, const YStrRange& text)
 {
     if (box.right < box.left || box.bottom < box.top || text.charCount <= 0)
         return;
-    YTextStyle style(dc);
-    style.SetHeight(kTextHeight);
+    YTextStyle style = TextStyle(dc);
     dc->SetTextColor(colour);
     dc->SetBkMode(TRANSPARENT);
     YTextBox b;
@@ -146,6 +152,24 @@ int YLBItem_Col::Compare(const YListBoxItemBase& other, int32_t column, int32_t 
     (void)column;
     (void)mode;
     return Sign(YwStrCompare(text, static_cast<const YLBItem_Col&>(other).text, false));
+}
+
+// ---- YListBoxBase ----
+
+YListBoxBase::YListBoxBase() = default;
+
+YListBoxBase::~YListBoxBase() = default;
+
+void YListBoxBase::OnBeginItems(YDC* dc)
+{
+    textFont_.reset();
+    textFont_.reset(new (std::nothrow) YRichTextFontScope(*dc, TextStyle(dc)));
+}
+
+void YListBoxBase::OnEndItems(YDC* dc)
+{
+    (void)dc;
+    textFont_.reset();
 }
 
 // ---- YListBox ----
@@ -309,9 +333,14 @@ void YListBox_Col::SortByColumn(int32_t column, int32_t direction, uint32_t flag
 {
     (void)flags;
     YSorter sorter;
-    sorter.SetComparator(CompareColourRows);
     sorter.SetKey(column);
     sorter.SetOrder(direction == kSortAscending ? YSorter::kAscending : YSorter::kDescending);
+    // A hue takes a colour conversion: once per row, not twice per comparison.
+    if ((GetColumnType(column) & kTypeMask) == kTypeColour) {
+        items_.SortByKey(sorter, GetCount(), [](const YLBItem_Col& row) { return Hue(row.colour); });
+        return;
+    }
+    sorter.SetComparator(CompareColourRows);
     items_.SortWith(sorter, GetCount(), this);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "base/yarray.h"
 #include "base/ychar.h"
@@ -68,6 +69,21 @@ int32_t YwListFieldInt(const YStrRange& field);
 template <class T>
 class YListItemArray : public YArray<T> {
 public:
+    template <class Key>
+    struct Keyed {
+        Key key{};
+        void* item = nullptr;
+    };
+    template <class Key>
+    static int CompareKeyed(YSortItem a, YSortItem b, YSorter* sorter, void* user)
+    {
+        (void)sorter;
+        (void)user;
+        const Key& x = reinterpret_cast<const Keyed<Key>*>(a)->key;
+        const Key& y = reinterpret_cast<const Keyed<Key>*>(b)->key;
+        return x < y ? -1 : y < x ? 1 : 0;
+    }
+
     // Puts the first n items in the sorter's order; false (the order kept) when no room
     // for the sort could be had.
     bool SortWith(YSorter& sorter, int32_t n, void* user)
@@ -85,6 +101,31 @@ public:
             this->table_[i] = reinterpret_cast<void*>(order[static_cast<size_t>(i)]);
         return sorted;
     }
+    // The same with a key computed once per item rather than once per comparison: the
+    // sorter (its comparator set here) orders the keys by <, equal or unordered keys
+    // comparing 0, and the items follow their keys.
+    template <class KeyFn>
+    bool SortByKey(YSorter& sorter, int32_t n, KeyFn keyOf)
+    {
+        using Key = decltype(keyOf(std::declval<const T&>()));
+        if (n < 2 || n > this->slotCount_)
+            return true;
+        std::unique_ptr<Keyed<Key>[]> keyed(new (std::nothrow) Keyed<Key>[static_cast<size_t>(n)]);
+        std::unique_ptr<YSortItem[]> order(new (std::nothrow) YSortItem[static_cast<size_t>(n)]);
+        if (!keyed || !order)
+            return false;
+        for (int32_t i = 0; i < n; ++i) {
+            Keyed<Key>& k = keyed[static_cast<size_t>(i)];
+            k.item = this->table_[i];
+            k.key = keyOf(*static_cast<const T*>(k.item));
+            order[static_cast<size_t>(i)] = reinterpret_cast<YSortItem>(&k);
+        }
+        sorter.SetComparator(CompareKeyed<Key>);
+        const bool sorted = sorter.Sort(order.get(), n, nullptr);
+        for (int32_t i = 0; i < n; ++i)
+            this->table_[i] = reinterpret_cast<const Keyed<Key>*>(order[static_cast<size_t>(i)])->item;
+        return sorted;
+    }
     // Grows geometrically, so that a long list fills in linear time.
     bool Reserve(int32_t n)
     {
@@ -97,7 +138,21 @@ public:
     }
 };
 
-class YListBoxBase : public YLBClass {};
+class YRichTextFontScope;
+
+class YListBoxBase : public YLBClass {
+public:
+    YListBoxBase();
+    ~YListBoxBase() override;
+
+protected:
+    // The rows' text font stays selected through a paint: no cell selects one of its own.
+    void OnBeginItems(YDC* dc) override;
+    void OnEndItems(YDC* dc) override;
+
+private:
+    std::unique_ptr<YRichTextFontScope> textFont_;
+};
 
 class YListBox : public YListBoxBase {
 public:

@@ -23,7 +23,9 @@
 #include "base/ylog.h"
 #include "gdi/ygdihandle.h"
 #include "gdi/ygdiobj.h"
+#include "gdi/yrichtext.h"
 #include "gdi/ygdisystem.h"
+#include "gdi/ymemdc.h"
 
 // The canvas's own DC and bitmap are made by the test, outside the library's counts.
 class YTestCanvas {
@@ -115,10 +117,16 @@ public:
     YLiveObjectCheck()
     {
         YwCreateSharedGdiObjects();
+        YwReleaseRichTextFonts();
+        YwReleaseKeptOffscreen();
         start_ = YwGetGdiCounts();
     }
+    // What the library keeps between calls on purpose (the text renderer's fonts, the
+    // off-screen buffer of painting) is given back first.
     void ExpectBalanced() const
     {
+        YwReleaseRichTextFonts();
+        YwReleaseKeptOffscreen();
         const YwGdiCounts now = YwGetGdiCounts();
         EXPECT_EQ(now.liveDCs, start_.liveDCs) << "a DC was not released";
         EXPECT_EQ(now.liveObjects, start_.liveObjects) << "a GDI object was not deleted";

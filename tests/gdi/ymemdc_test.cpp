@@ -132,3 +132,47 @@ TEST_F(YMemDCTest, ScrollRectAnswersTheUncoveredStrip)
     EXPECT_EQ(uncovered, YRect(0, 0, 2, 3));
     EXPECT_EQ(canvas.Bounds(kRed), YRect(0, 0, 3, 3));  // the strip keeps its old pixels
 }
+
+// The kept off-screen buffer: a second use no larger than the first makes nothing, a use
+// inside another gets a buffer of its own, each use starts from a fresh DC's state, and a
+// release deletes what was kept.
+TEST_F(YMemDCTest, KeptOffscreenIsReusedOneUseAtATime)
+{
+    YTestCanvas canvas(4, 4);
+    YBorrowedDC target(canvas.Hdc());
+    HDC first = nullptr;
+    {
+        YKeptOffscreen use(target, 40, 30);
+        ASSERT_NE(use.Get(), nullptr);
+        first = use.Get()->GetHDC();
+        use.Get()->SetOrigin(5, 5);
+        use.Get()->SetTextColor(kRed);
+        YBrush brush(kBlue);
+        use.Get()->SelectObject(&brush);
+
+        YKeptOffscreen nested(target, 10, 10);
+        ASSERT_NE(nested.Get(), nullptr);
+        EXPECT_NE(nested.Get()->GetHDC(), first);
+    }
+    const YwGdiCounts kept = YwGetGdiCounts();
+    {
+        YKeptOffscreen again(target, 20, 30);
+        ASSERT_NE(again.Get(), nullptr);
+        EXPECT_EQ(again.Get()->GetHDC(), first);
+        EXPECT_EQ(again.Get()->GetOrigin().x, 0);
+        EXPECT_EQ(GetTextColor(first), kBlack);
+        EXPECT_EQ(GetCurrentObject(first, OBJ_BRUSH), GetStockObject(WHITE_BRUSH));
+        // Drawn into at its far corner: the bitmap is at least as large as asked.
+        again.Get()->SetPixel(19, 29, kRed);
+        EXPECT_EQ(GetPixel(first, 19, 29), kRed);
+    }
+    EXPECT_EQ(YwGetGdiCounts().objectsMade, kept.objectsMade);
+    EXPECT_EQ(YwGetGdiCounts().liveDCs, kept.liveDCs);
+    {
+        YKeptOffscreen larger(target, 41, 30);
+        ASSERT_NE(larger.Get(), nullptr);
+        EXPECT_GT(YwGetGdiCounts().objectsMade, kept.objectsMade);
+    }
+    YwReleaseKeptOffscreen();
+    EXPECT_LT(YwGetGdiCounts().liveDCs, kept.liveDCs);
+}

@@ -122,6 +122,32 @@ TEST_F(RichText, RunsAddUpAndDrawingAgreesWithMeasuring)
     EXPECT_LE(ink.bottom, 40 + all.descent);
 }
 
+// Fonts are made once and kept: a second paint of the same texts makes none, no DC is left
+// holding a cached font, and a release deletes every one of them.
+TEST_F(RichText, FontsAreKeptBetweenCallsAndFreedOnRelease)
+{
+    HGDIOBJ own = GetCurrentObject(canvas_.Hdc(), OBJ_FONT);
+    Draw(kMixed, 10, 40);
+    const int32_t cached = YwRichTextFontCount();
+    EXPECT_GE(cached, 2) << "a Latin and a Japanese font";
+    EXPECT_EQ(GetCurrentObject(canvas_.Hdc(), OBJ_FONT), own);
+
+    const int64_t made = YwGetGdiCounts().objectsMade;
+    const YFormulaExtent again = Draw(kMixed, 10, 80);
+    EXPECT_EQ(YwGetGdiCounts().objectsMade, made);
+    ExpectSame(again, Measure(kMixed), "from the cache");
+
+    // Another height is another font.
+    YTextStyle big(&dc_);
+    big.SetHeight(Height() * 2);
+    Draw("Chart", 10, 120, &big);
+    EXPECT_EQ(YwRichTextFontCount(), cached + 1);
+
+    EXPECT_EQ(YwReleaseRichTextFonts(), 0);
+    EXPECT_EQ(YwRichTextFontCount(), 0);
+    EXPECT_EQ(GetCurrentObject(canvas_.Hdc(), OBJ_FONT), own);
+}
+
 TEST_F(RichText, JapaneseRunsDrawTheGlyphsOfAShiftJisFont)
 {
     const int32_t h = Height();

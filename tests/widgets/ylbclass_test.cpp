@@ -156,6 +156,73 @@ TEST_F(YListKeysTest, ASelectedItemBelowTheViewBecomesTheLastRowOrTheMiddleOne)
     EXPECT_EQ(30 - rows / 2, list->GetTopItem());
 }
 
+// Items that run across fill columns from the top, a column as wide as the row height, and
+// the list scrolls sideways column by column.
+TEST_F(YListKeysTest, ItemsRunningAcrossFillColumnsAndScrollSideways)
+{
+    Make(0, 120);
+    list->SetOrientation(YLBClass::kRunAcross);
+    list->SetRowHeight(50);
+    list->SetItemHeight(30);
+    for (int32_t i = 1; i <= 20; ++i)
+        list->AddText(std::to_string(i).c_str(), true);
+    Pump();
+    const int32_t per = list->GetItemsPerRow();
+    ASSERT_GE(per, 2);
+    const YRect rows = list->GetRowsRect();
+    YRect r;
+    ASSERT_TRUE(list->GetItemRect(per + 2, &r));  // second column, second item
+    EXPECT_EQ(rows.left + 50, r.left);
+    EXPECT_EQ(rows.top + 30, r.top);
+    EXPECT_EQ(50, r.right - r.left + 1);
+    EXPECT_EQ(per + 2, list->HitTest(r.left + 5, r.top + 5));
+    EXPECT_EQ(0, list->HitTest(r.left + 5, rows.top + per * 30 + 1));  // below a column's items
+
+    KeyDown(*list, VK_END);
+    EXPECT_EQ(20, list->GetCurrentIndex());
+    ASSERT_TRUE(list->GetItemRect(20, &r));
+    EXPECT_LE(r.right, rows.right);
+    EXPECT_EQ(1, (list->GetTopItem() - 1) % per + 1) << "a column's first item on the left";
+    EXPECT_GT(list->GetTopItem(), 1);
+    EXPECT_EQ(0, list->GetScrollPos().y);
+    KeyDown(*list, VK_HOME);
+    EXPECT_EQ(1, list->GetTopItem());
+}
+
+// The item hooks: one call for each item added, and a background a subclass paints itself.
+TEST_F(YListKeysTest, ItemHooksHearEachAddAndMayPaintTheBackground)
+{
+    class Hooked : public YListBox {
+    public:
+        bool DrawItemBackground(YDC* dc, const YRect& rect, int32_t n, bool selected) override
+        {
+            (void)selected;
+            if (n != 2)
+                return false;
+            YBrush green(RGB(0, 160, 0));
+            dc->FillRect(rect, green);
+            return true;
+        }
+        void OnItemAdded(int32_t n) override { added += std::to_string(n); }
+        std::string added;
+    };
+    auto* hooked = new Hooked;
+    list.reset(hooked);
+    ASSERT_TRUE(list->Create(&owner, kListId, YRect(10, 10, 209, 209)));
+    for (const char* t : {"", "", ""})
+        list->AddText(t, false);
+    EXPECT_EQ("123", hooked->added);
+    list->Relayout();
+    const YRect rows = list->GetRowsRect();
+    YTestDraw d(rows.right + 1, rows.bottom + 1);
+    list->DrawList(d.Dc(), d.Rect(), 0);
+    YRect one, two;
+    ASSERT_TRUE(list->GetItemRect(1, &one));
+    ASSERT_TRUE(list->GetItemRect(2, &two));
+    EXPECT_EQ(RGB(0, 160, 0), d.Pixel(two.left + 20, two.top + 5));
+    EXPECT_EQ(list->SchemeColor(YLBClass::kColourItem), d.Pixel(one.left + 20, one.top + 5));
+}
+
 class YListMouseTest : public YListTestBase {};
 
 TEST_F(YListMouseTest, CtrlTogglesAndShiftSelectsTheRangeFromTheCurrentItem)

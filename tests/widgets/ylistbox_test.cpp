@@ -122,6 +122,25 @@ TEST_F(YColourListTest, ColumnTypesDecideTheOrder)
     EXPECT_EQ(-1, list->CompareRows(Row("", 0, -3), Row("", 0, 2), 5));
 }
 
+// Many rows with repeated hues and greys: the hue of each row is taken once per sort, and
+// the order is still the one the row comparison gives.
+TEST_F(YColourListTest, AHueSortOfManyRowsAgreesWithTheRowComparison)
+{
+    Make();
+    for (int32_t i = 0; i < 300; ++i) {
+        const uint32_t v = static_cast<uint32_t>(i) * 2654435761u;
+        const COLORREF c = i % 7 == 0 ? RGB(i, i, i) : RGB(v & 0xF0, (v >> 8) & 0xF0, (v >> 16) & 0xF0);
+        list->AddItem(Row(std::to_string(i).c_str(), c), false);
+    }
+    for (int32_t direction : {YLBClass::kSortAscending, YLBClass::kSortDescending}) {
+        list->SortByColumn(2, direction, 0);
+        ASSERT_EQ(300, list->GetCount());
+        const int32_t want = direction == YLBClass::kSortAscending ? 1 : -1;
+        for (int32_t i = 1; i < 300; ++i)
+            ASSERT_NE(want, list->CompareRows(*list->GetItemAt(i), *list->GetItemAt(i + 1), 2)) << i;
+    }
+}
+
 TEST_F(YColourListTest, EveryChangeIsRecordedWhileEnabledAndARecordRestoresTheRows)
 {
     Make();
