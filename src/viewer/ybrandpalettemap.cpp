@@ -5,32 +5,12 @@
 #include "base/ydocpack.h"
 #include "base/yfile.h"
 #include "base/yfilesys.h"
+#include "base/ytempfile.h"
 #include "gdi/yimagefile.h"
 
 namespace {
 
 constexpr int32_t kImagePng = 3;
-
-// A temporary file deleted whatever way the load ends.
-class TempFile {
-public:
-    bool Create()
-    {
-        YFile file;
-        const bool ok = YwCreateTempFile(file, YStr(""), name_);
-        file.Close();
-        return ok && name_.Length() > 0;
-    }
-    ~TempFile()
-    {
-        if (name_.Length() > 0)
-            YwDeleteFile(name_);
-    }
-    const YStr& Name() const { return name_; }
-
-private:
-    YStr name_;
-};
 
 bool LoadBlock(const YStr& dataFile, const char* block, const YStr& temp, YDIB& dib)
 {
@@ -63,7 +43,7 @@ void YBrandPaletteMap::Release()
 bool YBrandPaletteMap::Load(const YStr& dataFile, int32_t brand)
 {
     Release();
-    TempFile temp;
+    YTempFileName temp;
     if (!temp.Create())
         return false;
     const char* first = nullptr;

@@ -3,6 +3,7 @@
 #include "base/ydocpack.h"
 #include "base/yfile.h"
 #include "base/yfilesys.h"
+#include "base/ytempfile.h"
 #include "base/ylog.h"
 #include "base/ystrconv.h"
 #include "canvas/yadib.h"
@@ -30,27 +31,6 @@ YStr Text(const wchar_t* english, const wchar_t* japanese)
 }
 
 YStr LoadingTitle() { return Text(L"Loading Palette", L"\u30D1\u30EC\u30C3\u30C8\u306E\u8AAD\u8FBC"); }
-
-// A temporary file deleted whatever way the load ends.
-class TempFile {
-public:
-    bool Create()
-    {
-        YFile file;
-        const bool ok = YwCreateTempFile(file, YStr(""), name_);
-        file.Close();
-        return ok && name_.Length() > 0;
-    }
-    ~TempFile()
-    {
-        if (name_.Length() > 0)
-            YwDeleteFile(name_);
-    }
-    const YStr& Name() const { return name_; }
-
-private:
-    YStr name_;
-};
 
 // The palette picture into the grid's colour plane, with a fresh state plane of its size.
 // A picture that cannot be read leaves the grid as it was.
@@ -98,7 +78,7 @@ bool YwLoadDmcPaletteGrid(YPalWin* grid, YWin0* owner, const YStr& dataFile)
         return false;
     LoadFailure failure = kNone;
     {
-        TempFile temp;
+        YTempFileName temp;
         if (!temp.Create()) {
             failure = kNoTempFile;
         } else if (!YwDocPackExtract(dataFile, YStr("C11B"), temp.Name(), nullptr, nullptr)) {
