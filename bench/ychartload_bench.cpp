@@ -22,13 +22,9 @@
 #include "viewer/ychartload.h"
 #include "viewer/ystitchdraw.h"
 #include "ychartfile.h"
+#include "ybench.h"
 
 namespace {
-
-double Ms(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
 
 uint32_t g_seed = 2026;
 uint32_t Next()

@@ -13,6 +13,7 @@
 #include "gdi/ydc.h"
 #include "gdi/ydib.h"
 #include "win/ywin.h"
+#include "ybench.h"
 
 namespace {
 
@@ -22,37 +23,8 @@ constexpr int32_t kImageW = 2000;
 constexpr int32_t kImageH = 1400;
 constexpr double kZoom = 10.0;
 
-double Ms(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
-
-// A memory DC over a 32-bit DIB section of the view's size.
-struct Surface {
-    HDC hdc = nullptr;
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ old = nullptr;
-
-    Surface()
-    {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = kWidth;
-        info.bmiHeader.biHeight = -kHeight;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        hdc = CreateCompatibleDC(nullptr);
-        old = SelectObject(hdc, bitmap);
-    }
-    ~Surface()
-    {
-        SelectObject(hdc, old);
-        DeleteDC(hdc);
-        DeleteObject(bitmap);
-    }
+struct Surface : YBenchSurface {
+    Surface() : YBenchSurface(kWidth, kHeight) {}
 };
 
 class Host : public YWin {

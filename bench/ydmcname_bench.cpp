@@ -17,13 +17,9 @@
 #include "viewer/ydlgselbackcolor.h"
 #include "viewer/ypalettegrid.h"
 #include "widgets/ywidget.h"
+#include "ybench.h"
 
 namespace {
-
-double Ms(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "base/ystr.h"
 #include "base/ystrconv.h"
 #include "ypackwriter.h"
+#include "ybench.h"
 
 namespace {
 
@@ -27,11 +28,6 @@ uint64_t PeakWorkingSet()
     counters.cb = sizeof counters;
     GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
     return counters.PeakWorkingSetSize;
-}
-
-double Ms(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
 YStr ToStr(const std::wstring& text)

@@ -19,13 +19,9 @@
 
 #include "gdi/ydib.h"
 #include "gdi/yimagefile.h"
+#include "ybench.h"
 
 namespace {
-
-double Ms(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
 
 // A photograph's worth of structure: smooth gradients with some noise, RGB, top row first.
 std::string Picture(int width, int height)

@@ -17,16 +17,12 @@
 #include "gdi/ymemdc.h"
 #include "gdi/yprinter.h"
 #include "win/yprintjob.h"
+#include "ybench.h"
 
 namespace {
 
 constexpr int32_t kColumns = 200;
 constexpr int32_t kRows = 280;
-
-double Ms(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
 
 // Cells of 1 mm with 16 colours, each outlined like a chart's mesh.
 class GridBody : public YPrintBody {

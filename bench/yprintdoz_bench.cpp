@@ -18,13 +18,9 @@
 #include "viewer/yprintdoz.h"
 #include "viewer/yprintdoz_testing.h"
 #include "win/yprintjob.h"
+#include "ybench.h"
 
 namespace {
-
-double Ms(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
 
 // Stitches in runs of a few colours, as a chart's areas are.
 void Paint(YTestPrintChart& chart)

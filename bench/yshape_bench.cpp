@@ -14,13 +14,9 @@
 #include "base/ystrconv.h"
 #include "canvas/ybinfile.h"
 #include "canvas/yshape.h"
+#include "ybench.h"
 
 namespace {
-
-double Ms(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
 
 YStr ToStr(const std::wstring& text)
 {

@@ -12,44 +12,15 @@
 #include "canvas/yshape.h"
 #include "canvas/yshapedraw.h"
 #include "gdi/ydc.h"
+#include "ybench.h"
 
 namespace {
 
 constexpr int32_t kWidth = 1600;
 constexpr int32_t kHeight = 1000;
 
-double Ms(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
-
-// A memory DC over a 32-bit DIB section of the bench's size.
-struct Surface {
-    HDC hdc = nullptr;
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ old = nullptr;
-
-    Surface()
-    {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = kWidth;
-        info.bmiHeader.biHeight = -kHeight;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        hdc = CreateCompatibleDC(nullptr);
-        old = SelectObject(hdc, bitmap);
-        PatBlt(hdc, 0, 0, kWidth, kHeight, WHITENESS);
-    }
-    ~Surface()
-    {
-        SelectObject(hdc, old);
-        DeleteDC(hdc);
-        DeleteObject(bitmap);
-    }
+struct Surface : YBenchSurface {
+    Surface() : YBenchSurface(kWidth, kHeight, true) {}
 };
 
 }  // namespace

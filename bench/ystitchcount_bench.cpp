@@ -16,13 +16,9 @@
 #include "gdi/ydib.h"
 #include "viewer/ystitchcount.h"
 #include "viewer/ystitchmarktable.h"
+#include "ybench.h"
 
 namespace {
-
-double Ms(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
 
 uint32_t g_seed = 2026;
 uint32_t Next()
