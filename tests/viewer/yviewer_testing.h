@@ -28,6 +28,7 @@
 #include "base/ylog.h"
 #include "base/ystrconv.h"
 #include "base/ysystem.h"
+#include "base/ytempdir_testing.h"
 #include "gdi/ydc.h"
 #include "viewer/ymenustrings.h"
 #include "viewer/ymywin.h"
@@ -72,7 +73,7 @@ public:
         YwSetSpecialFolderFn(previousFolder_);
         YwSetCommandLineTextFn(previousCommandLine_);
         Current() = nullptr;
-        RemoveTree(root_);
+        YTestTempDir::RemoveTree(root_);
     }
     YTestViewer(const YTestViewer&) = delete;
     YTestViewer& operator=(const YTestViewer&) = delete;
@@ -494,26 +495,6 @@ private:
         for (wchar_t& c : name)
             c = static_cast<wchar_t>(towlower(c));
         return name;
-    }
-    static void RemoveTree(const std::wstring& path)
-    {
-        WIN32_FIND_DATAW data;
-        HANDLE h = FindFirstFileW((path + L"\\*").c_str(), &data);
-        if (h != INVALID_HANDLE_VALUE) {
-            do {
-                const std::wstring name = data.cFileName;
-                if (name == L"." || name == L"..")
-                    continue;
-                const std::wstring full = path + L"\\" + name;
-                SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-                if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                    RemoveTree(full);
-                else
-                    DeleteFileW(full.c_str());
-            } while (FindNextFileW(h, &data));
-            FindClose(h);
-        }
-        RemoveDirectoryW(path.c_str());
     }
 
     std::wstring root_;
