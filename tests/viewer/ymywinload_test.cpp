@@ -8,6 +8,7 @@
 
 #include "base/ytempdir_testing.h"
 #include "gdi/ymemdc.h"
+#include "viewer/ychartload.h"
 #include "viewer/yclothcolor.h"
 #include "viewer/ystitchdraw.h"
 #include "viewer/ychartblock_testing.h"
@@ -289,6 +290,8 @@ TEST_F(ChartWindowTest, CatalogueChartsShowWhatTheyHold)
         EXPECT_EQ(viewer_.State("title"), "Tavlin Viewer : " + Narrow(path));
         EXPECT_EQ(viewer_.State("recent 1"), Narrow(path));
         EXPECT_EQ(viewer_.State("chart-open"), "1");
+        EXPECT_EQ(viewer_.Window()->GetStitch().GetRulerMode(), chart.ruler);
+        EXPECT_EQ(viewer_.Window()->GetStitch().GetStaggerParity(), chart.parity);
         const bool beads = (chart.chartType & 0xF0) == 0x10;
         EXPECT_EQ(viewer_.State("menu 311"), beads ? "enabled ticked" : "enabled");
         EXPECT_EQ((viewer_.Window()->GetStitch().GetDisplayFlags() & YStitch::kRealBeads) != 0, beads);
@@ -409,16 +412,31 @@ TEST_F(ChartWindowTest, TheViewPaintsTheChartsCells)
                 n += image.Pixel(x, y) == colour ? 1 : 0;
         return n;
     };
-    for (uint16_t zoom : {kYwCmdZoom4, kYwCmdZoom2}) {
+    for (uint16_t zoom = kYwCmdZoom1; zoom <= kYwCmdZoom10; ++zoom) {
         SCOPED_TRACE(zoom);
         ASSERT_TRUE(viewer_.MenuCommand(zoom));
         const YTestViewer::ViewImage image = viewer_.ViewDump();
-        const int32_t side = view.BufferX(2) - view.BufferX(0);
+        const int32_t area = (view.BufferX(2) - view.BufferX(0)) * (view.BufferY(2) - view.BufferY(0));
         const int32_t inked = cellPixels(image, 0, 0, ink);
-        EXPECT_EQ(cellPixels(image, 0, 0, red) + inked, side * side);
-        EXPECT_EQ(inked > 0, zoom == kYwCmdZoom4);
-        EXPECT_EQ(cellPixels(image, 2, 0, white), side * side);
+        EXPECT_EQ(cellPixels(image, 0, 0, red) + inked, area);
+        EXPECT_EQ(inked > 0, zoom >= kYwCmdZoom4);
+        EXPECT_EQ(cellPixels(image, 2, 0, white), area);
         viewer_.SaveViewOnFailure("ymywinload-marks");
+    }
+    // Counts 14 across and 16 down: at x4 a cell is 8 pixels wide and 7 high.
+    ASSERT_TRUE(viewer_.MenuCommand(kYwCmdZoom4));
+    {
+        YChartDesc tall = YTestChart(L"tiny");
+        tall.vCount = 16.0f;
+        ASSERT_TRUE(Load(WriteChart(L"tall", tall)));
+        view.ClearShapes(0);
+        const YTestViewer::ViewImage image = viewer_.ViewDump();
+        EXPECT_EQ(view.BufferX(2) - view.BufferX(0), 8);
+        EXPECT_EQ(view.BufferY(2) - view.BufferY(0), 7);
+        const int32_t inked = cellPixels(image, 0, 0, ink);
+        EXPECT_GT(inked, 0);
+        EXPECT_EQ(cellPixels(image, 0, 0, red) + inked, 56);
+        EXPECT_EQ(cellPixels(image, 0, 1, white), 56);
     }
 
     ASSERT_TRUE(viewer_.MenuCommand(kYwCmdZoom4));
@@ -470,4 +488,45 @@ TEST_F(ChartWindowTest, TheViewPaintsTheChartsCells)
     for (int32_t y = view.BufferY(0); y < view.BufferY(4); ++y)
         for (int32_t x = view.BufferX(2); x < view.BufferX(6); ++x)
             ASSERT_EQ(view.GetViewBuffer().GetPixel(x, y), whole.Pixel(x, y)) << x << ", " << y;
+}
+
+// Damaged files through the window: each one gives the boxes the reader's outcome calls for
+// and then a whole chart, the empty chart, or (not a chart at all) the chart open before;
+// never half a chart.
+TEST_F(ChartWindowTest, DamagedFilesGiveAChartOrAMessage)
+{
+    ASSERT_TRUE(viewer_.Start());
+    const std::wstring tiny = Catalogue(L"tiny");
+    std::string bytes, error;
+    ASSERT_TRUE(YChartFileBytes(YTestChart(L"tiny-gzip"), bytes, error)) << error;
+    const std::wstring damaged = dir_ / L"damaged.doz";
+    for (size_t step = 0; step < 24; ++step) {
+        std::string copy = bytes;
+        const size_t at = bytes.size() * step / 24;
+        if (step % 2 == 0)
+            copy.resize(at);
+        else
+            copy[at] = static_cast<char>(copy[at] ^ 0x5A);
+        SCOPED_TRACE(std::to_string(step) + (step % 2 == 0 ? " cut at " : " byte changed at ") + std::to_string(at));
+        ASSERT_TRUE(YTestWriteFile(damaged, copy));
+
+        YChartLoad probe;
+        probe.dataFile = YTestStr(YTestBuildPath(L"VAZ5004.DAT"));
+        const YChartLoadStatus status = YwReadChartFile(YTestStr(damaged), probe);
+        ASSERT_TRUE(Load(tiny));
+        const size_t before = viewer_.Boxes().Boxes().size();
+        const size_t boxes = (probe.fb2Missing ? 1u : 0u) + (status == YChartLoadStatus::kLoaded ? 0u : 1u);
+        for (size_t i = 0; i < boxes; ++i)
+            viewer_.Boxes().Expect(IDOK);
+        EXPECT_EQ(Load(damaged), status == YChartLoadStatus::kLoaded);
+        EXPECT_EQ(viewer_.Boxes().Boxes().size(), before + boxes);
+        if (status == YChartLoadStatus::kLoaded) {
+            EXPECT_EQ(viewer_.State("title"), "Tavlin Viewer : " + Narrow(damaged));
+            EXPECT_EQ(viewer_.Window()->GetColourList().GetCount(), static_cast<int32_t>(probe.colours.size()));
+        } else if (status == YChartLoadStatus::kBroken) {
+            ExpectEmpty(viewer_);
+        } else {
+            ExpectTiny(viewer_, tiny);
+        }
+    }
 }
