@@ -315,6 +315,18 @@ TEST_F(ChartWindowTest, CatalogueChartsShowWhatTheyHold)
         EXPECT_EQ(viewer_.Window()->GetColourList().GetCount(), row);
         EXPECT_EQ(viewer_.Window()->GetNextColourNumber(), row + 1);
 
+        // The view's lines are the chart's: by kind and colour, and the cut lines.
+        int32_t cut = 0, back = 0;
+        for (const YChartLine& line : chart.lines) {
+            cut += line.kind == kYLineCut ? 1 : 0;
+            back += line.kind == kYLineBack && !chart.entries.empty() && line.colour == chart.entries[0].colour ? 1 : 0;
+        }
+        YStitch& view = viewer_.Window()->GetStitch();
+        EXPECT_EQ(view.CountCutLines(), cut);
+        if (!chart.entries.empty() && chart.version >= kYChartFinalColours) {
+            EXPECT_EQ(view.CountShapesOfKind(kYLineBack, chart.entries[0].colour), back);
+        }
+
         const uint32_t cloth = chart.ClothPixel();
         EXPECT_EQ(viewer_.Window()->GetStitch().GetBackgroundColour(), cloth);
         if (chart.clothIndex >= 0 && chart.clothIndex < 8) {
