@@ -3,6 +3,7 @@
 #include "viewer/ymywin.h"
 
 #include "base/yinifile.h"
+#include "viewer/ydlgoptions.h"
 #include "viewer/ymenustrings.h"
 #include "widgets/ytoolbar.h"
 
@@ -52,6 +53,10 @@ void YMyWin::ExecuteCommand(uint16_t id)
     case kYwCmdZoom8:
     case kYwCmdZoom10:
         ChooseMagnification(id);
+        break;
+    // Options
+    case kYwCmdOptions:
+        YwRunOptionsDialog(this, &recentFiles_);
         break;
     default:
         break;
