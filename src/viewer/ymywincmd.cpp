@@ -37,7 +37,7 @@ void YMyWin::RouteCommand(uint16_t id)
     if (id >= kYwCmdRecentFirst && id <= kYwCmdRecentLast) {
         YStr path;
         if (recentFiles_.GetPathByCommand(id, path))
-            OpenFile(path, 0, 0);
+            LoadChart(path);
         return;
     }
     ExecuteCommand(id);
@@ -54,7 +54,14 @@ void YMyWin::ExecuteCommand(uint16_t id)
     case kYwCmdZoom10:
         ChooseMagnification(id);
         break;
-    // Options
+    // Opening and closing charts (ymywinload.cpp).
+    case kYwCmdOpen:
+        RunOpenDialog(this);
+        break;
+    case kYwCmdClose:
+        CloseChart();
+        break;
+    // Options and printing.
     case kYwCmdOptions:
         YwRunOptionsDialog(this, &recentFiles_);
         break;
