@@ -7,6 +7,8 @@
 
 #include "viewer/ydlgoptions.h"
 #include "viewer/ydlgselbackcolor.h"
+#include "base/ytempdir_testing.h"
+#include "viewer/ychartblock_testing.h"
 #include "viewer/yviewer_testing.h"
 #include "ychartpng.h"
 #include "ydatafile.h"
@@ -138,8 +140,48 @@ TEST_F(YMyWinOptionsTest, ACustomClothColourIsNamedAfterItsDmcCell)
         EXPECT_EQ(nullptr, dynamic_cast<YDlg_SelBackColor2*>(static_cast<YWin0*>(n->data))) << "a dialog left behind";
 }
 
-// A data file without the DMC grid says so once per naming and leaves " (DMC)".
-TEST_F(YMyWinOptionsTest, WithoutTheDmcGridTheLoaderSaysSoAndTheNameIsEmpty)
+namespace {
+
+// A catalogue chart written into the test's folder, its cloth colour changed when asked.
+std::wstring WriteCustomClothChart(const YTestTempDir& dir, const wchar_t* name, const uint32_t* clothColour)
+{
+    YChartDesc chart = YTestChart(L"aida-custom");
+    if (clothColour)
+        chart.clothColour = *clothColour;
+    std::string bytes, error;
+    EXPECT_TRUE(YChartFileBytes(chart, bytes, error)) << error;
+    const std::wstring path = dir / (std::wstring(name) + L".doz");
+    EXPECT_TRUE(YTestWriteFile(path, bytes));
+    return path;
+}
+
+}  // namespace
+
+// Opened charts with a cloth colour of their own: named after the DMC cell of that colour,
+// " (DMC)" alone for a colour in no cell.
+TEST_F(YMyWinOptionsTest, AnOpenedChartsOwnClothColourIsNamedBesideItsSwatch)
+{
+    Start();
+    YTestTempDir dir;
+    const uint32_t nowhere = 0x030201;
+    const struct {
+        std::wstring path;
+        const char* name;
+    } cases[] = {
+        {WriteCustomClothChart(dir, L"listed", nullptr), "400 (DMC)"},
+        {WriteCustomClothChart(dir, L"unlisted", &nowhere), " (DMC)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(w->LoadChart(YTestStr(c.path)));
+        EXPECT_EQ(255, w->GetStitch().info.fb2.clothIndex);
+        EXPECT_EQ(YTestViewer::Hex(w->GetStitch().GetBackgroundColour()) + " " + c.name, viewer.State("colour"));
+    }
+    EXPECT_TRUE(viewer.Boxes().Boxes().empty());
+}
+
+// Without the DMC grid in the data file the chart still opens after one box.
+TEST_F(YMyWinOptionsTest, WithoutTheDmcGridAChartStillOpensAfterOneBox)
 {
     {
         YPackWriter pack;
@@ -148,14 +190,13 @@ TEST_F(YMyWinOptionsTest, WithoutTheDmcGridTheLoaderSaysSoAndTheNameIsEmpty)
         ASSERT_TRUE(pack.Close());
     }
     Start(L"-L:eng", YTestViewer::kDataNone);
-    YStitch& view = w->GetStitch();
-    view.info.fb2.clothIndex = 255;
-    view.SetBackgroundColour(RGB(0xB6, 0xF2, 0xF1));
+    YTestTempDir dir;
     viewer.Boxes().Expect(IDOK);
-    w->SetBackColorName(YStr());
+    EXPECT_TRUE(w->LoadChart(YTestStr(WriteCustomClothChart(dir, L"custom", nullptr))));
     ASSERT_EQ(1u, viewer.Boxes().Boxes().size());
     EXPECT_EQ("Failed to extract data file.", viewer.Boxes().Boxes()[0].text);
     EXPECT_EQ("Loading Palette", viewer.Boxes().Boxes()[0].title);
     EXPECT_EQ(0x400u, viewer.Boxes().Boxes()[0].type);
+    EXPECT_EQ("1", viewer.State("chart-open"));
     EXPECT_EQ("0xF1F2B6  (DMC)", viewer.State("colour"));
 }
