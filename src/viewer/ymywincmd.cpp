@@ -3,6 +3,7 @@
 #include "viewer/ymywin.h"
 
 #include "base/yinifile.h"
+#include "viewer/ydlgoptions.h"
 #include "viewer/ymenustrings.h"
 #include "widgets/ytoolbar.h"
 
@@ -59,6 +60,10 @@ void YMyWin::ExecuteCommand(uint16_t id)
         break;
     case kYwCmdClose:
         CloseChart();
+        break;
+    // Options and printing.
+    case kYwCmdOptions:
+        YwRunOptionsDialog(this, &recentFiles_);
         break;
     default:
         break;
