@@ -27,8 +27,10 @@
 #include "widgets/ysepwin.h"
 #include "widgets/ytabwin.h"
 
+class YBrandPaletteMap;
 class YDIB;
 class YToolBar;
+struct YChartLoad;
 
 // Control ids of the main window's children. The colour count line and the colour list
 // share 203, the pane header and its fold button 253: nothing looks a child up by id, and
@@ -82,8 +84,6 @@ public:
     void OnCreated(bool* cancel) override;
     void OnCommand(uint16_t id, uint16_t code, uint16_t extra) override;
     void OnKeyDown(YKeyEvent event, bool* handled) override;
-    // The frame's OpenFile (the command line's file, dropped files) is overridden by the
-    // chart loader's file beside LoadChart: it hands the path on and answers true.
 
     // ---- Creation ----
 
@@ -149,7 +149,9 @@ public:
 
     // Reads a chart into this window; false after a message box said why not.
     bool LoadChart(const YStr& path);
-    // (bool OpenFile(const YStr& path, int32_t a, int32_t b) override; comes with it.)
+    // The command line's file, dropped files (the first of them) and recent files: loaded;
+    // true whatever the load did.
+    bool OpenFile(const YStr& path, int32_t a, int32_t b) override;
 
     // ---- Parts and state ----
 
@@ -215,6 +217,12 @@ private:
     uint8_t chartOpen_ = 0;       // 1 while the view holds a picture
     YFileHistory recentFiles_;    // File1 to File5
 
+    // ---- The chart loader's (ymywinload.cpp) ----
+    // Takes what the reader gave into the window and the view.
+    void TakeChart(YChartLoad& load, const YStr& path);
+    // While a load rebuilds plane 2: the old chart's palette, for its nearest colours.
+    const YBrandPaletteMap* nearestMap_ = nullptr;
+
     // ---- Panes, view options, information and read me ----
     // (ymywinpanes.cpp, ymywinview.cpp, ymywininfo.cpp)
 public:
@@ -233,9 +241,6 @@ public:
     void OpenReadMe();
 
 private:
-    // The line layer's thread look, which follows the real view.
-    void SetThreadLook(bool on);
-
     // The pane width and the comment height at a splitter's press while its drag lasts
     // (-1 between drags): every report of a drag is a distance from the press.
     int32_t paneAtPress_ = -1;

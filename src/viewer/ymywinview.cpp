@@ -8,7 +8,6 @@
 #include "base/ylog.h"
 #include "base/ystrconv.h"
 #include "base/ysystem.h"
-#include "canvas/yshapedraw.h"
 #include "gdi/ymemdc.h"
 #include "viewer/ymenustrings.h"
 #include "widgets/ytoolbar.h"
@@ -52,7 +51,7 @@ void YMyWin::ToggleViewOption(uint16_t command)
         stitch_.SetDisplayFlag(YStitch::kRealView, on);
         menu_.CheckItem(kYwCmdRealView, on);
         button(kYwCmdRealView, on);
-        SetThreadLook(on);
+        stitch_.SetThreadLook(on);
         stitch_.Redraw();
         return;
     }
@@ -85,11 +84,6 @@ void YMyWin::ToggleViewOption(uint16_t command)
     stitch_.Redraw();
 }
 
-void YMyWin::SetThreadLook(bool on)
-{
-    (void)on;
-}
-
 bool YMyWin::RenderFinishedImage(YDIB* image, int32_t magnification)
 {
     if (!image)
@@ -102,7 +96,7 @@ bool YMyWin::RenderFinishedImage(YDIB* image, int32_t magnification)
     const bool realView = (stitch_.GetDisplayFlags() & YStitch::kRealView) != 0;
     const bool centre = (stitch_.GetOptionFlags() & YDBase::kOptCentreMark) != 0;
     stitch_.SetDisplayFlag(YStitch::kRealView, true);
-    SetThreadLook(true);
+    stitch_.SetThreadLook(true);
     stitch_.SetOptionFlag(YDBase::kOptCentreMark, false);
     stitch_.ShowGrid(false);
 
@@ -133,7 +127,7 @@ bool YMyWin::RenderFinishedImage(YDIB* image, int32_t magnification)
     if (magnification > 0)
         SetMagnification(magnification_);
     stitch_.SetDisplayFlag(YStitch::kRealView, realView);
-    SetThreadLook(realView);
+    stitch_.SetThreadLook(realView);
     stitch_.SetOptionFlag(YDBase::kOptCentreMark, centre);
     stitch_.ShowGrid(mesh);
     // The view's own buffer again, at the window's size.
