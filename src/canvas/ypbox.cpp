@@ -200,6 +200,11 @@ void YPBox::SetMode(int32_t mode, int32_t subMode)
         RedrawRect(old.left, old.top, old.right, old.bottom);
     }
     YDBase::SetMode(mode, subMode);
+    if (mode == kModeBrush || mode == kModeEraser) {
+        // The brush shows at the pointer from now on.
+        dragState_ = 1;
+        toolFlags_ = static_cast<uint16_t>(toolFlags_ | kToolPreview | kToolBrush);
+    }
     if (mode == kModeLine)
         toolFlags_ = static_cast<uint16_t>((toolFlags_ | kToolLineConstraint) & ~kToolConstraint2);
     else
