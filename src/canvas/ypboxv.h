@@ -281,6 +281,7 @@ protected:
     // The undo history's or the redo history's record applied, by its kind.
     void ApplyAnyRecord(YVarItem* record);
 
+    bool cropping_ = false;  // a crop re-makes the image: the lines stay, moved
     YPoint dragPress_;   // the image point where a move began
     YRect dragFrame_;    // the selection rectangle as the move or handle drag began
 

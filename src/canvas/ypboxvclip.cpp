@@ -204,7 +204,11 @@ bool YPBoxV::CropRect(int32_t left, int32_t top, int32_t right, int32_t bottom, 
     GetShapeSet()->Move(dx / s, dy / s, false);
     RecordShapesAfter(1, 0);
     TakeShapeSnapshot();
-    return YPBox::CropRect(left, top, right, bottom, dx, dy);
+    // The image is made again at the crop's size; the lines just moved stay.
+    cropping_ = true;
+    const bool cropped = YPBox::CropRect(left, top, right, bottom, dx, dy);
+    cropping_ = false;
+    return cropped;
 }
 
 // ---- The clipboard ----
