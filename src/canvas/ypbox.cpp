@@ -252,9 +252,14 @@ void YPBox::DrawFloat(bool constrain, const YMouseEvent& event)
     ConstrainDrag(p.x, p.y, constrain);
     if (dragStart_ == prevDragStart_ && dragEnd_ == prevDragEnd_)
         return;
+    // The old rectangle without the preview, the new one with it: the repaints are
+    // immediate, so the flag is set again before the second.
+    const YRect after = Normalised(YRect(dragStart_.x, dragStart_.y, dragEnd_.x, dragEnd_.y));
+    const int32_t u = Unit();
     toolFlags_ = static_cast<uint16_t>(toolFlags_ & ~kToolPreview);
-    RedrawDrag(before, Normalised(YRect(dragStart_.x, dragStart_.y, dragEnd_.x, dragEnd_.y)));
+    RedrawRect(before.left, before.top, before.right + u - 1, before.bottom + u - 1);
     toolFlags_ = static_cast<uint16_t>(toolFlags_ | kToolPreview);
+    RedrawRect(after.left, after.top, after.right + u - 1, after.bottom + u - 1);
 }
 
 void YPBox::ConstrainDrag(int32_t x, int32_t y, bool constrain)
@@ -312,13 +317,6 @@ void YPBox::SetEraser(int32_t shape, int32_t left, int32_t up, int32_t right, in
 {
     eraserShape_ = shape;
     eraserExtents_[0] = left, eraserExtents_[1] = up, eraserExtents_[2] = right, eraserExtents_[3] = down;
-}
-
-void YPBox::RedrawDrag(const YRect& before, const YRect& after)
-{
-    const int32_t u = Unit();
-    RedrawRect(before.left, before.top, before.right + u - 1, before.bottom + u - 1);
-    RedrawRect(after.left, after.top, after.right + u - 1, after.bottom + u - 1);
 }
 
 // ---- The floating image and its moving outline ----

@@ -198,8 +198,6 @@ protected:
     void UpdateOutlineTimer();
     // The outline mask at the inner area's size; false without memory.
     bool EnsureOutlineMask();
-    // Repaints two image rectangles (old and new drag rectangles).
-    void RedrawDrag(const YRect& before, const YRect& after);
 
     // The tools' steps (ypboxtools.cpp).
     // The values of the three planes: the foreground, or with background the background.
@@ -230,7 +228,6 @@ protected:
     uint32_t dotPattern_ = 15;
     uint32_t dotMask_ = 15;
     uint32_t foreground_[3] = {0, 0, 0};
-    bool stroked_ = false;  // the pencil has moved since the press
     YRect toolArea_;        // what the stroke under way has changed, image pixels
     bool toolTouched_ = false;
     int32_t dragState_ = 0;

@@ -154,7 +154,7 @@ void YPBox::PencilStep(const YMouseEvent& event, bool first)
     ToolValues((event.buttons & YMouseEvent::kRight) != 0 && !(event.buttons & YMouseEvent::kLeft), values);
     uint32_t backs[3];
     ToolValues(true, backs);
-    const bool joined = !first && stroked_;
+    const bool joined = !first;
     const YRect r = joined ? Normalised(YRect(lastStroke_.x, lastStroke_.y, p.x, p.y)) : YRect(p.x, p.y, p.x, p.y);
     const YRect area(r.left, r.top, r.right + c - 1, r.bottom + c - 1);
     // GDI may still be drawing into the planes.
@@ -171,8 +171,6 @@ void YPBox::PencilStep(const YMouseEvent& event, bool first)
     }
     toolArea_ = toolTouched_ ? Union(toolArea_, area) : area;
     toolTouched_ = true;
-    if (!first)
-        stroked_ = true;
     lastStroke_ = p;
     RedrawRect(area.left, area.top, area.right, area.bottom);
     SetModified(true);
@@ -306,7 +304,6 @@ void YPBox::ToolPress(int32_t mode, const YMouseEvent& event)
         const uint8_t shown = outlineShown_;
         outlineShown_ = 0;
         toolTouched_ = false;
-        stroked_ = false;
         PencilStep(event, true);
         outlineShown_ = shown && outlineMask_ ? 1 : 0;
         return;
