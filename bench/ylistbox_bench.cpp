@@ -14,6 +14,8 @@
 #include "base/yutil.h"
 #include "gdi/ybitmap.h"
 #include "gdi/ymemdc.h"
+#include "gdi/yfont.h"
+#include "gdi/ytextstyle.h"
 #include "widgets/ylistbox.h"
 
 namespace {
@@ -78,9 +80,11 @@ double BestMs(int runs, Fn fn)
     return best;
 }
 
-// The same rows as plain GDI draws them: fill, grid line, swatch, five texts.
-void PlainPaint(HDC hdc, const std::vector<std::wstring>& texts, int32_t rows, int32_t rowHeight)
+// The same rows as plain GDI draws them: fill, grid line, five texts (in the DC's font, or
+// in the one given).
+void PlainPaint(HDC hdc, const std::vector<std::wstring>& texts, int32_t rows, int32_t rowHeight, HFONT font = nullptr)
 {
+    HGDIOBJ oldFont = font ? SelectObject(hdc, font) : nullptr;
     HBRUSH fill = CreateSolidBrush(RGB(255, 255, 255));
     HPEN grid = CreatePen(PS_SOLID, 1, 0xC0C0C0);
     HGDIOBJ oldPen = SelectObject(hdc, grid);
@@ -101,6 +105,8 @@ void PlainPaint(HDC hdc, const std::vector<std::wstring>& texts, int32_t rows, i
         }
     }
     SelectObject(hdc, oldPen);
+    if (oldFont)
+        SelectObject(hdc, oldFont);
     DeleteObject(grid);
     DeleteObject(fill);
 }
@@ -148,6 +154,14 @@ int main()
         }
     }
     const double plain = BestMs(20, [&] { PlainPaint(mem.GetHDC(), texts, rows, list.GetRowHeight()); });
+    // The list's own text font (12 pixels high), made once as a plain program would.
+    YTextStyle style(&mem);
+    style.SetHeight(12);
+    YLogFont lf;
+    style.BuildLogFont(kYwTagBasic, lf);
+    HFONT listFont = CreateFontIndirectA(&lf.Get());
+    const double plainFont = BestMs(20, [&] { PlainPaint(mem.GetHDC(), texts, rows, list.GetRowHeight(), listFont); });
+    DeleteObject(listFont);
     mem.RestoreObjects();
 
     Fill(list, 10000);
@@ -174,6 +188,8 @@ int main()
     std::printf("%-46s %10.3f\n", "paint 210 x 600 into a memory DC", paint);
     std::printf("%-46s %10.3f  (%d rows)\n", "plain GDI: fill rows + ExtTextOutW", plain, rows);
     std::printf("%-46s %10.2f\n", "paint / plain GDI", paint / plain);
+    std::printf("%-46s %10.3f\n", "plain GDI in the list's font", plainFont);
+    std::printf("%-46s %10.2f\n", "paint / plain GDI in the list's font", paint / plainFont);
     std::printf("%-46s %10.3f\n", "sort 10,000 rows by hue", hueSort - intSort);
     std::printf("%-46s %10.3f\n", "std::sort of 10,000 precomputed hues", stdSort);
     list.DestroyHandle();

@@ -78,7 +78,25 @@ bool ReleaseKeptAtExit()
     return true;
 }
 
-int32_t DepthOf(HDC hdc) { return GetDeviceCaps(hdc, BITSPIXEL) * GetDeviceCaps(hdc, PLANES); }
+// Asking a DC for its depth goes to the display driver and costs more than painting a
+// list: a memory DC answers from the bitmap it holds, any other DC with the screen's depth,
+// asked once.
+int32_t DepthOf(HDC hdc)
+{
+    if (GetObjectType(hdc) == OBJ_MEMDC) {
+        BITMAP bm{};
+        if (GetObjectW(GetCurrentObject(hdc, OBJ_BITMAP), sizeof(bm), &bm) == sizeof(bm))
+            return bm.bmBitsPixel * bm.bmPlanes;
+    }
+    static const int32_t screen = [] {
+        HDC display = GetDC(nullptr);
+        const int32_t depth = display ? GetDeviceCaps(display, BITSPIXEL) * GetDeviceCaps(display, PLANES) : 0;
+        if (display)
+            ReleaseDC(nullptr, display);
+        return depth;
+    }();
+    return screen;
+}
 
 }  // namespace
 

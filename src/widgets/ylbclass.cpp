@@ -341,15 +341,33 @@ void YLBClass::Relayout()
     if (!GetHandle())
         return;
     const YRect display = GetDisplayRect();
+    auto lengthFor = [&](int32_t perRow) {
+        const int64_t rowsNeeded = count_ / perRow + (count_ % perRow ? 1 : 0);
+        return static_cast<int32_t>(std::min<int64_t>((rowsNeeded + 1) * rowHeight_ + 2, INT32_MAX));
+    };
+    int32_t length = 0;
     if (RunsAcross()) {
+        const int32_t viewW = std::max(0, display.right - display.left + 1);
         const int32_t viewH = std::max(0, display.bottom - display.top + 1 - (header_ ? kHeaderHeight : 0));
         itemsPerRow_ = itemHeight_ > 0 ? std::max(1, viewH / itemHeight_) : 1;
+        length = lengthFor(itemsPerRow_);
+        // Columns wider than the view bring the horizontal bar, which takes its height from
+        // the columns: fewer items fit each, and the columns only grow longer.
+        if (itemHeight_ > 0 && length > viewW) {
+            itemsPerRow_ = std::max(1, std::max(0, viewH - kBarWidth) / itemHeight_);
+            length = lengthFor(itemsPerRow_);
+        }
     } else {
+        // The same across the rows with the vertical bar.
         const int32_t viewW = std::max(0, display.right - display.left + 1);
+        const int32_t viewH = std::max(0, display.bottom - display.top + 1);
         itemsPerRow_ = itemWidth_ > 0 ? std::max(1, viewW / itemWidth_) : 1;
+        length = lengthFor(itemsPerRow_);
+        if (itemWidth_ > 0 && length > viewH) {
+            itemsPerRow_ = std::max(1, std::max(0, viewW - kBarWidth) / itemWidth_);
+            length = lengthFor(itemsPerRow_);
+        }
     }
-    const int64_t rowsNeeded = count_ / itemsPerRow_ + (count_ % itemsPerRow_ ? 1 : 0);
-    const int32_t length = static_cast<int32_t>(std::min<int64_t>((rowsNeeded + 1) * rowHeight_ + 2, INT32_MAX));
     if (RunsAcross())
         SetScrollAreaZoom(length, 0, 1.0, 0, YRect());
     else
@@ -523,12 +541,18 @@ void YLBClass::DrawRows(YDC* dc, const YRect& inner)
     YBrush selectedFocused(SchemeColor(kColourSelectedFocused));
     YBrush selected(SchemeColor(kColourSelected));
     YPen grid(kGridColour, 1);
-    dc->FillRect(rows, below);
+    const int32_t first = GetTopItem();
+    const int64_t last = std::min<int64_t>(count_, static_cast<int64_t>(first) + static_cast<int64_t>(visibleRows_) * itemsPerRow_ - 1);
+    // Rows of one item each cover the view's width: only the space below them shows the
+    // list's own colour.
+    YRect empty = rows;
+    if (!RunsAcross() && itemWidth_ == 0 && last >= first)
+        empty.top = static_cast<int32_t>(std::min<int64_t>(rows.bottom + 1LL, rows.top + (last - first + 1) * rowHeight_));
+    if (empty.top <= empty.bottom)
+        dc->FillRect(empty, below);
     dc->SetTextColor(SchemeColor(kColourText));
     dc->SetBkMode(TRANSPARENT);
     OnBeginItems(dc);
-    const int32_t first = GetTopItem();
-    const int64_t last = std::min<int64_t>(count_, static_cast<int64_t>(first) + static_cast<int64_t>(visibleRows_) * itemsPerRow_ - 1);
     for (int32_t n = first; n <= last; ++n) {
         YRect r;
         if (!GetItemRect(n, &r))
@@ -537,17 +561,18 @@ void YLBClass::DrawRows(YDC* dc, const YRect& inner)
         const bool on = word && *word == 1;
         if (!DrawItemBackground(dc, r, n, on))
             dc->FillRect(r, on ? (focused ? selectedFocused : selected) : plain);
+        // Selected again only when an item's painter chose another pen.
         dc->Select(grid);
         dc->DrawLine(r.left, r.bottom, r.right + 1, r.bottom);
         if (itemWidth_ > 0 || RunsAcross())
             dc->DrawLine(r.right, r.top, r.right, r.bottom + 1);
-        // Only the pen: a memory DC's bitmap stays selected.
-        dc->RestoreObject(kYwGdiPen);
         DrawItem(dc, r, n, on);
         if (focused && on)
             dc->DrawFocusRect(r, SchemeColor(kColourText));
     }
     OnEndItems(dc);
+    // Only the pen: a memory DC's bitmap stays selected.
+    dc->RestoreObject(kYwGdiPen);
     if ((listFlags_ & kDraggable) && dragging_ && dragTarget_ >= 0)
         DrawDropMark(dc, rows);
 }

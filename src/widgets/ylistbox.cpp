@@ -6,6 +6,7 @@
 #include "base/ystrops.h"
 #include "gdi/ygdiobj.h"
 #include "gdi/yrichtext.h"
+#include "gdi/ytextrun.h"
 #include "gdi/ytextstyle.h"
 
 namespace {
@@ -25,18 +26,38 @@ constexpr int32_t kPlainSwatchInsetY = 2;
 
 int Sign(int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
 
-// The cell of header column k in a row: from the end of the column before it to its
-// width, cut at the row's right edge. False when the column shows nothing.
-bool ColumnCell(const YHeader& header, const YRect& row, int32_t k, YRect* cell)
+// The cells of a row's header columns from the left: each from the end of the column
+// before it to its width, cut at the row's right edge.
+class ColumnWalk {
+public:
+    ColumnWalk(const YHeader& header, const YRect& row) : header_(header), row_(row), left_(row.left) {}
+    // The next column's cell; false when that column shows nothing.
+    bool Next(YRect* cell)
+    {
+        const int32_t left = left_;
+        const int32_t width = header_.GetColumn(++k_)->width;
+        left_ += width;
+        if (width <= 0 || left > row_.right)
+            return false;
+        cell->Set(left, row_.top, std::min(row_.right, left + width - 1), row_.bottom);
+        return true;
+    }
+
+private:
+    const YHeader& header_;
+    const YRect& row_;
+    int32_t left_;
+    int32_t k_ = 0;
+};
+
+// Rows rarely have more fields than this; the ones past it are looked up one by one.
+constexpr int32_t kFieldsAtOnce = 16;
+
+YStrRange FieldOf(const YStr& text, const YStrRange* fields, int32_t split, int32_t k)
 {
-    int32_t left = row.left;
-    for (int32_t i = 1; i < k; ++i)
-        left += header.GetColumn(i)->width;
-    const int32_t width = header.GetColumn(k)->width;
-    if (width <= 0 || left > row.right)
-        return false;
-    cell->Set(left, row.top, std::min(row.right, left + width - 1), row.bottom);
-    return true;
+    if (k <= split)
+        return fields[k - 1];
+    return split < kFieldsAtOnce ? YwStrMid(text, 1, 0) : YwListField(text, k);
 }
 
 YTextStyle TextStyle(YDC* dc)
@@ -110,6 +131,32 @@ YStrRange YwListField(const YStr& text, int32_t n)
     return field == n ? YwStrFrom(text, start) : YwStrMid(text, 1, 0);
 }
 
+int32_t YwListFields(const YStr& text, YStrRange* fields, int32_t max)
+{
+    if (!fields || max < 1)
+        return 0;
+    const YStrRange none = YwStrMid(text, 1, 0);
+    YStrIter it(text);
+    YStrIter start(text);
+    bool startOn = start.ToFirst();
+    int32_t count = 0;
+    int32_t length = 0;
+    for (bool on = it.ToFirst(); on; on = it.Next()) {
+        if (!IsFieldSeparator(it.GetChar())) {
+            ++length;
+            continue;
+        }
+        fields[count++] = length > 0 && startOn ? start.SubStrCount(length) : none;
+        if (count == max)
+            return count;
+        start = it;
+        startOn = start.Next();
+        length = 0;
+    }
+    fields[count++] = length > 0 && startOn ? start.SubStrCount(length) : none;
+    return count;
+}
+
 int32_t YwListFieldCount(const YStr& text)
 {
     int32_t count = 1;
@@ -163,13 +210,86 @@ YListBoxBase::~YListBoxBase() = default;
 void YListBoxBase::OnBeginItems(YDC* dc)
 {
     textFont_.reset();
+    plainReady_ = false;
+    plainDCState_ = false;
     textFont_.reset(new (std::nothrow) YRichTextFontScope(*dc, TextStyle(dc)));
+    // One question for the widths of every plain character of the paint, where measuring
+    // each cell would cost a call of its own.
+    if (textFont_ && textFont_->GetHDC() == dc->GetHDC() &&
+        GetCharWidth32A(dc->GetHDC(), kFirstPlain, kLastPlain, plainWidths_)) {
+        plainAscent_ = textFont_->Metrics().tmAscent;
+        plainLeading_ = textFont_->Metrics().tmExternalLeading;
+        plainReady_ = true;
+    }
 }
 
 void YListBoxBase::OnEndItems(YDC* dc)
 {
     (void)dc;
+    plainReady_ = false;
+    plainDCState_ = false;
     textFont_.reset();
+}
+
+void YListBoxBase::DrawCellText(YDC* dc, COLORREF colour, const YRect& box, const YStrRange& text)
+{
+    if (box.right < box.left || box.bottom < box.top || text.charCount <= 0)
+        return;
+    if (DrawPlainText(dc, colour, box, text))
+        return;
+    DrawTextBox(dc, colour, box, text);
+    // Style codes in the text may have left other colours in the DC.
+    plainDCState_ = false;
+}
+
+bool YListBoxBase::DrawPlainText(YDC* dc, COLORREF colour, const YRect& box, const YStrRange& text)
+{
+    if (!plainReady_ || text.leadTag != kYwTagBasic || dc->GetHDC() != textFont_->GetHDC())
+        return false;
+    const uint8_t* bytes = text.GetData();
+    const int32_t n = text.ValidBytes();
+    if (!bytes || n < 1 || n > kMaxPlainChars)
+        return false;
+    // Widths of the first k characters: the renderer measures the same, as no plain font
+    // of the rows kerns.
+    int32_t prefix[kMaxPlainChars + 1];
+    prefix[0] = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        if (bytes[i] < kFirstPlain || bytes[i] > kLastPlain)
+            return false;
+        prefix[i + 1] = prefix[i] + plainWidths_[bytes[i] - kFirstPlain];
+    }
+    HDC hdc = dc->GetHDC();
+    if (!plainDCState_) {
+        if (GetCurrentObject(hdc, OBJ_FONT) != textFont_->GetFont())
+            return false;
+        dc->SetBkMode(TRANSPARENT);
+        dc->SetTextColor(colour);
+        plainColour_ = colour;
+        plainDCState_ = true;
+    } else if (colour != plainColour_) {
+        dc->SetTextColor(colour);
+        plainColour_ = colour;
+    }
+    // Placed as the renderer places a one-font text: on the baseline, the ascent centred;
+    // one wider than the box is cut to the longest start narrower than the box less 6 and
+    // three dots follow it (at least its first character is drawn, then without dots).
+    const int32_t width = box.right - box.left + 1;
+    const int32_t height = box.bottom - box.top + 1;
+    const int32_t y = box.top + std::max((height - plainAscent_) / 2 - plainLeading_ + plainAscent_, 0);
+    int32_t shown = n;
+    int32_t fit = 0;
+    if (prefix[n] > width) {
+        fit = YwFitPrefix(n, width - 6, [&](int32_t k) { return prefix[k]; });
+        shown = fit > 0 ? fit : 1;
+    }
+    if (!ExtTextOutA(hdc, dc->ToDeviceX(box.left), dc->ToDeviceY(y), 0, nullptr, reinterpret_cast<const char*>(bytes),
+                     static_cast<UINT>(shown), nullptr))
+        return false;
+    if (fit > 0)
+        for (int32_t dot = 1; dot <= 5; dot += 2)
+            dc->SetPixel(box.left + prefix[fit] + dot, y, RGB(0, 0, 0));
+    return true;
 }
 
 // ---- YListBox ----
@@ -220,7 +340,7 @@ void YListBox::SortByColumn(int32_t column, int32_t direction, uint32_t flags)
 
 void YListBox::DrawText(YDC* dc, const YRect& box, const YStrRange& text)
 {
-    DrawTextBox(dc, SchemeColor(kColourText), box, text);
+    DrawCellText(dc, SchemeColor(kColourText), box, text);
 }
 
 bool YListBox::DrawItem(YDC* dc, const YRect& rect, int32_t n, bool selected)
@@ -243,13 +363,16 @@ bool YListBox::DrawItem(YDC* dc, const YRect& rect, int32_t n, bool selected)
         return true;
     }
     if (header) {
+        YStrRange fields[kFieldsAtOnce];
+        const int32_t split = YwListFields(item->text, fields, kFieldsAtOnce);
+        ColumnWalk walk(*header, rect);
         for (int32_t k = 1; k <= header->GetColumnCount(); ++k) {
             YRect cell;
-            if (!ColumnCell(*header, rect, k, &cell))
+            if (!walk.Next(&cell))
                 continue;
             const int32_t inset = k == 1 ? kFirstColumnInset : kFieldInset;
             DrawText(dc, YRect(cell.left + inset, cell.top, cell.right - kFieldInset, cell.bottom),
-                     YwListField(item->text, k));
+                     FieldOf(item->text, fields, split, k));
         }
         return true;
     }
@@ -344,10 +467,31 @@ void YListBox_Col::SortByColumn(int32_t column, int32_t direction, uint32_t flag
     items_.SortWith(sorter, GetCount(), this);
 }
 
+void YListBox_Col::OnBeginItems(YDC* dc)
+{
+    YListBoxBase::OnBeginItems(dc);
+    swatchCount_ = 0;
+    swatchDC_ = dc;
+}
+
+void YListBox_Col::OnEndItems(YDC* dc)
+{
+    FlushSwatches();
+    swatchDC_ = nullptr;
+    YListBoxBase::OnEndItems(dc);
+}
+
 void YListBox_Col::DrawSwatch(YDC* dc, const YRect& box, COLORREF colour)
 {
     if (box.right < box.left || box.bottom < box.top)
         return;
+    // Nothing else of a row lies where its swatch lies, so the swatches may come last.
+    if (dc != swatchDC_ || swatchCount_ == kSwatchBatch)
+        FlushSwatches();
+    if (dc == swatchDC_) {
+        swatches_[swatchCount_++] = Swatch{box, colour};
+        return;
+    }
     YPen black(RGB(0, 0, 0), 1);
     YBrush fill(colour);
     dc->Select(black);
@@ -357,9 +501,31 @@ void YListBox_Col::DrawSwatch(YDC* dc, const YRect& box, COLORREF colour)
     dc->RestoreObject(kYwGdiBrush);
 }
 
+void YListBox_Col::FlushSwatches()
+{
+    if (swatchCount_ == 0 || !swatchDC_)
+        return;
+    YDC* dc = swatchDC_;
+    HDC hdc = dc->GetHDC();
+    YPen black(RGB(0, 0, 0), 1);
+    dc->Select(black);
+    // The DC's own brush takes each colour without a brush made for it.
+    HGDIOBJ oldBrush = SelectObject(hdc, GetStockObject(DC_BRUSH));
+    const COLORREF oldColour = GetDCBrushColor(hdc);
+    for (int32_t i = 0; i < swatchCount_; ++i) {
+        SetDCBrushColor(hdc, swatches_[i].colour);
+        dc->DrawRectangle(swatches_[i].box);
+    }
+    SetDCBrushColor(hdc, oldColour);
+    if (oldBrush)
+        SelectObject(hdc, oldBrush);
+    dc->RestoreObject(kYwGdiPen);
+    swatchCount_ = 0;
+}
+
 void YListBox_Col::DrawField(YDC* dc, const YRect& box, const YStrRange& text)
 {
-    DrawTextBox(dc, SchemeColor(kColourText), box, text);
+    DrawCellText(dc, SchemeColor(kColourText), box, text);
 }
 
 bool YListBox_Col::DrawItem(YDC* dc, const YRect& rect, int32_t n, bool selected)
@@ -368,20 +534,23 @@ bool YListBox_Col::DrawItem(YDC* dc, const YRect& rect, int32_t n, bool selected
     const YLBItem_Col* item = GetItemAt(n);
     if (!item)
         return false;
-    spare_ = *item;
     const YHeader* header = GetHeader();
     if (!header) {
         DrawSwatch(dc,
                    YRect(rect.left + kSwatchLeft, rect.top + kPlainSwatchInsetY, rect.left + kSwatchRight,
                          rect.bottom - kPlainSwatchInsetY),
-                   spare_.colour);
+                   item->colour);
         DrawField(dc, YRect(rect.left + kTextLeft, rect.top, rect.right - kFieldInset, rect.bottom),
-                  YStrRange(spare_.text));
+                  YStrRange(item->text));
         return true;
     }
+    // The fields in one walk over the text, rather than a walk for each.
+    YStrRange fields[kFieldsAtOnce];
+    const int32_t split = YwListFields(item->text, fields, kFieldsAtOnce);
+    ColumnWalk walk(*header, rect);
     for (int32_t k = 1; k <= header->GetColumnCount(); ++k) {
         YRect cell;
-        if (!ColumnCell(*header, rect, k, &cell))
+        if (!walk.Next(&cell))
             continue;
         if (k == 1)
             cell.left += kFirstColumnInset;
@@ -389,10 +558,10 @@ bool YListBox_Col::DrawItem(YDC* dc, const YRect& rect, int32_t n, bool selected
             DrawSwatch(dc,
                        YRect(cell.left + kSwatchInsetX, cell.top + kSwatchInsetY, cell.right - kSwatchInsetX,
                              cell.bottom - kSwatchInsetY),
-                       spare_.colour);
+                       item->colour);
         else
             DrawField(dc, YRect(cell.left + kFieldInset, cell.top, cell.right - kFieldInset, cell.bottom),
-                      YwListField(spare_.text, k));
+                      FieldOf(item->text, fields, split, k));
     }
     return true;
 }

@@ -60,6 +60,9 @@ public:
 // Field n (from 1) of a text whose fields end at line feeds (a plain byte 10, or the
 // converted line-end marks); empty past the last field.
 YStrRange YwListField(const YStr& text, int32_t n);
+// The first fields of a text (up to max) in one walk, as YwListField gives them; answers
+// how many were stored.
+int32_t YwListFields(const YStr& text, YStrRange* fields, int32_t max);
 // Line feeds + 1.
 int32_t YwListFieldCount(const YStr& text);
 // A field read as a decimal integer: leading blanks, a sign, digits; 0 without digits.
@@ -149,9 +152,26 @@ protected:
     // The rows' text font stays selected through a paint: no cell selects one of its own.
     void OnBeginItems(YDC* dc) override;
     void OnEndItems(YDC* dc) override;
+    // Draws a cell's text left in the box and centred in its height, in the colour, as the
+    // text renderer does; a short plain text is drawn straight with the rows' font.
+    void DrawCellText(YDC* dc, COLORREF colour, const YRect& box, const YStrRange& text);
 
 private:
+    // Draws a text of printable ASCII, shortened as the renderer shortens one wider than
+    // the box; false leaves it to the renderer.
+    bool DrawPlainText(YDC* dc, COLORREF colour, const YRect& box, const YStrRange& text);
+
     std::unique_ptr<YRichTextFontScope> textFont_;
+    // What a plain text needs of the rows' font, taken once a paint.
+    static constexpr int32_t kFirstPlain = 32;
+    static constexpr int32_t kLastPlain = 126;
+    static constexpr int32_t kMaxPlainChars = 256;  // longer texts go to the renderer
+    int32_t plainWidths_[kLastPlain - kFirstPlain + 1] = {};
+    int32_t plainAscent_ = 0;
+    int32_t plainLeading_ = 0;
+    bool plainReady_ = false;       // the font is selected and measured
+    bool plainDCState_ = false;     // text colour, mode and font as a plain text wants them
+    COLORREF plainColour_ = 0;
 };
 
 class YListBox : public YListBoxBase {
@@ -248,11 +268,25 @@ public:
     bool SetItem(int32_t n, const void* record, uint32_t flags) override;
     void SortByColumn(int32_t column, int32_t direction, uint32_t flags) override;
 
+protected:
+    void OnBeginItems(YDC* dc) override;
+    void OnEndItems(YDC* dc) override;
+
 private:
+    // A paint's swatches are kept and drawn together at its end, with one pen for all.
     void DrawSwatch(YDC* dc, const YRect& box, COLORREF colour);
+    void FlushSwatches();
     void DrawField(YDC* dc, const YRect& box, const YStrRange& text);
 
+    struct Swatch {
+        YRect box;
+        COLORREF colour;
+    };
+    static constexpr int32_t kSwatchBatch = 64;
+    Swatch swatches_[kSwatchBatch];
+    int32_t swatchCount_ = 0;
+    YDC* swatchDC_ = nullptr;  // borrowed: the DC of the paint under way, null outside one
+
     YListItemArray<YLBItem_Col> items_;
-    YLBItem_Col spare_;  // the row being drawn
     YUndo_YListBox_Col undo_;
 };

@@ -189,6 +189,42 @@ TEST_F(YListKeysTest, ItemsRunningAcrossFillColumnsAndScrollSideways)
     EXPECT_EQ(1, list->GetTopItem());
 }
 
+// Items that share a line (a column running across, a row of several running down) take
+// what room the scroll bar across that line leaves them: as many as fit, none under it.
+TEST_F(YListKeysTest, SharedLinesHoldWhatFitsBesideTheBar)
+{
+    // Sizes for which the bar's 15 pixels cost the line an item.
+    const struct {
+        bool across;
+        int32_t items;
+        int32_t size;  // of an item along the line
+    } cases[] = {{true, 2, 29}, {true, 40, 29}, {false, 2, 28}, {false, 60, 28}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.across ? "across " : "down ") + std::to_string(c.items));
+        Make(0, 120);
+        const int32_t size = c.size;
+        if (c.across) {
+            list->SetOrientation(YLBClass::kRunAcross);
+            list->SetRowHeight(50);
+            list->SetItemHeight(size);
+        } else {
+            list->SetItemWidth(size);
+        }
+        for (int32_t i = 1; i <= c.items; ++i)
+            list->AddText(std::to_string(i).c_str(), false);
+        list->Relayout();
+        Pump();
+        const YRect rows = list->GetRowsRect();
+        const int32_t room = c.across ? rows.bottom - rows.top + 1 : rows.right - rows.left + 1;
+        const int32_t per = list->GetItemsPerRow();
+        EXPECT_LE(per * size, room);
+        EXPECT_GT((per + 1) * size, room);
+        YRect r;
+        ASSERT_TRUE(list->GetItemRect(std::min(per, c.items), &r));
+        EXPECT_LE(c.across ? r.bottom : r.right, c.across ? rows.bottom : rows.right);
+    }
+}
+
 // The item hooks: one call for each item added, and a background a subclass paints itself.
 TEST_F(YListKeysTest, ItemHooksHearEachAddAndMayPaintTheBackground)
 {

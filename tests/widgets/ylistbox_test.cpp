@@ -8,6 +8,8 @@
 
 #include "base/ystrops.h"
 #include "gdi/ybitmap.h"
+#include "gdi/yrichtext.h"
+#include "gdi/ytextstyle.h"
 #include "widgets/ywidget_testing.h"
 
 namespace {
@@ -42,6 +44,92 @@ TEST(YListField, FieldsEndAtLineFeedsInEitherForm)
     converted.PutCStr("b", true);
     EXPECT_EQ(2, YwListFieldCount(converted));
     EXPECT_EQ(0, YwRangeCompare(YwListField(converted, 2), YStr("b").GetRange(), false));
+}
+
+TEST(YListField, OneWalkGivesTheFieldsOneByOneLookupsGive)
+{
+    YStr converted;
+    converted.PutCStr("a", false);
+    converted.AppendChar('\n' + 32, kYwTagControl);
+    converted.AppendChar('\t' + 32, kYwTagControl);
+    converted.PutCStr("b", true);
+    for (const YStr& text : {YStr(""), YStr("7"), YStr("12\nred\n\nDMC 321\n"), YStr("\n\n"), converted}) {
+        YStrRange fields[3];
+        const int32_t n = YwListFields(text, fields, 3);
+        EXPECT_EQ(std::min(3, YwListFieldCount(text)), n);
+        for (int32_t k = 1; k <= n; ++k) {
+            const YStrRange one = YwListField(text, k);
+            EXPECT_EQ(one.charCount, fields[k - 1].charCount) << k;
+            EXPECT_EQ(one.leadTag, fields[k - 1].leadTag) << k;
+            EXPECT_EQ(0, YwRangeCompare(one, fields[k - 1], false)) << k;
+        }
+    }
+}
+
+class YTextListTest : public YWidgetTest {
+protected:
+    void TearDown() override
+    {
+        list.reset();
+        YWidgetTest::TearDown();
+    }
+    std::unique_ptr<YListBox> list;
+};
+
+// Short plain texts take a quicker way to the screen than the other texts: in a row next
+// to any other text, fitting or shortened, each cell looks as the text renderer draws it.
+TEST_F(YTextListTest, EveryCellLooksAsTheTextRendererDrawsIt)
+{
+    YStr marked;
+    marked.PutCStr("tab", false);
+    marked.AppendChar('\t' + 32, kYwTagControl);
+    marked.PutCStr("bed", true);
+    const YStr texts[] = {YStr("8"), YStr("0123456789"), YStr("Wide WWW text"), marked, YStr("na\xefve caf\xe9"),
+                          YStr("jolly fig, quaint"), YStr("ij")};
+    constexpr int32_t kTextHeight = 12;  // the lists' text height
+    YTestDraw probe(8, 8);
+    for (const YStr& target : texts) {
+        YTextStyle style(probe.Dc());
+        style.SetHeight(kTextHeight);
+        ASSERT_TRUE(YwMeasureRichText(*probe.Dc(), YStrRange(target), style));
+        const int32_t textWidth = style.extent.width;
+        for (int32_t delta : {1, 0, -1, -7}) {
+            // The text box is the row less 3 on the left and 2 on the right.
+            const int32_t box = std::max(2, textWidth + delta);
+            SCOPED_TRACE(std::string(reinterpret_cast<const char*>(target.Buffer()), target.Length()) + " box " +
+                         std::to_string(box));
+            list.reset(new YListBox);
+            ASSERT_TRUE(list->Create(&owner, kListId, YRect(0, 0, box + 5 - 1, 200)));
+            for (const YStr& text : texts)
+                list->AddText(text, false);
+            list->Relayout();
+            const YRect rows = list->GetRowsRect();
+            YTestDraw painted(rows.right + 1, rows.bottom + 1);
+            list->DrawList(painted.Dc(), painted.Rect(), 0);
+
+            YTestDraw expected(rows.right + 1, rows.bottom + 1);
+            YDC& dc = *expected.Dc();
+            for (int32_t n = 1; n <= list->GetCount(); ++n) {
+                YRect r;
+                ASSERT_TRUE(list->GetItemRect(n, &r));
+                dc.FillRect(r, YBrush(Scheme(41)));
+                YTextStyle cellStyle(&dc);
+                cellStyle.SetHeight(kTextHeight);
+                dc.SetTextColor(Scheme(42));
+                dc.SetBkMode(TRANSPARENT);
+                YTextBox cell;
+                cell.rect = YRect(r.left + 3, r.top, r.right - 2, r.bottom);
+                cell.text = YStrRange(list->GetItemAt(n)->text);
+                cell.style = &cellStyle;
+                cell.flags = kYwBoxLeft | kYwBoxMiddle;
+                YwDrawRichTextInBox(dc, cell);
+                dc.RestoreObjects();
+                // All but the grid line along the bottom.
+                for (int32_t y = r.top; y < r.bottom; ++y)
+                    ASSERT_EQ(expected.Row(y, 0, rows.right), painted.Row(y, 0, rows.right)) << "row " << n << " y " << y;
+            }
+        }
+    }
 }
 
 class YColourListTest : public YWidgetTest {
@@ -216,6 +304,26 @@ TEST_F(YColourListTest, RowsPaintTheirStateAndSwatches)
     draw(focused);
     EXPECT_EQ(Scheme(43), focused.Pixel(two.right - 5, (two.top + two.bottom) / 2));
     EXPECT_EQ(RGB(20, 160, 90), focused.Pixel(two.left + 10, two.top + 5));
+}
+
+// A paint's swatches are drawn together at its end, a batch at a time: none is lost and
+// each keeps its own colour.
+TEST_F(YColourListTest, EverySwatchOfAManyRowPaintKeepsItsColour)
+{
+    Make(false, 210, 760);
+    list->SetRowHeight(7);
+    for (int32_t i = 0; i < 100; ++i)
+        list->AddItem(Row("", RGB(i * 2, 255 - i, 100)), false);
+    list->Relayout();
+    const YRect rows = list->GetRowsRect();
+    YTestDraw d(rows.right + 1, rows.bottom + 1);
+    list->DrawList(d.Dc(), d.Rect(), 0);
+    ASSERT_GE(list->GetFullRows(), 100);
+    for (int32_t n = 1; n <= 100; ++n) {
+        const YRect r = Client(n);
+        ASSERT_EQ(RGB((n - 1) * 2, 255 - (n - 1), 100), d.Pixel(r.left + 10, r.top + 3)) << n;
+        ASSERT_EQ(RGB(0, 0, 0), d.Pixel(r.left + 3, r.top + 3)) << n;
+    }
 }
 
 TEST_F(YColourListTest, UnderAHeaderTheColourColumnGetsAnInsetSwatch)
