@@ -264,6 +264,10 @@ public:
     virtual bool Redo();
     virtual void BeginChange(bool link);
     virtual void EndChange();
+    // Where an editing action of a derived view starts and ends, by name (the line tools':
+    // "DrawLine", "MoveLine", ...): for views that follow them, say to keep a journal.
+    virtual void Reserved172(const char* name) { (void)name; }
+    virtual void Reserved173(const char* name) { (void)name; }
     // The made selection or the floating area to the clipboard (the private format); false
     // when there was nothing to copy or the format has no name.
     virtual bool Copy(bool notify);

@@ -148,7 +148,8 @@ bool YDBase::Crop(int32_t left, int32_t top, int32_t right, int32_t bottom)
         return false;
     const int32_t mode = mode_;
     mode_ = kModeSelect;
-    const bool cropped = CropRect(r.left, r.top, r.right, r.bottom, 0, 0);
+    // What moves with the image (the lines) moves by the cut-off top-left.
+    const bool cropped = CropRect(r.left, r.top, r.right, r.bottom, -r.left, -r.top);
     if (cropped) {
         UpdateScrollArea();
         SetModified(true);

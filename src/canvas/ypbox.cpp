@@ -200,6 +200,11 @@ void YPBox::SetMode(int32_t mode, int32_t subMode)
         RedrawRect(old.left, old.top, old.right, old.bottom);
     }
     YDBase::SetMode(mode, subMode);
+    if (mode == kModeBrush || mode == kModeEraser) {
+        // The brush shows at the pointer from now on.
+        dragState_ = 1;
+        toolFlags_ = static_cast<uint16_t>(toolFlags_ | kToolPreview | kToolBrush);
+    }
     if (mode == kModeLine)
         toolFlags_ = static_cast<uint16_t>((toolFlags_ | kToolLineConstraint) & ~kToolConstraint2);
     else
@@ -247,9 +252,14 @@ void YPBox::DrawFloat(bool constrain, const YMouseEvent& event)
     ConstrainDrag(p.x, p.y, constrain);
     if (dragStart_ == prevDragStart_ && dragEnd_ == prevDragEnd_)
         return;
+    // The old rectangle without the preview, the new one with it: the repaints are
+    // immediate, so the flag is set again before the second.
+    const YRect after = Normalised(YRect(dragStart_.x, dragStart_.y, dragEnd_.x, dragEnd_.y));
+    const int32_t u = Unit();
     toolFlags_ = static_cast<uint16_t>(toolFlags_ & ~kToolPreview);
-    RedrawDrag(before, Normalised(YRect(dragStart_.x, dragStart_.y, dragEnd_.x, dragEnd_.y)));
+    RedrawRect(before.left, before.top, before.right + u - 1, before.bottom + u - 1);
     toolFlags_ = static_cast<uint16_t>(toolFlags_ | kToolPreview);
+    RedrawRect(after.left, after.top, after.right + u - 1, after.bottom + u - 1);
 }
 
 void YPBox::ConstrainDrag(int32_t x, int32_t y, bool constrain)
@@ -307,13 +317,6 @@ void YPBox::SetEraser(int32_t shape, int32_t left, int32_t up, int32_t right, in
 {
     eraserShape_ = shape;
     eraserExtents_[0] = left, eraserExtents_[1] = up, eraserExtents_[2] = right, eraserExtents_[3] = down;
-}
-
-void YPBox::RedrawDrag(const YRect& before, const YRect& after)
-{
-    const int32_t u = Unit();
-    RedrawRect(before.left, before.top, before.right + u - 1, before.bottom + u - 1);
-    RedrawRect(after.left, after.top, after.right + u - 1, after.bottom + u - 1);
 }
 
 // ---- The floating image and its moving outline ----

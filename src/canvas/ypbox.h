@@ -19,6 +19,15 @@
 
 class YShapeSet;
 
+// A brush's figure over its rectangle: 1 a filled ellipse, 2 and 3 the diagonals, 4 the
+// middle row, 5 the middle column, any other code the filled rectangle.
+void YwStampBrush(YDIB& dib, int32_t shape, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t value,
+                  int32_t cell);
+// Stamps the brush (extents left, up, right, down in cells) along the segment, at each of its
+// points snapped down to the cell grid; a segment of one point stamps once, unsnapped.
+void YwStrokeBrush(YDIB& dib, int32_t shape, const int32_t extents[4], int32_t cell, int32_t fromX, int32_t fromY,
+                   int32_t toX, int32_t toY, uint32_t value);
+
 // One layer: found by its id; its pixels belong to the layer where its 8-bit mask is not 0.
 class YPBox_Layer {
 public:
@@ -120,6 +129,13 @@ public:
     void DrawTop(YDC* dc, const YRect& dst, const YRect& src) override;
     void SetMode(int32_t mode, int32_t subMode) override;
     void LeaveMode(int32_t mode) override;
+    // The tools of modes 100 to 126 (ypboxtools.cpp); other modes are the canvas's.
+    void ToolPress(int32_t mode, const YMouseEvent& event) override;
+    void ToolRelease(int32_t mode, const YMouseEvent& event) override;
+    void ToolDrag(int32_t mode, const YMouseEvent& event) override;
+    void ToolHover(int32_t mode, const YMouseEvent& event) override;
+    // The live preview of the figure being dragged, or of the brush at the pointer.
+    void DrawLayers(YDC* dc, const YRect& dst, const YRect& src) override;
 
     // ---- Window functions ----
 
@@ -168,14 +184,34 @@ public:
     void SetBrush(int32_t shape, int32_t left, int32_t up, int32_t right, int32_t down);
     void SetEraser(int32_t shape, int32_t left, int32_t up, int32_t right, int32_t down);
     int32_t GetDragState() const { return dragState_; }
+    // The tools' colours of the three planes; the background values are the canvas's.
+    void SetForeground(uint32_t value0, uint32_t value1, uint32_t value2)
+    {
+        foreground_[0] = value0, foreground_[1] = value1, foreground_[2] = value2;
+    }
+    uint32_t GetForeground(int plane) const { return plane >= 0 && plane < 3 ? foreground_[plane] : 0; }
+    // The line, frame and ellipse tools' dot pattern (a text of '0' and '1').
+    void SetDotPattern(const char* text);
 
 protected:
     // Starts the outline's timer while an outline is shown, stops it otherwise.
     void UpdateOutlineTimer();
     // The outline mask at the inner area's size; false without memory.
     bool EnsureOutlineMask();
-    // Repaints two image rectangles (old and new drag rectangles).
-    void RedrawDrag(const YRect& before, const YRect& after);
+
+    // The tools' steps (ypboxtools.cpp).
+    // The values of the three planes: the foreground, or with background the background.
+    void ToolValues(bool background, uint32_t values[3]) const;
+    // Draws at the pointer (the pencil), joining the last point once it has moved.
+    void PencilStep(const YMouseEvent& event, bool first);
+    // One brush or eraser step from the last stroke point to the pointer.
+    void BrushStep(int32_t mode, const YMouseEvent& event, bool first);
+    // Draws the figure of a mode into a plane, offset by (-dx, -dy).
+    void DrawFigure(YDIB& dib, int32_t mode, uint32_t value, int32_t dx, int32_t dy) const;
+    // The image rectangle the figure being dragged covers.
+    YRect FigureBounds(int32_t mode) const;
+    // Records the change of the image since the last snapshot as one undo step.
+    void RecordToolStep();
 
     YPoint dragStart_;
     YPoint dragEnd_;
@@ -191,6 +227,9 @@ protected:
     YPoint lastStroke_;
     uint32_t dotPattern_ = 15;
     uint32_t dotMask_ = 15;
+    uint32_t foreground_[3] = {0, 0, 0};
+    YRect toolArea_;        // what the stroke under way has changed, image pixels
+    bool toolTouched_ = false;
     int32_t dragState_ = 0;
     std::unique_ptr<YPBoxLayerTable> layers_;
     std::unique_ptr<YDIB> outlineMask_;  // 1 bit, window pixels of the inner area

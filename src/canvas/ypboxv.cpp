@@ -249,7 +249,8 @@ void YPBoxV::SetThreadLook(bool on)
 
 bool YPBoxV::CreateImage(int32_t width, int32_t height, int32_t bits)
 {
-    ClearShapes(0);
+    if (!cropping_)
+        ClearShapes(0);
     return YPBox::CreateImage(width, height, bits);
 }
 

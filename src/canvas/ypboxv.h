@@ -2,8 +2,8 @@
 // of a YShapeSet, drawn into the view buffer after the content (DrawShapes), with handles
 // round the selected ones. The chart view derives from it: the chart loader fills the set
 // through GetShapeSet and every paint draws the chart's back stitches, cut lines and special
-// stitches. The line tools, line undo and the line clipboard build on the hooks left here
-// (the slots from RecordSnapshotBefore to UngroupSelectedLines do nothing yet).
+// stitches. Editing views built on the box also draw, pick, move, resize, group, delete,
+// copy and paste lines (ypboxvtools.cpp), with undo beside the image's (ypboxvclip.cpp).
 //
 // Units (docs/line-units.md): a shape coordinate times the canvas's shape scale times the
 // line scale is an image pixel; an image pixel lands on the view buffer by the canvas's
@@ -91,29 +91,21 @@ public:
     virtual void ClearShapes(int32_t value);
     virtual void ClearAllShapes() { ClearShapes(0); }
     virtual void TakeShapeSnapshot();
-    // Line undo, the line tools and grouping fill these.
-    virtual void RecordSnapshotBefore() {}
-    virtual void RecordShapesBefore() {}
-    virtual void RecordShapesAfter(int32_t start, int32_t kind)
-    {
-        (void)start;
-        (void)kind;
-    }
-    virtual bool StepShapeHistory(bool redo)
-    {
-        (void)redo;
-        return false;
-    }
-    virtual bool ApplyShapeRecord(YVarItem* record)
-    {
-        (void)record;
-        return false;
-    }
-    virtual void MarkShapesChanged(bool link) { (void)link; }
-    virtual void RecordShapesChange() {}
-    virtual void FinishLine() {}
-    virtual void GroupSelectedLines() {}
-    virtual void UngroupSelectedLines() {}
+    // Line undo (ypboxvclip.cpp): records of the lines beside the image records on the
+    // canvas's two histories, so that one undo or redo walks both. They record only while
+    // undo is on.
+    virtual void RecordSnapshotBefore();
+    virtual void RecordShapesBefore();
+    // The lines from the start-th on (kind 1: appended lines) go on the redo history.
+    virtual void RecordShapesAfter(int32_t start, int32_t kind);
+    virtual bool StepShapeHistory(bool redo);
+    virtual bool ApplyShapeRecord(YVarItem* record);
+    virtual void MarkShapesChanged(bool link);
+    virtual void RecordShapesChange();
+    // The line tools (ypboxvtools.cpp).
+    virtual void FinishLine();
+    virtual void GroupSelectedLines();
+    virtual void UngroupSelectedLines();
     // In line editing: two or more selected lines become a group; a group is dissolved.
     virtual void GroupCommand();
     virtual void UngroupCommand();
@@ -135,6 +127,29 @@ public:
     // The line snapshot follows, so that the first recorded line change starts from the
     // lines as they are.
     void ResetUndo() override;
+    // The line tools: modes 500 (editing, the canvas's mode 2 with line editing on) and 510
+    // (drawing); every other mode is the raster box's.
+    void SetMode(int32_t mode, int32_t value) override;
+    void UpdateStatus(YStr& text) override;
+    void ToolPress(int32_t mode, const YMouseEvent& event) override;
+    void ToolRelease(int32_t mode, const YMouseEvent& event) override;
+    void ToolDrag(int32_t mode, const YMouseEvent& event) override;
+    void ToolHover(int32_t mode, const YMouseEvent& event) override;
+    void OnSelectionMade() override;
+    void OnKeyDown(YKeyEvent event, bool* handled) override;
+    // Filling the image also removes the lines, and a crop moves them by dx, dy image
+    // pixels, each in one undo step with the image.
+    bool FillImageRecorded(uint32_t value0, uint32_t value1, uint32_t value2, bool redraw) override;
+    bool CropRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t dx, int32_t dy) override;
+    // False while undo is off or when there was nothing to undo (redo).
+    bool Undo() override;
+    bool Redo() override;
+    // In line editing the selected lines travel as a stored shape set; otherwise the image.
+    bool Copy(bool notify) override;
+    bool Cut(bool notify) override;
+    // A line block becomes selected lines at the view's top-left; any other block goes to
+    // the image paste.
+    bool Paste() override;
 
     // ---- The lines ----
 
@@ -146,6 +161,31 @@ public:
     void ClearLineSelection();
     // The handles and the selection box again from the selected lines.
     void RebuildSelectionMarks();
+
+    // ---- The line tools (ypboxvtools.cpp) ----
+
+    // Mode 500 or 510 (or any other, handed to the raster box); clear: the line selection
+    // ends first.
+    void EnterMode(int32_t mode, int32_t value, bool clear);
+    // Picks the nearest line within the tolerance at a window point: it toggles (additive
+    // keeps the others). A miss with clearOnMiss ends the selection. True when one was hit.
+    bool SelectLines(int32_t x, int32_t y, bool additive, bool clearOnMiss);
+    // Selects the lines whose image box lies inside the image rectangle.
+    bool SelectLinesInRect(const YRect& rect);
+    void DeleteSelectedLines();
+    void DuplicateSelectedLines();
+    // The point handles of the first selected line when it is a free-form one.
+    void BuildPointHandles();
+    // The first handle containing the window point: its tag (0 none), number and style.
+    int32_t HitHandle(int32_t x, int32_t y, uint16_t* number = nullptr, uint16_t* style = nullptr) const;
+    // Scales the selected lines from their saved placements: the old image box becomes the
+    // new one, about the anchor the handle leaves in place.
+    void ResizeSelectedLines(const YRect& oldBox, const YRect& newBox, int32_t handle);
+    int32_t GetCurrentLine() const { return currentLine_; }
+    int32_t GetCurrentHandle() const { return currentHandle_; }
+    const YPointF& GetCursorShape() const { return cursorShape_; }
+    // New lines copy their style from it.
+    YShape& GetStyleTemplate() { return styleTemplate_; }
 
     // ---- Units ----
 
@@ -217,6 +257,33 @@ protected:
     void ForgetSelectionMarks();
     // The widest pen any line of the sets drawn may use, in pixels.
     int32_t WidestPen() const;
+
+    // The line tools' steps.
+    void DrawPress(const YMouseEvent& event);
+    void DrawDrag(const YMouseEvent& event);
+    void DrawRelease(const YMouseEvent& event);
+    void EditPress(const YMouseEvent& event);
+    void EditDrag(const YMouseEvent& event);
+    void EditRelease(const YMouseEvent& event);
+    void EditHover(const YMouseEvent& event);
+    void BeginLineDrag(const YMouseEvent& event);
+    void EndLineDrag();
+    void BeginHandleDrag(const YMouseEvent& event);
+    void EndHandleDrag();
+    // The selection rectangle's second corner against the last drag point: true when it
+    // moved since (the first step of a drag starts from where the drag began).
+    bool StepDragPoint(YPoint* step);
+    void MoveSelectedLines(int32_t dx, int32_t dy);
+    // Within 8 pixels of a selected line or of the selection marker.
+    bool NearSelection(int32_t x, int32_t y) const;
+    // A floating area of the canvas goes into the image before the lines change.
+    void DropFloating();
+    // The undo history's or the redo history's record applied, by its kind.
+    void ApplyAnyRecord(YVarItem* record);
+
+    bool cropping_ = false;  // a crop re-makes the image: the lines stay, moved
+    YPoint dragPress_;   // the image point where a move began
+    YRect dragFrame_;    // the selection rectangle as the move or handle drag began
 
     uint16_t lineState_ = 0;
     double lineScale_ = 1.0;
