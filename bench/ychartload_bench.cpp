@@ -1,5 +1,5 @@
-// Opening a large chart (999 x 714 stitches, 240 colours) against the bare decoding of its
-// blocks (pack extraction and PNG decoding), and painting the chart's cells at x10 with marks
+// Opening a large chart (999 x 714 stitches, 240 colours) to its first paint against the bare
+// decoding of its blocks (pack extraction and PNG decoding), and painting the chart's cells at x10 with marks
 // (1600 x 1000 buffer pixels) against one blit of that area, and the strip a one-cell scroll
 // repaints against a whole repaint.
 // Usage: ychartload_bench [runs]
@@ -19,7 +19,9 @@
 #include "gdi/ydib.h"
 #include "gdi/yimagefile.h"
 #include "gdi/ymemdc.h"
+#include "viewer/ychartconvert.h"
 #include "viewer/ychartload.h"
+#include "viewer/ystitchcount.h"
 #include "viewer/ystitchdraw.h"
 #include "ychartfile.h"
 #include "ybench.h"
@@ -135,6 +137,33 @@ int main(int argc, char** argv)
         bare.push_back(Ms(t0));
     }
     YwReadChartFile(pack, keep);
+
+    // What the window does with the record before its first paint: takes the planes, keeps
+    // the undo snapshot, rebuilds the mark plane from the colours and counts the chart.
+    std::vector<double> take;
+    for (int run = 0; run < runs; ++run) {
+        YChartLoad load;
+        YwReadChartFile(pack, load);
+        auto t0 = std::chrono::steady_clock::now();
+        YADIB viewImage;
+        viewImage.Swap(load.image);
+        YADIB snapshot;
+        snapshot.CopyFrom(viewImage);
+        YStitch_MarkTable table;
+        table.CopyFrom(load.marks);
+        YwRebuildMarkPlane(viewImage, table, chart.ClothPixel(), chart.clothIndex, nullptr, [](COLORREF) {});
+        std::vector<YChartListColour> entries;
+        for (const YChartColourEntry& e : load.colours) {
+            YChartListColour c;
+            c.colour = e.colour;
+            c.name = e.name;
+            entries.push_back(c);
+        }
+        YChartCount count;
+        YwCountChart(viewImage.Plane(0), chart.width, chart.height, 2, chart.ClothPixel(), load.lines, entries, table,
+                     count);
+        take.push_back(Ms(t0));
+    }
     DeleteFileW(path.c_str());
     std::printf("open %d x %d stitches, %d colours: loader %.1f ms, bare decode %.1f ms, ratio %.2f (goal <= 1.2)\n",
                 chart.sizeX, chart.sizeY, static_cast<int>(chart.entries.size()), Median(open), Median(bare),
@@ -183,6 +212,10 @@ int main(int argc, char** argv)
         GdiFlush();
         strip.push_back(Ms(t0));
     }
+    const double toPaint = Median(open) + Median(take) + first;
+    std::printf("open to the first paint: loader %.1f ms + window %.1f ms + first paint %.1f ms = %.1f ms, "
+                "ratio %.2f to the bare decode (goal <= 1.2)\n",
+                Median(open), Median(take), first, toPaint, toPaint / Median(bare));
     std::printf("paint %d x %d at x10 with marks: first %.1f ms (%d marks drawn), then %.2f ms; one blit %.2f ms, "
                 "ratio %.2f (goal <= 2)\n",
                 w, h, first, static_cast<int>(marks.Size()), Median(paint), Median(blit), Median(paint) / Median(blit));

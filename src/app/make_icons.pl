@@ -1,7 +1,7 @@
 #!/usr/bin/perl
 # Draws the toolbar's icon strips as 24-bit BMPs: columns of 24 x 24 cells, each icon in an
 # image cell with its mask cell to the right (black where the icon is opaque, white where
-# the toolbar shows through). Rows are the icon numbers the toolbar specification names.
+# the toolbar shows through; the image is white there). Rows are the toolbar's icon numbers.
 # Usage: make_icons.pl STRIP OUT   (STRIP 1: Open in row 4; STRIP 2: mark, mesh, real view
 # in rows 1-3, the magnifications in rows 8-11)
 use strict;
@@ -75,14 +75,27 @@ if ($strip eq '1') {
         line(3, $x, $y, $x + 8, $y + 8, $cols[$i]); line(3, $x + 1, $y, $x + 8, $y + 7, $cols[$i]);
         line(3, $x + 8, $y, $x, $y + 8, $cols[$i]); line(3, $x + 7, $y, $x, $y + 7, $cols[$i]);
     }
-    # Magnifications: a lens, larger as the view grows.
-    my @lens = ([8, 3.5], [9, 5.0], [10, 6.5], [11, 8.0]);
+    # Magnifications: an upright magnifier, its lens larger as the view grows. These
+    # buttons are only 14 to 18 pixels wide, so each icon keeps to the width its narrowest
+    # button shows (x1/x2 and x4/x6 share a cell): 9, 9, 11 and 13 pixels.
+    my @lens = ([8, 9, 3], [9, 9, 4], [10, 11, 5], [11, 13, 6]);
     for my $m (@lens) {
-        my ($row, $r) = ($m->[0], $m->[1]);
-        disc($row, 10, 10, $r, 'D0E8FF', 0);
-        disc($row, 10, 10, $r, $dark, 1);
-        line($row, 10 + $r * 0.7, 10 + $r * 0.7, 21, 21, $dark);
-        line($row, 11 + $r * 0.7, 10 + $r * 0.7, 21, 20, $dark);
+        my ($row, $width, $r) = @$m;
+        my ($cx, $handle) = (int(($width + 1) / 2), 6);
+        my $cy = 1 + int((22 - (2 * $r + 1 + $handle)) / 2) + $r;
+        my $inside = sub { sqrt(($_[0] - $cx)**2 + ($_[1] - $cy)**2) <= $r + 0.4 };
+        for my $y ($cy - $r .. $cy + $r) {
+            for my $x ($cx - $r .. $cx + $r) {
+                next unless $inside->($x, $y);
+                my $edge = !$inside->($x - 1, $y) || !$inside->($x + 1, $y) || !$inside->($x, $y - 1)
+                    || !$inside->($x, $y + 1);
+                px($row, $x, $y, $edge ? $dark : 'D0E8FF');
+            }
+        }
+        px($row, $cx - int($r / 2), $cy - int($r / 2), $white);
+        px($row, $cx - int($r / 2) + 1, $cy - int($r / 2), $white) if $r > 3;
+        rect($row, $cx - 1, $cy + $r + 1, $cx + 1, $cy + $r + $handle - 2, '806040');
+        rect($row, $cx - 1, $cy + $r + $handle - 1, $cx + 1, $cy + $r + $handle, '402010');
     }
 }
 
@@ -96,7 +109,9 @@ for (my $y = $h - 1; $y >= 0; $y--) {
     for my $x (0 .. $w - 1) {
         my $col = $x < $cell ? $x : $x - $cell;
         my $c = $img[$y][$col];
-        my $rgb = $x < $cell ? ($c // 'FF00FF') : (defined $c ? '000000' : 'FFFFFF');
+        # The toolbar erases with the mask and then inverts with the image, so the image
+        # must be white wherever the mask lets the button show through.
+        my $rgb = $x < $cell ? ($c // 'FFFFFF') : (defined $c ? '000000' : 'FFFFFF');
         $line .= pack('C3', hex(substr($rgb, 4, 2)), hex(substr($rgb, 2, 2)), hex(substr($rgb, 0, 2)));
     }
     $line .= "\0" x ($rowbytes - $w * 3);

@@ -555,4 +555,9 @@ protected:
     YPoint lastPaste_;   // where the last paste of a row was placed
     YPoint pasteStep_;   // how far each further paste of the row moves on
     uint16_t pasteKind_ = 0;
+
+protected:
+    // The buffer rule's anchors for views that place their own cells in the running paint.
+    const YPoint& GetPaintOrigin() const { return origin_; }
+    const YPoint& GetPaintCorner() const { return corner_; }
 };

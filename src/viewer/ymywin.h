@@ -27,8 +27,10 @@
 #include "widgets/ysepwin.h"
 #include "widgets/ytabwin.h"
 
+class YBrandPaletteMap;
 class YDIB;
 class YToolBar;
+struct YChartLoad;
 
 // Control ids of the main window's children. The colour count line and the colour list
 // share 203, the pane header and its fold button 253: nothing looks a child up by id, and
@@ -82,8 +84,6 @@ public:
     void OnCreated(bool* cancel) override;
     void OnCommand(uint16_t id, uint16_t code, uint16_t extra) override;
     void OnKeyDown(YKeyEvent event, bool* handled) override;
-    // The frame's OpenFile (the command line's file, dropped files) is overridden by the
-    // chart loader's file beside LoadChart: it hands the path on and answers true.
 
     // ---- Creation ----
 
@@ -149,7 +149,9 @@ public:
 
     // Reads a chart into this window; false after a message box said why not.
     bool LoadChart(const YStr& path);
-    // (bool OpenFile(const YStr& path, int32_t a, int32_t b) override; comes with it.)
+    // The command line's file, dropped files (the first of them) and recent files: loaded;
+    // true whatever the load did.
+    bool OpenFile(const YStr& path, int32_t a, int32_t b) override;
 
     // ---- Parts and state ----
 
@@ -214,4 +216,10 @@ private:
     bool dataFileMissing_ = false;  // told the user: the window is not built
     uint8_t chartOpen_ = 0;       // 1 while the view holds a picture
     YFileHistory recentFiles_;    // File1 to File5
+
+    // ---- The chart loader's (ymywinload.cpp) ----
+    // Takes what the reader gave into the window and the view.
+    void TakeChart(YChartLoad& load, const YStr& path);
+    // While a load rebuilds plane 2: the old chart's palette, for its nearest colours.
+    const YBrandPaletteMap* nearestMap_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "viewer/ymywin.h"
 
 #include "base/yinifile.h"
+#include "viewer/ydlgoptions.h"
 #include "viewer/ymenustrings.h"
 #include "widgets/ytoolbar.h"
 
@@ -36,7 +37,7 @@ void YMyWin::RouteCommand(uint16_t id)
     if (id >= kYwCmdRecentFirst && id <= kYwCmdRecentLast) {
         YStr path;
         if (recentFiles_.GetPathByCommand(id, path))
-            OpenFile(path, 0, 0);
+            LoadChart(path);
         return;
     }
     ExecuteCommand(id);
@@ -52,6 +53,17 @@ void YMyWin::ExecuteCommand(uint16_t id)
     case kYwCmdZoom8:
     case kYwCmdZoom10:
         ChooseMagnification(id);
+        break;
+    // Opening and closing charts (ymywinload.cpp).
+    case kYwCmdOpen:
+        RunOpenDialog(this);
+        break;
+    case kYwCmdClose:
+        CloseChart();
+        break;
+    // Options and printing.
+    case kYwCmdOptions:
+        YwRunOptionsDialog(this, &recentFiles_);
         break;
     default:
         break;

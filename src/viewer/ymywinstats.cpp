@@ -9,17 +9,6 @@
 #include "viewer/ystitchcount.h"
 #include "viewer/ytextfield.h"
 
-namespace {
-
-// The chart's line stitches: none until the view carries the line layer.
-const YShapeSet& NoShapes()
-{
-    static const YShapeSet empty;
-    return empty;
-}
-
-}  // namespace
-
 void YMyWin::UpdateChartStatistics()
 {
     std::vector<YChartListColour> entries;
@@ -41,8 +30,10 @@ void YMyWin::UpdateChartStatistics()
     // A chart with nothing to count has no stitches: the total starts from 0 rather than
     // keeping the last chart's.
     YChartCount count;
-    YwCountChart(colour, size.x, size.y, stitch_.GetUnitSize(), stitch_.GetBackgroundColour(), NoShapes(),
-                 entries, stitch_.markTable, count);
+    static const YShapeSet noLines;
+    const YShapeSet* lines = stitch_.GetShapeSet();
+    YwCountChart(colour, size.x, size.y, stitch_.GetUnitSize(), stitch_.GetBackgroundColour(),
+                 lines ? *lines : noLines, entries, stitch_.markTable, count);
     stitch_.colourTable = count.rows;
     stitch_.stitchTotal = count.total;
     for (int32_t i = 1; i <= n; ++i) {

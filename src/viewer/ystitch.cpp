@@ -1,6 +1,7 @@
 #include "viewer/ystitch.h"
 
 #include "viewer/ystitchbeads.h"
+#include "viewer/ystitchelement.h"
 #include "widgets/ylistbox.h"
 
 YStitch::YStitch() : markUndo(&markTable)
@@ -36,4 +37,21 @@ void YStitch::BuildBeadsProcedure(int32_t itemsPerLine)
     const YDIB* marks = image ? image->Plane(1) : nullptr;
     YwBuildBeadsProcedure(colour, marks, size.x, size.y, GetUnitSize(), beadDirection, itemsPerLine, markTable,
                           beadLines);
+}
+
+void YStitch::ElementPoints(YShapePoints& points, int32_t kind, int32_t variant)
+{
+    YwStitchElementPoints(points, kind, variant);
+}
+
+int32_t YStitch::CountShapesOfKind(int32_t kind, COLORREF colour)
+{
+    const YShapeSet* shapes = GetShapeSet();
+    return shapes ? YwCountShapesOfKind(*shapes, kind, colour) : 0;
+}
+
+int32_t YStitch::CountCutLines()
+{
+    const YShapeSet* shapes = GetShapeSet();
+    return shapes ? YwCountCutLines(*shapes) : 0;
 }

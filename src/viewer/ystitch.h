@@ -1,9 +1,10 @@
-// YStitch: the chart view. A canvas whose image holds the open chart's stitch grid (plane 1
+// YStitch: the chart view. A line-layer canvas whose image holds the open chart's stitch grid (plane 1
 // the thread colour of every quarter cell, plane 2 its mark-table index, plane 3 the partial
 // stitch kind) and which keeps the chart's own state beside it: the information record, the
 // display flags, the real-view texture, the mark table, the printed colour table and the
-// bead procedure. The main window fills and reads that state; the drawing of the stitch
-// cells (DrawContent) lives in its own file.
+// bead procedure. Its lines are the chart's back stitches, cut lines and special stitches.
+// The main window fills and reads that state; the drawing of the stitch cells (DrawContent)
+// lives in its own file.
 #pragma once
 
 #include <windows.h>
@@ -12,16 +13,17 @@
 #include <vector>
 
 #include "base/ystr.h"
-#include "canvas/ydbase.h"
+#include "canvas/ypboxv.h"
 #include "gdi/ydib.h"
 #include "viewer/ychartinfo.h"
 #include "viewer/ystitchcount.h"
+#include "viewer/ystitchdraw.h"
 #include "viewer/ystitchmarktable.h"
 
 class YListBox_Col;
 class YSEdit;
 
-class YStitch : public YDBase {
+class YStitch : public YPBoxV {
 public:
     // Display flags.
     enum : uint16_t {
@@ -36,8 +38,10 @@ public:
     ~YStitch() override;
 
     // ---- Drawing ----
-    // The chart drawing file overrides DrawContent (the stitch cells) and ElementPoints
-    // (a stitch element's outline) here.
+    // The stitch cells of the real and the marks views, over the image the canvas drew.
+    void DrawContent(YDC* dc, const YRect& dst, const YRect& src) override;
+    // The chart's own special stitches, not the line layer's generic templates.
+    void ElementPoints(YShapePoints& points, int32_t kind, int32_t variant) override;
 
     // ---- Chart state the main window reads ----
 
@@ -46,7 +50,7 @@ public:
     bool FindColorCode(COLORREF colour, YStr& name) const;
     // Fills beadLines from the image, itemsPerLine items a line, in beadDirection's order.
     void BuildBeadsProcedure(int32_t itemsPerLine);
-    // Line shapes of a kind (any kind for -1) in a colour, and the cut lines.
+    // The chart's lines of a kind (any kind for -1) in a colour, and its cut lines.
     int32_t CountShapesOfKind(int32_t kind, COLORREF colour);
     int32_t CountCutLines();
 
@@ -58,8 +62,8 @@ public:
     // Shapes are stored in hundredths of the cell unit.
     void SetShapeScale(double scale) { shapeScale_ = scale; }
     // The canvas flags the view options switch, for the main window's commands.
-    using YDBase::SetOptionFlag;
-    using YDBase::SetViewFlag;
+    using YPBoxV::SetOptionFlag;
+    using YPBoxV::SetViewFlag;
 
     // ---- The chart's state ----
     // Public: the main window's operations (statistics, loader, printing) fill and read it.
@@ -80,4 +84,7 @@ public:
     YDIB* finishedImage = nullptr;       // the main window's; never freed here
     std::vector<YStr> beadLines;         // the bead procedure, for printing
     int32_t beadDirection = 0;           // 0 rows from the top, else from the bottom
+
+private:
+    YStitchMarkCache marksCache_;        // marks drawn once, copied on later paints
 };

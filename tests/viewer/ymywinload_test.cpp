@@ -1,0 +1,544 @@
+// The main window opening and closing charts: by the command line, the dialog, the recent
+// files and a drop; failures that keep the chart and those that end at the empty chart; the
+// chart's cells on the screen.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/ytempdir_testing.h"
+#include "gdi/ymemdc.h"
+#include "viewer/ychartload.h"
+#include "viewer/yclothcolor.h"
+#include "viewer/ystitchdraw.h"
+#include "viewer/ychartblock_testing.h"
+#include "viewer/yviewer_testing.h"
+#include "win/yfiledialog.h"
+
+namespace {
+
+// The open dialog's stand-in: the file it chooses (none: cancelled) and the folder it was
+// started in.
+struct DialogAnswer {
+    static std::wstring& File()
+    {
+        static std::wstring file;
+        return file;
+    }
+    static std::wstring& Folder()
+    {
+        static std::wstring folder;
+        return folder;
+    }
+    static BOOL Choose(OPENFILENAMEW* record)
+    {
+        Folder() = record->lpstrInitialDir ? record->lpstrInitialDir : L"";
+        if (File().empty() || File().size() + 1 > record->nMaxFile)
+            return FALSE;
+        wcscpy(record->lpstrFile, File().c_str());
+        return TRUE;
+    }
+};
+
+class ChartWindowTest : public ::testing::Test {
+protected:
+    ChartWindowTest()
+    {
+        EXPECT_TRUE(viewer_.UseDataFile(YTestViewer::kDataNormal));
+        previousDialog_ = YwSetOpenFileNameFn(&DialogAnswer::Choose);
+    }
+    ~ChartWindowTest() override
+    {
+        YwSetOpenFileNameFn(previousDialog_);
+        DialogAnswer::File().clear();
+    }
+
+    std::wstring WriteChart(const std::wstring& name, const YChartDesc& chart)
+    {
+        std::string bytes, error;
+        EXPECT_TRUE(YChartFileBytes(chart, bytes, error)) << error;
+        const std::wstring path = dir_ / (name + L".doz");
+        YTestWriteFile(path, bytes);
+        return path;
+    }
+    std::wstring Catalogue(const std::wstring& name) { return WriteChart(name, YTestChart(name)); }
+    bool Load(const std::wstring& path) { return viewer_.Window()->LoadChart(YTestStr(path)); }
+
+    YTestViewer viewer_;
+    YTestTempDir dir_;
+    YwFileNameDialogFn previousDialog_ = nullptr;
+};
+
+std::string Narrow(const std::wstring& w) { return YTestNarrow(w); }
+
+// The count line in the window's language.
+std::string CountLine(int32_t colours, int32_t stitches)
+{
+    const bool jp = YwGetUILanguage() == YW_UI_JAPANESE;
+    return std::string(jp ? " 全 " : " Total ") + std::to_string(colours) + (jp ? " 色" : " Color") + " / " +
+           std::to_string(stitches) + " Count";
+}
+
+// The tiny chart as the screen shows it.
+void ExpectTiny(YTestViewer& v, const std::wstring& path)
+{
+    EXPECT_EQ(v.State("title"), "Tavlin Viewer : " + Narrow(path));
+    EXPECT_EQ(v.State("chart-open"), "1");
+    EXPECT_EQ(v.State("menu 601"), "enabled");
+    EXPECT_EQ(v.State("menu 107"), "enabled");
+    EXPECT_EQ(v.State("menu 109"), "enabled");
+    EXPECT_EQ(v.State("row 1"), "1||{U+2023}|321|1+1| colour 0x407322 mark 8227/253");
+    EXPECT_EQ(v.State("count"), CountLine(3, 5));
+    EXPECT_EQ(v.State("recent 1"), Narrow(path));
+}
+
+void ExpectEmpty(YTestViewer& v)
+{
+    EXPECT_EQ(v.State("title"), "Tavlin Viewer");
+    EXPECT_EQ(v.State("chart-open"), "0");
+    EXPECT_EQ(v.State("count"), CountLine(0, 0));
+    EXPECT_EQ(v.State("menu 601"), "disabled");
+    EXPECT_EQ(v.State("menu 107"), "disabled");
+    EXPECT_EQ(v.State("menu 109"), "disabled");
+    EXPECT_EQ(v.State("row 1"), "");
+    YSize size;
+    v.Window()->GetStitch().GetImageSize(size);
+    EXPECT_EQ(size.x, 0);
+    EXPECT_EQ(v.Window()->GetStitch().GetShapeSet()->GetCount(), 0);
+}
+
+}  // namespace
+
+// Every road in: the command line, the dialog (started in the remembered folder; cancel
+// changes nothing), a recent file and a drop of two names open the chart alike.
+TEST_F(ChartWindowTest, EveryRoadOpensTheChart)
+{
+    const std::wstring tiny = Catalogue(L"tiny");
+    const std::wstring lines = Catalogue(L"lines");
+    viewer_.SetArgs(L"\"" + tiny + L"\"");
+    ASSERT_TRUE(viewer_.Start());
+    ExpectTiny(viewer_, tiny);
+
+    DialogAnswer::File().clear();
+    EXPECT_TRUE(viewer_.MenuCommand(kYwCmdOpen));
+    EXPECT_EQ(Narrow(DialogAnswer::Folder()), Narrow(dir_.Path() + L"\\"));
+    ExpectTiny(viewer_, tiny);
+    DialogAnswer::File() = lines;
+    EXPECT_TRUE(viewer_.ToolBarCommand(kYwCmdOpen));
+    EXPECT_EQ(viewer_.State("title"), "Tavlin Viewer : " + Narrow(lines));
+    EXPECT_EQ(viewer_.State("recent 2"), Narrow(tiny));
+    EXPECT_EQ(viewer_.Window()->GetStitch().GetShapeSet()->GetCount(),
+              static_cast<int32_t>(YTestChart(L"lines").lines.size()));
+
+    // A second chart keeps none of the first's lines and numbers its colours from 1.
+    EXPECT_TRUE(viewer_.MenuCommand(kYwCmdRecentFirst + 1));
+    ExpectTiny(viewer_, tiny);
+    EXPECT_EQ(viewer_.Window()->GetStitch().GetShapeSet()->GetCount(), 1);
+    EXPECT_EQ(viewer_.Window()->GetNextColourNumber(), 4);
+
+    // Dropped names come joined by line feeds: the first opens.
+    viewer_.Window()->OpenFile(YTestStr(lines + L"\n" + tiny), 1, 1);
+    EXPECT_EQ(viewer_.State("title"), "Tavlin Viewer : " + Narrow(lines));
+    EXPECT_TRUE(viewer_.Boxes().Boxes().empty());
+}
+
+// Without a remembered folder the dialog starts in the documents folder.
+TEST_F(ChartWindowTest, TheFirstDialogStartsInTheDocuments)
+{
+    ASSERT_TRUE(viewer_.Start());
+    EXPECT_FALSE(viewer_.Window()->RunOpenDialog(viewer_.Window()));
+    EXPECT_EQ(Narrow(DialogAnswer::Folder()), Narrow(viewer_.Root() + L"\\documents\\"));
+    ExpectEmpty(viewer_);
+}
+
+// Failures in both languages: a missing file or one that is no chart keeps the open chart;
+// a broken chart ends at the empty one. All remember the folder.
+TEST_F(ChartWindowTest, FailuresKeepOrEmptyTheChart)
+{
+    const std::wstring tiny = Catalogue(L"tiny");
+    YChartDesc noPalNoImg = YTestChart(L"fail-omit-ctbl");
+    noPalNoImg.omit.push_back("IMG");
+    const std::wstring missing = dir_ / L"none.doz";
+    const std::string broken = "The file seems to be broken.\n";
+    const std::string brokenJp = "このファイルは壊れているため読み込めませんでした。\n";
+    struct Case {
+        const char* name;
+        std::wstring path;
+        bool keeps;
+        std::vector<std::string> english;
+        std::vector<std::string> japanese;
+    } cases[] = {
+        {"missing", missing, true,
+         {"The file doesn't exist.\nPlease check the file name.\nFile name:[" + Narrow(missing) + "]"},
+         {"指定されたファイルが見つかりません。\nファイル名を確認してください。\nファイル名:[" + Narrow(missing) + "]"}},
+        {"not a pack", WriteChart(L"notpack", YTestChart(L"notpack")), true,
+         {"The file isn't a file of Tavlin.\n Only a file with a extention .doz can be loaded.\n"
+          " Files with extention .bmp/.png/.jpg can be imported by [File]-[Import]."},
+         {"このファイルはTavlinのファイルではないので、読み込めません。\n拡張子が.doz のファイルのみ読み込めます。\n"
+          "拡張子が bmp/png/jpg のファイルは、[ファイル]-[インポート]をご利用ください。"}},
+        {"the data file", YTestBuildPath(L"VAZ5004.DAT"), true,
+         {"The file isn't a file of Tavlin.\n Only a file with a extention .doz can be loaded.\n"
+          " Files with extention .bmp/.png/.jpg can be imported by [File]-[Import]."},
+         {}},
+        {"no INF", Catalogue(L"fail-omit-inf"), false, {broken + "No INF Block.\n"}, {brokenJp + "No INF Block.\n"}},
+        {"no FB2", Catalogue(L"fail-no-fb2"), false,
+         {"The FB2 block doesn't exist.", broken + "No FB2 Block.\n"},
+         {"FB2がありません。", brokenJp + "No FB2 Block.\n"}},
+        {"text length -1", Catalogue(L"fail-text-minus1"), false,
+         {"The FB2 block doesn't exist.", broken + "No FB2 Block.\n"}, {}},
+        {"newer", Catalogue(L"newer-10907"), false,
+         {"I'm sorry but this file was created with newer version of Tavlin.\n"
+          "Please use the latest version of Tavlin to read the file.\nThank you.\n"},
+         {"このファイルは、新しいバージョンのTavlinで作成されているため読み込めませんでした。\n"
+          "申し訳ありませんが、Tavlinを最新のバージョンへアップデートしてください。\nよろしくお願いいたします。\n"}},
+        {"no CTBL", Catalogue(L"fail-omit-ctbl"), false, {broken + "No PAL Block.\n"}, {}},
+        {"no CTBL, no IMG", WriteChart(L"nopalimg", noPalNoImg), false, {broken + "No PAL Block.\nNo IMG Block.\n"},
+         {}},
+        {"IMG not a picture", Catalogue(L"fail-img-notpng"), false, {broken + "No IMG Block.\n"}, {}},
+    };
+    for (int language : {2, 1}) {
+        if (language == 1)
+            viewer_.SetArgs(L"-L:jpn");
+        ASSERT_TRUE(viewer_.Start());
+        for (const Case& c : cases) {
+            const std::vector<std::string>& texts = language == 1 ? c.japanese : c.english;
+            if (texts.empty())
+                continue;
+            SCOPED_TRACE(std::string(c.name) + (language == 1 ? " (Japanese)" : ""));
+            ASSERT_TRUE(Load(tiny));
+            const size_t before = viewer_.Boxes().Boxes().size();
+            for (size_t i = 0; i < texts.size(); ++i)
+                viewer_.Boxes().Expect(IDOK);
+            EXPECT_FALSE(Load(c.path));
+            ASSERT_EQ(viewer_.Boxes().Boxes().size(), before + texts.size());
+            for (size_t i = 0; i < texts.size(); ++i) {
+                const YTestMsgBox& box = viewer_.Boxes().Boxes()[before + i];
+                EXPECT_EQ(box.text, texts[i]);
+                EXPECT_EQ(box.title, language == 1 ? "ファイルを開く" : "Open File");
+            }
+            if (c.keeps)
+                ExpectTiny(viewer_, tiny);
+            else
+                ExpectEmpty(viewer_);
+            YStr folder;
+            YwIniRead("[Default]", "DOZ_LastLoadedDir", folder, "");
+            const std::wstring& p = c.path;
+            EXPECT_EQ(YTestText(folder), Narrow(p.substr(0, p.find_last_of(L'\\') + 1)));
+        }
+        viewer_.Finish();
+    }
+}
+
+// Closing by the command and by the menu bar's close box: the empty chart, and the brand's
+// last-colour key written empty.
+TEST_F(ChartWindowTest, ClosingLeavesTheEmptyChart)
+{
+    ASSERT_TRUE(viewer_.Start());
+    const std::wstring tiny = Catalogue(L"tiny");
+    ASSERT_TRUE(Load(tiny));
+    EXPECT_TRUE(viewer_.MenuCommand(kYwCmdClose));
+    ExpectEmpty(viewer_);
+    YStr value;
+    YwIniRead("[Default]", "LastColor_1", value, "unset");
+    EXPECT_EQ(YTestText(value), "");
+
+    ASSERT_TRUE(Load(tiny));
+    SendMessageW(viewer_.Window()->GetHandle(), WM_COMMAND, MAKEWPARAM(kYwIdMenuBar, kYwNotifyMenuCloseBox), 0);
+    ExpectEmpty(viewer_);
+    EXPECT_FALSE(viewer_.MenuCommand(kYwCmdClose));
+}
+
+namespace {
+
+// The catalogue's charts that open: every one but the failures.
+bool Opens(const std::wstring& name)
+{
+    return name.compare(0, 5, L"fail-") != 0 && name != L"newer-10907" && name != L"notpack";
+}
+
+// The dump's lines that tell one chart from another, file name aside.
+std::string ChartLines(YTestViewer& v)
+{
+    std::string out;
+    const std::string dump = v.StateDump();
+    size_t at = 0;
+    while (at < dump.size()) {
+        const size_t end = dump.find('\n', at);
+        const std::string line = dump.substr(at, end - at + 1);
+        if (line.compare(0, 6, "title:") != 0 && line.compare(0, 7, "recent ") != 0)
+            out += line;
+        at = end + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+// Each chart of the catalogue shows what its description holds: its title, one row a colour
+// in the table's order numbered from 1 with its mark, name and count, its cloth, the bead
+// tick; the comment in the comment editor.
+TEST_F(ChartWindowTest, CatalogueChartsShowWhatTheyHold)
+{
+    ASSERT_TRUE(viewer_.Start());
+    for (const std::wstring& name : YTestCatalogue()) {
+        if (!Opens(name))
+            continue;
+        SCOPED_TRACE(Narrow(name));
+        const YChartDesc chart = YTestChart(name);
+        const std::wstring path = Catalogue(name);
+        ASSERT_TRUE(Load(path));
+        EXPECT_EQ(viewer_.State("title"), "Tavlin Viewer : " + Narrow(path));
+        EXPECT_EQ(viewer_.State("recent 1"), Narrow(path));
+        EXPECT_EQ(viewer_.State("chart-open"), "1");
+        EXPECT_EQ(viewer_.Window()->GetStitch().GetRulerMode(), chart.ruler);
+        EXPECT_EQ(viewer_.Window()->GetStitch().GetStaggerParity(), chart.parity);
+        const bool beads = (chart.chartType & 0xF0) == 0x10;
+        EXPECT_EQ(viewer_.State("menu 311"), beads ? "enabled ticked" : "enabled");
+        EXPECT_EQ((viewer_.Window()->GetStitch().GetDisplayFlags() & YStitch::kRealBeads) != 0, beads);
+
+        int32_t row = 0;
+        for (size_t i = 0; i < chart.entries.size(); ++i) {
+            const YChartEntry& e = chart.entries[i];
+            if (e.markCode == 0)
+                continue;
+            ++row;
+            const YLBItem_Col* item = viewer_.Window()->GetColourList().GetItemAt(row);
+            ASSERT_NE(item, nullptr);
+            // The viewer holds 50 bytes of a name.
+            EXPECT_EQ(YTestText(item->text2), e.name.substr(0, 50));
+            std::string fields = YTestLabel(item->text);
+            EXPECT_EQ(fields.substr(0, fields.find('\n')), std::to_string(row));
+            if (chart.version >= kYChartFinalColours) {
+                EXPECT_EQ(item->colour, e.colour);
+            }
+        }
+        EXPECT_EQ(viewer_.Window()->GetColourList().GetCount(), row);
+        EXPECT_EQ(viewer_.Window()->GetNextColourNumber(), row + 1);
+
+        // The view's lines are the chart's: by kind and colour, and the cut lines.
+        int32_t cut = 0, back = 0;
+        for (const YChartLine& line : chart.lines) {
+            cut += line.kind == kYLineCut ? 1 : 0;
+            back += line.kind == kYLineBack && !chart.entries.empty() && line.colour == chart.entries[0].colour ? 1 : 0;
+        }
+        YStitch& view = viewer_.Window()->GetStitch();
+        EXPECT_EQ(view.CountCutLines(), cut);
+        if (!chart.entries.empty() && chart.version >= kYChartFinalColours) {
+            EXPECT_EQ(view.CountShapesOfKind(kYLineBack, chart.entries[0].colour), back);
+        }
+
+        const uint32_t cloth = chart.ClothPixel();
+        EXPECT_EQ(viewer_.Window()->GetStitch().GetBackgroundColour(), cloth);
+        if (chart.clothIndex >= 0 && chart.clothIndex < 8) {
+            YStr clothName;
+            COLORREF c = 0;
+            YwGetClothColor(chart.clothIndex, clothName, c);
+            EXPECT_EQ(viewer_.State("colour"), YTestViewer::Hex(cloth) + " " + YTestText(clothName));
+        }
+        YStr comment;
+        viewer_.Window()->GetCommentEdit().GetText(comment);
+        EXPECT_EQ(YTestText(comment).empty(), !chart.hasComment || chart.comment.empty());
+        if (name == L"comment-41") {
+            EXPECT_GE(viewer_.Window()->GetCommentEdit().GetRowCount(), 41);
+        }
+    }
+}
+
+// A chart packed with gzip, or under the other document name, shows and paints as the
+// plain one.
+TEST_F(ChartWindowTest, PackedTwinsShowAlike)
+{
+    ASSERT_TRUE(viewer_.Start());
+    for (const wchar_t* name : {L"tiny-gzip", L"app"}) {
+        SCOPED_TRACE(Narrow(name));
+        YChartDesc plain = YTestChart(name);
+        plain.gzip.clear();
+        plain.docName = YTestChart(L"tiny").docName;
+        ASSERT_TRUE(Load(WriteChart(std::wstring(name) + L"-plain", plain)));
+        const std::string expected = ChartLines(viewer_);
+        const YTestViewer::ViewImage expectedView = viewer_.ViewDump();
+        ASSERT_TRUE(Load(Catalogue(name)));
+        EXPECT_EQ(ChartLines(viewer_), expected);
+        EXPECT_TRUE(viewer_.ViewDump().pixels == expectedView.pixels);
+        viewer_.SaveViewOnFailure("ymywinload-twin");
+    }
+}
+
+// The mark plane from the colours: a chart without "ATTR" still has its marks; a stitch in
+// the cloth's colour keeps its mark only when the cloth is a colour of its own.
+TEST_F(ChartWindowTest, MarksFollowTheColours)
+{
+    ASSERT_TRUE(viewer_.Start());
+    YStitch& view = viewer_.Window()->GetStitch();
+    ASSERT_TRUE(Load(Catalogue(L"tiny")));
+    std::vector<uint32_t> marks;
+    for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 6; ++x)
+            marks.push_back(view.GetImage()->Plane(1)->GetPixelValue(x, y));
+    EXPECT_NE(marks[0], 0u);
+    ASSERT_TRUE(Load(Catalogue(L"fail-omit-attr")));
+    for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 6; ++x)
+            EXPECT_EQ(view.GetImage()->Plane(1)->GetPixelValue(x, y), marks[static_cast<size_t>(y * 6 + x)]);
+
+    // Cell (0, 0) stitched in white on white cloth: standard cloth, then the same white as
+    // the chart's own colour.
+    for (int16_t index : {0, 255}) {
+        YChartDesc chart = YTestChart(L"tiny");
+        chart.entries[0].colour = 0xFFFFFF;
+        for (int32_t y = 0; y < 2; ++y)
+            for (int32_t x = 0; x < 2; ++x)
+                chart.img[static_cast<size_t>(y * chart.width + x)] = 0xFFFFFF;
+        chart.clothIndex = index;
+        chart.clothColour = 0xFFFFFF;
+        ASSERT_TRUE(Load(WriteChart(L"white" + std::to_wstring(index), chart)));
+        EXPECT_EQ(view.GetImage()->Plane(1)->GetPixelValue(0, 0), index == 255 ? 1u : 0u) << index;
+        EXPECT_EQ(view.GetImage()->Plane(1)->GetPixelValue(2, 0), 2u);
+    }
+}
+
+// The view's pixels: at x4 a whole stitch's cell holds its thread colour and its mark in
+// the mark's ink, and a cloth cell only cloth; at x2 no marks; in the real view the cell is
+// the texture tile of the level, shaded, for thread, beads and Aida alike; a repaint of part
+// of the view equals the whole paint.
+TEST_F(ChartWindowTest, TheViewPaintsTheChartsCells)
+{
+    ASSERT_TRUE(viewer_.Start());
+    YStitch& view = viewer_.Window()->GetStitch();
+    ASSERT_TRUE(Load(Catalogue(L"tiny")));
+    // The cells alone: no lines over them, no grid, no centre mark.
+    view.ClearShapes(0);
+    view.ShowGrid(false);
+    view.SetOptionFlag(YDBase::kOptCentreMark, false);
+    const COLORREF red = view.GetImage()->Plane(0)->GetPixel(0, 0);
+    const COLORREF white = 0xFFFFFF;
+    YChar mark;
+    uint32_t ink = 0;
+    ASSERT_TRUE(view.markTable.GetMark(1, red, mark, ink));
+
+    // Counts the pixels of image cell (k, r) that are each colour.
+    auto cellPixels = [&](const YTestViewer::ViewImage& image, int32_t k, int32_t r, COLORREF colour) {
+        int32_t n = 0;
+        for (int32_t y = view.BufferY(r * 2); y < view.BufferY(r * 2 + 2); ++y)
+            for (int32_t x = view.BufferX(k * 2); x < view.BufferX(k * 2 + 2); ++x)
+                n += image.Pixel(x, y) == colour ? 1 : 0;
+        return n;
+    };
+    for (uint16_t zoom = kYwCmdZoom1; zoom <= kYwCmdZoom10; ++zoom) {
+        SCOPED_TRACE(zoom);
+        ASSERT_TRUE(viewer_.MenuCommand(zoom));
+        const YTestViewer::ViewImage image = viewer_.ViewDump();
+        const int32_t area = (view.BufferX(2) - view.BufferX(0)) * (view.BufferY(2) - view.BufferY(0));
+        const int32_t inked = cellPixels(image, 0, 0, ink);
+        EXPECT_EQ(cellPixels(image, 0, 0, red) + inked, area);
+        EXPECT_EQ(inked > 0, zoom >= kYwCmdZoom4);
+        EXPECT_EQ(cellPixels(image, 2, 0, white), area);
+        viewer_.SaveViewOnFailure("ymywinload-marks");
+    }
+    // Counts 14 across and 16 down: at x4 a cell is 8 pixels wide and 7 high.
+    ASSERT_TRUE(viewer_.MenuCommand(kYwCmdZoom4));
+    {
+        YChartDesc tall = YTestChart(L"tiny");
+        tall.vCount = 16.0f;
+        ASSERT_TRUE(Load(WriteChart(L"tall", tall)));
+        view.ClearShapes(0);
+        const YTestViewer::ViewImage image = viewer_.ViewDump();
+        EXPECT_EQ(view.BufferX(2) - view.BufferX(0), 8);
+        EXPECT_EQ(view.BufferY(2) - view.BufferY(0), 7);
+        const int32_t inked = cellPixels(image, 0, 0, ink);
+        EXPECT_GT(inked, 0);
+        EXPECT_EQ(cellPixels(image, 0, 0, red) + inked, 56);
+        EXPECT_EQ(cellPixels(image, 0, 1, white), 56);
+    }
+
+    ASSERT_TRUE(viewer_.MenuCommand(kYwCmdZoom4));
+    for (const wchar_t* name : {L"tiny", L"beads", L"aida-custom"}) {
+        SCOPED_TRACE(Narrow(name));
+        ASSERT_TRUE(Load(Catalogue(name)));
+        view.ClearShapes(0);
+        view.ShowGrid(false);
+        view.SetOptionFlag(YDBase::kOptCentreMark, false);
+        view.SetDisplayFlag(YStitch::kRealView, true);
+        const YTestViewer::ViewImage image = viewer_.ViewDump();
+        view.SetDisplayFlag(YStitch::kRealView, false);
+        YRealViewTile tile;
+        ASSERT_TRUE(YwRealViewTile(4, (view.GetDisplayFlags() & YStitch::kRealBeads) != 0, view.info.fb2.clothKind,
+                                   tile));
+        YDIB expected;
+        ASSERT_TRUE(expected.Create(image.width, image.height, 32));
+        // Cell (0, 0) is stitched in every one of them; cell (2, 0) is cloth, of the other
+        // chessboard square.
+        const int32_t step = tile.size + 1;
+        const COLORREF thread = view.GetImage()->Plane(0)->GetPixel(0, 0);
+        const COLORREF cloth = view.GetBackgroundColour();
+        for (int32_t k : {0, 1}) {
+            const YRect cell(view.BufferX(k * 4), view.BufferY(0), view.BufferX(k * 4 + 2) - 1, view.BufferY(2) - 1);
+            if (k == 0)
+                YwShadeTextureCell(expected, thread, cloth, view.texture, 2 * step, step, true, cell, tile.rect);
+            else
+                YwShadeTextureCell(expected, cloth, cloth, view.texture, step, step, false, cell, tile.rect);
+            GdiFlush();
+            for (int32_t y = cell.top; y <= cell.bottom; ++y)
+                for (int32_t x = cell.left; x <= cell.right; ++x)
+                    ASSERT_EQ(image.Pixel(x, y), expected.GetPixel(x, y)) << x << ", " << y;
+        }
+        viewer_.SaveViewOnFailure("ymywinload-real");
+    }
+
+    // A repaint of a rectangle that begins inside a cell, over a spoiled buffer.
+    ASSERT_TRUE(Load(Catalogue(L"partials")));
+    const YTestViewer::ViewImage whole = viewer_.ViewDump();
+    view.GetViewBuffer().Fill(RGB(255, 0, 255));
+    {
+        YDIB target;
+        ASSERT_TRUE(target.Create(whole.width, whole.height, 32));
+        YMemDC dc{YDCWindow(nullptr)};
+        dc.SelectObject(&target);
+        view.PaintRect(&dc, YRect(3, 1, 4, 2), false);
+    }
+    GdiFlush();
+    for (int32_t y = view.BufferY(0); y < view.BufferY(4); ++y)
+        for (int32_t x = view.BufferX(2); x < view.BufferX(6); ++x)
+            ASSERT_EQ(view.GetViewBuffer().GetPixel(x, y), whole.Pixel(x, y)) << x << ", " << y;
+}
+
+// Damaged files through the window: each one gives the boxes the reader's outcome calls for
+// and then a whole chart, the empty chart, or (not a chart at all) the chart open before;
+// never half a chart.
+TEST_F(ChartWindowTest, DamagedFilesGiveAChartOrAMessage)
+{
+    ASSERT_TRUE(viewer_.Start());
+    const std::wstring tiny = Catalogue(L"tiny");
+    std::string bytes, error;
+    ASSERT_TRUE(YChartFileBytes(YTestChart(L"tiny-gzip"), bytes, error)) << error;
+    const std::wstring damaged = dir_ / L"damaged.doz";
+    for (size_t step = 0; step < 24; ++step) {
+        std::string copy = bytes;
+        const size_t at = bytes.size() * step / 24;
+        if (step % 2 == 0)
+            copy.resize(at);
+        else
+            copy[at] = static_cast<char>(copy[at] ^ 0x5A);
+        SCOPED_TRACE(std::to_string(step) + (step % 2 == 0 ? " cut at " : " byte changed at ") + std::to_string(at));
+        ASSERT_TRUE(YTestWriteFile(damaged, copy));
+
+        YChartLoad probe;
+        probe.dataFile = YTestStr(YTestBuildPath(L"VAZ5004.DAT"));
+        const YChartLoadStatus status = YwReadChartFile(YTestStr(damaged), probe);
+        ASSERT_TRUE(Load(tiny));
+        const size_t before = viewer_.Boxes().Boxes().size();
+        const size_t boxes = (probe.fb2Missing ? 1u : 0u) + (status == YChartLoadStatus::kLoaded ? 0u : 1u);
+        for (size_t i = 0; i < boxes; ++i)
+            viewer_.Boxes().Expect(IDOK);
+        EXPECT_EQ(Load(damaged), status == YChartLoadStatus::kLoaded);
+        EXPECT_EQ(viewer_.Boxes().Boxes().size(), before + boxes);
+        if (status == YChartLoadStatus::kLoaded) {
+            EXPECT_EQ(viewer_.State("title"), "Tavlin Viewer : " + Narrow(damaged));
+            EXPECT_EQ(viewer_.Window()->GetColourList().GetCount(), static_cast<int32_t>(probe.colours.size()));
+        } else if (status == YChartLoadStatus::kBroken) {
+            ExpectEmpty(viewer_);
+        } else {
+            ExpectTiny(viewer_, tiny);
+        }
+    }
+}
