@@ -601,10 +601,21 @@ struct GridWriter {
         if (y < clip.top || y > clip.bottom)
             return;
         uint32_t* row = reinterpret_cast<uint32_t*>(dib.Row(y));
-        for (int32_t x = std::max(x1, clip.left); x <= std::min(x2, clip.right); ++x) {
-            const int32_t k = x - corner.x;
-            row[x] = (dashed ? (k >> 1) & 1 : k & 1) ? b : a;
+        int32_t x = std::max(x1, clip.left);
+        const int32_t end = std::min(x2, clip.right);
+        // The pattern repeats every four pixels: up to its start one by one, then whole
+        // periods, which the compiler turns into wide stores.
+        const uint32_t pattern[4] = {a, dashed ? a : b, dashed ? b : a, b};
+        for (; x <= end && ((x - corner.x) & 3) != 0; ++x)
+            row[x] = pattern[(x - corner.x) & 3];
+        for (; x + 3 <= end; x += 4) {
+            row[x] = pattern[0];
+            row[x + 1] = pattern[1];
+            row[x + 2] = pattern[2];
+            row[x + 3] = pattern[3];
         }
+        for (; x <= end; ++x)
+            row[x] = pattern[(x - corner.x) & 3];
     }
 };
 
@@ -626,6 +637,21 @@ void YDBase::DrawGrid(const YRect& dst, const YRect& src)
                  corner_};
     if (IsEmptyRect(w.clip))
         return;
+    // The second pass: every line again beside itself, where a cell still keeps a pixel of
+    // its own between the two.
+    const int32_t twin = (optionFlags_ & kOptGridTwinBefore) ? -1 : 1;
+    const int32_t twinX = (optionFlags_ & kOptGridTwinColumns) && u * zx >= 3.0 ? twin : 0;
+    const int32_t twinY = (optionFlags_ & kOptGridTwinRows) && u * zy >= 3.0 ? twin : 0;
+    auto runV = [&](int32_t x, int32_t y1, int32_t y2, uint32_t a, uint32_t b, bool dashed) {
+        w.RunV(x, y1, y2, a, b, dashed);
+        if (twinX)
+            w.RunV(x + twinX, y1, y2, a, b, dashed);
+    };
+    auto runH = [&](int32_t y, int32_t x1, int32_t x2, uint32_t a, uint32_t b, bool dashed) {
+        w.RunH(y, x1, x2, a, b, dashed);
+        if (twinY)
+            w.RunH(y + twinY, x1, x2, a, b, dashed);
+    };
     const uint32_t white = PixelOf(kWhite);
     const uint32_t light = PixelOf(kLightGrey);
     const int32_t firstColumn = (src.left + u - 1) / u;
@@ -637,27 +663,30 @@ void YDBase::DrawGrid(const YRect& dst, const YRect& src)
     // The ordinary lines.
     if (columns && rulerMode_ != 2) {
         std::vector<int32_t> xs;
-        for (int32_t k = firstColumn; k <= lastColumn; ++k)
+        for (int32_t k = firstColumn; k <= lastColumn; ++k) {
             xs.push_back(BufferX(k * u));
+            if (twinX)
+                xs.push_back(BufferX(k * u) + twinX);
+        }
         w.ColumnsV(xs, white, light, false);
     } else if (columns) {
         // Rows staggered: each row's column edges shift by half a cell on odd rows.
         for (int32_t k = firstColumn; k <= lastColumn; ++k)
             for (int32_t r = std::max(0, firstRow - 1); r <= lastRow; ++r) {
                 const int32_t shift = (r & 1) != staggerParity_ ? half : 0;
-                w.RunV(BufferX(k * u + shift), BufferY(r * u), BufferY((r + 1) * u) - 1, white, light, false);
+                runV(BufferX(k * u + shift), BufferY(r * u), BufferY((r + 1) * u) - 1, white, light, false);
             }
     }
     if (rows) {
         for (int32_t k = firstRow; k <= lastRow; ++k) {
             const int32_t y = BufferY(k * u);
             if (rulerMode_ != 1) {
-                w.RunH(y, dst.left, dst.right, white, light, false);
+                runH(y, dst.left, dst.right, white, light, false);
                 continue;
             }
             for (int32_t c = std::max(0, firstColumn - 1); c <= lastColumn; ++c) {
                 const int32_t shift = (c & 1) != staggerParity_ ? half : 0;
-                w.RunH(BufferY(k * u + shift), BufferX(c * u), BufferX((c + 1) * u) - 1, white, light, false);
+                runH(BufferY(k * u + shift), BufferX(c * u), BufferX((c + 1) * u) - 1, white, light, false);
             }
         }
     }
@@ -682,11 +711,11 @@ void YDBase::DrawGrid(const YRect& dst, const YRect& src)
     if (columns && rulerMode_ != 2)
         for (int32_t k = firstColumn; k <= lastColumn; ++k)
             if (emphasis(IsColumnMarked(k), k - originColumn, &colour))
-                w.RunV(BufferX(k * u), dst.top, dst.bottom, white, colour, true);
+                runV(BufferX(k * u), dst.top, dst.bottom, white, colour, true);
     if (rows && rulerMode_ != 1)
         for (int32_t k = firstRow; k <= lastRow; ++k)
             if (emphasis(IsRowMarked(k), k - originRow, &colour))
-                w.RunH(BufferY(k * u), dst.left, dst.right, white, colour, true);
+                runH(BufferY(k * u), dst.left, dst.right, white, colour, true);
 }
 
 void YDBase::DrawCentreMark(const YRect& dst)
@@ -925,6 +954,22 @@ void YDBase::DrawRulers(YDC* dc, const YRect& leftRuler, const YRect& topRuler)
         const int32_t outer = top ? stripHeight_ : 0;
         const int32_t inner = top ? topMargin_ - 1 : leftMargin_ - 1;
         int32_t labelEnd = INT32_MIN;
+        // A marked row or column is framed on its ruler, so that a press there shows.
+        if (gridOptions_ & kGridMarks) {
+            dc->SelectObject(&green);
+            for (int32_t k = first; k <= last; ++k) {
+                if (!(top ? IsColumnMarked(k) : IsRowMarked(k)))
+                    continue;
+                const int32_t a = std::max(lowEdge, top ? BufferX(k * u) : BufferY(k * u));
+                const int32_t b = (top ? BufferX((k + 1) * u) : BufferY((k + 1) * u)) - 1;
+                if (b < a)
+                    continue;
+                if (top)
+                    dc->DrawRectOutline(a, outer + 1, b, inner - 1);
+                else
+                    dc->DrawRectOutline(outer + 1, a, inner - 1, b);
+            }
+        }
         dc->SelectObject(&black);
         for (int32_t k = first; k <= last; ++k) {
             const int32_t p = top ? BufferX(k * u) : BufferY(k * u);

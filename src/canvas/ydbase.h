@@ -95,6 +95,11 @@ public:
         kOptDerivedFloating = 0x0001,
         kOptHoverCapture = 0x0002,
         kOptOriginMask = 0x001C,  // 4 copied, 8 moved, 12 pasted
+        // The grid's second pass: each column line (0x20) or row line (0x40) drawn again one
+        // pixel after it, or one before it with 0x80; a heavier grid for large zooms.
+        kOptGridTwinColumns = 0x0020,
+        kOptGridTwinRows = 0x0040,
+        kOptGridTwinBefore = 0x0080,
         kOptRestoreFill = 0x0100,
         kOptCentreMark = 0x0200,
         kOptShowBand = 0x0800,    // the selection frame shows while it is being made
@@ -262,6 +267,9 @@ public:
     // Always true; a floating area is dropped first.
     virtual bool Undo();
     virtual bool Redo();
+    // Two spare hooks of the canvas: nothing calls them, a derived view may give them a use.
+    virtual void Reserved168() {}
+    virtual void Reserved169() {}
     virtual void BeginChange(bool link);
     virtual void EndChange();
     // Where an editing action of a derived view starts and ends, by name (the line tools':

@@ -138,9 +138,11 @@ YPoint YDBase::PointToImage(int32_t x, int32_t y, bool round, bool snapShapes, b
         }
         px = qx;
         py = qy;
-        if (stagger && rulerMode_ == 1 && px >= 0 && (FloorDiv(px, u) & 1) != staggerParity_)
+        // Which columns (rows) are moved is counted in the image, as the grid draws them: the
+        // scroll origin is a whole number of cells, but not always an even one.
+        if (stagger && rulerMode_ == 1 && px >= 0 && (FloorDiv(px + origin_.x, u) & 1) != staggerParity_)
             shift = u / 2, py -= shift;
-        else if (stagger && rulerMode_ == 2 && py >= 0 && (FloorDiv(py, u) & 1) != staggerParity_)
+        else if (stagger && rulerMode_ == 2 && py >= 0 && (FloorDiv(py + origin_.y, u) & 1) != staggerParity_)
             shift = u / 2, px -= shift;
     }
     const int32_t coords = stateFlags_ & kStateCoordMask;

@@ -83,6 +83,100 @@ TEST_F(YDBaseTest, GridLinesDottedTenthsFromTheCentreAndMarkedRows)
         ASSERT_EQ(kWhite, Px(c, x, 1)) << x;
 }
 
+// The grid's second pass draws each line again beside itself (after it, or before it with
+// 0x80), emphasised lines too, and only where a cell keeps a pixel of its own.
+TEST_F(YDBaseTest, TheSecondGridPassTwinsLinesOnTheChosenSide)
+{
+    // At zoom 6 the lines lie at 0, 6, 12, ...: a twin after a line at 7, before it at 5.
+    // Column 10 (x 60) is a tenth line: dashed white, white, grey, grey.
+    const struct {
+        uint16_t options;
+        int32_t columnTwin;  // x of the twin of column 1's line, 0 none
+        int32_t rowTwin;     // y of the twin of row 1's line, 0 none
+    } cases[] = {
+        {0, 0, 0},
+        {YDBase::kOptGridTwinColumns, 7, 0},
+        {YDBase::kOptGridTwinRows, 0, 7},
+        {YDBase::kOptGridTwinColumns | YDBase::kOptGridTwinRows | YDBase::kOptGridTwinBefore, 5, 5},
+        {YDBase::kOptGridTwinBefore, 0, 0},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.options);
+        LoggingCanvas c;
+        Make(c, 0, 40, 30, 6.0, 400, 200);
+        c.SetGridOptions(YDBase::kGridTenths);
+        for (int32_t y = 0; y < 30; ++y)
+            for (int32_t x = 0; x < 40; ++x)
+                Put(c, x, y, kRed);
+        c.SetOptionFlags(t.options);
+        Repaint(c);
+        // A column line's dots down a cell's rows, a row line's along a cell's columns.
+        auto columnLine = [&](int32_t x) { return Px(c, x, 2) == kWhite && Px(c, x, 3) == kLight; };
+        auto rowLine = [&](int32_t y) { return Px(c, 2, y) == kWhite && Px(c, 3, y) == kLight; };
+        EXPECT_TRUE(columnLine(6));
+        EXPECT_TRUE(rowLine(6));
+        for (int32_t x : {5, 7})
+            EXPECT_EQ(x == t.columnTwin, columnLine(x)) << "x " << x;
+        for (int32_t y : {5, 7})
+            EXPECT_EQ(y == t.rowTwin, rowLine(y)) << "y " << y;
+        if (t.columnTwin == 0)
+            continue;
+        const int32_t tenthTwin = 60 + t.columnTwin - 6;
+        EXPECT_EQ(kWhite, Px(c, tenthTwin, 1));
+        EXPECT_EQ(kGrey, Px(c, tenthTwin, 2));
+        // Cells of two pixels keep their second pixel: no twin.
+        c.SetZoom(2.0);
+        Repaint(c);
+        EXPECT_EQ(kRed, Px(c, 2 + (t.columnTwin - 6), 3));
+    }
+}
+
+// Staggered cells: in ruler mode 1 the columns are whole and every other column's cells
+// sit half a cell lower; in mode 2 the same with rows; the parity picks which ones move.
+TEST_F(YDBaseTest, RulerModesStaggerEveryOtherColumnOrRow)
+{
+    const struct {
+        int32_t mode;
+        int32_t parity;
+    } cases[] = {{1, 0}, {1, 1}, {2, 0}, {2, 1}};
+    for (const auto& t : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << t.mode << " parity " << t.parity);
+        LoggingCanvas c;
+        Make(c, 0, 40, 30, 1.0, 400, 200);
+        c.SetUnitSize(2);
+        c.SetGridOptions(0);
+        c.SetZoom(4.0);  // cells of 8 pixels, moved by 4
+        for (int32_t y = 0; y < 30; ++y)
+            for (int32_t x = 0; x < 40; ++x)
+                Put(c, x, y, kRed);
+        c.SetRulerMode(t.mode);
+        c.SetStaggerParity(t.parity);
+        EXPECT_EQ(0x4, c.GetStateFlags() & YDBase::kStateStaggerMask);
+        Repaint(c);
+        // Along the staggered direction a line is a dotted run; a, b the coordinates across.
+        auto line = [&](int32_t along, int32_t across) {
+            const COLORREF p = t.mode == 1 ? Px(c, across, along) : Px(c, along, across);
+            return p == kWhite || p == kLight;
+        };
+        // The whole lines: column edges in mode 1, row edges in mode 2.
+        for (int32_t k = 1; k < 4; ++k)
+            for (int32_t v = 1; v < 30; v += 3)
+                ASSERT_TRUE(t.mode == 1 ? Px(c, 8 * k, v) != kRed : Px(c, v, 8 * k) != kRed) << k << " " << v;
+        // Cell edges across: at 8, 16, ... in the lines that stay; at 4, 12, ... in the others.
+        for (int32_t lane = 0; lane < 4; ++lane) {
+            const bool moved = (lane & 1) != t.parity;
+            const int32_t inside = lane * 8 + 3;
+            for (int32_t e : {8, 16, 24}) {
+                EXPECT_EQ(!moved, line(e, inside)) << "lane " << lane << " edge " << e;
+                EXPECT_EQ(moved, line(e - 4, inside)) << "lane " << lane << " edge " << e - 4;
+            }
+        }
+        c.SetRulerMode(0);
+        EXPECT_EQ(0, c.GetStateFlags() & YDBase::kStateStaggerMask);
+        EXPECT_EQ(0, c.GetStaggerParity());
+    }
+}
+
 TEST_F(YDBaseTest, CellColourStartsWhereTheGridDrawsItsEdge)
 {
     // Cells of 2 pixels in alternating colours; at every zoom from 1 to 14, with y equal to x

@@ -138,6 +138,42 @@ TEST_F(YDBaseInputTest, PickOnceReportsAndReturnsToThePreviousMode)
     EXPECT_SEQUENCE(Commands(), {Cmd(kCanvasId, YDBase::kNotifyModeChanged), Cmd(kCanvasId, YDBase::kNotifyPick)});
 }
 
+// With staggered cells a pointer maps into the cell the grid draws around it, also when the
+// view is scrolled by an odd number of cells (which cells are moved is the image's matter,
+// not the view's).
+TEST_F(YDBaseInputTest, StaggeredPointsFallIntoTheCellDrawnAroundThem)
+{
+    for (int32_t mode : {1, 2})
+        for (int32_t scrolled : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << " scrolled " << scrolled);
+            LoggingCanvas c;
+            Make(c, 0, 200, 200, 1.0, 400, 200);
+            c.SetUnitSize(2);
+            c.SetZoom(4.0);  // cells of 8 pixels
+            c.SetRulerMode(mode);
+            if (mode == 1)
+                c.ScrollToX(scrolled, false);
+            else
+                c.ScrollToY(scrolled, false);
+            for (int32_t y = 0; y < 200; ++y)
+                for (int32_t x = 0; x < 200; ++x)
+                    Put(c, x, y, RGB(255, 0, 0));
+            Repaint(c);
+            ASSERT_EQ(2 * scrolled, mode == 1 ? c.GetScrollPos().x : c.GetScrollPos().y);
+            // Inside the cell's edges, each of which the grid drew (where it lies in the view).
+            auto edge = [&](int32_t x, int32_t y) { return x < 0 || y < 0 || Px(c, x, y) != RGB(255, 0, 0); };
+            for (int32_t y = 1; y < 40; y += 3)
+                for (int32_t x = 1; x < 40; x += 3) {
+                    const YPoint p = c.PointToImage(x, y, false, false, true);
+                    const YRect cell(c.BufferX(p.x), c.BufferY(p.y), c.BufferX(p.x + 2), c.BufferY(p.y + 2));
+                    ASSERT_TRUE(cell.left <= x && x < cell.right && cell.top <= y && y < cell.bottom &&
+                                edge(x, cell.top) && edge(x, cell.bottom) && edge(cell.left, y) &&
+                                edge(cell.right, y))
+                        << x << "," << y << " -> " << p.x << "," << p.y;
+                }
+        }
+}
+
 TEST_F(YDBaseInputTest, RulerPressesToggleMarksOfAnImageMadeLater)
 {
     LoggingCanvas c;
@@ -147,12 +183,19 @@ TEST_F(YDBaseInputTest, RulerPressesToggleMarksOfAnImageMadeLater)
     c.UpdateScrollArea();
     // Column 7 starts 14 pixels right of the 18-pixel left ruler; the top ruler lies
     // below the 20-pixel strip.
+    // The ruler frames a marked column (x 32 to 33; the pointer's line stands at 32).
+    constexpr COLORREF kGreen = RGB(0, 0x80, 0);
     Press(c, 18 + 14, 25);
     Release(c, 18 + 14, 25);
     EXPECT_TRUE(c.IsColumnMarked(7));
+    Repaint(c);
+    EXPECT_EQ(kGreen, Px(c, 33, 30));
+    EXPECT_NE(kGreen, Px(c, 35, 30));
     Press(c, 18 + 14, 25);
     Release(c, 18 + 14, 25);
     EXPECT_FALSE(c.IsColumnMarked(7));
+    Repaint(c);
+    EXPECT_NE(kGreen, Px(c, 33, 30));
     // Row 40 on the left ruler.
     Click(c, 5, 38 + 80);
     EXPECT_TRUE(c.IsRowMarked(40));
