@@ -23,6 +23,14 @@ void YMyWin::OpenPrintPreview()
     UpdateChartStatistics();
     stitch_.commentLines = commentEdit_.GetLines().GetRowCount();
 
+    // Without an image the preview opens without one.
+    if (!finishedImage_)
+        finishedImage_.reset(new (std::nothrow) YDIB);
+    if (finishedImage_) {
+        YSize size;
+        stitch_.GetImageSize(size);
+        RenderFinishedImage(finishedImage_.get(), YwFinishedImageMagnification(size.x, size.y));
+    }
     stitch_.finishedImage = finishedImage_.get();
 
     const bool beads = stitch_.info.fb2.IsBeadChart() && stitch_.info.fb2.ruler == 0;
