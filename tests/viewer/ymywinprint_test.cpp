@@ -66,6 +66,9 @@ TEST_F(YMyWinPrintTest, ThePreviewOpensByMenuAndCtrlPAndItsClosingEndsIt)
         ASSERT_NE(nullptr, preview);
         EXPECT_TRUE(preview->IsVisible());
         EXPECT_EQ(&w->GetPrintBody(), preview->GetBody());
+        ASSERT_NE(nullptr, w->GetFinishedImage());
+        EXPECT_FALSE(w->GetFinishedImage()->IsEmpty());
+        EXPECT_EQ(w->GetFinishedImage(), w->GetPrintBody().GetChart()->finishedImage);
         EXPECT_EQ("disabled", viewer.State("menu 109"));
         EXPECT_FALSE(viewer.MenuCommand(kYwCmdPrint));
         viewer.Key('P', true);
