@@ -22,6 +22,10 @@ void YMyWin::OnCommand(uint16_t id, uint16_t code, uint16_t extra)
             RouteCommand(static_cast<uint16_t>(command));
         return;
     }
+    if (id == kYwIdPreview && code == kYwNotifyPreviewClosing) {
+        ClosePrintPreview();
+        return;
+    }
     if (id == kYwIdMenuBar && code == kYwNotifyMenuCloseBox) {
         ExecuteCommand(kYwCmdClose);
         return;
@@ -81,6 +85,9 @@ void YMyWin::ExecuteCommand(uint16_t id)
     // Options and printing.
     case kYwCmdOptions:
         YwRunOptionsDialog(this, &recentFiles_);
+        break;
+    case kYwCmdPrint:
+        OpenPrintPreview();
         break;
     default:
         break;
