@@ -1,6 +1,7 @@
 #include "base/ysystem.h"
 
 #include <windows.h>
+#include <shellapi.h>
 #include <shlobj.h>
 #include <x86intrin.h>
 
@@ -270,5 +271,30 @@ YwCopyFileFn YwSetCopyFileFn(YwCopyFileFn fn)
 {
     YwCopyFileFn previous = g_copyFile;
     g_copyFile = fn ? fn : SystemCopyFile;
+    return previous;
+}
+
+// ---- Opening a document with the shell ----
+
+namespace {
+
+void SystemShellOpen(void* owner, const wchar_t* verb, const wchar_t* file, int32_t show)
+{
+    ShellExecuteW(static_cast<HWND>(owner), verb, file, nullptr, nullptr, show);
+}
+
+YwShellOpenFn g_shellOpen = SystemShellOpen;
+
+}  // namespace
+
+void YwShellOpen(void* owner, const wchar_t* verb, const wchar_t* file, int32_t show)
+{
+    g_shellOpen(owner, verb, file, show);
+}
+
+YwShellOpenFn YwSetShellOpenFn(YwShellOpenFn fn)
+{
+    YwShellOpenFn previous = g_shellOpen;
+    g_shellOpen = fn ? fn : SystemShellOpen;
     return previous;
 }

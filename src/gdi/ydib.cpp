@@ -112,7 +112,7 @@ bool YDIB::CreateHeader(int32_t width, int32_t height, int32_t bits)
     const int32_t paletteCount = bits < 24 ? (1 << bits) : 0;
     const int64_t imageSize = stride * height;
     const int64_t block = kHeaderSize + int64_t(4) * paletteCount + ((flags_ & kSection) ? 0 : imageSize);
-    header_ = static_cast<uint8_t*>(std::calloc(1, static_cast<size_t>(block)));
+    header_ = static_cast<uint8_t*>(YwAllocImageBlock(static_cast<size_t>(block)));
     if (!header_)
         return false;
     width_ = width;

@@ -1,5 +1,7 @@
 #include "gdi/ygdisystem.h"
 
+#include <cstdlib>
+
 #include "gdi/ygdihandle.h"
 
 namespace {
@@ -131,5 +133,24 @@ YwPrinterSettingsDialogFn YwSetPrinterSettingsDialogFn(YwPrinterSettingsDialogFn
 {
     YwPrinterSettingsDialogFn previous = g_settingsDialog;
     g_settingsDialog = fn ? fn : SystemPrinterSettingsDialog;
+    return previous;
+}
+
+// ---- Image memory ----
+
+namespace {
+
+void* SystemImageBlock(size_t bytes) { return std::calloc(1, bytes); }
+
+YwImageBlockAllocFn g_imageBlock = SystemImageBlock;
+
+}  // namespace
+
+void* YwAllocImageBlock(size_t bytes) { return g_imageBlock(bytes); }
+
+YwImageBlockAllocFn YwSetImageBlockAllocFn(YwImageBlockAllocFn fn)
+{
+    YwImageBlockAllocFn previous = g_imageBlock;
+    g_imageBlock = fn ? fn : SystemImageBlock;
     return previous;
 }

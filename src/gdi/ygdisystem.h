@@ -56,3 +56,14 @@ YwEnumPrintersFn YwSetEnumPrintersFn(YwEnumPrintersFn fn);
 // DM_OUT_BUFFER), or the test's replacement: IDOK, IDCANCEL, or below 0 on failure.
 LONG YwPrinterSettingsDialog(HWND owner, HANDLE printer, const char* name, DEVMODEA* out, DEVMODEA* in);
 YwPrinterSettingsDialogFn YwSetPrinterSettingsDialogFn(YwPrinterSettingsDialogFn fn);
+
+// ---- Image memory ----
+// A large picture may not fit in memory: tests refuse an image's block to reach the
+// branches where making a bitmap fails.
+
+using YwImageBlockAllocFn = void* (*)(size_t bytes);
+
+// A zeroed block that std::free releases (calloc), or the test's replacement; null when
+// refused.
+void* YwAllocImageBlock(size_t bytes);
+YwImageBlockAllocFn YwSetImageBlockAllocFn(YwImageBlockAllocFn fn);

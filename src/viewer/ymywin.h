@@ -222,4 +222,27 @@ private:
     void TakeChart(YChartLoad& load, const YStr& path);
     // While a load rebuilds plane 2: the old chart's palette, for its nearest colours.
     const YBrandPaletteMap* nearestMap_ = nullptr;
+
+    // ---- Panes, view options, information and read me ----
+    // (ymywinpanes.cpp, ymywinview.cpp, ymywininfo.cpp)
+public:
+    // The reports of the chart tabs, the two splitters and the fold button; true when the
+    // report was one of theirs.
+    bool OnPaneCommand(uint16_t id, uint16_t code);
+    // Places the palette pane's children for that width, as creation places them for its
+    // 215, with the fold button showing symbol.
+    void ApplyPaneWidth(int32_t width, uint16_t symbol);
+    // Shows the comment area on the "Comment" tab (hides it on the other) and places the
+    // chart side's children for the comment height.
+    void LayoutChartSide();
+    // The view toggles 306, 307, 308, 310, 311 and 612.
+    void ToggleViewOption(uint16_t command);
+    // Opens the read-me text of the language, which lies beside the program, with the shell.
+    void OpenReadMe();
+
+private:
+    // The pane width and the comment height at a splitter's press while its drag lasts
+    // (-1 between drags): every report of a drag is a distance from the press.
+    int32_t paneAtPress_ = -1;
+    int32_t commentAtPress_ = -1;
 };

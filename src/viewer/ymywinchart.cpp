@@ -6,6 +6,7 @@
 #include "base/ylog.h"
 #include "base/ystrconv.h"
 #include "viewer/yclothcolor.h"
+#include "viewer/ydlgselbackcolor.h"
 #include "viewer/ymenustrings.h"
 
 namespace {
@@ -110,6 +111,8 @@ void YMyWin::SetBackColorName(const YStr& name)
         // A colour of the chart's own is named after the DMC thread of that colour, which
         // the background-colour dialog's grid looks up when no name is given.
         shown = name;
+        if (shown.Length() == 0)
+            YwFindDmcColorName(this, dataFilePath_.Text(), stitch_.GetBackgroundColour(), shown);
         shown.PutCStr(" (DMC)", true);
     }
     stitch_.clothColourName = shown;

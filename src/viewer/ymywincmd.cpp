@@ -3,12 +3,15 @@
 #include "viewer/ymywin.h"
 
 #include "base/yinifile.h"
+#include "viewer/ydlgoptions.h"
 #include "viewer/ymenustrings.h"
 #include "widgets/ytoolbar.h"
 
 void YMyWin::OnCommand(uint16_t id, uint16_t code, uint16_t extra)
 {
     YAppFrame_W::OnCommand(id, code, extra);
+    if (OnPaneCommand(id, code))
+        return;
     // Each report is a pair of control and code: the menu bar reports its close box and a
     // chosen item under the same id, so a code that does not match moves on to the next
     // pair rather than ending the handler.
@@ -53,12 +56,31 @@ void YMyWin::ExecuteCommand(uint16_t id)
     case kYwCmdZoom10:
         ChooseMagnification(id);
         break;
+    // View options, the chart's information and read me.
+    case kYwCmdMesh:
+    case kYwCmdMarks:
+    case kYwCmdRealView:
+    case kYwCmdCenterMark:
+    case kYwCmdRealBeads:
+    case kYwCmdBeadsUpward:
+        ToggleViewOption(id);
+        break;
+    case kYwCmdInformation:
+        ShowChartInformation();
+        break;
+    case kYwCmdReadMe:
+        OpenReadMe();
+        break;
     // Opening and closing charts (ymywinload.cpp).
     case kYwCmdOpen:
         RunOpenDialog(this);
         break;
     case kYwCmdClose:
         CloseChart();
+        break;
+    // Options and printing.
+    case kYwCmdOptions:
+        YwRunOptionsDialog(this, &recentFiles_);
         break;
     default:
         break;

@@ -72,6 +72,8 @@ void YSepWin::OnButtonDown(YMouseEvent event)
     // From the press, so the distance is the pointer's movement wherever the bar was grabbed.
     if (!tracker_.Begin(this, vertical, vertical ? event.x : event.y, (style_ & kStyleLive) != 0))
         return;
+    const YRect at = GetRectInParent();
+    pressOrigin_ = YPoint(at.left, at.top);
     tracker_.Press(event.x, event.y);
     tracker_.Move(event.x, event.y);
 }
@@ -80,7 +82,20 @@ void YSepWin::OnMouseMove(YMouseEvent event)
 {
     if (!tracker_.IsTracking())
         return;
-    tracker_.Move(event.x, event.y);
+    tracker_.Move(PressX(event.x), PressY(event.y));
+    if (style_ & kStyleLive)
+        NotifyOwner(kNotifyMoved);
+}
+
+int32_t YSepWin::PressX(int32_t x) const { return x + GetRectInParent().left - pressOrigin_.x; }
+
+int32_t YSepWin::PressY(int32_t y) const { return y + GetRectInParent().top - pressOrigin_.y; }
+
+void YSepWin::CancelDrag()
+{
+    if (!tracker_.IsTracking())
+        return;
+    tracker_.Cancel();
     if (style_ & kStyleLive)
         NotifyOwner(kNotifyMoved);
 }
@@ -100,13 +115,13 @@ void YSepWin::OnCaptureChanged()
         return;
     flags2_ = static_cast<uint16_t>(flags2_ & ~kCapturing);
     // Lost to another window mid-drag: as if Escape was pressed.
-    tracker_.Cancel();
+    CancelDrag();
 }
 
 void YSepWin::OnKeyDown(YKeyEvent event, bool* handled)
 {
     if (event.key == VK_ESCAPE && tracker_.IsTracking()) {
-        tracker_.Cancel();
+        CancelDrag();
         *handled = true;
     }
 }

@@ -1,5 +1,8 @@
 // The splitter bar: the user drags it, its owner reads how far from the bar's tracker
 // (code 405 after every move in live mode, and at the release) and moves the panes.
+// A live bar usually moves under the pointer as its owner follows the drag: the distance is
+// the pointer's since the press all the same, and a cancelled live drag reports once more,
+// with no distance, so the owner can put the panes back.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +36,13 @@ public:
     void OnKeyDown(YKeyEvent event, bool* handled) override;
 
 private:
+    // The pointer as it would be over the bar had the bar stayed where it was at the press.
+    int32_t PressX(int32_t x) const;
+    int32_t PressY(int32_t y) const;
+    // Cancels a drag; a live one tells its owner.
+    void CancelDrag();
+
     uint16_t style_ = kStyleLive;
+    YPoint pressOrigin_;  // the bar's top-left in its parent at the press
     YDragTracker tracker_;
 };

@@ -4,7 +4,6 @@
 #include <windows.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "base/yapp.h"
@@ -298,70 +297,6 @@ TEST_F(OptionsDialogTest, ClearEmptiesTheRecentFilesAndSaysSo)
     DeleteFileW(ini.c_str());
 }
 
-namespace {
-
-// Presses buttons of the modal dialog that is up, one a tick of a same-thread timer: the
-// form's own buttons as well as the row's. After a bounded count of ticks a dialog still
-// up is dismissed and the test fails.
-class FormButtonPresser {
-public:
-    explicit FormButtonPresser(std::vector<uint16_t> ids) : ids_(std::move(ids))
-    {
-        Current() = this;
-        timer_ = SetTimer(nullptr, 0, 5, &FormButtonPresser::OnTick);
-    }
-    ~FormButtonPresser()
-    {
-        KillTimer(nullptr, timer_);
-        Current() = nullptr;
-        EXPECT_EQ(ids_.size(), next_) << "buttons never pressed";
-    }
-    std::vector<std::string> captions;  // the dialog's caption on each press
-
-private:
-    static FormButtonPresser*& Current()
-    {
-        static FormButtonPresser* current = nullptr;
-        return current;
-    }
-    static void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD)
-    {
-        if (FormButtonPresser* self = Current())
-            self->Tick();
-    }
-    void Tick()
-    {
-        auto* dialog = dynamic_cast<YDialogBox*>(YDialogDriver::FindDialog());
-        if (!dialog)
-            return;
-        if (++ticks_ > 40 || next_ >= ids_.size()) {
-            ADD_FAILURE() << "the dialog stayed up";
-            dialog->Dismiss(0);
-            return;
-        }
-        const uint16_t id = ids_[next_++];
-        YWidget* button = dialog->GetForm().FindControl(id);
-        for (int32_t n = 0; !button && n < dialog->GetButtonCount(); ++n)
-            if (dialog->GetButton(n)->GetId() == id)
-                button = dialog->GetButton(n);
-        if (!button) {
-            ADD_FAILURE() << "no button " << id;
-            return;
-        }
-        const YRect r = button->GetClientRect();
-        const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        SendMessageW(button->GetHandle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
-        SendMessageW(button->GetHandle(), WM_LBUTTONUP, 0, at);
-    }
-
-    std::vector<uint16_t> ids_;
-    size_t next_ = 0;
-    int ticks_ = 0;
-    UINT_PTR timer_ = 0;
-};
-
-}  // namespace
-
 // The Options command: modal under the main window, the main window's recent files
 // cleared from inside it, and nothing left once it returns.
 TEST_F(OptionsDialogTest, TheCommandRunsTheDialogModallyAndLeavesNothing)
@@ -379,7 +314,9 @@ TEST_F(OptionsDialogTest, TheCommandRunsTheDialogModallyAndLeavesNothing)
     YScopedMsgBoxRecorder boxes;
     boxes.Expect(kYwIdOk);
     {
-        FormButtonPresser presser({kYwOptionsClearRecent, kYwIdOk});
+        YDialogDriver driver;
+        driver.Press(kYwOptionsClearRecent);
+        driver.Press(kYwIdOk);
         YwRunOptionsDialog(&owner, &history);
     }
     ASSERT_EQ(1u, boxes.Boxes().size());

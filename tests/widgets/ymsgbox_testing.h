@@ -8,9 +8,9 @@
 // - YDialogDriver: drives real modal library dialogs (YDlgBase and all built on it) from a
 //   same-thread timer that ticks inside their nested loop: on each tick it finds the modal
 //   dialog that is up, records what it shows, and takes the next step of its script (a row
-//   button pressed with the mouse, a key through the key path, or the caption's close).
-//   After a bounded number of ticks (a count, never a time) a dialog still up is closed and
-//   the test fails.
+//   button or a form dialog's control pressed with the mouse, a key through the key path,
+//   or the caption's close). After a bounded number of ticks (a count, never a time) a
+//   dialog still up is closed and the test fails.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -24,6 +24,7 @@
 #include "base/ychar.h"
 #include "base/ystrconv.h"
 #include "base/ystriter.h"
+#include "widgets/ydialogbox.h"
 #include "widgets/ymsgbox.h"
 #include "win/ywinapp.h"
 
@@ -278,19 +279,23 @@ private:
         return seen;
     }
 
+    // A row button, else a control of a form dialog's form, clicked with the mouse.
     static void PressButton(YDlgBase* dialog, uint16_t id)
     {
-        for (int32_t n = 0; n < dialog->GetButtonCount(); ++n) {
-            YButton* b = dialog->GetButton(n);
-            if (b->GetId() != id)
-                continue;
-            const YRect r = b->GetClientRect();
-            const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-            SendMessageW(b->GetHandle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
-            SendMessageW(b->GetHandle(), WM_LBUTTONUP, 0, at);
+        YWidget* target = nullptr;
+        for (int32_t n = 0; !target && n < dialog->GetButtonCount(); ++n)
+            if (dialog->GetButton(n)->GetId() == id)
+                target = dialog->GetButton(n);
+        if (auto* box = dynamic_cast<YDialogBox*>(dialog); box && !target)
+            target = box->GetForm().FindControl(id);
+        if (!target) {
+            ADD_FAILURE() << "no button " << id;
             return;
         }
-        ADD_FAILURE() << "no row button " << id;
+        const YRect r = target->GetClientRect();
+        const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        SendMessageW(target->GetHandle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageW(target->GetHandle(), WM_LBUTTONUP, 0, at);
     }
 
     YDialogDriver* outer_ = nullptr;

@@ -175,3 +175,24 @@ TEST_F(YSepWinTest, TrackerPhasesAndEndOnDeletion)
 }
 
 }  // namespace
+
+TEST_F(YSepWinTest, ALiveBarThatFollowsTheDragReportsThePointersDistanceAndAnEscapeBringsItBack)
+{
+    // The owner moves the bar to the pointer after every report, as a pane splitter's does;
+    // the pointer goes 10, 20 and 30 pixels left of the press, which over the moved bar are
+    // other coordinates each time.
+    const int32_t pressAt = 102;  // in the owner
+    Press(sep, pressAt - 100, 50);
+    for (int32_t step = 1; step <= 3; ++step) {
+        const int32_t pointer = pressAt - 10 * step;
+        Move(sep, pointer - sep.GetRectInParent().left, 50);
+        EXPECT_EQ(-10 * step, sep.GetTracker().MovedDistance()) << step;
+        const int32_t left = 100 + sep.GetTracker().MovedDistance();
+        sep.SetRect(YRect(left, 0, left + 3, 199), true);
+    }
+    ClearCommands();
+    KeyDown(owner, VK_ESCAPE);
+    EXPECT_SEQUENCE(Commands(), {Cmd(kSepId, 405)});
+    EXPECT_EQ(0, sep.GetTracker().MovedDistance());
+    EXPECT_FALSE(sep.HoldsCapture());
+}

@@ -1,0 +1,150 @@
+// The main window's view options (mesh, marks, real view, centre mark, beads, the bead
+// procedure's direction), the finished image that the print preview shows, and read me.
+#include "viewer/ymywin.h"
+
+#include <string>
+
+#include "base/yinifile.h"
+#include "base/ylog.h"
+#include "base/ystrconv.h"
+#include "base/ysystem.h"
+#include "gdi/ymemdc.h"
+#include "viewer/ymenustrings.h"
+#include "widgets/ytoolbar.h"
+
+namespace {
+
+// A setting of "[Default]" written the moment it changes.
+void WriteDefaultFlag(const char* key, bool on)
+{
+    YIniFile ini;
+    ini.OpenAppIni(YIniFile::kUserIni);
+    ini.WriteValue(kYwIniDefault, key, YStr(on ? "1" : "0"));
+    ini.SaveIfDirty();
+}
+
+}  // namespace
+
+void YMyWin::ToggleViewOption(uint16_t command)
+{
+    YToolBar* bar = GetToolBar();
+    auto button = [bar](uint16_t id, bool down) {
+        if (bar)
+            bar->SetButtonState(YToolBar::kSetCheck, id, down ? 1 : 0);
+    };
+    if (command == kYwCmdRealView) {
+        // The real view hides mesh and centre mark whatever their items say, and gives them
+        // back as they were when it came on.
+        const bool on = !(stitch_.GetDisplayFlags() & YStitch::kRealView);
+        if (on) {
+            savedMesh_ = menu_.IsItemChecked(kYwCmdMesh) ? 1 : 0;
+            savedCentreMark_ = menu_.IsItemChecked(kYwCmdCenterMark) ? 1 : 0;
+            stitch_.ShowGrid(false);
+            stitch_.SetOptionFlag(YDBase::kOptCentreMark, false);
+        } else {
+            menu_.CheckItem(kYwCmdMesh, savedMesh_ != 0);
+            button(kYwCmdMesh, savedMesh_ != 0);
+            stitch_.ShowGrid(savedMesh_ != 0);
+            menu_.CheckItem(kYwCmdCenterMark, savedCentreMark_ != 0);
+            stitch_.SetOptionFlag(YDBase::kOptCentreMark, savedCentreMark_ != 0);
+        }
+        stitch_.SetDisplayFlag(YStitch::kRealView, on);
+        menu_.CheckItem(kYwCmdRealView, on);
+        button(kYwCmdRealView, on);
+        stitch_.SetThreadLook(on);
+        stitch_.Redraw();
+        return;
+    }
+    const bool on = !menu_.IsItemChecked(command);
+    switch (command) {
+    case kYwCmdMesh:
+        button(command, on);
+        stitch_.ShowGrid(on);
+        break;
+    case kYwCmdMarks:
+        button(command, on);
+        stitch_.SetDisplayFlag(YStitch::kShowMarks, on);
+        break;
+    case kYwCmdCenterMark:
+        stitch_.SetOptionFlag(YDBase::kOptCentreMark, on);
+        WriteDefaultFlag("CenterMark", on);
+        break;
+    case kYwCmdRealBeads:
+        stitch_.SetDisplayFlag(YStitch::kRealBeads, on);
+        WriteDefaultFlag("Real_Beads", on);
+        break;
+    case kYwCmdBeadsUpward:
+        menu_.CheckItem(command, on);
+        WriteDefaultFlag("BeadsProcedureDirection", on);
+        return;
+    default:
+        return;
+    }
+    menu_.CheckItem(command, on);
+    stitch_.Redraw();
+}
+
+bool YMyWin::RenderFinishedImage(YDIB* image, int32_t magnification)
+{
+    if (!image)
+        return false;
+    YSize size;
+    stitch_.GetImageSize(size);
+    if (magnification > 0)
+        SetMagnification(magnification);
+    const bool mesh = (stitch_.GetViewFlags() & YDBase::kViewGrid) != 0;
+    const bool realView = (stitch_.GetDisplayFlags() & YStitch::kRealView) != 0;
+    const bool centre = (stitch_.GetOptionFlags() & YDBase::kOptCentreMark) != 0;
+    stitch_.SetDisplayFlag(YStitch::kRealView, true);
+    stitch_.SetThreadLook(true);
+    stitch_.SetOptionFlag(YDBase::kOptCentreMark, false);
+    stitch_.ShowGrid(false);
+
+    double zx = 0.0;
+    double zy = 0.0;
+    stitch_.GetZoom(&zx, &zy, false);
+    const auto width = static_cast<int32_t>(size.x * zx);
+    const auto height = static_cast<int32_t>(size.y * zy);
+    // The image is painted through a memory DC, which takes only a section.
+    image->SetFlags(static_cast<uint16_t>(image->Flags() | YDIB::kSection));
+    bool made = width > 0 && height > 0 && image->Create(width, height, 24);
+    if (made) {
+        image->Fill(stitch_.GetBackgroundColour());
+        YMemDC mem(YwDCWindow(this));
+        YDIB& buffer = stitch_.GetViewBuffer();
+        buffer.Release();
+        made = mem.IsAttached() && buffer.Create(width, height, 32);
+        if (made) {
+            mem.SelectObject(image);
+            stitch_.PaintRect(&mem, YRect(0, 0, size.x - 1, size.y - 1), true);
+            mem.RestoreObject(kYwGdiBitmap);
+        }
+    }
+    // A picture that could not be made is no picture at all, never a part of one.
+    if (!made)
+        image->Release();
+
+    if (magnification > 0)
+        SetMagnification(magnification_);
+    stitch_.SetDisplayFlag(YStitch::kRealView, realView);
+    stitch_.SetThreadLook(realView);
+    stitch_.SetOptionFlag(YDBase::kOptCentreMark, centre);
+    stitch_.ShowGrid(mesh);
+    // The view's own buffer again, at the window's size.
+    YDIB& buffer = stitch_.GetViewBuffer();
+    const YRect inner = stitch_.GetInnerRect();
+    const int32_t w = inner.right - inner.left + 1;
+    const int32_t h = inner.bottom - inner.top + 1;
+    if (!stitch_.GetHandle() || w < 1 || h < 1 || !buffer.Create(w, h, 32))
+        buffer.Release();
+    return made;
+}
+
+void YMyWin::OpenReadMe()
+{
+    // Beside the program, not in whatever folder the viewer was started from.
+    YStr path(YwFmtModuleFolder());
+    path.PutCStr(YwGetUILanguage() == YW_UI_JAPANESE ? "viewer_readme_j.txt" : "viewer_readme_e.txt", true);
+    const std::wstring file = YwStrToWString(path);
+    YwShellOpen(GetHandle(), L"open", file.c_str(), SW_SHOWNORMAL);
+}

@@ -1,0 +1,334 @@
+// The main window's view commands as the user gives them (menu, toolbar, keys): the toggles
+// with their marks, buttons and settings, the magnification, read me, and the finished image.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/ysystem.h"
+#include "gdi/ygdisystem.h"
+#include "viewer/ymywin.h"
+#include "viewer/yviewer_testing.h"
+
+namespace {
+
+// What the shell was asked to open.
+struct ShellRequest {
+    void* owner;
+    std::wstring verb;
+    std::wstring file;
+    int32_t show;
+};
+std::vector<ShellRequest> g_shell;
+void RecordShellOpen(void* owner, const wchar_t* verb, const wchar_t* file, int32_t show)
+{
+    g_shell.push_back({owner, verb ? verb : L"", file ? file : L"", show});
+}
+
+// Image blocks, the n-th of which is refused.
+int g_block = 0;
+int g_refuse = 0;
+void* RefusingBlock(size_t bytes)
+{
+    return ++g_block == g_refuse ? nullptr : std::calloc(1, bytes);
+}
+
+class YMyWinViewTest : public ::testing::Test {
+protected:
+    void Start(const std::wstring& args = L"-L:eng", const std::string& ini = "")
+    {
+        ASSERT_TRUE(viewer.UseDataFile(YTestViewer::kDataNormal));
+        if (!ini.empty()) {
+            ASSERT_TRUE(viewer.WriteUserIni("[Default]\r\n" + ini));
+        }
+        viewer.SetArgs(args);
+        ASSERT_TRUE(viewer.Start());
+        w = viewer.Window();
+    }
+    bool Give(uint16_t id, bool toolbar) { return toolbar ? viewer.ToolBarCommand(id) : viewer.MenuCommand(id); }
+    std::string Ini() const { return YTestViewer::ReadFile(viewer.UserIni()); }
+    // The value of a "[Default]" key in the user ini; "" when it is not there.
+    std::string IniValue(const std::string& key) const
+    {
+        const std::string text = "\n" + Ini();
+        const size_t at = text.find("\n" + key + "=");
+        if (at == std::string::npos)
+            return "";
+        const size_t from = at + key.size() + 2;
+        return text.substr(from, text.find_first_of("\r\n", from) - from);
+    }
+
+    YTestViewer viewer;
+    YMyWin* w = nullptr;
+};
+
+}  // namespace
+
+TEST_F(YMyWinViewTest, TogglesFromMenuAndToolbarKeepMarkButtonAndViewTogether)
+{
+    Start();
+    const struct Case {
+        uint16_t id;
+        bool toolbar;
+        const char* menuOn;   // the item's line in the state dump once on
+        const char* viewOn;   // the view line once on
+        const char* viewOff;
+    } cases[] = {
+        // Mesh and marks start on.
+        {306, false, "enabled ticked", "display 0x000002 grid 1 centre 0", "display 0x000002 grid 0 centre 0"},
+        {306, true, "enabled ticked", "display 0x000002 grid 1 centre 0", "display 0x000002 grid 0 centre 0"},
+        {307, false, "enabled ticked", "display 0x000002 grid 1 centre 0", "display 0x000000 grid 1 centre 0"},
+        {307, true, "enabled ticked", "display 0x000002 grid 1 centre 0", "display 0x000000 grid 1 centre 0"},
+        {308, false, "enabled ticked", "display 0x000006 grid 0 centre 0", "display 0x000002 grid 1 centre 0"},
+        {308, true, "enabled ticked", "display 0x000006 grid 0 centre 0", "display 0x000002 grid 1 centre 0"},
+        {310, false, "enabled ticked", "display 0x000002 grid 1 centre 1", "display 0x000002 grid 1 centre 0"},
+        {311, false, "enabled ticked", "display 0x00000A grid 1 centre 0", "display 0x000002 grid 1 centre 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + (c.toolbar ? " from the toolbar" : " from the menu"));
+        const std::string menu = "menu " + std::to_string(c.id);
+        const std::string button = "button " + std::to_string(c.id);
+        const bool hasButton = !viewer.State(button).empty();
+        const bool startsOn = viewer.State(menu) == c.menuOn;
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(Give(c.id, c.toolbar));
+            const bool on = startsOn == (round == 1);
+            EXPECT_EQ(viewer.State(menu), on ? c.menuOn : "enabled") << round;
+            if (hasButton) {
+                EXPECT_EQ(viewer.State(button), on ? "enabled down" : "enabled up") << round;
+            }
+            EXPECT_EQ(viewer.State("view"), on ? c.viewOn : c.viewOff) << round;
+        }
+    }
+    EXPECT_EQ(viewer.Finish(), 0);
+}
+
+TEST_F(YMyWinViewTest, CentreMarkBeadsAndDirectionAreWrittenAtEveryToggleTheOthersNever)
+{
+    Start(L"-L:jpn");
+    const std::string before = Ini();
+    for (uint16_t id : {kYwCmdMesh, kYwCmdMarks, kYwCmdRealView}) {
+        ASSERT_TRUE(viewer.MenuCommand(id));
+        ASSERT_TRUE(viewer.MenuCommand(id));
+    }
+    EXPECT_EQ(Ini(), before);
+    const struct {
+        uint16_t id;
+        const char* key;
+    } cases[] = {{kYwCmdCenterMark, "CenterMark"}, {kYwCmdRealBeads, "Real_Beads"},
+                 {kYwCmdBeadsUpward, "BeadsProcedureDirection"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        ASSERT_TRUE(viewer.MenuCommand(c.id));
+        EXPECT_EQ(IniValue(c.key), "1");
+        EXPECT_EQ(viewer.State("menu " + std::to_string(c.id)), "enabled ticked");
+        ASSERT_TRUE(viewer.MenuCommand(c.id));
+        EXPECT_EQ(IniValue(c.key), "0");
+        EXPECT_EQ(viewer.State("menu " + std::to_string(c.id)), "enabled");
+    }
+    EXPECT_EQ(viewer.Finish(), 0);
+
+    // The English menu has no direction item: the direction stays as stored.
+    Start(L"-L:eng", "BeadsProcedureDirection=1\r\n");
+    EXPECT_FALSE(viewer.MenuCommand(kYwCmdBeadsUpward));
+    EXPECT_EQ(IniValue("BeadsProcedureDirection"), "1");
+}
+
+TEST_F(YMyWinViewTest, TheRealViewGivesBackMeshAndCentreMarkAsTheyWereWhenItCameOn)
+{
+    Start(L"-L:eng", "CenterMark=1\r\n");
+    EXPECT_EQ(viewer.State("view"), "display 0x000002 grid 1 centre 1");
+    ASSERT_TRUE(viewer.MenuCommand(kYwCmdRealView));
+    EXPECT_EQ(viewer.State("view"), "display 0x000006 grid 0 centre 0");
+    // The items keep their marks while the real view hides what they show.
+    EXPECT_EQ(viewer.State("menu 306"), "enabled ticked");
+    EXPECT_EQ(viewer.State("menu 310"), "enabled ticked");
+    // Mesh twice in between: it shows and goes again.
+    ASSERT_TRUE(viewer.ToolBarCommand(kYwCmdMesh));
+    EXPECT_EQ(viewer.State("view"), "display 0x000006 grid 0 centre 0");
+    ASSERT_TRUE(viewer.ToolBarCommand(kYwCmdMesh));
+    EXPECT_EQ(viewer.State("view"), "display 0x000006 grid 1 centre 0");
+    ASSERT_TRUE(viewer.ToolBarCommand(kYwCmdRealView));
+    EXPECT_EQ(viewer.State("view"), "display 0x000002 grid 1 centre 1");
+    EXPECT_EQ(viewer.State("menu 306"), "enabled ticked");
+    EXPECT_EQ(viewer.State("button 306"), "enabled down");
+    EXPECT_EQ(viewer.State("menu 310"), "enabled ticked");
+    EXPECT_EQ(viewer.State("button 308"), "enabled up");
+
+    // Mesh off once while the real view is on: the real view still gives back the mesh as
+    // it was, and the mesh's button goes with its item.
+    ASSERT_TRUE(viewer.MenuCommand(kYwCmdRealView));
+    ASSERT_TRUE(viewer.MenuCommand(kYwCmdMesh));
+    EXPECT_EQ(viewer.State("button 306"), "enabled up");
+    ASSERT_TRUE(viewer.MenuCommand(kYwCmdRealView));
+    EXPECT_EQ(viewer.State("view"), "display 0x000002 grid 1 centre 1");
+    EXPECT_EQ(viewer.State("menu 306"), "enabled ticked");
+    EXPECT_EQ(viewer.State("button 306"), "enabled down");
+    EXPECT_EQ(viewer.Finish(), 0);
+}
+
+TEST(YMyWinView, AMagnificationIsChosenAloneStoredAndScaledByTheCloth)
+{
+    const struct Case {
+        const char* ini;
+        uint16_t id;
+        bool toolbar;
+        const char* stored;
+        const char* magnification;
+    } cases[] = {
+        {"", kYwCmdZoom4, false, "4", "4 zoom 4 4"},
+        {"NormalView_Mag=14\r\n", kYwCmdZoom2, true, "2", "2 zoom 2 2"},
+        {"NormalView_Mag=6\r\n", kYwCmdZoom10, false, "10", "10 zoom 10 10"},
+        {"", kYwCmdZoom1, true, "1", "1 zoom 1 1"},
+        {"", kYwCmdZoom8, false, "8", "8 zoom 8 8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " after \"" + c.ini + "\"");
+        YTestViewer run;
+        ASSERT_TRUE(run.UseDataFile(YTestViewer::kDataNormal));
+        ASSERT_TRUE(run.WriteUserIni(std::string("[Default]\r\n") + c.ini));
+        run.SetArgs(L"-L:eng");
+        ASSERT_TRUE(run.Start());
+        ASSERT_TRUE(c.toolbar ? run.ToolBarCommand(c.id) : run.MenuCommand(c.id));
+        for (uint16_t id = kYwCmdZoom1; id <= kYwCmdZoom10; ++id) {
+            const bool chosen = id == c.id;
+            EXPECT_EQ(run.State("menu " + std::to_string(id)), chosen ? "enabled chosen" : "enabled") << id;
+            EXPECT_EQ(run.State("button " + std::to_string(id)), chosen ? "enabled down" : "enabled up") << id;
+        }
+        EXPECT_EQ(run.State("magnification"), c.magnification);
+        EXPECT_NE(YTestViewer::ReadFile(run.UserIni()).find(std::string("NormalView_Mag=") + c.stored),
+                  std::string::npos);
+        EXPECT_EQ(run.Finish(), 0);
+    }
+
+    // 14 across and 18 down: the rows are drawn lower by their ratio.
+    YTestViewer run;
+    ASSERT_TRUE(run.UseDataFile(YTestViewer::kDataNormal));
+    run.SetArgs(L"-L:eng");
+    ASSERT_TRUE(run.Start());
+    YStitch& view = run.Window()->GetStitch();
+    view.info.fb2.hCount = 14.0f;
+    view.info.fb2.vCount = 18.0f;
+    ASSERT_TRUE(run.MenuCommand(kYwCmdZoom4));
+    double x = 0, y = 0;
+    view.GetZoom(&x, &y, false);
+    EXPECT_DOUBLE_EQ(x, 4.0);
+    EXPECT_DOUBLE_EQ(y, 14.0 * 4 / 18);
+    EXPECT_EQ(run.Finish(), 0);
+}
+
+TEST(YMyWinView, ReadMeOpensTheTextBesideTheProgramInTheLanguage)
+{
+    const YwShellOpenFn previous = YwSetShellOpenFn(&RecordShellOpen);
+    for (const wchar_t* args : {L"-L:eng", L"-L:jpn"}) {
+        g_shell.clear();
+        YTestViewer run;
+        ASSERT_TRUE(run.UseDataFile(YTestViewer::kDataNormal));
+        run.SetArgs(args);
+        ASSERT_TRUE(run.Start());
+        // Started from elsewhere, as through the file association.
+        wchar_t current[MAX_PATH] = {};
+        GetCurrentDirectoryW(MAX_PATH, current);
+        SetCurrentDirectoryW(run.Root().c_str());
+        ASSERT_TRUE(run.MenuCommand(kYwCmdReadMe));
+        SetCurrentDirectoryW(current);
+        ASSERT_EQ(g_shell.size(), 1u);
+        const bool english = std::wstring(args) == L"-L:eng";
+        EXPECT_EQ(g_shell[0].owner, static_cast<void*>(run.Window()->GetHandle()));
+        EXPECT_EQ(g_shell[0].verb, L"open");
+        EXPECT_EQ(g_shell[0].file, run.ProgramFolder() + (english ? L"viewer_readme_e.txt" : L"viewer_readme_j.txt"));
+        EXPECT_EQ(g_shell[0].show, SW_SHOWNORMAL);
+        EXPECT_EQ(run.Finish(), 0);
+        EXPECT_TRUE(run.Boxes().Boxes().empty());
+    }
+    YwSetShellOpenFn(previous);
+    // The build puts both texts beside the program.
+    for (const wchar_t* name : {L"viewer_readme_e.txt", L"viewer_readme_j.txt"}) {
+        const std::string text = YTestViewer::ReadFile(YTestViewer::BuildDir() + L"\\src\\app\\" + name);
+        EXPECT_NE(text.find("VAZ5004.DAT"), std::string::npos);
+        EXPECT_NE(text.find("Ctrl+O"), std::string::npos);
+    }
+}
+
+TEST_F(YMyWinViewTest, KeysWithoutCtrlAndUnknownCommandsDoNothing)
+{
+    Start();
+    const std::string before = viewer.StateDump();
+    viewer.Key('O', false);
+    viewer.Key('P', false);
+    w->ExecuteCommand(602);
+    EXPECT_EQ(viewer.StateDump(), before);
+    EXPECT_TRUE(viewer.Boxes().Boxes().empty());
+    EXPECT_EQ(viewer.Finish(), 0);
+}
+
+TEST_F(YMyWinViewTest, TheFinishedImageIsTheWholeChartWithoutMeshOrCentreMarkAndLeavesTheViewAsItWas)
+{
+    Start();
+    YStitch& view = w->GetStitch();
+    ASSERT_TRUE(view.NewImage(100, 60, 32));
+    view.info.fb2.hCount = 14.0f;
+    view.info.fb2.vCount = 14.0f;
+    ASSERT_TRUE(viewer.MenuCommand(kYwCmdCenterMark));
+    const std::string state = viewer.StateDump();
+    const YTestViewer::ViewImage before = viewer.ViewDump();
+
+    YDIB plain;
+    ASSERT_TRUE(w->RenderFinishedImage(&plain, 10));
+    EXPECT_EQ(plain.Width(), 1000);
+    EXPECT_EQ(plain.Height(), 600);
+    EXPECT_EQ(plain.BitCount(), 24);
+    EXPECT_EQ(viewer.StateDump(), state);
+    EXPECT_EQ(viewer.ViewDump().pixels, before.pixels);
+
+    // Whatever the view shows of mesh and centre mark, and in the real view too, the
+    // finished image is the same.
+    ASSERT_TRUE(viewer.MenuCommand(kYwCmdMesh));
+    ASSERT_TRUE(viewer.MenuCommand(kYwCmdCenterMark));
+    YDIB bare;
+    ASSERT_TRUE(w->RenderFinishedImage(&bare, 10));
+    ASSERT_TRUE(viewer.MenuCommand(kYwCmdMesh));
+    ASSERT_TRUE(viewer.MenuCommand(kYwCmdRealView));
+    YDIB real;
+    ASSERT_TRUE(w->RenderFinishedImage(&real, 10));
+    ASSERT_EQ(bare.ImageSize(), plain.ImageSize());
+    ASSERT_EQ(real.ImageSize(), plain.ImageSize());
+    EXPECT_EQ(std::memcmp(bare.Pixels(), plain.Pixels(), static_cast<size_t>(plain.ImageSize())), 0);
+    EXPECT_EQ(std::memcmp(real.Pixels(), plain.Pixels(), static_cast<size_t>(plain.ImageSize())), 0);
+    EXPECT_EQ(viewer.State("view"), "display 0x000006 grid 0 centre 0");
+
+    // Magnification 0: the current one.
+    YDIB current;
+    ASSERT_TRUE(w->RenderFinishedImage(&current, 0));
+    EXPECT_EQ(current.Width(), 400);
+    EXPECT_EQ(current.Height(), 240);
+    viewer.SaveViewOnFailure("finished-image");
+    EXPECT_EQ(viewer.Finish(), 0);
+}
+
+TEST_F(YMyWinViewTest, AFinishedImageThatCannotBeMadeIsEmptyAndTheViewStaysUsable)
+{
+    Start();
+    YStitch& view = w->GetStitch();
+    ASSERT_TRUE(view.NewImage(100, 60, 32));
+    const std::string state = viewer.StateDump();
+    const YTestViewer::ViewImage before = viewer.ViewDump();
+    // The image itself refused, then the buffer it is painted through.
+    for (int refuse : {1, 2}) {
+        SCOPED_TRACE(refuse);
+        YDIB image;
+        ASSERT_TRUE(image.Create(8, 8, 24));
+        g_block = 0;
+        g_refuse = refuse;
+        const YwImageBlockAllocFn previous = YwSetImageBlockAllocFn(&RefusingBlock);
+        const bool made = w->RenderFinishedImage(&image, 10);
+        YwSetImageBlockAllocFn(previous);
+        EXPECT_FALSE(made);
+        EXPECT_TRUE(image.IsEmpty());
+        EXPECT_EQ(viewer.StateDump(), state);
+        EXPECT_EQ(viewer.ViewDump().pixels, before.pixels);
+    }
+    EXPECT_EQ(viewer.Finish(), 0);
+}
