@@ -399,7 +399,8 @@ TEST_F(YWinInputTest, AFramesShortcutComesFirstFromAnyChildButNotFromAPopup)
     Key(popup, WM_KEYDOWN, 'O');
     HoldKeys({});
     Key(control, WM_KEYDOWN, 'O');
-    EXPECT_EQ(frame.seen, (std::vector<std::string>{"O below", "Q below"}));
+    // The popup sees its key first; only what it leaves goes on to the frame as the frame's own.
+    EXPECT_EQ(frame.seen, (std::vector<std::string>{"O below", "Q below", "O here"}));
     EXPECT_SEQUENCE(rec.Matching("control.OnKeyDown"), {"control.OnKeyDown(81)", "control.OnKeyDown(79)"});
     EXPECT_SEQUENCE(rec.Matching("popup.OnKeyDown"), {"popup.OnKeyDown(79)"});
     popup.DestroyHandle();
