@@ -58,19 +58,19 @@ double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-uint64_t PrivateBytes()
+uint64_t WorkingSet()
 {
     PROCESS_MEMORY_COUNTERS counters = {};
     counters.cb = sizeof counters;
     GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
-    return counters.PagefileUsage;
+    return counters.WorkingSetSize;
 }
-uint64_t PeakPrivateBytes()
+uint64_t PeakWorkingSet()
 {
     PROCESS_MEMORY_COUNTERS counters = {};
     counters.cb = sizeof counters;
     GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
-    return counters.PeakPagefileUsage;
+    return counters.PeakWorkingSetSize;
 }
 
 void Pump()
@@ -158,7 +158,7 @@ int main(int argc, char** argv)
     }
     std::printf("601 (count and box): %.1f ms (%d boxes)\n", Median(info), g_boxes);
 
-    const uint64_t before = PrivateBytes();
+    const uint64_t before = WorkingSet();
     int32_t width = 0, height = 0;
     for (int run = 0; run < runs; ++run) {
         YDIB image;
@@ -172,8 +172,8 @@ int main(int argc, char** argv)
         width = image.Width();
         height = image.Height();
     }
-    const uint64_t peak = PeakPrivateBytes();
-    std::printf("finished image x4 %d x %d: %.0f ms, peak memory %.0f MB above the open chart (image %.0f MB)\n",
+    const uint64_t peak = PeakWorkingSet();
+    std::printf("finished image x4 %d x %d: %.0f ms, peak working set %.0f MB above the open chart's (image %.0f MB)\n",
                 width, height, Median(render), (peak > before ? peak - before : 0) / 1048576.0,
                 static_cast<double>(width) * height * 3 / 1048576.0);
 
