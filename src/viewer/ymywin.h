@@ -242,6 +242,8 @@ public:
     void ToggleViewOption(uint16_t command);
     // Opens the read-me text of the language, which lies beside the program, with the shell.
     void OpenReadMe();
+    // Ctrl+O and Ctrl+P from whichever child has the focus reach the key handler.
+    bool PreviewKey(YWin0* window, YKeyEvent event, bool down) override;
 
 private:
     // The pane width and the comment height at a splitter's press while its drag lasts

@@ -129,3 +129,14 @@ void YMyWin::OnKeyDown(YKeyEvent event, bool* handled)
     else if (event.key == 'P')
         ExecuteCommand(kYwCmdPrint);
 }
+
+bool YMyWin::PreviewKey(YWin0* window, YKeyEvent event, bool down)
+{
+    // The main window's own keys come to OnKeyDown anyway; a child's Ctrl+O or Ctrl+P would
+    // otherwise be taken by a control that takes every key (the colour list).
+    if (window == this || !down || !event.Ctrl() || (event.key != 'O' && event.key != 'P'))
+        return false;
+    bool handled = false;
+    OnKeyDown(event, &handled);
+    return true;
+}
