@@ -12,10 +12,13 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "base/yfilesys.h"
 #include "base/ystr.h"
 #include "viewer/ycurcolwin.h"
+#include "viewer/ypreviewdoz.h"
+#include "viewer/yprintdoz.h"
 #include "viewer/ystitch.h"
 #include "viewer/ystitchpal.h"
 #include "widgets/yappframe.h"
@@ -239,10 +242,32 @@ public:
     void ToggleViewOption(uint16_t command);
     // Opens the read-me text of the language, which lies beside the program, with the shell.
     void OpenReadMe();
+    // Ctrl+O and Ctrl+P from whichever child has the focus reach the key handler.
+    bool PreviewKey(YWin0* window, YKeyEvent event, bool down) override;
 
 private:
     // The pane width and the comment height at a splitter's press while its drag lasts
     // (-1 between drags): every report of a drag is a distance from the press.
     int32_t paneAtPress_ = -1;
     int32_t commentAtPress_ = -1;
+
+    // ---- Printing (ymywinprint.cpp) ----
+public:
+    // Command 109: counts the chart, paints its finished image and opens the preview over
+    // the main window, item 109 disabled until the preview reports its closing.
+    void OpenPrintPreview();
+    // The preview's report (209, 1): its options remembered with the chart, the finished
+    // image and the preview gone, item 109 enabled again.
+    void ClosePrintPreview();
+    YPrintDOZ& GetPrintBody() { return printBody_; }
+    YPreviewDOZ* GetPreview() const { return previewForm_.GetWindow(); }
+    const YDIB* GetFinishedImage() const { return finishedImage_.get(); }
+
+private:
+    // What the print body reads of the open chart.
+    void FillPrintChart(bool beads);
+
+    YPrintDOZ printBody_;
+    std::unique_ptr<YDIB> finishedImage_;  // while a preview is open
+    YForm<YPreviewDOZ> previewForm_;       // 209; destroyed before the body it draws
 };

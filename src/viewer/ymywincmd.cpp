@@ -22,6 +22,10 @@ void YMyWin::OnCommand(uint16_t id, uint16_t code, uint16_t extra)
             RouteCommand(static_cast<uint16_t>(command));
         return;
     }
+    if (id == kYwIdPreview && code == kYwNotifyPreviewClosing) {
+        ClosePrintPreview();
+        return;
+    }
     if (id == kYwIdMenuBar && code == kYwNotifyMenuCloseBox) {
         ExecuteCommand(kYwCmdClose);
         return;
@@ -82,6 +86,9 @@ void YMyWin::ExecuteCommand(uint16_t id)
     case kYwCmdOptions:
         YwRunOptionsDialog(this, &recentFiles_);
         break;
+    case kYwCmdPrint:
+        OpenPrintPreview();
+        break;
     default:
         break;
     }
@@ -121,4 +128,15 @@ void YMyWin::OnKeyDown(YKeyEvent event, bool* handled)
         ExecuteCommand(kYwCmdOpen);
     else if (event.key == 'P')
         ExecuteCommand(kYwCmdPrint);
+}
+
+bool YMyWin::PreviewKey(YWin0* window, YKeyEvent event, bool down)
+{
+    // The main window's own keys come to OnKeyDown anyway; a child's Ctrl+O or Ctrl+P would
+    // otherwise be taken by a control that takes every key (the colour list).
+    if (window == this || !down || !event.Ctrl() || (event.key != 'O' && event.key != 'P'))
+        return false;
+    bool handled = false;
+    OnKeyDown(event, &handled);
+    return true;
 }

@@ -536,6 +536,19 @@ void YWin3::DispatchKey(YKeyEvent event, YChar character, int32_t kind)
     }
 }
 
+bool YWin3::PreviewKey(YWin0* window, YKeyEvent event, bool down)
+{
+    // Only as far as the top-level window: a dialog's keys are not its owner's shortcuts.
+    YWin0* owner = GetOwner();
+    if (GetKind() != kYwKindChild || !owner || owner == this || owner->GetClassLevel() < kYwLevelWin3 ||
+        gOwnerHops >= kMaxOwnerHops)
+        return false;
+    ++gOwnerHops;
+    const bool taken = static_cast<YWin3*>(owner)->PreviewKey(window, event, down);
+    --gOwnerHops;
+    return taken;
+}
+
 void YWin3::RouteToOwner(const YKeyEvent& event, const YChar& character, int32_t kind)
 {
     YWin0* owner = GetOwner();

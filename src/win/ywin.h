@@ -147,14 +147,10 @@ public:
     // Every key message of a window comes here; while a key target is set, it goes on to
     // the target instead.
     virtual void OnKeyMessage(YWinMessage* message);
-    // A key with a modifier, before anything else sees it; true takes it.
-    virtual bool PreviewKey(YWin0* window, YKeyEvent event, bool down)
-    {
-        (void)window;
-        (void)event;
-        (void)down;
-        return false;
-    }
+    // A key with a modifier, before anything else sees it; true takes it. A child window
+    // that does not take it asks its owners in turn, so that a frame's shortcuts work
+    // whichever of its controls has the focus (a list takes every key it is given).
+    virtual bool PreviewKey(YWin0* window, YKeyEvent event, bool down);
     // The owner moves on to its next control (this window has no tab order of its own).
     virtual void TabToNextControl();
     // Keeps Alt+F4 and Alt travelling to the owner.

@@ -379,3 +379,26 @@ TEST_F(YPBoxVToolsTest, ARubberBandSelectsTheLinesInsideAndGroupsThem)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(YPBoxVToolsTest, TheStatusTextGivesThePointerInShapeUnits)
+{
+    LogBox b;
+    Make(b);
+    b.SetMode(YPBoxV::kModeLineDraw, 0);
+    Hover(b, 12, 7);
+    YStr text;
+    b.UpdateStatus(text);
+    EXPECT_EQ("  (12.00,7.00)    : 100 x 80 ", std::string(text.CStr()));
+    b.SetModified(true);
+    b.UpdateStatus(text);
+    EXPECT_EQ("* (12.00,7.00)    : 100 x 80 ", std::string(text.CStr()));
+    // Outside the line modes the canvas's own text.
+    b.SetMode(YDBase::kModeView, 0);
+    b.UpdateStatus(text);
+    EXPECT_EQ('(', text.CStr()[2]);
+    EXPECT_EQ(std::string::npos, std::string(text.CStr()).find('.'));
+}
+
+}  // namespace

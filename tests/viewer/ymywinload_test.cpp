@@ -3,6 +3,7 @@
 // chart's cells on the screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -540,5 +541,40 @@ TEST_F(ChartWindowTest, DamagedFilesGiveAChartOrAMessage)
         } else {
             ExpectTiny(viewer_, tiny);
         }
+    }
+}
+
+// A scroll by one cell (an odd number of them) moves the picture and nothing else: marks,
+// the real view's shading and its cloth chessboard stay with their cells.
+TEST_F(ChartWindowTest, AnOddScrollMovesTheCellsAlone)
+{
+    ASSERT_TRUE(viewer_.Start());
+    ASSERT_TRUE(Load(Catalogue(L"large")));
+    ASSERT_TRUE(viewer_.MenuCommand(kYwCmdZoom10));
+    YStitch& view = viewer_.Window()->GetStitch();
+    view.SetOptionFlag(YDBase::kOptCentreMark, false);
+    for (bool real : {false, true}) {
+        SCOPED_TRACE(real ? "real view" : "marks");
+        view.SetDisplayFlag(YStitch::kRealView, real);
+        view.ScrollToX(0, false);
+        const YTestViewer::ViewImage before = viewer_.ViewDump();
+        const int32_t at = view.BufferX(4);
+        // The picture's last drawn column: the canvas leaves the margin colour after it.
+        const YRect shown = view.GetPictureRect(false);
+        int32_t edge = shown.right;
+        while (edge > shown.left && before.Pixel(edge, shown.top + 1) == view.GetMarginColour())
+            --edge;
+        view.ScrollToX(1, false);
+        const YTestViewer::ViewImage after = viewer_.ViewDump();
+        const int32_t shift = at - view.BufferX(4);
+        ASSERT_EQ(shift, 20);
+        // Where both pictures show the same image pixels.
+        YRect picture = view.GetPictureRect(false);
+        picture.right = std::min(picture.right, edge - shift);
+        picture.bottom = std::min(picture.bottom, shown.bottom);
+        for (int32_t y = picture.top; y <= picture.bottom; ++y)
+            for (int32_t x = picture.left; x <= picture.right; ++x)
+                ASSERT_EQ(after.Pixel(x, y), before.Pixel(x + shift, y)) << x << ", " << y;
+        viewer_.SaveViewOnFailure(real ? "ymywinload-scroll-real" : "ymywinload-scroll");
     }
 }

@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "base/ysystem.h"
+#include "base/ytempdir_testing.h"
 #include "gdi/ygdisystem.h"
+#include "viewer/ychartblock_testing.h"
 #include "viewer/ymywin.h"
 #include "viewer/yviewer_testing.h"
+#include "win/yfiledialog.h"
 
 namespace {
 
@@ -330,5 +333,198 @@ TEST_F(YMyWinViewTest, AFinishedImageThatCannotBeMadeIsEmptyAndTheViewStaysUsabl
         EXPECT_EQ(viewer.StateDump(), state);
         EXPECT_EQ(viewer.ViewDump().pixels, before.pixels);
     }
+    EXPECT_EQ(viewer.Finish(), 0);
+}
+
+// ---- With a chart open ----
+
+namespace {
+
+// The open dialog's stand-in: cancels, noting the folder it was started in.
+int g_dialogs = 0;
+std::wstring g_dialogFolder;
+BOOL CancelOpenDialog(OPENFILENAMEW* record)
+{
+    ++g_dialogs;
+    g_dialogFolder = record->lpstrInitialDir ? record->lpstrInitialDir : L"";
+    return FALSE;
+}
+
+// A chart of across x down stitches, rows of red, green and blue stitches from the top-left
+// cell on (count of them), on 14-count white linen.
+std::string Description(int32_t across, int32_t down, int32_t count, const std::string& extra = "")
+{
+    std::string text = "size " + std::to_string(across) + " " + std::to_string(down) + "\n" +
+                       "title \"Rose\"\nauthor \"Ann\"\nhcount 14\n" + extra +
+                       "entry R #E03020 \"321\" mark pool 1\n"
+                       "entry G #30A040 \"699\" mark pool 2\n"
+                       "entry B #2040C0 \"820\" mark pool 3\n"
+                       "stitches\n";
+    for (int32_t y = 0; y < down; ++y) {
+        for (int32_t x = 0; x < across; ++x)
+            text += y * across + x < count ? "RGB"[y % 3] : '.';
+        text += "\n";
+    }
+    return text + "end\n";
+}
+
+class YMyWinChartViewTest : public YMyWinViewTest {
+protected:
+    YMyWinChartViewTest() { previousDialog_ = YwSetOpenFileNameFn(&CancelOpenDialog); }
+    ~YMyWinChartViewTest() override { YwSetOpenFileNameFn(previousDialog_); }
+
+    // Starts the viewer and opens the chart that the description makes.
+    void Open(const std::string& description, const std::wstring& args = L"-L:eng", const std::string& ini = "")
+    {
+        Start(args, ini);
+        ASSERT_NE(w, nullptr);
+        std::string bytes, error;
+        ASSERT_TRUE(YChartFileBytes(YTestParse(description), bytes, error)) << error;
+        const std::wstring path = dir_ / L"chart.doz";
+        ASSERT_TRUE(YTestWriteFile(path, bytes));
+        ASSERT_TRUE(w->LoadChart(YTestStr(path)));
+        YTestViewer::Pump();
+    }
+
+    YTestTempDir dir_;
+    YwFileNameDialogFn previousDialog_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(YMyWinChartViewTest, TheInformationBoxCountsFirstAndSpeaksTheLanguage)
+{
+    Open(Description(30, 20, 182, "vcount 14.3\n"), L"-L:jpn");
+    viewer.Boxes().Expect(IDOK);
+    ASSERT_TRUE(viewer.MenuCommand(kYwCmdInformation));
+    ASSERT_EQ(viewer.Boxes().Boxes().size(), 1u);
+    const YTestMsgBox& box = viewer.Boxes().Boxes()[0];
+    EXPECT_EQ(box.title, "図案情報");
+    EXPECT_EQ(box.type, 0u);
+    const std::string head = "　　作品名:  Rose\n　　作者名:  Ann\n図案サイズ:  30w x 20h  :  182 Ct.\n"
+                             "布のカウント数:  14w, 14.3h (ct/inch)\n   パレット:  DMC\n　　　色数:  3 色\n"
+                             "　　　   布:  リネン\n";
+    EXPECT_EQ(box.text.substr(0, head.size()), head);
+    EXPECT_EQ(viewer.State("count"), " 全 3 色 / 182 Count");
+    EXPECT_EQ(viewer.Finish(), 0);
+
+    Open(Description(30, 20, 182), L"-L:eng");
+    viewer.Boxes().Expect(IDOK);
+    ASSERT_TRUE(viewer.MenuCommand(kYwCmdInformation));
+    ASSERT_EQ(viewer.Boxes().Boxes().size(), 2u);
+    EXPECT_EQ(viewer.Boxes().Boxes().back().title, "Chart Information");
+    const std::string english = "     Title:  Rose\n    Author:  Ann\nChart Size:  30w x 20h  :  182 Ct.\n"
+                                "     Count:  14w, 14h (ct/inch)\n     Colors:  3\n      Cloth:  Linen\n";
+    EXPECT_EQ(viewer.Boxes().Boxes().back().text.substr(0, english.size()), english);
+    EXPECT_EQ(viewer.State("count"), " Total 3 Color / 182 Count");
+}
+
+TEST_F(YMyWinChartViewTest, BeadsChangeOnlyTheRealView)
+{
+    Open(Description(40, 30, 1200));
+    const YTestViewer::ViewImage plain = viewer.ViewDump();
+    ASSERT_TRUE(viewer.MenuCommand(kYwCmdRealBeads));
+    EXPECT_EQ(viewer.ViewDump().pixels, plain.pixels);
+    ASSERT_TRUE(viewer.MenuCommand(kYwCmdRealBeads));
+    ASSERT_TRUE(viewer.MenuCommand(kYwCmdRealView));
+    const YTestViewer::ViewImage real = viewer.ViewDump();
+    EXPECT_NE(real.pixels, plain.pixels);
+    ASSERT_TRUE(viewer.MenuCommand(kYwCmdRealBeads));
+    const YTestViewer::ViewImage beads = viewer.ViewDump();
+    EXPECT_NE(beads.pixels, real.pixels);
+    viewer.SaveViewOnFailure("beads");
+    EXPECT_EQ(viewer.Finish(), 0);
+}
+
+TEST_F(YMyWinChartViewTest, AMagnificationKeepsTheStitchAtTheLeftEdge)
+{
+    Open(Description(200, 40, 8000));
+    YStitch& view = w->GetStitch();
+    ASSERT_TRUE(viewer.MenuCommand(kYwCmdZoom4));
+    view.ScrollToX(50, false);
+    ASSERT_EQ(view.GetScrollPos().x, 100);  // stitch 50, two image pixels a stitch
+    ASSERT_TRUE(viewer.MenuCommand(kYwCmdZoom8));
+    EXPECT_EQ(view.GetScrollPos().x, 100);
+    // At x1 the chart nearly fits: the position is held at the end of the range.
+    ASSERT_TRUE(viewer.MenuCommand(kYwCmdZoom1));
+    const int32_t end = view.GetScrollPos().x;
+    EXPECT_LT(end, 100);
+    EXPECT_NEAR(view.GetViewSize().x + end, 400, 2);
+    EXPECT_EQ(viewer.Finish(), 0);
+}
+
+TEST_F(YMyWinChartViewTest, OpenFromTheToolbarAndWithCtrlOWhereverTheFocusIs)
+{
+    const std::wstring folder = L"C:\\windows";
+    Open(Description(10, 10, 50), L"-L:eng");
+    {
+        YIniFile ini;
+        ini.OpenAppIni(YIniFile::kUserIni);
+        ini.WriteValue(kYwIniDefault, "DOZ_LastLoadedDir", YTestStr(folder));
+        ini.SaveIfDirty();
+    }
+    const struct Case {
+        const char* name;
+        YWin0* focus;
+        uint32_t key;
+        bool ctrl;
+        bool shift;
+        bool toolbar;
+    } cases[] = {
+        {"toolbar", nullptr, 0, false, false, true},
+        {"Ctrl+O in the chart view", &w->GetStitch(), 'O', true, false, false},
+        {"Ctrl+Shift+O in the chart view", &w->GetStitch(), 'O', true, true, false},
+        {"Ctrl+O in the colour list", &w->GetColourList(), 'O', true, false, false},
+        {"O alone", &w->GetStitch(), 'O', false, false, false},
+        {"P alone", &w->GetColourList(), 'P', false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_dialogs = 0;
+        g_dialogFolder.clear();
+        const std::string before = viewer.StateDump();
+        if (c.toolbar) {
+            ASSERT_TRUE(viewer.ToolBarCommand(kYwCmdOpen));
+        } else {
+            BYTE keys[256] = {};
+            GetKeyboardState(keys);
+            BYTE saved[256];
+            memcpy(saved, keys, sizeof saved);
+            keys[VK_CONTROL] = c.ctrl ? 0x80 : 0;
+            keys[VK_SHIFT] = c.shift ? 0x80 : 0;
+            SetKeyboardState(keys);
+            SendMessageW(c.focus->GetHandle(), WM_KEYDOWN, c.key, 1);
+            SetKeyboardState(saved);
+            YTestViewer::Pump();
+        }
+        const bool opens = c.toolbar || c.ctrl;
+        EXPECT_EQ(g_dialogs, opens ? 1 : 0);
+        if (opens) {
+            EXPECT_EQ(g_dialogFolder, folder);
+        }
+        // Cancelled: the chart stays.
+        EXPECT_EQ(viewer.StateDump(), before);
+    }
+    EXPECT_TRUE(viewer.Boxes().Boxes().empty());
+    EXPECT_EQ(viewer.Finish(), 0);
+}
+
+TEST_F(YMyWinChartViewTest, TheFinishedImageShowsTheStitchesAtEveryPixelOfTheChart)
+{
+    Open(Description(50, 30, 1500));
+    const std::string state = viewer.StateDump();
+    const YTestViewer::ViewImage before = viewer.ViewDump();
+    YDIB image;
+    ASSERT_TRUE(w->RenderFinishedImage(&image, 10));
+    ASSERT_EQ(image.Width(), 1000);
+    ASSERT_EQ(image.Height(), 600);
+    EXPECT_EQ(viewer.StateDump(), state);
+    EXPECT_EQ(viewer.ViewDump().pixels, before.pixels);
+    // The bottom-right stitch is painted, not left as the cloth: the whole chart is there.
+    int32_t notCloth = 0;
+    for (int32_t y = 580; y < 600; ++y)
+        for (int32_t x = 980; x < 1000; ++x)
+            notCloth += image.GetPixel(x, y) != 0xFFFFFF;
+    EXPECT_GT(notCloth, 100);
     EXPECT_EQ(viewer.Finish(), 0);
 }

@@ -367,6 +367,47 @@ TEST_F(YWinInputTest, KeysRoutedAlongAnOwnerCycleStop)
     b.DestroyHandle();
 }
 
+// A frame that takes Ctrl+O before any of its controls, as a program's shortcut.
+class YShortcutFrame : public YTestWin {
+public:
+    using YTestWin::YTestWin;
+    bool PreviewKey(YWin0* window, YKeyEvent event, bool down) override
+    {
+        if (!down)
+            return false;
+        seen.push_back(std::string(1, static_cast<char>(event.key)) + (window == this ? " here" : " below"));
+        return event.key == 'O';
+    }
+    std::vector<std::string> seen;
+};
+
+TEST_F(YWinInputTest, AFramesShortcutComesFirstFromAnyChildButNotFromAPopup)
+{
+    YTestRecorder rec;
+    YShortcutFrame frame(&rec, "frame", kYwKindTopLevel);
+    ASSERT_TRUE(CreateTopLevel(frame, 40, 40, 200, 120));
+    frame.EnableChildData();
+    YTestWin control(&rec, "control", kYwKindChild);
+    YTestWin popup(&rec, "popup", kYwKindPopup);
+    control.recordInput = popup.recordInput = true;
+    control.keyHandled = true;  // takes every key it is given, as a list does
+    ASSERT_TRUE(control.Create(&frame, 101, YRect(10, 10, 100, 40)));
+    ASSERT_TRUE(popup.Create(&frame, 102, YRect(10, 10, 100, 40)));
+    HoldKeys({VK_CONTROL});
+    Key(control, WM_KEYDOWN, 'O');
+    Key(control, WM_KEYDOWN, 'Q');
+    Key(popup, WM_KEYDOWN, 'O');
+    HoldKeys({});
+    Key(control, WM_KEYDOWN, 'O');
+    // The popup sees its key first; only what it leaves goes on to the frame as the frame's own.
+    EXPECT_EQ(frame.seen, (std::vector<std::string>{"O below", "Q below", "O here"}));
+    EXPECT_SEQUENCE(rec.Matching("control.OnKeyDown"), {"control.OnKeyDown(81)", "control.OnKeyDown(79)"});
+    EXPECT_SEQUENCE(rec.Matching("popup.OnKeyDown"), {"popup.OnKeyDown(79)"});
+    popup.DestroyHandle();
+    control.DestroyHandle();
+    frame.DestroyHandle();
+}
+
 }  // namespace
 
 // ---- The real input path ----

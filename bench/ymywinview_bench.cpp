@@ -1,0 +1,200 @@
+// The main window's view work on a large chart (999 x 714 stitches, 240 colours), in the
+// whole viewer as the program runs it: the information box (the count and the box's text),
+// the finished image at x4 (7992 x 5712 pixels) with the memory it takes, and a change of
+// magnification from x1 to x10 with its repaint.
+// Usage: ymywinview_bench [runs]
+#include <windows.h>
+#include <psapi.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "base/yapp.h"
+#include "base/yinifile.h"
+#include "base/ylog.h"
+#include "base/ystrconv.h"
+#include "base/ysystem.h"
+#include "gdi/ydib.h"
+#include "viewer/ymenustrings.h"
+#include "viewer/ymywin.h"
+#include "widgets/ymsgbox.h"
+#include "win/ywinapp.h"
+#include "ychartdesc.h"
+#include "ychartfile.h"
+#include "ybench.h"
+
+namespace {
+
+std::wstring g_root;
+std::wstring g_program;
+std::wstring g_commandLine;
+
+const wchar_t* ProgramFileName() { return g_program.c_str(); }
+const wchar_t* CommandLine() { return g_commandLine.c_str(); }
+bool SpecialFolder(int32_t csidl, wchar_t* buffer, uint32_t capacity)
+{
+    const std::wstring folder = g_root + (csidl == CSIDL_APPDATA ? L"\\appdata" : L"\\documents");
+    if (folder.size() + 1 > capacity)
+        return false;
+    wcscpy(buffer, folder.c_str());
+    return true;
+}
+int g_boxes = 0;
+uint32_t AnswerBox(const YMsgBoxRequest& request)
+{
+    (void)request;
+    ++g_boxes;
+    return IDOK;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+uint64_t WorkingSet()
+{
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return counters.WorkingSetSize;
+}
+uint64_t PeakWorkingSet()
+{
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return counters.PeakWorkingSetSize;
+}
+
+void Pump()
+{
+    MSG msg;
+    for (int round = 0; round < 500 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++round) {
+        if (msg.message == WM_QUIT)
+            return;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+YMyWin* MainWindow()
+{
+    for (YListNode* n = YwGetAppWindows().GetHead(); n; n = n->next) {
+        if (auto* w = dynamic_cast<YMyWin*>(static_cast<YWin0*>(n->data)))
+            return w->GetHandle() ? w : nullptr;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    // A program folder of its own with the build's data file, settings of its own.
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    g_root = std::wstring(temp) + L"ymywinview_bench";
+    for (const wchar_t* sub : {L"", L"\\program", L"\\appdata", L"\\documents"})
+        CreateDirectoryW((g_root + sub).c_str(), nullptr);
+    g_program = g_root + L"\\program\\TavlinViewer.exe";
+    g_commandLine = L"\"" + g_program + L"\" -L:eng";
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring build(self);
+    build = build.substr(0, build.find_last_of(L'\\'));
+    build = build.substr(0, build.find_last_of(L'\\'));
+    if (!CopyFileW((build + L"\\VAZ5004.DAT").c_str(), (g_root + L"\\program\\VAZ5004.DAT").c_str(), FALSE)) {
+        std::printf("no data file in %ls\n", build.c_str());
+        return 1;
+    }
+    YChartDesc chart;
+    std::string error;
+    if (!YChartParse("size 999 714\nhcount 14\ngenerate 240\n", chart, error) ||
+        !YChartWriteFile(chart, g_root + L"\\large.doz", error)) {
+        std::printf("the chart could not be made: %s\n", error.c_str());
+        return 1;
+    }
+    YwSetProgramFileNameFn(&ProgramFileName);
+    YwSetSpecialFolderFn(&SpecialFolder);
+    YwSetCommandLineTextFn(&CommandLine);
+    YwSetMessageBoxFn(&AnswerBox);
+
+    YwSetUILanguage(0);
+    YwInitAppPaths(YStr(""));
+    YApp* app = YwCreateApp();
+    YwSetApp(app);
+    app->PreInit();
+    app->Init();
+    Pump();
+    YMyWin* w = MainWindow();
+    if (!w) {
+        std::printf("the viewer did not start\n");
+        return 1;
+    }
+    YStr path;
+    YwStrFromWide(path, (g_root + L"\\large.doz").c_str());
+    auto t0 = std::chrono::steady_clock::now();
+    if (!w->LoadChart(path)) {
+        std::printf("the chart did not open\n");
+        return 1;
+    }
+    Pump();
+    std::printf("chart %d x %d stitches, %d colours: opened in %.0f ms\n", chart.sizeX, chart.sizeY,
+                w->GetColourList().GetCount(), Ms(t0));
+
+    std::vector<double> info, render, zoom;
+    for (int run = 0; run < runs; ++run) {
+        t0 = std::chrono::steady_clock::now();
+        w->ExecuteCommand(kYwCmdInformation);
+        info.push_back(Ms(t0));
+    }
+    std::printf("601 (count and box): %.1f ms (%d boxes)\n", Median(info), g_boxes);
+
+    const uint64_t before = WorkingSet();
+    int32_t width = 0, height = 0;
+    for (int run = 0; run < runs; ++run) {
+        YDIB image;
+        t0 = std::chrono::steady_clock::now();
+        const bool made = w->RenderFinishedImage(&image, 4);
+        render.push_back(Ms(t0));
+        if (!made) {
+            std::printf("the finished image was not made\n");
+            break;
+        }
+        width = image.Width();
+        height = image.Height();
+    }
+    const uint64_t peak = PeakWorkingSet();
+    std::printf("finished image x4 %d x %d: %.0f ms, peak working set %.0f MB above the open chart's (image %.0f MB)\n",
+                width, height, Median(render), (peak > before ? peak - before : 0) / 1048576.0,
+                static_cast<double>(width) * height * 3 / 1048576.0);
+
+    for (int run = 0; run < runs; ++run) {
+        w->ExecuteCommand(kYwCmdZoom1);
+        Pump();
+        t0 = std::chrono::steady_clock::now();
+        w->ExecuteCommand(kYwCmdZoom10);
+        zoom.push_back(Ms(t0));
+        Pump();
+    }
+    std::printf("x1 -> x10 with its repaint: %.1f ms\n", Median(zoom));
+
+    YwSetAppRunning();
+    _YwExit();
+    app->Run();
+    app->AfterRun();
+    if (YwExitHookFn hook = YwGetExitHook())
+        hook();
+    YwFreeAppPaths();
+    app->Exit();
+    delete app;
+    return 0;
+}

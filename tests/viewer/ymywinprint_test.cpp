@@ -1,0 +1,214 @@
+// The print command through the running viewer: the preview opened from the menu and by
+// Ctrl+P, its closing report, the options it remembers with the chart, and what the print
+// body is handed.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "base/ytempdir_testing.h"
+#include "viewer/ychartblock_testing.h"
+#include "viewer/yviewer_testing.h"
+
+namespace {
+
+class YMyWinPrintTest : public ::testing::Test {
+protected:
+    void Start(const std::wstring& args = L"-L:eng")
+    {
+        ASSERT_TRUE(viewer.UseDataFile(YTestViewer::kDataNormal));
+        viewer.SetArgs(args);
+        ASSERT_TRUE(viewer.Start());
+        w = viewer.Window();
+    }
+    // A catalogue chart opened in the viewer.
+    void Open(const std::wstring& name)
+    {
+        std::string bytes, error;
+        ASSERT_TRUE(YChartFileBytes(YTestChart(name), bytes, error)) << error;
+        const std::wstring path = dir / (name + L".doz");
+        ASSERT_TRUE(YTestWriteFile(path, bytes));
+        ASSERT_TRUE(w->LoadChart(YTestStr(path)));
+    }
+    // "Back" pressed in the preview, and what it posts handled.
+    void Back(YPreviewDOZ* preview)
+    {
+        preview->SendCommand(preview, YPreview::kIdBack, 1);
+        viewer.Pump();
+    }
+
+    YTestViewer viewer;
+    YTestTempDir dir;
+    YMyWin* w = nullptr;
+};
+
+}  // namespace
+
+// From the menu and by Ctrl+P: one preview over the chart, item 109 disabled until the
+// preview reports its closing; "Back" ends it.
+TEST_F(YMyWinPrintTest, ThePreviewOpensByMenuAndCtrlPAndItsClosingEndsIt)
+{
+    Start();
+    viewer.Key('P', true);
+    EXPECT_EQ(nullptr, w->GetPreview()) << "no chart, nothing to print";
+    EXPECT_EQ("disabled", viewer.State("menu 109"));
+
+    Open(L"tiny");
+    for (bool byMenu : {true, false}) {
+        SCOPED_TRACE(byMenu ? "menu" : "Ctrl+P");
+        ASSERT_EQ("enabled", viewer.State("menu 109"));
+        if (byMenu)
+            ASSERT_TRUE(viewer.MenuCommand(kYwCmdPrint));
+        else
+            viewer.Key('P', true);
+        YPreviewDOZ* preview = w->GetPreview();
+        ASSERT_NE(nullptr, preview);
+        EXPECT_TRUE(preview->IsVisible());
+        EXPECT_EQ(&w->GetPrintBody(), preview->GetBody());
+        ASSERT_NE(nullptr, w->GetFinishedImage());
+        EXPECT_FALSE(w->GetFinishedImage()->IsEmpty());
+        EXPECT_EQ(w->GetFinishedImage(), w->GetPrintBody().GetChart()->finishedImage);
+        EXPECT_EQ("disabled", viewer.State("menu 109"));
+        EXPECT_FALSE(viewer.MenuCommand(kYwCmdPrint));
+        viewer.Key('P', true);
+        EXPECT_EQ(preview, w->GetPreview()) << "a second preview over the first";
+
+        Back(preview);
+        EXPECT_EQ(nullptr, w->GetPreview());
+        EXPECT_EQ(nullptr, w->GetFinishedImage());
+        EXPECT_EQ("enabled", viewer.State("menu 109"));
+    }
+    EXPECT_TRUE(viewer.Boxes().Boxes().empty());
+}
+
+// The chart remembers the preview's mesh size, paper and "Separate Table" when it closes,
+// and the next preview starts from them; remembered sizes outside 1 to 10 mm open at 2.6.
+TEST_F(YMyWinPrintTest, ThePreviewStartsFromWhatTheChartRemembers)
+{
+    Start();
+    Open(L"tiny");
+    YChartFb2& fb2 = w->GetStitch().info.fb2;
+    const struct {
+        int32_t remembered;
+        double opened;
+    } meshes[] = {{0, 2.6}, {5, 2.6}, {10, 1.0}, {100, 10.0}, {101, 2.6}};
+    for (const auto& m : meshes) {
+        fb2.mesh = m.remembered;
+        ASSERT_TRUE(viewer.MenuCommand(kYwCmdPrint));
+        ASSERT_NE(nullptr, w->GetPreview());
+        EXPECT_DOUBLE_EQ(m.opened, w->GetPreview()->GetMeshSize()) << m.remembered;
+        Back(w->GetPreview());
+    }
+
+    ASSERT_TRUE(viewer.MenuCommand(kYwCmdPrint));
+    YPreviewDOZ* preview = w->GetPreview();
+    ASSERT_NE(nullptr, preview);
+    preview->SetMeshSize(1.3);
+    preview->SelectPaperEntry(2);
+    const uint32_t paper = preview->GetPaperCode();
+    preview->SetSeparateTable(true);
+    Back(preview);
+    EXPECT_EQ(13, fb2.mesh);
+    EXPECT_EQ(static_cast<int32_t>(paper), fb2.paper);
+    EXPECT_EQ(1u, fb2.separate);
+
+    ASSERT_TRUE(viewer.MenuCommand(kYwCmdPrint));
+    preview = w->GetPreview();
+    ASSERT_NE(nullptr, preview);
+    EXPECT_DOUBLE_EQ(1.3, preview->GetMeshSize());
+    EXPECT_EQ(paper, preview->GetPaperCode());
+    EXPECT_TRUE(preview->IsSeparateTable());
+    Back(preview);
+}
+
+// The colour table is counted after the list is sorted by thread code: the first print
+// lists it in code order as every later one does.
+TEST_F(YMyWinPrintTest, EveryPrintListsTheColoursByCodeTheFirstToo)
+{
+    Start();
+    Open(L"aida-custom");  // its colours stored as 321, 699, 550
+    for (int print = 1; print <= 2; ++print) {
+        SCOPED_TRACE(print);
+        ASSERT_TRUE(viewer.MenuCommand(kYwCmdPrint));
+        std::vector<std::string> names;
+        for (const YStitch_ColTable_Item& row : w->GetStitch().colourTable)
+            if (row.count >= 0)
+                names.push_back(YTestText(row.name));
+        EXPECT_EQ((std::vector<std::string>{"321", "550", "699"}), names);
+        ASSERT_NE(nullptr, w->GetPreview());
+        Back(w->GetPreview());
+    }
+}
+
+// What the body is handed: the open chart's planes, table, comment and cloth; a bead
+// chart's procedure in the direction item 612 gives, only for bead charts.
+TEST_F(YMyWinPrintTest, TheBodyReadsTheOpenChartAndOnlyABeadChartsProcedure)
+{
+    Start(L"-L:jpn");
+    const struct {
+        const wchar_t* chart;
+        bool beads;
+        bool upward;
+    } cases[] = {{L"tiny", false, false}, {L"sample-heart-beads", true, false}, {L"sample-heart-beads", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(YTestNarrow(c.chart) + (c.upward ? " upward" : ""));
+        Open(c.chart);
+        w->GetMenu().CheckItem(kYwCmdBeadsUpward, c.upward);
+        ASSERT_TRUE(viewer.MenuCommand(kYwCmdPrint));
+        YPreviewDOZ* preview = w->GetPreview();
+        ASSERT_NE(nullptr, preview);
+        EXPECT_EQ(c.beads, preview->HasBeads());
+        const YPrintChart* chart = w->GetPrintBody().GetChart();
+        ASSERT_NE(nullptr, chart);
+        YStitch& view = w->GetStitch();
+        EXPECT_EQ(view.GetImage()->Plane(0), chart->colour);
+        EXPECT_EQ(&view.colourTable, chart->table);
+        EXPECT_EQ(&view.info, chart->info);
+        EXPECT_EQ(view.GetBackgroundColour(), chart->background);
+        EXPECT_EQ(c.beads, chart->hasBeadProcedure);
+        EXPECT_EQ(c.upward ? 1 : 0, chart->beadDirection);
+        EXPECT_FALSE(w->GetPrintBody().HasOption(kYwPrintFinishedImage));
+        Back(preview);
+    }
+}
+
+namespace {
+
+// Refuses every window this thread would create while it lives.
+class WindowRefusal {
+public:
+    WindowRefusal() : hook_(SetWindowsHookExW(WH_CBT, &Refuse, nullptr, GetCurrentThreadId())) {}
+    ~WindowRefusal() { UnhookWindowsHookEx(hook_); }
+    WindowRefusal(const WindowRefusal&) = delete;
+    WindowRefusal& operator=(const WindowRefusal&) = delete;
+
+private:
+    static LRESULT CALLBACK Refuse(int code, WPARAM wParam, LPARAM lParam)
+    {
+        if (code == HCBT_CREATEWND)
+            return 1;
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    HHOOK hook_;
+};
+
+}  // namespace
+
+// A preview that cannot be made leaves the chart printable and the arrow back.
+TEST_F(YMyWinPrintTest, APreviewThatCannotBeMadeLeavesTheChartPrintable)
+{
+    Start();
+    Open(L"tiny");
+    {
+        WindowRefusal refusal;
+        w->ExecuteCommand(kYwCmdPrint);
+    }
+    EXPECT_EQ(nullptr, w->GetPreview());
+    EXPECT_EQ(nullptr, w->GetFinishedImage());
+    EXPECT_EQ("enabled", viewer.State("menu 109"));
+    EXPECT_EQ(LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)), GetCursor());  // IDC_ARROW
+    ASSERT_TRUE(viewer.MenuCommand(kYwCmdPrint));
+    ASSERT_NE(nullptr, w->GetPreview());
+    Back(w->GetPreview());
+}
