@@ -15,6 +15,7 @@
 //   16 bits a channel                reduced to 8 bits (the high byte)
 //   interlaced                       the same as not interlaced
 //   transparency chunk               ignored
+//   text and other side chunks       skipped
 //
 // Damaged data fails: a bad CRC in any chunk, a bad zlib checksum, data that ends before the
 // image or before its end chunk, a chunk longer than the data after it or than kMaxChunkBytes.
@@ -106,6 +107,9 @@ int32_t Decode(YDIB& dib, png_rw_ptr read, void* io)
     png_set_user_limits(png, kYwMaxImageSide, kYwMaxImageSide);
     png_set_chunk_malloc_max(png, kMaxChunkBytes);
     png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
+    // Side chunks are not used: skipped unread (their CRCs still checked), so none is inflated
+    // or kept; a small file of compressed text chunks would otherwise hold gigabytes.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_read_info(png, info);
 
     const int colourType = png_get_color_type(png, info);

@@ -291,6 +291,31 @@ TEST_F(YPngFileTest, ChunksLongerThanTheDataOrTheLimitFailBeforeAllocating)
     EXPECT_EQ(dib.GetPixelValue(4, 2), RGB(42, 102, 196));
 }
 
+TEST_F(YPngFileTest, CompressedTextIsNeitherInflatedNorKept)
+{
+    // 100 zTXt chunks of a few kilobytes, each 4 MB of text when inflated: all of it kept
+    // would take 400 MB.
+    const std::string text(4u << 20, 't');
+    std::string packed(compressBound(uLong(text.size())), '\0');
+    uLongf packedSize = uLongf(packed.size());
+    ASSERT_EQ(compress(reinterpret_cast<Bytef*>(&packed[0]), &packedSize, reinterpret_cast<const Bytef*>(text.data()),
+                       uLong(text.size())),
+              Z_OK);
+    packed.resize(packedSize);
+    const std::string data = std::string("key\0\0", 5) + packed;
+    const std::string good = RgbImage(PNG_COLOR_TYPE_RGB, 8, false).Bytes();
+    std::string chunks;
+    for (int i = 0; i < 100; ++i)
+        chunks += WithChunk(good, "zTXt", uint32_t(data.size()), data).substr(33, 12 + data.size());
+    const std::string bytes = good.substr(0, 33) + chunks + good.substr(33);
+    const uint64_t before = PeakWorkingSet();
+    YDIB dib;
+    int32_t status = 0;
+    ASSERT_TRUE(YwDecodePNGMemory(dib, bytes.data(), bytes.size(), status));
+    EXPECT_EQ(dib.GetPixelValue(4, 2), RGB(42, 102, 196));
+    EXPECT_LT(PeakWorkingSet() - before, uint64_t(64) << 20);
+}
+
 TEST_F(YPngFileTest, BytesAfterTheEndChunkAreIgnored)
 {
     YDIB dib;
