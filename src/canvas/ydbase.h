@@ -455,6 +455,9 @@ protected:
     void Layout();
     // Makes the row and column marks again when the image's size is not theirs.
     void SyncMarks();
+    // Disabled, or in a window other than the active one: the selection frame and the
+    // ruler numbers are drawn in grey.
+    bool IsGreyed() const;
     // The selection rectangle, normalised and a unit wide at least, in the image.
     YRect SelectionCells() const;
     // Redraws an image rectangle given in image pixels with a cell's margin.
@@ -467,6 +470,9 @@ protected:
     // Scales the source's src rectangle into the buffer by the rule, its top-left pixel lying
     // at image point at; only pixels inside clip are written.
     void ScaleInto(const YDIB& source, const YRect& src, YPoint at, const YRect& clip);
+    // The same for a floating area: the source pixels whose mask value is 1 are left out
+    // (without a mask none), and nothing beside the source's own columns is written.
+    void ScaleUnmaskedInto(const YDIB& source, const YDIB* mask, const YRect& src, YPoint at, const YRect& clip);
     void DrawGrid(const YRect& dst, const YRect& src);
     void DrawCentreMark(const YRect& dst);
     void DrawRulers(YDC* dc, const YRect& leftRuler, const YRect& topRuler);
