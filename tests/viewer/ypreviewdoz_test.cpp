@@ -296,18 +296,19 @@ TEST_F(YPreviewDOZTest, BackAndAPageStepArrivingMidPageActAfterIt)
 
 namespace {
 
-// The display's colour in the middle of a radio button's round mark: black when the button
-// shows checked, the mark's white face when not, anything else when the button is hidden or
-// covered.
+// The colour in the middle of a radio button's round mark as its top-level window shows it
+// (children included): black when the button shows checked, the mark's white face when not,
+// anything else when the button is hidden or covered.
 COLORREF MarkCentre(YRadioButton& button)
 {
     RECT r;
     GetClientRect(button.GetHandle(), &r);
     POINT p = {9, r.bottom / 2};
-    ClientToScreen(button.GetHandle(), &p);
-    HDC screen = GetDC(nullptr);
-    const COLORREF c = GetPixel(screen, p.x, p.y);
-    ReleaseDC(nullptr, screen);
+    const HWND top = GetAncestor(button.GetHandle(), GA_ROOT);
+    MapWindowPoints(button.GetHandle(), top, &p, 1);
+    HDC dc = GetDC(top);
+    const COLORREF c = GetPixel(dc, p.x, p.y);
+    ReleaseDC(top, dc);
     return c;
 }
 
