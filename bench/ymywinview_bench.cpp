@@ -70,13 +70,6 @@ uint64_t WorkingSet()
     GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
     return counters.WorkingSetSize;
 }
-uint64_t PrivateBytes()
-{
-    PROCESS_MEMORY_COUNTERS_EX counters = {};
-    counters.cb = sizeof counters;
-    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
-    return counters.PrivateUsage;
-}
 uint64_t PeakWorkingSet()
 {
     PROCESS_MEMORY_COUNTERS counters = {};
@@ -162,9 +155,9 @@ int main(int argc, char** argv)
     // The empty viewer, painted.
     UpdateWindow(w->GetHandle());
     Pump();
-    const uint64_t emptySet = WorkingSet(), emptyPrivate = PrivateBytes();
+    const uint64_t emptySet = WorkingSet();
     std::vector<double> open, decode, repaint, ratio;
-    uint64_t chartSet = 0, chartPrivate = 0;
+    uint64_t chartSet = 0;
     for (int round = 0; round < runs; ++round) {
         auto t0 = std::chrono::steady_clock::now();
         if (!w->LoadChart(path)) {
@@ -177,7 +170,6 @@ int main(int argc, char** argv)
         open.push_back(Ms(t0));
         if (round == 0) {
             chartSet = WorkingSet();
-            chartPrivate = PrivateBytes();
         }
         t0 = std::chrono::steady_clock::now();
         {
@@ -207,9 +199,6 @@ int main(int argc, char** argv)
     std::printf("%-50s %9.1f bytes a stitch (working set %.1f MB -> %.1f MB)  (goal <= 25)\n",
                 "memory above the empty viewer, working set", (chartSet - static_cast<double>(emptySet)) / stitches,
                 emptySet / 1048576.0, chartSet / 1048576.0);
-    std::printf("%-50s %9.1f bytes a stitch (private %.1f MB -> %.1f MB)\n", "  private bytes",
-                (chartPrivate - static_cast<double>(emptyPrivate)) / stitches, emptyPrivate / 1048576.0,
-                chartPrivate / 1048576.0);
     auto t0 = std::chrono::steady_clock::now();
 
     std::vector<double> info, render, zoom;
