@@ -227,9 +227,11 @@ bool GunzipBytes(const uint8_t* in, size_t n, int64_t maxBytes, YDocPackBytes& o
         out.size = 0;
         return out.data != nullptr;
     }
-    if (!isMagic(in, n) || n > 0xFFFFFFFFu)
+    if (!isMagic(in, n) || static_cast<uint64_t>(n) > 0xFFFFFFFFu)
         return false;
-    const size_t limit = maxBytes < 0 ? SIZE_MAX : static_cast<size_t>(maxBytes);
+    // No bound, or one beyond what memory can hold here (a 32-bit process), is memory's own.
+    const size_t limit = maxBytes < 0 || static_cast<uint64_t>(maxBytes) >= SIZE_MAX ? SIZE_MAX - 1
+                                                                                       : static_cast<size_t>(maxBytes);
     z_stream z{};
     if (inflateInit2(&z, 15 + 16) != Z_OK)
         return false;
@@ -248,7 +250,7 @@ bool GunzipBytes(const uint8_t* in, size_t n, int64_t maxBytes, YDocPackBytes& o
                 next = 4096;
             if (next > limit)
                 next = limit + 1;
-            if (next > 0xFFFFFFFFu - 1 || next <= capacity)
+            if (static_cast<uint64_t>(next) > 0xFFFFFFFEu || next <= capacity)
                 break;
             std::unique_ptr<uint8_t[]> grown(new (std::nothrow) uint8_t[next]);
             if (!grown)
