@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,8 @@ struct YBenchDecoded {
 
 namespace ybench_detail {
 
-inline bool ReadWhole(const std::wstring& path, std::vector<uint8_t>& bytes)
+// The whole file in one read, into a buffer nobody fills first.
+inline bool ReadWhole(const std::wstring& path, std::unique_ptr<uint8_t[]>& bytes, size_t& n)
 {
     HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE)
@@ -38,9 +40,10 @@ inline bool ReadWhole(const std::wstring& path, std::vector<uint8_t>& bytes)
     LARGE_INTEGER size;
     bool ok = GetFileSizeEx(h, &size) != 0;
     if (ok) {
-        bytes.resize(static_cast<size_t>(size.QuadPart));
+        n = static_cast<size_t>(size.QuadPart);
+        bytes.reset(new uint8_t[n]);
         DWORD got = 0;
-        ok = ReadFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) && got == bytes.size();
+        ok = ReadFile(h, bytes.get(), static_cast<DWORD>(n), &got, nullptr) && got == n;
     }
     CloseHandle(h);
     return ok;
@@ -76,51 +79,61 @@ inline bool Inflate(const uint8_t* in, size_t n, std::vector<uint8_t>& out)
 // Decodes the chart at path; false when a block it needs is missing or does not decode.
 inline bool YBenchDecodeChart(const std::wstring& path, YBenchDecoded& out)
 {
-    std::vector<uint8_t> pack;
-    if (!ybench_detail::ReadWhole(path, pack) || pack.size() < 48)
+    std::unique_ptr<uint8_t[]> packBytes;
+    size_t packSize = 0;
+    if (!ybench_detail::ReadWhole(path, packBytes, packSize) || packSize < 48)
         return false;
-    std::vector<uint8_t> img, attr, attr2, inf, ctbl, lines, scratch;
+    const uint8_t* pack = packBytes.get();
+    // Each block where it lies in the pack; a compressed one inflated into a buffer of its own.
+    struct Span {
+        const uint8_t* data = nullptr;
+        size_t size = 0;
+        std::vector<uint8_t> inflated;
+    };
+    Span img, attr, attr2, inf, ctbl, lines, comment;
     size_t at = 48;
-    while (at + 26 <= pack.size()) {
+    while (at + 26 <= packSize) {
         uint16_t flags;
         uint32_t size;
         int16_t nameLength;
-        std::memcpy(&flags, &pack[at], 2);
-        std::memcpy(&size, &pack[at + 4], 4);
-        std::memcpy(&nameLength, &pack[at + 24], 2);
-        const std::string name(reinterpret_cast<const char*>(&pack[at + 26]), static_cast<size_t>(nameLength));
-        const uint8_t* data = &pack[at + 26 + static_cast<size_t>(nameLength)];
+        std::memcpy(&flags, pack + at, 2);
+        std::memcpy(&size, pack + at + 4, 4);
+        std::memcpy(&nameLength, pack + at + 24, 2);
+        const std::string name(reinterpret_cast<const char*>(pack + at + 26), static_cast<size_t>(nameLength));
+        const uint8_t* data = pack + at + 26 + static_cast<size_t>(nameLength);
         at += 26 + static_cast<size_t>(nameLength) + size;
-        if (at > pack.size())
+        if (at > packSize)
             return false;
-        std::vector<uint8_t>* target = name == "IMG"       ? &img
-                                       : name == "ATTR"     ? &attr
-                                       : name == "ATTR2"    ? &attr2
-                                       : name == "INF"      ? &inf
-                                       : name == "CTBL"     ? &ctbl
-                                       : name == "BACKSTH2" ? &lines
-                                       : name == "COMMENT"  ? &scratch
-                                                            : nullptr;
+        Span* target = name == "IMG"       ? &img
+                       : name == "ATTR"     ? &attr
+                       : name == "ATTR2"    ? &attr2
+                       : name == "INF"      ? &inf
+                       : name == "CTBL"     ? &ctbl
+                       : name == "BACKSTH2" ? &lines
+                       : name == "COMMENT"  ? &comment
+                                            : nullptr;
         if (!target)
             continue;
         if (flags & 2) {
-            if (!ybench_detail::Inflate(data, size, *target))
+            if (!ybench_detail::Inflate(data, size, target->inflated))
                 return false;
+            target->data = target->inflated.data();
+            target->size = target->inflated.size();
         } else {
-            target->assign(data, data + size);
+            target->data = data;
+            target->size = size;
         }
-        if (target == &scratch)
-            out.commentBytes = scratch.size();
     }
+    out.commentBytes = comment.size;
     int32_t status = 0;
-    if (!YwDecodePNGMemory(out.colour, img.data(), img.size(), status))
+    if (!YwDecodePNGMemory(out.colour, img.data, img.size, status))
         return false;
-    YwDecodePNGMemory(out.marks, attr.data(), attr.size(), status);
-    YwDecodePNGMemory(out.kinds, attr2.data(), attr2.size(), status);
-    YwParseChartInf(YByteReader(inf.data(), inf.size()), out.info, 0);
-    YwParseChartCtbl(YByteReader(ctbl.data(), ctbl.size()), out.info.version, out.colours);
+    YwDecodePNGMemory(out.marks, attr.data, attr.size, status);
+    YwDecodePNGMemory(out.kinds, attr2.data, attr2.size, status);
+    YwParseChartInf(YByteReader(inf.data, inf.size), out.info, 0);
+    YwParseChartCtbl(YByteReader(ctbl.data, ctbl.size), out.info.version, out.colours);
     out.lines.Clear();
-    if (!lines.empty())
-        YwParseChartLineSet(YByteReader(lines.data(), lines.size()), out.lines);
+    if (lines.size > 0)
+        YwParseChartLineSet(YByteReader(lines.data, lines.size), out.lines);
     return true;
 }
