@@ -38,6 +38,7 @@ constexpr int32_t kTableExtra = 2000;
 constexpr int32_t kTableMinBlock = 6300;
 constexpr int32_t kRowPitch = 500;
 constexpr int32_t kInfoPitch = 300;
+constexpr int32_t kInfoEdgeGap = 200;
 constexpr int32_t kCommentPitch = 400;
 constexpr int32_t kBeadPitch = 330;
 constexpr int32_t kBeadItem = 800;
@@ -831,6 +832,16 @@ int32_t YPrintDOZ::DrawInformation(YDC& dc, int32_t top, int32_t left)
             Add(cloth, name);
     }
 
+    // Lines 300 apart, or further when the printer's font is taller than that (9 pt is
+    // 3.17 mm): the lines never touch.
+    int32_t pitch = kInfoPitch;
+    for (const YStr* line : {&count, &size, &total, &cloth}) {
+        YTextStyle style(&dc);
+        style.SetHeight(FontHeight(90));
+        YwMeasureRichText(dc, line->GetRange(), style);
+        const int32_t height = style.extent.ascent + style.extent.descent;
+        pitch = std::max(pitch, height + height / 8);
+    }
     int32_t y = top;
     if (p.placement == kYwTableBelow) {
         const int32_t centre = CenterX(0);
@@ -840,20 +851,20 @@ int32_t YPrintDOZ::DrawInformation(YDC& dc, int32_t top, int32_t left)
         YStr second = total;
         Add(second, " // ");
         Add(second, cloth);
-        y += kInfoPitch;
+        y += pitch;
         PutCentred(dc, first, 90, false, centre, y);
-        y += kInfoPitch;
+        y += pitch;
         PutCentred(dc, second, 90, false, centre, y);
         return y;
     }
     for (const YStr* line : {&count, &size, &total, &cloth}) {
-        y += kInfoPitch;
+        y += pitch;
         YPrintText t;
         t.text = *line;
         t.size = 90;
         const int32_t w = PutText(dc, t, false);
-        // Kept on the paper however long the line.
-        t.x = std::max(printable_.left, std::min(left, printable_.right - w));
+        // Kept on the paper however long the line, clear of the printable area's edge.
+        t.x = std::max(printable_.left, std::min(left, printable_.right - kInfoEdgeGap - w));
         t.y = y;
         PutText(dc, t, true);
     }
