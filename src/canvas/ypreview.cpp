@@ -186,7 +186,8 @@ void YPreview::MakeControls()
     paperLabel_.SetCaption(Say(L"\u7528\u7D19:", "Paper:"));
     paperLabel_.CreateInRect(&toolPanel_, 0, YRect(0, 0, 59, 21));
     paperList_.Create(&toolPanel_, kIdPaperList, YPoint(0, 0), kPaperListWidth);
-    paperList_.SetListSize(kPaperListWidth, kListHeight);
+    // Every paper on whole rows, inside the drop-down's outline: no row cut at the bottom.
+    paperList_.SetListSize(kPaperListWidth, kPaperEntryCount * paperList_.GetListBox().GetRowHeight() + 2);
     // An entry shows its label; the paper and orientation after ';' are data.
     paperList_.GetListBox().SetSeparator(';', kYwTagBasic);
     paperList_.GetField().SetSeparator(';', kYwTagBasic);

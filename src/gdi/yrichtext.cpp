@@ -413,16 +413,9 @@ private:
     {
         if (n < 1 || GetDeviceCaps(hdc, TECHNOLOGY) != DT_RASPRINTER)
             return nullptr;
-        switch (GetTextCharset(hdc)) {
-        case SHIFTJIS_CHARSET:
-        case HANGEUL_CHARSET:
-        case GB2312_CHARSET:
-        case CHINESEBIG5_CHARSET:
-        case DEFAULT_CHARSET:
+        const int charset = GetTextCharset(hdc);
+        if (IsDoubleByteCharset(charset) || charset == DEFAULT_CHARSET)
             return nullptr;
-        default:
-            break;
-        }
         std::vector<INT> ends(static_cast<size_t>(n));
         SIZE total{};
         if (!GetTextExtentExPointA(hdc, text, n, 0, nullptr, ends.data(), &total))
@@ -453,7 +446,9 @@ private:
             record_->complete = false;
     }
 
-    // Embossed text is drawn in white and then in grey one pixel up and left.
+    // Embossed text is drawn in white and then in grey one pixel up and left. Bold text of a
+    // double-byte face is struck twice on a printer: the faces of those scripts come without
+    // a bold form, and a printer's driver, unlike the screen, does not make one up.
     template <typename Out>
     void DrawTwice(Out out)
     {
@@ -464,7 +459,15 @@ private:
             out(-1, -1);
         } else {
             out(0, 0);
+            if ((work_.styleBits & kYwEmphasisBold) && IsDoubleByteCharset(GetTextCharset(dc_.GetHDC())) &&
+                GetDeviceCaps(dc_.GetHDC(), TECHNOLOGY) == DT_RASPRINTER)
+                out(std::max<int32_t>(1, tm_.tmHeight / 30), 0);
         }
+    }
+    static bool IsDoubleByteCharset(int charset)
+    {
+        return charset == SHIFTJIS_CHARSET || charset == HANGEUL_CHARSET || charset == GB2312_CHARSET ||
+               charset == CHINESEBIG5_CHARSET;
     }
 
     // ---- Formulas

@@ -350,3 +350,20 @@ TEST_F(YPreviewTest, ThePageStepButtonsStepThroughThePages)
     EXPECT_EQ(preview->GetJob().page, 2);
     EXPECT_EQ(Text(preview->GetPageText()), "2/3");
 }
+
+// The paper list opens on whole rows: every entry shows, none cut at the bottom.
+TEST_F(YPreviewTest, ThePaperListOpensOnWholeRows)
+{
+    Open(1);
+    YComboBox& list = preview->GetPaperList();
+    list.Toggle(YComboBox::kOpen, false);
+    Pump();
+    ASSERT_TRUE(list.IsOpen());
+    const int32_t row = list.GetListBox().GetRowHeight();
+    ASSERT_GT(row, 0);
+    const int32_t shown = list.GetListBox().GetInnerRect().GetHeight();
+    EXPECT_EQ(shown % row, 0) << shown << " pixels for rows of " << row;
+    EXPECT_EQ(shown / row, YPreview::kPaperEntryCount);
+    list.Toggle(YComboBox::kClose, false);
+    Pump();
+}
