@@ -2,7 +2,7 @@
 # print_pdf.sh PREFIX PROGRAM CASE: prints one case on the PDF printer and checks the PDF.
 # PdfPrint.CASE prints under a unique document name; the queue is waited for (a deadline
 # fails the test, never hangs); the PDF is described by pdfinfo and rendered by pdftoppm at
-# 72 dpi; PdfCheck.CASE checks both.
+# 72 dpi (and finer when the print asks); PdfCheck.CASE checks both.
 set -u
 prefix=$1
 program=$2
@@ -42,6 +42,16 @@ for f in "$work"/page-*.png; do
     n=${n%.png}
     mv -n "$f" "$work/page-$((10#$n)).png" 2>/dev/null
 done
+# A print that needs its pages finer says so in its log: "pdf-render-dpi=N" gives hires-N.png.
+dpi=$(grep -o 'pdf-render-dpi=[0-9]*' "$work/print.log" | head -n 1 | cut -d= -f2)
+if [ -n "$dpi" ]; then
+    pdftoppm -r "$dpi" -png "$pdf" "$work/hires" || { echo "print_pdf: pdftoppm failed"; exit 1; }
+    for f in "$work"/hires-*.png; do
+        n=${f##*-}
+        n=${n%.png}
+        mv -n "$f" "$work/hires-$((10#$n)).png" 2>/dev/null
+    done
+fi
 pdftotext -layout "$pdf" "$work/text.txt" 2>/dev/null || : >"$work/text.txt"
 rm -f "$pdf"
 windir="Z:$(echo "$work" | tr / '\\')"

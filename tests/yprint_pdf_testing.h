@@ -37,8 +37,7 @@ inline std::string YTestPdfFolder()
 }
 
 struct YTestPdfExpect {
-    int32_t widthPt;  // 0: not B4 (729 x 1032 pt), whatever else
-
+    int32_t widthPt;
     int32_t heightPt;
     std::vector<int32_t> marks;  // per PDF page: the marks drawn (the body's page number)
 };
@@ -70,12 +69,8 @@ inline void YTestCheckPdf(const YTestPdfExpect& expect)
     if (rotation % 180 != 0)
         std::swap(width, height);
     EXPECT_EQ(pages, static_cast<int>(expect.marks.size())) << text;
-    if (expect.widthPt) {
-        EXPECT_NEAR(width, expect.widthPt, 1.0) << text;
-        EXPECT_NEAR(height, expect.heightPt, 1.0) << text;
-    } else {
-        EXPECT_GT(std::abs(width - 729) + std::abs(height - 1032), 2.0) << text;
-    }
+    EXPECT_NEAR(width, expect.widthPt, 1.0) << text;
+    EXPECT_NEAR(height, expect.heightPt, 1.0) << text;
 
     const double pxPerUnit = 72.0 / 2540.0;  // pixels a 0.01 mm at 72 dpi
     for (size_t i = 0; i < expect.marks.size(); i++) {

@@ -104,7 +104,9 @@ void YPreview_Image::RenderPage()
         image = GetImage();
     }
     YDIB* plane = image ? image->Plane(0) : nullptr;
-    YwDrawPreviewPage(job_, plane, YwGetColorScheme().GetColor(YDBase::kMarginColourIndex));
+    // A page no printer can print is not shown as if it could: the background only.
+    YPrintJob* shown = job_->printer->IsOpen() ? job_ : nullptr;
+    YwDrawPreviewPage(shown, plane, YwGetColorScheme().GetColor(YDBase::kMarginColourIndex));
     SetZoom(1.0);
     UpdateScrollArea();  // redraws
 }
@@ -189,7 +191,8 @@ void YPreview::MakeControls()
     paperLabel_.SetCaption(Say(L"\u7528\u7D19:", "Paper:"));
     paperLabel_.CreateInRect(&toolPanel_, 0, YRect(0, 0, 59, 21));
     paperList_.Create(&toolPanel_, kIdPaperList, YPoint(0, 0), kPaperListWidth);
-    paperList_.SetListSize(kPaperListWidth, kListHeight);
+    // Every paper on whole rows, inside the drop-down's outline: no row cut at the bottom.
+    paperList_.SetListSize(kPaperListWidth, kPaperEntryCount * paperList_.GetListBox().GetRowHeight() + 2);
     // An entry shows its label; the paper and orientation after ';' are data.
     paperList_.GetListBox().SetSeparator(';', kYwTagBasic);
     paperList_.GetField().SetSeparator(';', kYwTagBasic);
@@ -400,7 +403,7 @@ void YPreview::RefreshPage(bool prepare)
     pageView_.RenderPage();
 }
 
-void YPreview::ApplyPaperEntry(const YStr& entry)
+bool YPreview::ApplyPaperEntry(const YStr& entry)
 {
     const char* text = reinterpret_cast<const char*>(entry.Buffer());
     const std::string all(text ? text : "", text ? static_cast<size_t>(entry.Length()) : 0);
@@ -410,8 +413,10 @@ void YPreview::ApplyPaperEntry(const YStr& entry)
     const std::string name = data.substr(0, comma);
     const std::string orientation = comma == std::string::npos ? "" : data.substr(comma + 1);
     const bool landscape = !orientation.empty() && (orientation[0] == 'H' || orientation[0] == 'L');
-    printer_.SetPaperByName(name.c_str(), landscape ? "H" : "V");
+    if (!printer_.SetPaperByName(name.c_str(), landscape ? "H" : "V"))
+        return false;  // the paper in effect stays, and so do its pages
     Rebuild();  // the pages are prepared anew for the new paper
+    return true;
 }
 
 YStr YPreview::PaperEntryText(int32_t n)
@@ -425,9 +430,20 @@ void YPreview::SelectPaperEntry(int32_t n)
 {
     if (n < 1 || n > kPaperEntryCount)
         return;
-    selectedPaper_ = n;
-    paperList_.ShowItem(n);
-    ApplyPaperEntry(PaperEntryText(n));
+    if (ApplyPaperEntry(PaperEntryText(n))) {
+        selectedPaper_ = n;
+        paperList_.ShowItem(n);
+        return;
+    }
+    // What the list shows is what prints: it goes back to the paper in effect, and the user
+    // learns why.
+    paperList_.ShowItem(selectedPaper_);
+    YStr title;
+    GetTitle(title);
+    YwMessageBox(this, kYwBoxOk | kYwBoxMaroon,
+                 Say(L"\u3053\u306E\u30D7\u30EA\u30F3\u30BF\u30FC\u306F\u3053\u306E\u7528\u7D19\u306B\u5370\u5237\u3067\u304D\u307E\u305B\u3093\u3002",
+                     "This printer cannot print on this paper."),
+                 title);
 }
 
 uint32_t YPreview::GetPaperCode() const

@@ -31,7 +31,8 @@ public:
     void SetJob(YPrintJob* job);
     YPrintJob* GetJob() const { return job_; }
     // Draws the job's page into the canvas image at the job's magnification; without a job
-    // or printer nothing happens, and an image that cannot be made leaves the view empty.
+    // or printer nothing happens, with a printer that is not open the image shows the
+    // background only, and an image that cannot be made leaves the view empty.
     void RenderPage();
 
 private:
@@ -99,8 +100,9 @@ public:
     // The magnification from the mode, then (with prepare) the pages prepared again, then
     // the page drawn.
     void RefreshPage(bool prepare);
-    // "A4-P;A4,V": the part after ';' names the paper and the orientation.
-    void ApplyPaperEntry(const YStr& entry);
+    // "A4-P;A4,V": the part after ';' names the paper and the orientation. False when the
+    // printer cannot print on that paper: the paper in effect and its pages stay.
+    bool ApplyPaperEntry(const YStr& entry);
 
     // ---- The lists ----
 
@@ -112,7 +114,8 @@ public:
     // The entry text of paper entry n (1..8) in the current language.
     static YStr PaperEntryText(int32_t n);
     int32_t GetSelectedPaperEntry() const { return selectedPaper_; }
-    // n from 1; applies that paper (what a new selection of the paper list does).
+    // n from 1; applies that paper (what a new selection of the paper list does). A paper the
+    // printer refuses is shown in a message and the list goes back to the paper in effect.
     void SelectPaperEntry(int32_t n);
     // The preview's own code of the chosen paper and orientation, for remembering it.
     uint32_t GetPaperCode() const;

@@ -17,11 +17,19 @@
 namespace {
 
 // A rectangle made system-style (ordered, right and bottom exclusive) and taken to the
-// device through the DC's rule; ordered again, since a y-up DC turns it upside down.
-RECT DeviceRect(const YDC& dc, YRect r)
+// device through the DC's rule, corner for corner: the excluded edge stays the one past the
+// caller's bottom row. A fill spans top to bottom as given, so on a y-up DC it must not be
+// reordered, or the excluded edge moves to the other side and the fill lands a row off.
+RECT MappedRect(const YDC& dc, YRect r)
 {
     YwNormalizeRect(r);
-    RECT out{dc.ToDeviceX(r.left), dc.ToDeviceY(r.top), dc.ToDeviceX(r.right), dc.ToDeviceY(r.bottom)};
+    return RECT{dc.ToDeviceX(r.left), dc.ToDeviceY(r.top), dc.ToDeviceX(r.right), dc.ToDeviceY(r.bottom)};
+}
+
+// The same, ordered again, for the shapes GDI orders itself on the device.
+RECT DeviceRect(const YDC& dc, YRect r)
+{
+    RECT out = MappedRect(dc, r);
     if (out.top > out.bottom)
         std::swap(out.top, out.bottom);
     return out;
@@ -143,7 +151,7 @@ void YDC::FillRect(YRect rect, const YBrush& brush)
 {
     if (!hdc_ || !brush.GetHandle())
         return;
-    const RECT d = DeviceRect(*this, rect);
+    const RECT d = MappedRect(*this, rect);
     ::FillRect(hdc_, &d, brush);
 }
 

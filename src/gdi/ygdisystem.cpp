@@ -89,9 +89,15 @@ LONG SystemPrinterSettingsDialog(HWND owner, HANDLE printer, const char* name, D
                                DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER);
 }
 
+int32_t SystemDeviceCapabilities(const char* device, WORD capability, char* output, const DEVMODEA* dm)
+{
+    return DeviceCapabilitiesA(device, nullptr, capability, output, dm);
+}
+
 YwProfileDeviceFn g_profileDevice = SystemProfileDevice;
 YwEnumPrintersFn g_enumPrinters = SystemEnumPrinters;
 YwPrinterSettingsDialogFn g_settingsDialog = SystemPrinterSettingsDialog;
+YwDeviceCapabilitiesFn g_deviceCapabilities = SystemDeviceCapabilities;
 
 }  // namespace
 
@@ -133,6 +139,18 @@ YwPrinterSettingsDialogFn YwSetPrinterSettingsDialogFn(YwPrinterSettingsDialogFn
 {
     YwPrinterSettingsDialogFn previous = g_settingsDialog;
     g_settingsDialog = fn ? fn : SystemPrinterSettingsDialog;
+    return previous;
+}
+
+int32_t YwDeviceCapabilities(const char* device, WORD capability, char* output, const DEVMODEA* dm)
+{
+    return g_deviceCapabilities(device, capability, output, dm);
+}
+
+YwDeviceCapabilitiesFn YwSetDeviceCapabilitiesFn(YwDeviceCapabilitiesFn fn)
+{
+    YwDeviceCapabilitiesFn previous = g_deviceCapabilities;
+    g_deviceCapabilities = fn ? fn : SystemDeviceCapabilities;
     return previous;
 }
 

@@ -42,6 +42,7 @@ using YwEnumPrintersFn = BOOL (*)(DWORD flags, DWORD level, BYTE* buffer, DWORD 
                                   DWORD* returned);
 using YwPrinterSettingsDialogFn = LONG (*)(HWND owner, HANDLE printer, const char* name, DEVMODEA* out,
                                            DEVMODEA* in);
+using YwDeviceCapabilitiesFn = int32_t (*)(const char* device, WORD capability, char* output, const DEVMODEA* dm);
 
 // The profile's "windows" "device" entry (GetProfileStringA) into buffer, NUL-terminated;
 // answers the characters read (0 when there is none).
@@ -56,6 +57,11 @@ YwEnumPrintersFn YwSetEnumPrintersFn(YwEnumPrintersFn fn);
 // DM_OUT_BUFFER), or the test's replacement: IDOK, IDCANCEL, or below 0 on failure.
 LONG YwPrinterSettingsDialog(HWND owner, HANDLE printer, const char* name, DEVMODEA* out, DEVMODEA* in);
 YwPrinterSettingsDialogFn YwSetPrinterSettingsDialogFn(YwPrinterSettingsDialogFn fn);
+
+// DeviceCapabilitiesA (the papers a driver prints on, their names and sizes), or the test's
+// replacement: a driver that lacks a paper is reached through it.
+int32_t YwDeviceCapabilities(const char* device, WORD capability, char* output, const DEVMODEA* dm);
+YwDeviceCapabilitiesFn YwSetDeviceCapabilitiesFn(YwDeviceCapabilitiesFn fn);
 
 // ---- Image memory ----
 // A large picture may not fit in memory: tests refuse an image's block to reach the

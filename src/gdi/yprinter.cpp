@@ -1,5 +1,6 @@
 #include "gdi/yprinter.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -36,6 +37,31 @@ constexpr int32_t kMaxDevModeSize = 1 << 20;
 // The enumeration's buffer, likewise.
 constexpr DWORD kMaxEnumBuffer = 16u << 20;
 constexpr int32_t kMaxDriverPapers = 1024;
+// Drivers round their paper sizes (JIS B4 is 256.4 x 363.0 mm in one, 257 x 364 in the
+// table): a paper this close each way (0.1 mm) is the same paper.
+constexpr int32_t kPaperSizeSlack = 15;
+
+struct DriverPaper {
+    WORD code;
+    POINT size;  // portrait, 0.1 mm
+};
+
+// The papers the driver prints on with these settings; empty when it does not say.
+std::vector<DriverPaper> DriverPapers(const char* device, const DEVMODEA* dm)
+{
+    std::vector<DriverPaper> papers;
+    const int32_t n = YwDeviceCapabilities(device, DC_PAPERS, nullptr, dm);
+    if (n < 1 || n > kMaxDriverPapers)
+        return papers;
+    std::vector<WORD> codes(static_cast<size_t>(n));
+    std::vector<POINT> sizes(static_cast<size_t>(n));
+    if (YwDeviceCapabilities(device, DC_PAPERS, reinterpret_cast<char*>(codes.data()), dm) != n ||
+        YwDeviceCapabilities(device, DC_PAPERSIZE, reinterpret_cast<char*>(sizes.data()), dm) != n)
+        return papers;
+    for (size_t i = 0; i < codes.size(); i++)
+        papers.push_back(DriverPaper{codes[i], sizes[i]});
+    return papers;
+}
 
 const PaperEntry* FindPaper(uint32_t code)
 {
@@ -331,26 +357,64 @@ bool YPrinter::ShowProperties(HWND owner)
     return true;
 }
 
+uint32_t YPrinter::DriverPaperCode(uint32_t paperCode)
+{
+    const DEVMODEA* dm = GetDevMode();
+    if (!dm)
+        return paperCode;
+    std::vector<char> ansi = ToAnsi(name_);
+    const std::vector<DriverPaper> papers = DriverPapers(ansi.data(), dm);
+    if (papers.empty())
+        return paperCode;  // the driver does not say: it is asked below
+    for (const DriverPaper& paper : papers)
+        if (paper.code == paperCode)
+            return paperCode;
+    YSize want;
+    if (!YwPaperSize(paperCode, DMORIENT_PORTRAIT, &want))
+        return 0;
+    for (const DriverPaper& paper : papers) {
+        if (std::abs(paper.size.x - want.x) <= kPaperSizeSlack && std::abs(paper.size.y - want.y) <= kPaperSizeSlack)
+            return paper.code;
+    }
+    return 0;
+}
+
 bool YPrinter::SetPaper(uint32_t paperCode, uint32_t orientation)
 {
-    paperCode_ = paperCode;
-    orientation_ = IsLandscape(orientation) ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
-    bool changed = false;
-    if (DEVMODEA* dm = GetDevMode()) {
-        YSize size;
-        YwPaperSize(paperCode, orientation, &size);
-        dm->dmFields |= DM_ORIENTATION | DM_PAPERSIZE;
-        // A paper chosen by code: sizes the driver kept marked from a custom paper would win
-        // over it.
-        dm->dmFields &= ~static_cast<DWORD>(DM_PAPERWIDTH | DM_PAPERLENGTH);
-        dm->dmPaperSize = static_cast<short>(paperCode);
-        dm->dmPaperWidth = static_cast<short>(size.x);
-        dm->dmPaperLength = static_cast<short>(size.y);
-        dm->dmOrientation = static_cast<short>(orientation_);
-        changed = true;
+    const uint32_t turned = IsLandscape(orientation) ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+    DEVMODEA* dm = GetDevMode();
+    if (!dm) {
+        paperCode_ = paperCode;
+        orientation_ = turned;
+        ApplyDevMode();
+        return true;
     }
+    // The paper the driver knows by another code is asked for by that code; one it does not
+    // know is refused before anything changes.
+    const uint32_t code = DriverPaperCode(paperCode);
+    if (!code)
+        return false;
+    const std::vector<uint8_t> before(devMode_.Buffer(), devMode_.Buffer() + devMode_.Length());
+    YSize size;
+    YwPaperSize(code, orientation, &size);
+    dm->dmFields |= DM_ORIENTATION | DM_PAPERSIZE;
+    // A paper chosen by code: sizes the driver kept marked from a custom paper would win
+    // over it.
+    dm->dmFields &= ~static_cast<DWORD>(DM_PAPERWIDTH | DM_PAPERLENGTH);
+    dm->dmPaperSize = static_cast<short>(code);
+    dm->dmPaperWidth = static_cast<short>(size.x);
+    dm->dmPaperLength = static_cast<short>(size.y);
+    dm->dmOrientation = static_cast<short>(turned);
     ApplyDevMode();
-    return changed;
+    // A driver may swap in a paper of its own without a word: that is a refusal too, and the
+    // paper in effect before stays.
+    dm = GetDevMode();
+    if (dm && (static_cast<uint16_t>(dm->dmPaperSize) != code || static_cast<uint32_t>(dm->dmOrientation) != turned)) {
+        std::memcpy(devMode_.Buffer(), before.data(), before.size());
+        ApplyDevMode();
+        return false;
+    }
+    return true;
 }
 
 bool YPrinter::SetPaperByName(const char* name, const char* orientationName)
@@ -488,21 +552,10 @@ YSize YPrinter::CurrentPageSize()
         } else if (!YwPaperSize(static_cast<uint16_t>(dm->dmPaperSize), 0, &size)) {
             // A paper of the driver's own (a custom code): its size from the driver.
             std::vector<char> ansi = ToAnsi(name_);
-            const int32_t n = DeviceCapabilitiesA(ansi.data(), nullptr, DC_PAPERS, nullptr, dm);
-            if (n > 0 && n <= kMaxDriverPapers) {
-                std::vector<WORD> codes(static_cast<size_t>(n));
-                std::vector<POINT> sizes(static_cast<size_t>(n));
-                if (DeviceCapabilitiesA(ansi.data(), nullptr, DC_PAPERS, reinterpret_cast<char*>(codes.data()), dm) ==
-                        n &&
-                    DeviceCapabilitiesA(ansi.data(), nullptr, DC_PAPERSIZE, reinterpret_cast<char*>(sizes.data()),
-                                        dm) == n) {
-                    for (int32_t i = 0; i < n; i++) {
-                        if (codes[static_cast<size_t>(i)] == static_cast<WORD>(dm->dmPaperSize) &&
-                            sizes[static_cast<size_t>(i)].x > 0 && sizes[static_cast<size_t>(i)].y > 0) {
-                            size = YSize(sizes[static_cast<size_t>(i)].x, sizes[static_cast<size_t>(i)].y);
-                            break;
-                        }
-                    }
+            for (const DriverPaper& paper : DriverPapers(ansi.data(), dm)) {
+                if (paper.code == static_cast<WORD>(dm->dmPaperSize) && paper.size.x > 0 && paper.size.y > 0) {
+                    size = YSize(paper.size.x, paper.size.y);
+                    break;
                 }
             }
         }

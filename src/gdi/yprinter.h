@@ -93,8 +93,10 @@ public:
     void SyncFromDevMode();
     // The driver's own settings dialog over owner; true only when the user pressed OK.
     bool ShowProperties(HWND owner);
-    // Stores the paper and orientation; with settings, writes them into the DEVMODE and
-    // hands them to the driver. True when settings were there to change.
+    // Without settings, stores the paper and orientation. With settings, hands them to the
+    // driver, under the driver's own code when it knows the paper's size by another one.
+    // True when the paper is in effect; false when the driver cannot print on it (nothing
+    // changes then).
     bool SetPaper(uint32_t paperCode, uint32_t orientation);
     bool SetPaperByName(const char* name, const char* orientationName);
     // Hands the settings to the driver and reads back what it made of them (a driver may
@@ -126,6 +128,9 @@ public:
     uint32_t GetStoredOrientation() const { return orientation_; }
 
 private:
+    // The code under which the driver prints the paper: its own when it lists it, else that
+    // of a paper of the same size; 0 when it lists papers but none of that size.
+    uint32_t DriverPaperCode(uint32_t paperCode);
     // The paper size in 0.01 mm as the layout sees it, orientation applied.
     YSize CurrentPageSize();
 

@@ -380,10 +380,14 @@ private:
             if (!Replayed(&size.cx) && !GetTextExtentPoint32A(hdc, chars, n, &size))
                 size.cx = 0;
             Record(size.cx);
-            if (draw_)
+            if (draw_) {
+                std::vector<INT> advances;
+                const INT* placed = PrinterAdvances(hdc, chars, n, advances);
                 DrawTwice([&](int32_t dx, int32_t dy) {
-                    TextOutA(hdc, dc_.ToDeviceX(x + dx), dc_.ToDeviceY(y + dy), chars, n);
+                    ExtTextOutA(hdc, dc_.ToDeviceX(x + dx), dc_.ToDeviceY(y + dy), 0, nullptr, chars,
+                                static_cast<UINT>(n), placed);
                 });
+            }
             return size.cx;
         }
         std::vector<wchar_t> wide;
@@ -398,6 +402,31 @@ private:
                 TextOutW(hdc, dc_.ToDeviceX(x + dx), dc_.ToDeviceY(y + dy), wide.data(), count);
             });
         return size.cx;
+    }
+
+    // A printer's driver may set a text in advances of its own, wider than it measured it,
+    // and a line measured to end at the paper's edge is then cut: on a printer every
+    // character of a single-byte run is placed where the measure put it. (Double-byte and
+    // wide runs keep the driver's own placing: advances are given per byte there, and a
+    // driver that re-encodes the text misreads them.)
+    static const INT* PrinterAdvances(HDC hdc, const char* text, int32_t n, std::vector<INT>& out)
+    {
+        if (n < 1 || GetDeviceCaps(hdc, TECHNOLOGY) != DT_RASPRINTER)
+            return nullptr;
+        const int charset = GetTextCharset(hdc);
+        if (IsDoubleByteCharset(charset) || charset == DEFAULT_CHARSET)
+            return nullptr;
+        std::vector<INT> ends(static_cast<size_t>(n));
+        SIZE total{};
+        if (!GetTextExtentExPointA(hdc, text, n, 0, nullptr, ends.data(), &total))
+            return nullptr;
+        out.resize(static_cast<size_t>(n));
+        INT previous = 0;
+        for (size_t i = 0; i < ends.size(); i++) {
+            out[i] = ends[i] - previous;
+            previous = ends[i];
+        }
+        return out.data();
     }
 
     bool Replayed(LONG* width)
@@ -417,7 +446,9 @@ private:
             record_->complete = false;
     }
 
-    // Embossed text is drawn in white and then in grey one pixel up and left.
+    // Embossed text is drawn in white and then in grey one pixel up and left. Bold text of a
+    // double-byte face is struck twice on a printer: the faces of those scripts come without
+    // a bold form, and a printer's driver, unlike the screen, does not make one up.
     template <typename Out>
     void DrawTwice(Out out)
     {
@@ -428,7 +459,15 @@ private:
             out(-1, -1);
         } else {
             out(0, 0);
+            if ((work_.styleBits & kYwEmphasisBold) && IsDoubleByteCharset(GetTextCharset(dc_.GetHDC())) &&
+                GetDeviceCaps(dc_.GetHDC(), TECHNOLOGY) == DT_RASPRINTER)
+                out(std::max<int32_t>(1, tm_.tmHeight / 30), 0);
         }
+    }
+    static bool IsDoubleByteCharset(int charset)
+    {
+        return charset == SHIFTJIS_CHARSET || charset == HANGEUL_CHARSET || charset == GB2312_CHARSET ||
+               charset == CHINESEBIG5_CHARSET;
     }
 
     // ---- Formulas

@@ -38,10 +38,12 @@ constexpr int32_t kTableExtra = 2000;
 constexpr int32_t kTableMinBlock = 6300;
 constexpr int32_t kRowPitch = 500;
 constexpr int32_t kInfoPitch = 300;
+constexpr int32_t kInfoEdgeGap = 200;
 constexpr int32_t kCommentPitch = 400;
 constexpr int32_t kBeadPitch = 330;
 constexpr int32_t kBeadItem = 800;
 constexpr int32_t kNumberBox = 300;  // the stitch numbers' boxes along the block
+constexpr int32_t kMaxPagesEachWay = 20;
 
 constexpr COLORREF kMeshColour = RGB(0x82, 0x82, 0x82);
 constexpr COLORREF kTenthColour = RGB(0x6E, 0x6E, 0x6E);
@@ -107,6 +109,10 @@ int32_t ElementOfKind(int32_t kind)
     default: return 0;
     }
 }
+
+// The variant of a line kind's element drawn as its sample: a buttonhole edging shows its
+// stripes with their edge, the others their first form.
+int32_t SampleVariant(int32_t kind) { return kind == 10 ? 10 : 0; }
 
 // Marks as text with one font per charset tag and height for a whole page (a chart page
 // sets thousands): the faces and placement of the chart view's mark text.
@@ -245,8 +251,20 @@ void YPrintDOZ::PrepareFor(const YRect& page, const YRect& printable)
     cw = std::max(std::min(cw, static_cast<double>(usableW)), 2.0 * p.unitWidth);
     ch = std::max(std::min(ch, static_cast<double>(usableH)), 2.0 * p.unitHeight);
 
-    const int32_t unitsPerColumn = std::max(1, ToInt(usableW / cw)) * 2;
-    const int32_t unitsPerRow = std::max(1, ToInt(usableH / ch)) * 2;
+    // At most kMaxPagesEachWay page columns and rows: a chart that needs more at this mesh
+    // size is printed whole with smaller cells of the same shape, never cut short.
+    const int32_t needColumn = (imageW + 2 * kMaxPagesEachWay - 1) / (2 * kMaxPagesEachWay);  // stitches
+    const int32_t needRow = (imageH + 2 * kMaxPagesEachWay - 1) / (2 * kMaxPagesEachWay);
+    const double shrink = std::min({1.0, usableW / (cw * std::max(1, needColumn)), usableH / (ch * std::max(1, needRow))});
+    if (shrink < 1.0) {
+        cw *= shrink;
+        ch *= shrink;
+        p.unitWidth = std::max(1, ToInt(cw / 2.0));
+        p.unitHeight = std::max(1, ToInt(ch / 2.0));
+    }
+
+    const int32_t unitsPerColumn = std::max(std::max(1, ToInt(usableW / cw)), needColumn) * 2;
+    const int32_t unitsPerRow = std::max(std::max(1, ToInt(usableH / ch)), needRow) * 2;
     for (int32_t x = 0; x < imageW; x += unitsPerColumn)
         p.columnCuts.push_back(x);
     p.columnCuts.push_back(imageW);
@@ -814,6 +832,16 @@ int32_t YPrintDOZ::DrawInformation(YDC& dc, int32_t top, int32_t left)
             Add(cloth, name);
     }
 
+    // Lines 300 apart, or further when the printer's font is taller than that (9 pt is
+    // 3.17 mm): the lines never touch.
+    int32_t pitch = kInfoPitch;
+    for (const YStr* line : {&count, &size, &total, &cloth}) {
+        YTextStyle style(&dc);
+        style.SetHeight(FontHeight(90));
+        YwMeasureRichText(dc, line->GetRange(), style);
+        const int32_t height = style.extent.ascent + style.extent.descent;
+        pitch = std::max(pitch, height + height / 8);
+    }
     int32_t y = top;
     if (p.placement == kYwTableBelow) {
         const int32_t centre = CenterX(0);
@@ -823,20 +851,20 @@ int32_t YPrintDOZ::DrawInformation(YDC& dc, int32_t top, int32_t left)
         YStr second = total;
         Add(second, " // ");
         Add(second, cloth);
-        y += kInfoPitch;
+        y += pitch;
         PutCentred(dc, first, 90, false, centre, y);
-        y += kInfoPitch;
+        y += pitch;
         PutCentred(dc, second, 90, false, centre, y);
         return y;
     }
     for (const YStr* line : {&count, &size, &total, &cloth}) {
-        y += kInfoPitch;
+        y += pitch;
         YPrintText t;
         t.text = *line;
         t.size = 90;
         const int32_t w = PutText(dc, t, false);
-        // Kept on the paper however long the line.
-        t.x = std::max(printable_.left, std::min(left, printable_.right - w));
+        // Kept on the paper however long the line, clear of the printable area's edge.
+        t.x = std::max(printable_.left, std::min(left, printable_.right - kInfoEdgeGap - w));
         t.y = y;
         PutText(dc, t, true);
     }
@@ -932,20 +960,7 @@ void YPrintDOZ::DrawTableRow(YDC& dc, const YStitch_ColTable_Item& row, int32_t 
             YwDrawMarkText(dc, row.mark, swatch);
         dc.SetTextColor(RGB(0, 0, 0));
     } else {
-        // A sample of the stitch in the thread colour.
-        YPen pen(row.colour, 40);
-        dc.SelectObject(&pen);
-        YShapePoints points;
-        const int32_t element = ElementOfKind(row.kind);
-        if (element && YwStitchElementPoints(points, element, 0) && points.GetCount() > 1) {
-            const YShape_Point_Type* pt = points.GetAt(1);
-            for (int32_t i = 1; i < points.GetCount(); i++)
-                dc.DrawLine(swatch.left + 60 + ToInt(pt[i - 1].x * 280), swatch.top + 60 + ToInt(pt[i - 1].y * 280),
-                            swatch.left + 60 + ToInt(pt[i].x * 280), swatch.top + 60 + ToInt(pt[i].y * 280));
-        } else {
-            dc.DrawLine(swatch.left + 60, swatch.bottom - 60, swatch.right - 60, swatch.top + 60);
-        }
-        dc.RestoreObjects();
+        DrawLineSample(dc, row, swatch);
     }
     {
         YPen outline(RGB(0, 0, 0), 1);
@@ -965,6 +980,53 @@ void YPrintDOZ::DrawTableRow(YDC& dc, const YStitch_ColTable_Item& row, int32_t 
     t.text = count;
     t.x = x + 600 + std::max(1300, w + 100);
     PutText(dc, t, true);
+}
+
+void YPrintDOZ::DrawLineSample(YDC& dc, const YStitch_ColTable_Item& row, const YRect& swatch)
+{
+    // On a swatch filled with the thread colour the sample takes the ink the marks take
+    // there; on white paper it shows the thread colour.
+    const COLORREF ink = HasOption(kYwPrintFill) ? row.textColour : row.colour;
+    YPen pen(ink, 40);
+    YBrush filled(ink);
+    YBrush hollow;
+    dc.SelectObject(&pen);
+    const int32_t inner = swatch.GetWidth() - 120;
+    auto px = [&](double x) { return swatch.left + 60 + ToInt(x * inner); };
+    auto py = [&](double y) { return swatch.top + 60 + ToInt(y * inner); };
+    YShapePoints points;
+    const int32_t element = ElementOfKind(row.kind);
+    if (element && YwStitchElementPoints(points, element, SampleVariant(row.kind)) && points.GetCount() > 1) {
+        const YShape_Point_Type* pt = points.GetAt(1);
+        for (int32_t i = 1; i < points.GetCount(); i++) {
+            const int32_t x1 = px(pt[i - 1].x), y1 = py(pt[i - 1].y), x2 = px(pt[i].x), y2 = py(pt[i].y);
+            switch (pt[i].kind) {
+            case kYwSegLine:
+                dc.DrawLine(x1, y1, x2, y2);
+                break;
+            case kYwSegFrame:
+            case kYwSegFilledRect:
+                dc.DrawLine(x1, y1, x2, y1);
+                dc.DrawLine(x2, y1, x2, y2);
+                dc.DrawLine(x2, y2, x1, y2);
+                dc.DrawLine(x1, y2, x1, y1);
+                break;
+            case kYwSegEllipse:
+                dc.SelectObject(&hollow);
+                dc.DrawEllipse(YRect(x1, y1, x2, y2));
+                break;
+            case kYwSegFilledEllipse:
+                dc.SelectObject(&filled);
+                dc.DrawEllipse(YRect(x1, y1, x2, y2));
+                break;
+            default:  // a move: the next segment starts here
+                break;
+            }
+        }
+    } else {
+        dc.DrawLine(px(0), py(1), px(1), py(0));
+    }
+    dc.RestoreObjects();
 }
 
 void YPrintDOZ::DrawCommentLines(YDC& dc, int32_t first, int32_t count, int32_t left, int32_t top, int32_t bottom)

@@ -171,6 +171,8 @@ private:
     int32_t DrawTable(YDC& dc, int32_t part, int32_t top, int32_t blockLeft);
     int32_t DrawInformation(YDC& dc, int32_t top, int32_t left);
     void DrawTableRow(YDC& dc, const YStitch_ColTable_Item& row, int32_t x, int32_t y);
+    // The stitch element of a line kind on its swatch, in an ink that shows there.
+    void DrawLineSample(YDC& dc, const YStitch_ColTable_Item& row, const YRect& swatch);
     void DrawCommentLines(YDC& dc, int32_t first, int32_t count, int32_t left, int32_t top, int32_t bottom);
     void DrawCommentPage(YDC& dc, int32_t index);
     void DrawBeadPage(YDC& dc, int32_t index);

@@ -2,6 +2,7 @@
 // driver's settings dialog, answered through its seam, and what its answer changes.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "canvas/ypreview.h"
 #include "gdi/ybitmap.h"
 #include "gdi/ygdisystem.h"
+#include "widgets/ymsgbox_testing.h"
 #include "widgets/ywidget_testing.h"
 #include "win/yprintbody_testing.h"
 
@@ -85,4 +87,104 @@ TEST_F(YPreviewPrinterTest, TheDriversSettingsLayThePagesOutAgainOnlyOnOK)
     EXPECT_EQ(landscape.GetHeight(), portrait.GetWidth());
     ASSERT_FALSE(body.calls.empty());
     EXPECT_EQ(body.calls.front(), "prepare");
+}
+
+namespace {
+
+// A driver that prints on A4 and Letter only.
+int32_t A4AndLetterOnly(const char* device, WORD capability, char* output, const DEVMODEA* dm)
+{
+    (void)device;
+    (void)dm;
+    const WORD codes[] = {DMPAPER_A4, DMPAPER_LETTER};
+    const POINT sizes[] = {{2100, 2970}, {2159, 2794}};
+    if (output && capability == DC_PAPERS)
+        std::memcpy(output, codes, sizeof codes);
+    else if (output && capability == DC_PAPERSIZE)
+        std::memcpy(output, sizes, sizeof sizes);
+    else if (output)
+        return -1;
+    return 2;
+}
+
+}  // namespace
+
+// A paper the printer cannot print on is refused in a message in the interface language, and
+// the list, the layout and the pages stay on the paper in effect; one it takes is in effect.
+TEST_F(YPreviewPrinterTest, APaperThePrinterLacksIsRefusedVisibly)
+{
+    const struct {
+        int32_t language;
+        const char* message;
+    } cases[] = {
+        {2, "This printer cannot print on this paper."},
+        {1, "\xE3\x81\x93\xE3\x81\xAE\xE3\x83\x97\xE3\x83\xAA\xE3\x83\xB3\xE3\x82\xBF\xE3\x83\xBC\xE3\x81\xAF\xE3\x81"
+            "\x93\xE3\x81\xAE\xE7\x94\xA8\xE7\xB4\x99\xE3\x81\xAB\xE5\x8D\xB0\xE5\x88\xB7\xE3\x81\xA7\xE3\x81\x8D\xE3"
+            "\x81\xBE\xE3\x81\x9B\xE3\x82\x93\xE3\x80\x82"},
+    };
+    const YwDeviceCapabilitiesFn previous = YwSetDeviceCapabilitiesFn(A4AndLetterOnly);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        YwSetUILanguage(c.language);
+        YScopedMsgBoxRecorder boxes;
+        boxes.Expect(kYwIdOk);
+        preview.reset(new YPreview);
+        ASSERT_TRUE(preview->SetPrintBody(&body));
+        preview->SetLayoutRect(0, 0, 999, 799);
+        ASSERT_TRUE(preview->CreateDefault(nullptr, 0));
+        ASSERT_TRUE(preview->GetPrinter().IsOpen()) << "no default printer";
+        preview->ShowPreview();
+        preview->SelectPaperEntry(4);  // A4 landscape: taken
+        Pump();
+        EXPECT_TRUE(boxes.Boxes().empty());
+        const YRect a4 = preview->GetPrinter().GetPageRect();
+        EXPECT_NEAR(a4.GetWidth(), 29700, 100);
+        EXPECT_NEAR(a4.GetHeight(), 21000, 100);
+
+        body.calls.clear();
+        preview->SelectPaperEntry(5);  // B4 portrait: this printer has none
+        Pump();
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].text, c.message);
+        EXPECT_EQ(preview->GetSelectedPaperEntry(), 4);
+        int32_t shown = 0;
+        EXPECT_TRUE(preview->GetPaperList().GetCurrentIndex(&shown));
+        EXPECT_EQ(shown, 4);
+        EXPECT_EQ(preview->GetPrinter().GetPageRect(), a4);
+        EXPECT_EQ(preview->GetPrinter().GetPaperCode(), static_cast<uint32_t>(DMPAPER_A4));
+        EXPECT_EQ(preview->GetPrinter().GetOrientation(), static_cast<uint32_t>(DMORIENT_LANDSCAPE));
+        EXPECT_TRUE(body.calls.empty());
+        preview.reset();
+    }
+    YwSetDeviceCapabilitiesFn(previous);
+}
+
+// Every paper of the list is laid out on its own size on the machine's PDF printer, which
+// knows B4 by a code of its own.
+TEST_F(YPreviewPrinterTest, EveryPaperOfTheListIsInEffectOnThePdfPrinter)
+{
+    YwSetUILanguage(2);
+    YScopedMsgBoxRecorder boxes;
+    preview.reset(new YPreview);
+    ASSERT_TRUE(preview->SetPrintBody(&body));
+    preview->SetLayoutRect(0, 0, 999, 799);
+    ASSERT_TRUE(preview->CreateDefault(nullptr, 0));
+    ASSERT_TRUE(preview->GetPrinter().IsOpen()) << "no default printer";
+    preview->ShowPreview();
+    const struct {
+        int32_t entry;
+        int32_t w, h;  // 0.01 mm
+    } cases[] = {
+        {8, 42000, 29700}, {7, 29700, 42000}, {1, 21590, 27940}, {2, 27940, 21590},
+        {3, 21000, 29700}, {5, 25700, 36400}, {6, 36400, 25700}, {4, 29700, 21000},
+    };
+    for (const auto& c : cases) {
+        preview->SelectPaperEntry(c.entry);
+        Pump();
+        EXPECT_EQ(preview->GetSelectedPaperEntry(), c.entry);
+        const YRect page = preview->GetPrinter().GetPageRect();
+        EXPECT_NEAR(page.GetWidth(), c.w, 100) << c.entry;
+        EXPECT_NEAR(page.GetHeight(), c.h, 100) << c.entry;
+    }
+    EXPECT_TRUE(boxes.Boxes().empty());
 }

@@ -120,7 +120,9 @@ private:
     std::string folder_;
 };
 
-TEST_F(YPreviewTest, WithoutAPrinterThePagesShowOnTheStoredPaper)
+// Without a printer the pages are still counted on the stored paper, but nothing can print
+// them: the view shows the background only, no paper and no page.
+TEST_F(YPreviewTest, WithoutAPrinterThePagesAreCountedButOnlyTheBackgroundShows)
 {
     Open(5);
     preview->SetViewMode(YPreview::kMode100);
@@ -131,13 +133,15 @@ TEST_F(YPreviewTest, WithoutAPrinterThePagesShowOnTheStoredPaper)
     EXPECT_EQ(Image()->Width(), 840);
     EXPECT_EQ(Image()->Height(), 1188);
     EXPECT_EQ(body->calls.front(), "prepare");
-    EXPECT_EQ(body->calls.back(), "draw10 1");
-    // Mark 1 where the paper maps it; no mark 2 on page 1.
-    const int32_t W = 840, H = 1188, w = 21000, h = 29700;
-    const int32_t cx = 10 + (YTestPrintBody::MarkLeft(1) + 400) * (W - 20) / w;
-    const int32_t cy = 10 + (YTestPrintBody::kMarkTop + 400) * (H - 20) / h;
-    EXPECT_EQ(Image()->GetPixel(cx, cy), RGB(0, 0, 0));
-    EXPECT_EQ(Image()->GetPixel(10 + (YTestPrintBody::MarkLeft(2) + 400) * (W - 20) / w, cy), RGB(255, 255, 255));
+    for (const std::string& call : body->calls)
+        EXPECT_NE(call.rfind("draw", 0), 0u) << call;
+    const COLORREF background = Image()->GetPixel(0, 0);
+    EXPECT_NE(background, RGB(255, 255, 255));
+    int32_t other = 0;
+    for (int32_t y = 0; y < Image()->Height(); y += 7)
+        for (int32_t x = 0; x < Image()->Width(); x += 7)
+            other += Image()->GetPixel(x, y) != background;
+    EXPECT_EQ(other, 0);
 
     YStr title;
     preview->GetTitle(title);
@@ -189,7 +193,6 @@ TEST_F(YPreviewTest, PageSteppingStopsAtBothEnds)
     step(kYwSbPageForward);
     EXPECT_EQ(preview->GetJob().page, 3);
     EXPECT_EQ(Text(preview->GetPageText()), "3/3");
-    EXPECT_EQ(body->calls.back(), "draw10 3");
     step(kYwSbPageForward);
     EXPECT_EQ(preview->GetJob().page, 3);
     step(kYwSbPageBack);
@@ -234,7 +237,7 @@ TEST_F(YPreviewTest, EachPaperEntryLaysThePagesOutAgain)
         ASSERT_FALSE(body->calls.empty());
         EXPECT_EQ(body->calls.front(), "prepare") << c.entry;
         EXPECT_EQ(preview->GetJob().page, 1) << c.entry;
-        EXPECT_EQ(body->calls.back(), "draw10 1") << c.entry;
+        EXPECT_EQ(Text(preview->GetPageText()), "1/4") << c.entry;
     }
     preview->SetPaperCode(0x999);  // unknown: the language's own
     EXPECT_EQ(preview->GetSelectedPaperEntry(), 3);
@@ -452,4 +455,21 @@ TEST_F(YPreviewTest, EveryControlShowsAtEverySize)
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     Pump();
     check("smallest");
+}
+
+// The paper list opens on whole rows: every entry shows, none cut at the bottom.
+TEST_F(YPreviewTest, ThePaperListOpensOnWholeRows)
+{
+    Open(1);
+    YComboBox& list = preview->GetPaperList();
+    list.Toggle(YComboBox::kOpen, false);
+    Pump();
+    ASSERT_TRUE(list.IsOpen());
+    const int32_t row = list.GetListBox().GetRowHeight();
+    ASSERT_GT(row, 0);
+    const int32_t shown = list.GetListBox().GetInnerRect().GetHeight();
+    EXPECT_EQ(shown % row, 0) << shown << " pixels for rows of " << row;
+    EXPECT_EQ(shown / row, YPreview::kPaperEntryCount);
+    list.Toggle(YComboBox::kClose, false);
+    Pump();
 }

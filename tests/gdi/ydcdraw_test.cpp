@@ -128,6 +128,50 @@ TEST_F(YDCDrawTest, ShapesTakeTheirRectangleEitherWayRound)
     EXPECT_EQ(p.canvas.Count(kWhite), 24 * 24);
 }
 
+// A fill covers exactly the rows and columns it names on either axis direction: on a page
+// whose mapping turns y up (as the printer's and the preview's do) as on the screen's. Plain
+// GDI filling the same rectangle in its own logical units, corners as they map, is the
+// reference.
+TEST_F(YDCDrawTest, FillRectCoversItsRowsOnEitherAxisDirection)
+{
+    const struct {
+        const char* what;
+        int32_t gdiYExtent;  // the viewport's y extent: -1 turns the page y-up
+        int32_t originY;     // the DC's origin row
+        YRect rect;          // what the caller fills (inclusive), either way round
+        YRect shown;         // the device pixels it covers
+    } cases[] = {
+        {"y-down", 1, 0, {3, 2, 11, 8}, {3, 2, 11, 8}},
+        {"y-down reversed", 1, 0, {11, 8, 3, 2}, {3, 2, 11, 8}},
+        {"y-up page", -1, 0, {3, 2, 11, 8}, {3, 2, 11, 8}},
+        {"y-up page reversed", -1, 0, {11, 8, 3, 2}, {3, 2, 11, 8}},
+        {"y-up page with an origin", -1, 5, {3, 7, 11, 13}, {3, 2, 11, 8}},
+        {"y-up rule on a plain page", 1, 20, {3, 2, 11, 8}, {3, 12, 11, 18}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene s;
+        if (c.gdiYExtent < 0 || c.originY) {
+            s.dc.SetMapMode(MM_ANISOTROPIC);
+            s.dc.SetViewportExt(1, c.gdiYExtent);
+            s.dc.SetOrigin(0, c.originY);
+        }
+        s.dc.FillRect(c.rect, s.brush);
+        EXPECT_EQ(s.canvas.Bounds(kBlue), c.shown);
+        EXPECT_EQ(s.canvas.Count(kBlue), c.shown.GetWidth() * c.shown.GetHeight());
+
+        // GDI's own fill of the same area: logical corners that map onto the shown top-left
+        // corner and one past its bottom-right corner.
+        Scene ref;
+        SetMapMode(ref.canvas.Hdc(), MM_ANISOTROPIC);
+        SetViewportExtEx(ref.canvas.Hdc(), 1, c.gdiYExtent, nullptr);
+        const RECT plain{c.shown.left, c.shown.top * c.gdiYExtent, c.shown.right + 1,
+                         (c.shown.bottom + 1) * c.gdiYExtent};
+        ::FillRect(ref.canvas.Hdc(), &plain, ref.brush);
+        EXPECT_EQ(s.Pic({0, 0, 23, 23}), ref.Pic({0, 0, 23, 23}));
+    }
+}
+
 // Triangles are filled polygons whose corners the calls name; on a DC with an origin the
 // polygon moves with it like every other shape.
 TEST_F(YDCDrawTest, ArrowHeadsAndCornerTrianglesCoverTheirCorners)

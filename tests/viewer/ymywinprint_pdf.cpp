@@ -3,6 +3,8 @@
 // preview's page count on A4 portrait and the chart's texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -10,6 +12,8 @@
 #include <vector>
 
 #include "base/ytempdir_testing.h"
+#include "gdi/ydib.h"
+#include "gdi/yimagefile.h"
 #include "viewer/ychartblock_testing.h"
 #include "viewer/yviewer_testing.h"
 
@@ -19,12 +23,17 @@ struct ViewerPdfCase {
     const wchar_t* chart;
     const char* ini;  // the user's settings before the start
     std::vector<std::string> texts;
+    const wchar_t* language = L"-L:eng";
+    bool separateTable = false;  // only the colour table's own page is printed
 };
 
 const ViewerPdfCase kViewerSample = {L"sample-strawberry", "",
     {"Strawberry", "Cross Stitch", "Tavlin Viewer", "Cloth's Color:"}};
 const ViewerPdfCase kViewerBeads = {L"sample-heart-beads", "[Print]\r\nBeadsTable=1\r\n",
     {"Heart", "Beads Procedure", "Beads"}};
+const ViewerPdfCase kViewerTable = {L"sample-strawberry", "",
+    {"Stitch Count:", "ct./inch)", "Cloth's Color:White", "Color Table"}, L"-L:eng", true};
+const ViewerPdfCase kViewerTableJa = {L"sample-strawberry", "", {"Cross Stitch"}, L"-L:jpn", true};
 
 std::string Env(const char* name)
 {
@@ -32,12 +41,69 @@ std::string Env(const char* name)
     return value ? value : "";
 }
 
+constexpr int kTableDpi = 300;
+
+// The table page's information lines, in the page rendered at kTableDpi: each line's ink
+// lies inside the printable area, clear of its edges (a line cut at the edge has ink up to
+// it), and the lines' ink rows do not touch (four bands under the title block, none of them
+// two lines high).
+void CheckInformationLines(const std::string& dir, YPreviewDOZ& preview)
+{
+    const std::string png = dir + "\\hires-1.png";
+    YDIB page;
+    int32_t status = 0;
+    ASSERT_TRUE(YwLoadImageFile(page, YStr(png.c_str()), 0, status)) << png;
+    const YRect printable = preview.GetPrinter().GetPrintableRect();
+    auto px = [](int32_t units) { return static_cast<int32_t>(units * static_cast<double>(kTableDpi) / 2540.0); };
+    auto ink = [&](int32_t x, int32_t y) {
+        const COLORREF c = page.GetPixel(x, y);
+        return GetRValue(c) < 160 && GetGValue(c) < 160 && GetBValue(c) < 160;
+    };
+    // Rows with ink from just under the title's rule on; the bands they form.
+    std::vector<std::pair<int32_t, int32_t>> bands;
+    const int32_t first = px(3800);
+    const int32_t last = std::min(page.Height() - 1, px(9000));
+    bool inBand = false;
+    for (int32_t y = first; y <= last; y++) {
+        bool any = false;
+        for (int32_t x = 0; x < page.Width() && !any; x++)
+            any = ink(x, y);
+        if (any && !inBand)
+            bands.emplace_back(y, y);
+        if (any)
+            bands.back().second = y;
+        inBand = any;
+    }
+    ASSERT_GE(bands.size(), 4u);
+    const int32_t lineHeight = px(9 * 2540 / 72);  // 9 pt
+    for (size_t i = 0; i < 4; i++) {
+        SCOPED_TRACE("information line " + std::to_string(i + 1));
+        EXPECT_LE(bands[i].second - bands[i].first + 1, lineHeight + px(50));
+        const int32_t margin = px(40);
+        for (int32_t y = bands[i].first; y <= bands[i].second; y++) {
+            for (int32_t x = 0; x < page.Width(); x++) {
+                if (!ink(x, y))
+                    continue;
+                EXPECT_GE(x, px(printable.left) + margin) << y;
+                EXPECT_LE(x, px(printable.right) - margin) << y;
+                break;
+            }
+            for (int32_t x = page.Width() - 1; x >= 0; x--) {
+                if (!ink(x, y))
+                    continue;
+                EXPECT_LE(x, px(printable.right) - margin) << y;
+                break;
+            }
+        }
+    }
+}
+
 // The viewer started on the chart with its preview open on A4 portrait; null when not.
 YPreviewDOZ* OpenPreview(YTestViewer& viewer, const YTestTempDir& dir, const ViewerPdfCase& c)
 {
     if (!viewer.UseDataFile(YTestViewer::kDataNormal) || !viewer.WriteUserIni(c.ini))
         return nullptr;
-    viewer.SetArgs(L"-L:eng");
+    viewer.SetArgs(c.language);
     if (!viewer.Start())
         return nullptr;
     std::string bytes, error;
@@ -50,6 +116,7 @@ YPreviewDOZ* OpenPreview(YTestViewer& viewer, const YTestTempDir& dir, const Vie
     YPreviewDOZ* preview = viewer.Window()->GetPreview();
     if (preview) {
         preview->SelectPaperEntry(3);
+        preview->SetSeparateTable(c.separateTable);
         preview->Rebuild();
     }
     return preview;
@@ -66,6 +133,14 @@ void PrintViewerCase(const ViewerPdfCase& c)
     ASSERT_NE(nullptr, preview);
     ASSERT_TRUE(preview->GetPrinter().IsOpen()) << "no default printer";
     preview->GetJob().SetDocName(doc.c_str());
+    if (c.separateTable) {
+        ASSERT_NE(preview->GetBody(), nullptr);
+        preview->ShowPageNumber(preview->GetBody()->GetPages().tablePage);
+        preview->SetPrintCurrentPage(true);
+        // The information lines are checked closer than the usual rendering shows them.
+        std::printf("pdf-render-dpi=%d\n", kTableDpi);
+        std::fflush(stdout);
+    }
     preview->SendCommand(preview, YPreview::kIdPrint, 1);
     EXPECT_EQ(preview->GetJob().status, static_cast<uint32_t>(kYwPrintDone));
     preview->SendCommand(preview, YPreview::kIdBack, 1);
@@ -83,7 +158,7 @@ void CheckViewerCase(const ViewerPdfCase& c)
     YTestTempDir charts;
     YPreviewDOZ* preview = OpenPreview(viewer, charts, c);
     ASSERT_NE(nullptr, preview);
-    const int32_t pages = preview->GetJob().pageCount;
+    const int32_t pages = c.separateTable ? 1 : preview->GetJob().pageCount;
 
     std::ifstream infoFile(dir + "\\info.txt");
     std::stringstream info;
@@ -105,6 +180,8 @@ void CheckViewerCase(const ViewerPdfCase& c)
     text << textFile.rdbuf();
     for (const std::string& t : c.texts)
         EXPECT_NE(text.str().find(t), std::string::npos) << "no \"" << t << "\" in the PDF's text";
+    if (c.separateTable)
+        CheckInformationLines(dir, *preview);
 }
 
 }  // namespace
@@ -113,3 +190,7 @@ TEST(PdfPrint, ViewerSample) { PrintViewerCase(kViewerSample); }
 TEST(PdfCheck, ViewerSample) { CheckViewerCase(kViewerSample); }
 TEST(PdfPrint, ViewerBeads) { PrintViewerCase(kViewerBeads); }
 TEST(PdfCheck, ViewerBeads) { CheckViewerCase(kViewerBeads); }
+TEST(PdfPrint, ViewerSeparateTable) { PrintViewerCase(kViewerTable); }
+TEST(PdfCheck, ViewerSeparateTable) { CheckViewerCase(kViewerTable); }
+TEST(PdfPrint, ViewerSeparateTableJapanese) { PrintViewerCase(kViewerTableJa); }
+TEST(PdfCheck, ViewerSeparateTableJapanese) { CheckViewerCase(kViewerTableJa); }

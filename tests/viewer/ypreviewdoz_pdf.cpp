@@ -5,6 +5,8 @@
 // PDF path, so texts are read back by pdftotext instead).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -242,3 +244,99 @@ TEST(PdfPrint, Chart240Colours) { PrintCase(k240); }
 TEST(PdfCheck, Chart240Colours) { CheckCase(k240, {"Color Table", "DMC 300", "DMC 539", "Total 3 Colors"}); }
 TEST(PdfPrint, ChartCurrentPage) { PrintCase(kCurrent); }
 TEST(PdfCheck, ChartCurrentPage) { CheckCase(kCurrent, {"71", "140", "Tavlin Viewer"}); }
+
+// The colour table's line-stitch samples on swatches filled with their thread colour, printed
+// on the table's own page: each swatch shows its sample in the contrasting ink.
+namespace {
+
+struct SampleRow {
+    int32_t kind;
+    COLORREF colour;
+};
+const SampleRow kSampleRows[] = {{4, RGB(0x20, 0x80, 0x20)}, {8, RGB(0x80, 0x20, 0x80)}, {10, RGB(0x20, 0x70, 0x70)}};
+constexpr int kSampleDpi = 300;
+
+std::unique_ptr<YTestPrintChart> SampleChart()
+{
+    std::unique_ptr<YTestPrintChart> chart(new YTestPrintChart(20, 20, 3));
+    for (const SampleRow& r : kSampleRows) {
+        YStitch_ColTable_Item heading;
+        heading.kind = r.kind;
+        heading.count = -1;
+        chart->table.push_back(heading);
+        YStitch_ColTable_Item row;
+        row.kind = r.kind;
+        row.colour = r.colour;
+        row.textColour = YwContrastTextColour(r.colour);
+        row.count = 4;
+        row.name = YStr("DMC 900");
+        chart->table.push_back(row);
+    }
+    return chart;
+}
+
+}  // namespace
+
+TEST(PdfPrint, LineSamplesOnFilledSwatches)
+{
+    const std::string doc = Env("YW_PDF_DOC");
+    if (doc.empty())
+        GTEST_SKIP() << "run by print_pdf.sh with the PDF printer";
+    YwSetUILanguage(2);
+    YwInitColorScheme(0);
+    std::unique_ptr<YTestPrintChart> chart = SampleChart();
+    YPrintDOZ body;
+    body.SetChart(&chart->chart);
+    YPreviewDOZ preview;
+    ASSERT_TRUE(preview.SetPrintBody(&body));
+    preview.SetLayoutRect(0, 0, 999, 799);
+    ASSERT_TRUE(preview.CreateDefault(nullptr, 0));
+    ASSERT_TRUE(preview.GetPrinter().IsOpen()) << "no default printer";
+    preview.ShowPreview();
+    preview.SelectPaperEntry(3);
+    body.SetOptions(kYwPrintFill | kYwPrintSeparateTable);
+    preview.Rebuild();
+    preview.GetJob().SetDocName(doc.c_str());
+    preview.ShowPageNumber(body.GetPages().tablePage);
+    preview.SetPrintCurrentPage(true);
+    std::printf("pdf-render-dpi=%d\n", kSampleDpi);
+    std::fflush(stdout);
+    preview.SendCommand(&preview, YPreview::kIdPrint, 1);
+    EXPECT_EQ(preview.GetJob().status, static_cast<uint32_t>(kYwPrintDone));
+    preview.DestroyHandle();
+}
+
+TEST(PdfCheck, LineSamplesOnFilledSwatches)
+{
+    const std::string dir = Env("YW_PDF_DIR");
+    if (dir.empty())
+        GTEST_SKIP() << "run by print_pdf.sh with the PDF printer";
+    const std::string png = dir + "\\hires-1.png";
+    YDIB page;
+    int32_t status = 0;
+    ASSERT_TRUE(YwLoadImageFile(page, YStr(png.c_str()), 0, status)) << png;
+    const int32_t swatch = 400 * kSampleDpi / 2540;  // 4 mm
+    for (const SampleRow& r : kSampleRows) {
+        SCOPED_TRACE(r.kind);
+        // The swatch: where the thread colour is.
+        YRect box(page.Width(), page.Height(), -1, -1);
+        for (int32_t y = 0; y < page.Height(); y++)
+            for (int32_t x = 0; x < page.Width(); x++)
+                if (Close(page.GetPixel(x, y), r.colour, 24)) {
+                    box.left = std::min(box.left, x);
+                    box.top = std::min(box.top, y);
+                    box.right = std::max(box.right, x);
+                    box.bottom = std::max(box.bottom, y);
+                }
+        ASSERT_LE(box.left, box.right) << "no swatch";
+        EXPECT_NEAR(box.GetWidth(), swatch, 4);
+        EXPECT_NEAR(box.GetHeight(), swatch, 4);
+        // The sample in the contrasting ink inside it.
+        const COLORREF ink = YwContrastTextColour(r.colour);
+        int32_t inked = 0;
+        for (int32_t y = box.top + 3; y <= box.bottom - 3; y++)
+            for (int32_t x = box.left + 3; x <= box.right - 3; x++)
+                inked += Close(page.GetPixel(x, y), ink, 48);
+        EXPECT_GT(inked, swatch * swatch / 20);
+    }
+}

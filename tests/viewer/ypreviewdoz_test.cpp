@@ -12,6 +12,7 @@
 #include "base/yinifile.h"
 #include "base/ylog.h"
 #include "base/ystrconv.h"
+#include "canvas/ypreviewpage.h"
 #include "gdi/ybitmap.h"
 #include "gdi/ygdisystem.h"
 #include "widgets/ymsgbox_testing.h"
@@ -268,8 +269,9 @@ TEST_F(YPreviewDOZTest, BackAndAPageStepArrivingMidPageActAfterIt)
 {
     Open(140, 100);
     ASSERT_EQ(P().GetJob().pageCount, 4);
-    // While page 1 is drawn a page step and "Back" arrive; each time rows let messages
-    // through, the page must still be there and the preview open.
+    // While page 1 is drawn (here without a printer, so straight through the job, as a
+    // printer's preview and a print draw it) a page step and "Back" arrive; each time rows
+    // let messages through, the page must still be there and the preview open.
     std::vector<std::string> seen;
     bool posted = false;
     body->SetPumpHook([&]() {
@@ -282,7 +284,10 @@ TEST_F(YPreviewDOZTest, BackAndAPageStepArrivingMidPageActAfterIt)
         seen.push_back("page " + std::to_string(P().GetJob().page) + (P().IsVisible() ? " shown" : " hidden"));
     });
     owner.commands.clear();
-    P().ShowPageNumber(1);
+    P().GetJob().page = 1;
+    YDIB image;
+    ASSERT_TRUE(image.Create(200, 280, 32));
+    EXPECT_TRUE(YwDrawPreviewPage(&P().GetJob(), &image, RGB(0x40, 0x40, 0x40)));
     ASSERT_FALSE(seen.empty());
     for (const std::string& s : seen)
         EXPECT_EQ(s, "page 1 shown");

@@ -62,7 +62,8 @@ TEST(YPrintDOZPrepare, PagesPlacementAndNumbersOnA4)
         {"full page", 70, 90, kDefault, 130, 1, 1, 2, kYwTableOwnPage, 1, 2},
         {"four pages", 140, 100, kDefault, 130, 2, 2, 4, kYwTableBelow, 1, 4},
         {"large", 999, 714, kDefault, 130, 15, 8, 120, kYwTableBeside, 1, 120},
-        {"large at 10 mm", 999, 714, kDefault, 500, 56, 32, 56 * 32, kYwTableBelow, 1, 56 * 32},
+        // 56 x 32 pages at 10 mm: held to 20 across, with smaller cells.
+        {"large at 10 mm", 999, 714, kDefault, 500, 20, 12, 240, kYwTableBelow, 1, 240},
     };
     YDIB picture;
     ASSERT_TRUE(picture.Create(30, 20, 24));
@@ -224,6 +225,47 @@ TEST(YPrintDOZPrepare, LimitsGiveFiniteCountsAndPagesThatHoldAStitch)
             // Every table row has a place on the table pages.
             EXPECT_GE(int64_t(p.tablePages) * p.tableColumns * p.rowsPerTableColumn, c.rows + 1);
             EXPECT_LE(p.tableColumns * 4300 + 2000, std::max(6300, c.printable.GetWidth()));
+        }
+    }
+}
+
+// At most 20 page columns and 20 rows: a chart that would need more at the chosen mesh size
+// is printed whole with smaller cells (the same shape), each page's block still on its page.
+TEST(YPrintDOZPrepare, AtMostTwentyPagesEachWayWithTheWholeChart)
+{
+    const struct {
+        const char* name;
+        int32_t across, down;
+        double mesh, aspect;
+        int32_t pagesAcross, pagesDown;
+    } cases[] = {
+        // 20 stitches a column decide the cell (9.20 mm), which gives 25 a row.
+        {"30 mm, 400 x 400", 400, 400, 1500, 1.0, 20, 16},
+        {"30 mm, wide", 600, 10, 1500, 1.0, 20, 1},
+        // 20 stitches a row decide the cell (11.75 mm high, 5.88 wide): 31 a column.
+        {"30 mm, tall cells", 30, 400, 1500, 2.0, 1, 20},
+        {"2.6 mm fits as chosen", 120, 160, 130, 1.0, 2, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        YTestPrintChart chart(c.across, c.down, 3);
+        chart.chart.aspect = c.aspect;
+        Prepared prepared(chart, kDefault, c.mesh);
+        const YPrintDOZPages& p = prepared.P();
+        EXPECT_EQ(p.pagesAcross, c.pagesAcross);
+        EXPECT_EQ(p.pagesDown, c.pagesDown);
+        EXPECT_EQ(p.lastChartPage - p.firstChartPage + 1, p.pagesAcross * p.pagesDown);
+        ExpectCutsCover(p.columnCuts, 2 * c.across);
+        ExpectCutsCover(p.rowCuts, 2 * c.down);
+        const int32_t usableW = prepared.printable.GetWidth() - 1600;
+        const int32_t usableH = prepared.printable.GetHeight() - 4200;
+        for (size_t i = 1; i < p.columnCuts.size(); i++)
+            EXPECT_LE((p.columnCuts[i] - p.columnCuts[i - 1]) * p.unitWidth, usableW) << "column " << i;
+        for (size_t i = 1; i < p.rowCuts.size(); i++)
+            EXPECT_LE((p.rowCuts[i] - p.rowCuts[i - 1]) * p.unitHeight, usableH) << "row " << i;
+        EXPECT_NEAR(static_cast<double>(p.unitHeight) / p.unitWidth, c.aspect, 0.05);
+        if (c.mesh == 130) {
+            EXPECT_EQ(p.unitWidth, 130);
         }
     }
 }

@@ -488,3 +488,72 @@ TEST(YPrintDOZPixels, NothingOutsideThePrintableArea)
         }
     }
 }
+
+// Each line-stitch sample of the colour table can be read: on a swatch filled with its
+// thread colour it is drawn in the ink that shows there (white on dark, black on light), and
+// without fill its shape spreads over the swatch (a frame, loops, a fan) instead of one
+// diagonal stroke.
+TEST(YPrintDOZPixels, LineStitchSamplesShowOnTheirSwatches)
+{
+    YwSetUILanguage(2);
+    const struct {
+        int32_t kind;
+        COLORREF colour;
+        const wchar_t* name;
+        bool spreads;  // a shape over the whole swatch, not a line
+    } rows[] = {
+        {kYwStitchBack, RGB(0x20, 0x60, 0x20), L"Back 1", false},
+        {4, RGB(0x80, 0x10, 0x60), L"Four 1", true},
+        {8, RGB(0xF0, 0xD0, 0x80), L"Picot 1", true},
+        {10, RGB(0x10, 0x10, 0x50), L"Button 1", true},
+        {5, RGB(0xA0, 0xE0, 0xF0), L"Eyelet 1", true},
+    };
+    YTestPrintChart chart(20, 20);
+    for (const auto& r : rows) {
+        YStitch_ColTable_Item heading;
+        heading.kind = r.kind;
+        heading.count = -1;
+        chart.table.push_back(heading);
+        YStitch_ColTable_Item row;
+        row.kind = r.kind;
+        row.colour = r.colour;
+        row.textColour = YwContrastTextColour(r.colour);
+        row.count = 3;
+        row.name = YStr(std::string(r.name, r.name + wcslen(r.name)).c_str());
+        chart.table.push_back(row);
+    }
+    for (bool fill : {true, false}) {
+        SCOPED_TRACE(fill ? "fill" : "no fill");
+        RecordingBody body;
+        body.SetChart(&chart.chart);
+        body.SetOptions(kYwPrintSeparateTable | (fill ? kYwPrintFill : 0));
+        PageImage p;
+        ASSERT_TRUE(p.Draw(body, 1, 200));
+        ASSERT_TRUE(p.Draw(body, body.GetPages().tablePage, 200));
+        for (const auto& r : rows) {
+            SCOPED_TRACE(std::string(r.name, r.name + wcslen(r.name)));
+            const Said* name = body.Find(r.name);
+            ASSERT_NE(name, nullptr);
+            // The swatch: 400 square, its name 600 to the right and 330 down.
+            const int32_t sx = name->x - 600, sy = name->y - 330;
+            const COLORREF ink = fill ? YwContrastTextColour(r.colour) : r.colour;
+            if (fill) {
+                const YRect inside(p.PX(sx + 40), p.PY(sy + 40), p.PX(sx + 360), p.PY(sy + 360));
+                EXPECT_GT(p.Count(inside, r.colour), 0);
+                EXPECT_GT(p.Count(inside, ink), inside.GetWidth() * inside.GetHeight() / 20);
+            }
+            // Ink in each corner square of the swatch, clear of its middle (a diagonal through
+            // the middle reaches only two).
+            int32_t quarters = 0;
+            for (int32_t q = 0; q < 4; q++) {
+                const int32_t qx = sx + (q & 1) * 200 + 30, qy = sy + (q >> 1) * 200 + 30;
+                quarters += p.Count(YRect(p.PX(qx), p.PY(qy), p.PX(qx + 140), p.PY(qy + 140)), ink) > 0;
+            }
+            if (r.spreads) {
+                EXPECT_EQ(quarters, 4);
+            } else {
+                EXPECT_GE(quarters, 2);
+            }
+        }
+    }
+}
