@@ -58,25 +58,95 @@ YMsgBox::YMsgBox()
     dlgFlags_ = static_cast<uint16_t>(dlgFlags_ | kArrowKeys);
 }
 
+namespace {
+
+int32_t LineWidth(YDC& dc, const YStr& line)
+{
+    YTextStyle style(&dc);
+    YwMeasureRichText(dc, YStrRange(line), style);
+    return style.extent.width;
+}
+
+YStr Part(const YStr& line, int32_t first, int32_t count)
+{
+    YStr part;
+    part.AssignFromRange(YwStrMid(line, first, count));
+    return part;
+}
+
+// A line wider than limit into lines that fit: broken at the last blank that lets the part
+// fit, or, for a word wider than limit by itself, after its last character that fits.
+void WrapLine(YDC& dc, const YStr& line, int32_t limit, std::vector<YStr>& out)
+{
+    const int32_t n = line.CharCount();
+    int32_t first = 1;
+    while (first <= n) {
+        if (LineWidth(dc, Part(line, first, n - first + 1)) <= limit) {
+            out.push_back(Part(line, first, n - first + 1));
+            return;
+        }
+        int32_t count = 0;  // characters of the part
+        int32_t next = 0;   // where the next part starts
+        for (YStrIter it(line); it.OnChar(); it.Next()) {
+            const int32_t index = it.Index();
+            const YChar ch = it.GetChar();
+            if (index <= first || ch.tag != kYwTagBasic || !YwIsBlank(ch.code))
+                continue;
+            if (LineWidth(dc, Part(line, first, index - first)) > limit)
+                break;
+            count = index - first;
+            next = index + 1;
+        }
+        if (count == 0) {
+            count = 1;
+            while (first + count <= n && LineWidth(dc, Part(line, first, count + 1)) <= limit)
+                ++count;
+            next = first + count;
+        }
+        out.push_back(Part(line, first, count));
+        first = next;
+    }
+}
+
+}  // namespace
+
 void YMsgBox::Layout()
 {
-    std::vector<YStr> all;
-    SplitLines(message_, all);
+    std::vector<YStr> given;
+    SplitLines(message_, given);
     YClientDC dc(YwDCWindow(this));
-    std::vector<int32_t> heights;
-    int32_t widest = 0;
-    for (const YStr& line : all) {
-        YTextStyle style(&dc);
-        YwMeasureRichText(dc, YStrRange(line), style);
-        heights.push_back(style.extent.ascent + style.extent.descent);
-        widest = std::max(widest, style.extent.width);
-    }
 
-    // The box stays inside the work area so that its buttons can be reached: long lines
-    // are shortened as they are drawn, and lines past the height end in "...".
+    // The box is as wide as its widest line between the content insets and the frame, and
+    // stays inside the work area so that its buttons can be reached: only a line wider than
+    // the work area allows is wrapped, and lines past the height end in "...".
     YScreenInfo screen;
     const int32_t maxWidth = screen.workArea.right - screen.workArea.left;
     const int32_t maxHeight = screen.workArea.bottom - screen.workArea.top;
+    // What the frame and the content insets take from the window's width, found on the
+    // window itself.
+    SetRect(0, 0, kMinWidth - 1, kMinWidth - 1, false);
+    YRect probe;
+    GetContentRect(probe);
+    const int32_t around = kMinWidth - (probe.right - probe.left + 1);
+    const int32_t limit = std::max(1, maxWidth - around);
+    std::vector<YStr> all;
+    std::vector<int32_t> heights;
+    int32_t widest = 0;
+    for (const YStr& text : given) {
+        std::vector<YStr> parts;
+        if (LineWidth(dc, text) > limit)
+            WrapLine(dc, text, limit, parts);
+        else
+            parts.push_back(text);
+        for (const YStr& line : parts) {
+            YTextStyle style(&dc);
+            YwMeasureRichText(dc, YStrRange(line), style);
+            all.push_back(line);
+            heights.push_back(style.extent.ascent + style.extent.descent);
+            widest = std::max(widest, style.extent.width);
+        }
+    }
+
     const int32_t rowHeight = GetButtonRowHeight();
     int32_t height = kInsetTop + titleHeight_;
     lines_.clear();
@@ -94,7 +164,7 @@ void YMsgBox::Layout()
         heights_.push_back(heights[n]);
         height += step;
     }
-    const int32_t width = std::min(std::max(kMinWidth, widest + kInsetLeft + kInsetRight), std::max(maxWidth, 1));
+    const int32_t width = std::min(std::max(kMinWidth, widest + around), std::max(maxWidth, 1));
     height = std::min(height + rowHeight, std::max(maxHeight, 1));
     SetRect(0, 0, width - 1, height - 1, false);
 }
