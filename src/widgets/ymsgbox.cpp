@@ -10,6 +10,7 @@
 #include "gdi/ygdiobj.h"
 #include "gdi/yrichtext.h"
 #include "gdi/yscreeninfo.h"
+#include "gdi/ytextrun.h"
 #include "gdi/ytextstyle.h"
 #include "win/ywinapp.h"
 
@@ -20,35 +21,43 @@ constexpr uint32_t kMsgBoxId = 21005;
 
 YwMessageBoxFn gMessageBoxFn = nullptr;
 
-bool IsLineFeed(const YChar& ch)
-{
-    return (ch.tag == kYwTagBasic && ch.code == '\n') ||
-           (ch.tag == kYwTagControl && (ch.code == '*' || ch.code == '@'));
-}
-
 bool IsRuleLine(const YStr& line)
 {
     return line.CharCount() == 1 && YStrIter(line).GetChar() == YChar('-', kYwTagBasic);
 }
 
+void AppendPiece(YStr& line, uint8_t tag, const uint8_t* bytes, int32_t n, int32_t chars)
+{
+    if (n <= 0)
+        return;
+    YTextSpan span;
+    span.Set(tag, tag, reinterpret_cast<const char*>(bytes), n, chars);
+    line.AppendSpan(span);
+}
+
+// Lines end at every line feed (LF in the basic tag, '*' or '@' among control codes). The
+// split follows the runs, so a line keeps the style codes that open it.
 void SplitLines(const YStr& text, std::vector<YStr>& out)
 {
-    out.clear();
-    int32_t first = 1;
-    int32_t index = 0;
-    for (YStrIter it(text); it.OnChar(); it.Next()) {
-        index = it.Index();
-        if (!IsLineFeed(it.GetChar()))
+    out.assign(1, YStr());
+    YTextRunWalker walker(text.Buffer(), text.Length(), kYwTagBasic);
+    YTextRun run;
+    while (walker.Next(run)) {
+        if (run.tag != kYwTagBasic && run.tag != kYwTagControl) {
+            AppendPiece(out.back(), run.tag, run.bytes, run.n, YwRunCharCount(run));
             continue;
-        YStr line;
-        line.AssignFromRange(YwStrMid(text, first, index - first));
-        out.push_back(line);
-        first = index + 1;
+        }
+        int32_t start = 0;
+        for (int32_t i = 0; i < run.n; ++i) {
+            const uint8_t b = run.bytes[i];
+            if (run.tag == kYwTagBasic ? b != '\n' : (b != '*' && b != '@'))
+                continue;
+            AppendPiece(out.back(), run.tag, run.bytes + start, i - start, i - start);
+            out.emplace_back();
+            start = i + 1;
+        }
+        AppendPiece(out.back(), run.tag, run.bytes + start, run.n - start, run.n - start);
     }
-    YStr last;
-    if (text.CharCount() >= first)
-        last.AssignFromRange(YwStrFrom(text, first));
-    out.push_back(last);
 }
 
 }  // namespace

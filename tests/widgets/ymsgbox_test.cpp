@@ -188,6 +188,29 @@ TEST_F(YMsgBoxTest, EveryLineShowsWhole)
     }
 }
 
+// A line keeps the style codes it begins with: labels set in bold stay bold on every line.
+TEST_F(YMsgBoxTest, EveryLineKeepsItsOwnStyleCodes)
+{
+    auto* box = new YMsgBox;
+    YStr text;
+    for (const char* label : {"Title:", "Author:"}) {
+        if (text.Length() > 0)
+            text.AppendChar('\n', kYwTagBasic);
+        text.AppendSpan(YwMakeTextSpan("b+", kYwTagStyle));
+        text.PutCStr(label, true);
+        text.AppendSpan(YwMakeTextSpan("0", kYwTagStyle));
+        text.PutCStr(" value", true);
+    }
+    box->SetMessage(text);
+    box->SetCaption(YStr("Caption"));
+    ASSERT_TRUE(form.Create(&owner, 21005, box));
+    Pump();
+    std::vector<std::string> lines;
+    for (const YStr& line : box->GetLines())
+        lines.push_back(YTestLabel(line));
+    EXPECT_EQ(lines, (std::vector<std::string>{"{b+}Title:{0} value", "{b+}Author:{0} value"}));
+}
+
 TEST_F(YMsgBoxTest, EnterEscAndArrowKeys)
 {
     // Yes/No: Esc does nothing, Enter answers the default.
