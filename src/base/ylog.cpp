@@ -94,6 +94,23 @@ int32_t YwGetUILanguage()
     return g_uiLanguage;
 }
 
+// "Japanese Kanji": Shift-JIS codes, drawn with the Japanese font.
+constexpr uint8_t kJapaneseKanjiTag = 53;
+
+uint8_t YwLanguageTextCharset(int32_t language)
+{
+    return language == YW_UI_JAPANESE ? kJapaneseKanjiTag : kYwTagBasic;
+}
+
+uint8_t YwUITextCharset() { return YwLanguageTextCharset(YwGetUILanguage()); }
+
+int YwStrFromUIText(YStr& str, const wchar_t* text) { return YwStrFromUtf16(str, text, YwUITextCharset()); }
+
+int YwStrFromLanguageText(YStr& str, const wchar_t* text, int32_t language)
+{
+    return YwStrFromUtf16(str, text, YwLanguageTextCharset(language));
+}
+
 uint64_t YwReadCycleCounter() { return YwTimeStampCounter(); }
 
 YCycleTimer::YCycleTimer()

@@ -25,6 +25,16 @@ uint32_t YwLanguageFromCodePage();
 int32_t YwDefaultUILanguage();
 void YwSetUILanguage(int32_t language);
 int32_t YwGetUILanguage();
+// The tag hint for the program's own texts: Japanese texts take the Japanese tags on any
+// code page (a kanji left to the code page's hint lands in the generic CJK tag, for which no
+// installed font answers); other texts keep the basic hint.
+uint8_t YwUITextCharset();
+// The same for texts of a given interface language.
+uint8_t YwLanguageTextCharset(int32_t language);
+// Sets str from the program's own UTF-16 text in the interface language (or in a given one);
+// returns the character count.
+int YwStrFromUIText(YStr& str, const wchar_t* text);
+int YwStrFromLanguageText(YStr& str, const wchar_t* text, int32_t language);
 
 uint64_t YwReadCycleCounter();
 void YwCalibrateCycleCounter();

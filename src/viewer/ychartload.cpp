@@ -9,6 +9,7 @@
 #include "base/ydocpack.h"
 #include "base/yfile.h"
 #include "base/yfilesys.h"
+#include "base/ylog.h"
 #include "base/ystrconv.h"
 #include "gdi/ydib.h"
 #include "viewer/ychartconvert.h"
@@ -22,10 +23,11 @@ namespace {
 // The comment's language before 0x10800: code page 932 text with the library's escapes.
 constexpr uint32_t kOldCommentLanguage = 512;
 
+// The loader's wide texts are its Japanese messages.
 YStr Wide(const wchar_t* text)
 {
     YStr s;
-    YwStrFromWide(s, text);
+    YwStrFromLanguageText(s, text, YW_UI_JAPANESE);
     return s;
 }
 

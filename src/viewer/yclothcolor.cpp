@@ -31,7 +31,7 @@ bool YwGetClothColor(int32_t index, YStr& name, COLORREF& colour)
         return false;
     const Cloth& cloth = kCloths[index];
     const bool japanese = static_cast<uint32_t>(YwGetUILanguage()) == kYwLangJapanese;
-    YwStrFromUtf16(name, japanese ? cloth.japanese : cloth.english, kYwTagBasic);
+    YwStrFromUIText(name, japanese ? cloth.japanese : cloth.english);
     colour = cloth.colour;
     return true;
 }

@@ -25,7 +25,7 @@ bool Japanese() { return static_cast<uint32_t>(YwGetUILanguage()) == kYwLangJapa
 YStr Text(const wchar_t* english, const wchar_t* japanese)
 {
     YStr s;
-    YwStrFromUtf16(s, Japanese() ? japanese : english, kYwTagBasic);
+    YwStrFromUIText(s, Japanese() ? japanese : english);
     return s;
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/ylog.h"
 #include "base/ystrconv.h"
 #include "widgets/ydlgbase.h"
 
@@ -99,9 +100,9 @@ const ToolButton kButtons[] = {
 static_assert(sizeof(kButtons) / sizeof(kButtons[0]) == sizeof(kEnglishTips) / sizeof(kEnglishTips[0]),
               "one tooltip a button");
 
-void FromWide(const std::wstring& text, YStr& out)
+void FromWide(const std::wstring& text, uint32_t language, YStr& out)
 {
-    YwStrFromUtf16(out, text.c_str(), kYwTagBasic);
+    YwStrFromLanguageText(out, text.c_str(), static_cast<int32_t>(language));
 }
 
 }  // namespace
@@ -115,7 +116,7 @@ void YwViewerMenuSpec(uint32_t language, YStr& out)
     spec += parts.viewEnd;
     spec += parts.chart;
     spec += parts.tail;
-    FromWide(spec, out);
+    FromWide(spec, language, out);
 }
 
 void YwViewerToolBarSpec(uint32_t language, YStr& out)
@@ -133,5 +134,5 @@ void YwViewerToolBarSpec(uint32_t language, YStr& out)
         spec += L';';
     }
     spec += L"@>";
-    FromWide(spec, out);
+    FromWide(spec, language, out);
 }

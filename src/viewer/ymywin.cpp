@@ -25,7 +25,7 @@ constexpr uint32_t kBuildTimer = 2;
 YStr Wide(const wchar_t* text)
 {
     YStr out;
-    YwStrFromUtf16(out, text, kYwTagBasic);
+    YwStrFromUIText(out, text);
     return out;
 }
 

@@ -14,7 +14,7 @@ namespace {
 YStr Wide(const wchar_t* text)
 {
     YStr out;
-    YwStrFromUtf16(out, text, kYwTagBasic);
+    YwStrFromUIText(out, text);
     return out;
 }
 

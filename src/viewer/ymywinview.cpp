@@ -6,10 +6,12 @@
 
 #include "base/yinifile.h"
 #include "base/ylog.h"
+#include "base/yfilesys.h"
 #include "base/ystrconv.h"
 #include "base/ysystem.h"
 #include "gdi/ymemdc.h"
 #include "viewer/ymenustrings.h"
+#include "widgets/ymsgbox.h"
 #include "widgets/ytoolbar.h"
 
 namespace {
@@ -144,7 +146,21 @@ void YMyWin::OpenReadMe()
 {
     // Beside the program, not in whatever folder the viewer was started from.
     YStr path(YwFmtModuleFolder());
-    path.PutCStr(YwGetUILanguage() == YW_UI_JAPANESE ? "viewer_readme_j.txt" : "viewer_readme_e.txt", true);
+    const bool japanese = YwGetUILanguage() == YW_UI_JAPANESE;
+    path.PutCStr(japanese ? "viewer_readme_j.txt" : "viewer_readme_e.txt", true);
+    if (!YwFileExists(path)) {
+        // The shell says nothing when the file is not there: the user is told which one.
+        YStr text, title;
+        YwStrFromUIText(text, japanese ? L"\u8AAC\u660E\u66F8\u306E\u30D5\u30A1\u30A4\u30EB\u304C\u898B"
+                                         L"\u3064\u304B\u308A\u307E\u305B\u3093\u3002\n\u30D5\u30A1\u30A4"
+                                         L"\u30EB\u540D:["
+                                       : L"The read-me file doesn't exist.\nFile name:[");
+        text.PutStr(path, true);
+        text.PutCStr("]", true);
+        YwStrFromUIText(title, japanese ? L"\u8AAC\u660E\u66F8" : L"Read me");
+        YwMessageBox(this, kYwBoxOk, text, title);
+        return;
+    }
     const std::wstring file = YwStrToWString(path);
     YwShellOpen(GetHandle(), L"open", file.c_str(), SW_SHOWNORMAL);
 }

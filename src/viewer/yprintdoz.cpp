@@ -54,7 +54,7 @@ YStr Say(const wchar_t* japanese, const char* english)
 {
     YStr text;
     if (Japanese())
-        YwStrFromUtf16(text, japanese, kYwTagBasic);
+        YwStrFromUIText(text, japanese);
     else
         text.PutCStr(english, false);
     return text;

@@ -20,7 +20,7 @@ YStr Text(const wchar_t* japanese, const char* english)
 {
     YStr out;
     if (Japanese())
-        YwStrFromUtf16(out, japanese, kYwTagBasic);
+        YwStrFromUIText(out, japanese);
     else
         out.PutCStr(english, false);
     return out;
@@ -87,9 +87,10 @@ void YAppFrame_W::OnCreated(bool* cancel)
 void YAppFrame_W::OnInitialUpdate()
 {
     YMainWin::OnInitialUpdate();
+    // The window is made but not yet shown: a failure's box must not come first.
     YStr path;
-    if (GetCommandLine().GetPlainArg(1, path))
-        OpenFile(path, 1, 0);
+    if (GetCommandLine().GetPlainArg(1, path) && GetHandle())
+        PostMessageW(GetHandle(), WM_COMMAND, MAKEWPARAM(kOpenCommandLineId, 0), 0);
 }
 
 int32_t YAppFrame_W::OnDragDrop(uint32_t message, int32_t code, const YDropEvent& event)
@@ -132,6 +133,10 @@ void YAppFrame_W::OnCommand(uint16_t id, uint16_t code, uint16_t extra)
             break;
         default: break;
         }
+    } else if (id == kOpenCommandLineId) {
+        YStr path;
+        if (GetCommandLine().GetPlainArg(1, path))
+            OpenFile(path, 1, 0);
     } else if (id == kYwIdProgressSource) {
         if (code < 101)
             statusBar_.ShowProgress(busyText_, code);

@@ -18,6 +18,8 @@ public:
     // Autosave flags.
     enum : uint16_t { kAutosaveEnabled = 0x1, kAutosaveRunning = 0x2 };
     static constexpr uint16_t kAutosaveTimerId = 21901;
+    // Posted to itself: the chart named on the command line is opened once the window stands.
+    static constexpr uint16_t kOpenCommandLineId = 21902;
     static constexpr uint32_t kIconGroup = 20001;
 
     YAppFrame_W();

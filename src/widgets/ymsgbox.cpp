@@ -10,6 +10,7 @@
 #include "gdi/ygdiobj.h"
 #include "gdi/yrichtext.h"
 #include "gdi/yscreeninfo.h"
+#include "gdi/ytextrun.h"
 #include "gdi/ytextstyle.h"
 #include "win/ywinapp.h"
 
@@ -20,35 +21,43 @@ constexpr uint32_t kMsgBoxId = 21005;
 
 YwMessageBoxFn gMessageBoxFn = nullptr;
 
-bool IsLineFeed(const YChar& ch)
-{
-    return (ch.tag == kYwTagBasic && ch.code == '\n') ||
-           (ch.tag == kYwTagControl && (ch.code == '*' || ch.code == '@'));
-}
-
 bool IsRuleLine(const YStr& line)
 {
     return line.CharCount() == 1 && YStrIter(line).GetChar() == YChar('-', kYwTagBasic);
 }
 
+void AppendPiece(YStr& line, uint8_t tag, const uint8_t* bytes, int32_t n, int32_t chars)
+{
+    if (n <= 0)
+        return;
+    YTextSpan span;
+    span.Set(tag, tag, reinterpret_cast<const char*>(bytes), n, chars);
+    line.AppendSpan(span);
+}
+
+// Lines end at every line feed (LF in the basic tag, '*' or '@' among control codes). The
+// split follows the runs, so a line keeps the style codes that open it.
 void SplitLines(const YStr& text, std::vector<YStr>& out)
 {
-    out.clear();
-    int32_t first = 1;
-    int32_t index = 0;
-    for (YStrIter it(text); it.OnChar(); it.Next()) {
-        index = it.Index();
-        if (!IsLineFeed(it.GetChar()))
+    out.assign(1, YStr());
+    YTextRunWalker walker(text.Buffer(), text.Length(), kYwTagBasic);
+    YTextRun run;
+    while (walker.Next(run)) {
+        if (run.tag != kYwTagBasic && run.tag != kYwTagControl) {
+            AppendPiece(out.back(), run.tag, run.bytes, run.n, YwRunCharCount(run));
             continue;
-        YStr line;
-        line.AssignFromRange(YwStrMid(text, first, index - first));
-        out.push_back(line);
-        first = index + 1;
+        }
+        int32_t start = 0;
+        for (int32_t i = 0; i < run.n; ++i) {
+            const uint8_t b = run.bytes[i];
+            if (run.tag == kYwTagBasic ? b != '\n' : (b != '*' && b != '@'))
+                continue;
+            AppendPiece(out.back(), run.tag, run.bytes + start, i - start, i - start);
+            out.emplace_back();
+            start = i + 1;
+        }
+        AppendPiece(out.back(), run.tag, run.bytes + start, run.n - start, run.n - start);
     }
-    YStr last;
-    if (text.CharCount() >= first)
-        last.AssignFromRange(YwStrFrom(text, first));
-    out.push_back(last);
 }
 
 }  // namespace
@@ -58,25 +67,95 @@ YMsgBox::YMsgBox()
     dlgFlags_ = static_cast<uint16_t>(dlgFlags_ | kArrowKeys);
 }
 
+namespace {
+
+int32_t LineWidth(YDC& dc, const YStr& line)
+{
+    YTextStyle style(&dc);
+    YwMeasureRichText(dc, YStrRange(line), style);
+    return style.extent.width;
+}
+
+YStr Part(const YStr& line, int32_t first, int32_t count)
+{
+    YStr part;
+    part.AssignFromRange(YwStrMid(line, first, count));
+    return part;
+}
+
+// A line wider than limit into lines that fit: broken at the last blank that lets the part
+// fit, or, for a word wider than limit by itself, after its last character that fits.
+void WrapLine(YDC& dc, const YStr& line, int32_t limit, std::vector<YStr>& out)
+{
+    const int32_t n = line.CharCount();
+    int32_t first = 1;
+    while (first <= n) {
+        if (LineWidth(dc, Part(line, first, n - first + 1)) <= limit) {
+            out.push_back(Part(line, first, n - first + 1));
+            return;
+        }
+        int32_t count = 0;  // characters of the part
+        int32_t next = 0;   // where the next part starts
+        for (YStrIter it(line); it.OnChar(); it.Next()) {
+            const int32_t index = it.Index();
+            const YChar ch = it.GetChar();
+            if (index <= first || ch.tag != kYwTagBasic || !YwIsBlank(ch.code))
+                continue;
+            if (LineWidth(dc, Part(line, first, index - first)) > limit)
+                break;
+            count = index - first;
+            next = index + 1;
+        }
+        if (count == 0) {
+            count = 1;
+            while (first + count <= n && LineWidth(dc, Part(line, first, count + 1)) <= limit)
+                ++count;
+            next = first + count;
+        }
+        out.push_back(Part(line, first, count));
+        first = next;
+    }
+}
+
+}  // namespace
+
 void YMsgBox::Layout()
 {
-    std::vector<YStr> all;
-    SplitLines(message_, all);
+    std::vector<YStr> given;
+    SplitLines(message_, given);
     YClientDC dc(YwDCWindow(this));
-    std::vector<int32_t> heights;
-    int32_t widest = 0;
-    for (const YStr& line : all) {
-        YTextStyle style(&dc);
-        YwMeasureRichText(dc, YStrRange(line), style);
-        heights.push_back(style.extent.ascent + style.extent.descent);
-        widest = std::max(widest, style.extent.width);
-    }
 
-    // The box stays inside the work area so that its buttons can be reached: long lines
-    // are shortened as they are drawn, and lines past the height end in "...".
+    // The box is as wide as its widest line between the content insets and the frame, and
+    // stays inside the work area so that its buttons can be reached: only a line wider than
+    // the work area allows is wrapped, and lines past the height end in "...".
     YScreenInfo screen;
     const int32_t maxWidth = screen.workArea.right - screen.workArea.left;
     const int32_t maxHeight = screen.workArea.bottom - screen.workArea.top;
+    // What the frame and the content insets take from the window's width, found on the
+    // window itself.
+    SetRect(0, 0, kMinWidth - 1, kMinWidth - 1, false);
+    YRect probe;
+    GetContentRect(probe);
+    const int32_t around = kMinWidth - (probe.right - probe.left + 1);
+    const int32_t limit = std::max(1, maxWidth - around);
+    std::vector<YStr> all;
+    std::vector<int32_t> heights;
+    int32_t widest = 0;
+    for (const YStr& text : given) {
+        std::vector<YStr> parts;
+        if (LineWidth(dc, text) > limit)
+            WrapLine(dc, text, limit, parts);
+        else
+            parts.push_back(text);
+        for (const YStr& line : parts) {
+            YTextStyle style(&dc);
+            YwMeasureRichText(dc, YStrRange(line), style);
+            all.push_back(line);
+            heights.push_back(style.extent.ascent + style.extent.descent);
+            widest = std::max(widest, style.extent.width);
+        }
+    }
+
     const int32_t rowHeight = GetButtonRowHeight();
     int32_t height = kInsetTop + titleHeight_;
     lines_.clear();
@@ -94,7 +173,7 @@ void YMsgBox::Layout()
         heights_.push_back(heights[n]);
         height += step;
     }
-    const int32_t width = std::min(std::max(kMinWidth, widest + kInsetLeft + kInsetRight), std::max(maxWidth, 1));
+    const int32_t width = std::min(std::max(kMinWidth, widest + around), std::max(maxWidth, 1));
     height = std::min(height + rowHeight, std::max(maxHeight, 1));
     SetRect(0, 0, width - 1, height - 1, false);
 }

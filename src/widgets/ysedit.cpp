@@ -83,7 +83,7 @@ YSEdit::YSEdit()
     undoDepth_ = YUndoHistory::kDefaultDepth;
     SetEditKind(kKindField);
     if (YwGetUILanguage() == 1) {
-        YwStrFromUtf16(menuSpec_, L"@<`1;切り取り`22012;コピー`22013;貼り付け`22014;削除`22017;>", kYwTagBasic);
+        YwStrFromUIText(menuSpec_, L"@<`1;切り取り`22012;コピー`22013;貼り付け`22014;削除`22017;>");
     } else {
         menuSpec_.PutCStr("@<`1;Cut`22012;Copy`22013;Paste`22014;Delete`22017;>", false);
     }

@@ -403,8 +403,10 @@ public:
     // ---- On screen: the parts the painter, the mouse and the wrap share ----
 
     // The status band's text: modified and macro marks, caret column, paragraph and count,
-    // insert mode, the character at the caret and the keyboard's language.
-    void GetBandText(YStr& out) const;
+    // insert mode, the character at the caret and the keyboard's language. Given a DC and a
+    // width, the language and then the character are left out whole while the text drawn in
+    // the band's font would be wider, so that nothing is cut mid-word.
+    void GetBandText(YStr& out, YDC* fitDc = nullptr, int32_t width = 0) const;
     void PaintBand(YDC* dc, const YRect& area);
     // Row viewRow of the view (1-based) in the area; rows in view with the partial row.
     YRect RowRect(const YRect& area, int32_t viewRow) const;

@@ -101,7 +101,7 @@ private:
 
 // ---- The status band ----
 
-void YSEdit::GetBandText(YStr& out) const
+void YSEdit::GetBandText(YStr& out, YDC* fitDc, int32_t width) const
 {
     int32_t paragraph = 1, column = 1;
     GetParagraphPos(&paragraph, &column);
@@ -113,6 +113,7 @@ void YSEdit::GetBandText(YStr& out) const
                   (modeWord_ & kModeInsert) ? "INS" : "OVR");
     out.PutCStr(text, false);
 
+    YStr character;
     const YChar ch = GetCharAtCaret();
     const char* mark = nullptr;
     if (ch.tag == kYwTagControl) {
@@ -127,25 +128,39 @@ void YSEdit::GetBandText(YStr& out) const
         }
     }
     if (mark) {
-        out.PutCStr(mark, true);
+        character.PutCStr(mark, false);
     } else if (ch.code != 0) {
         YStr name;
         YwCharsetName(name, ch.tag);
-        out.PutCStr(" ", true);
-        out.PutStr(name, true);
+        character.PutCStr(" ", false);
+        character.PutStr(name, true);
         if (YwCharsetCodeKind(ch.tag) != 0)
             std::snprintf(text, sizeof text, " [U+%04X]", static_cast<unsigned>(YwCharUnpack(ch)));
         else
             std::snprintf(text, sizeof text, " [%X]", static_cast<unsigned>(ch.code));
-        out.PutCStr(text, true);
+        character.PutCStr(text, true);
     }
 
-    YStr language;
+    YStr name;
     const auto layout = reinterpret_cast<uintptr_t>(YwGetKeyboardLayout());
-    YwLanguageName(language, static_cast<uint32_t>(layout & 0xFFFF));
-    out.PutCStr(" [", true);
-    out.PutStr(language, true);
-    out.PutCStr("]", true);
+    YwLanguageName(name, static_cast<uint32_t>(layout & 0xFFFF));
+    YStr language(" [");
+    language.PutStr(name, true);
+    language.PutCStr("]", true);
+
+    for (const YStr* part : {&character, &language}) {
+        YStr longer(out);
+        longer.PutStr(*part, true);
+        if (fitDc) {
+            YTextStyle style(fitDc);
+            style.SetHeight(kBandFontSize);
+            style.faceKind = kYwFaceFixed;
+            YwMeasureRichText(*fitDc, YStrRange(longer), style);
+            if (style.extent.width > width)
+                return;
+        }
+        out = longer;
+    }
 }
 
 void YSEdit::PaintBand(YDC* dc, const YRect& area)
@@ -158,7 +173,7 @@ void YSEdit::PaintBand(YDC* dc, const YRect& area)
     YBrush background(SchemeColor(81));
     d->FillRect(band, background);
     YStr text;
-    GetBandText(text);
+    GetBandText(text, d, band.right - band.left + 1 - 2);
     YTextStyle style(d);
     style.SetHeight(kBandFontSize);
     style.faceKind = kYwFaceFixed;

@@ -1,5 +1,6 @@
 #include "base/ylog.h"
 
+#include "base/ystr.h"
 #include "base/ysystem.h"
 
 #include <windows.h>
@@ -115,6 +116,31 @@ TEST(YwUILanguage, FollowsTheCodePageUntilSet)
     EXPECT_EQ(YwGetUILanguage(), YW_UI_JAPANESE);
     YwSetUILanguage(YW_UI_ENGLISH);
     EXPECT_EQ(YwGetUILanguage(), YW_UI_ENGLISH);
+}
+
+// The program's own Japanese texts are one Shift-JIS run whatever the system's code page: a
+// kanji left in the generic CJK tag has no font that draws it.
+TEST(YwUIText, JapaneseTextsTakeTheJapaneseTagOnEveryCodePage)
+{
+    const wchar_t text[] = L"A \u51FA\u6765\u4E0A\u304C\u308A\u30B5\u30A4\u30BA \u5168 3 \u8272";
+    char sjis[64] = {};
+    const int n = WideCharToMultiByte(932, 0, text, -1, sjis, sizeof sjis, nullptr, nullptr) - 1;
+    ASSERT_GT(n, 0);
+    YStr expected;
+    YwBytesToStrByLanguage(expected, kYwBytesShiftJis, sjis, n);
+    for (uint32_t codePage : {1252u, 932u, 1251u}) {
+        YwScopedCodePage cp(codePage);
+        YwSetUILanguage(YW_UI_JAPANESE);
+        YStr s;
+        YwStrFromUIText(s, text);
+        EXPECT_EQ(std::string(s.CStr()), std::string(expected.CStr())) << codePage;
+        EXPECT_EQ(YwUITextCharset(), 53) << codePage;
+        YwSetUILanguage(YW_UI_ENGLISH);
+        EXPECT_EQ(YwUITextCharset(), kYwTagBasic) << codePage;
+        YwStrFromUIText(s, L"Total 3 Color");
+        EXPECT_STREQ(s.CStr(), "Total 3 Color") << codePage;
+    }
+    YwSetUILanguage(0);
 }
 
 TEST(YwTimer, SlotsWrapAtSixteen)

@@ -12,6 +12,7 @@
 #include "base/ystrconv.h"
 #include "base/ysystem.h"
 #include "gdi/ybitmap.h"
+#include "gdi/yglyphs_testing.h"
 #include "viewer/ymenustrings.h"
 #include "widgets/ybutton.h"
 #include "widgets/yfilehistory.h"
@@ -120,13 +121,18 @@ TEST_F(OptionsDialogTest, ShowsItsTwoActionsModallyInBothLanguages)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Utf8(c.title));
+        YwScopedCodePage codePage(1252);
         YwSetUILanguage(static_cast<int32_t>(c.language));
         auto* dialog = new YDlg_Options;
         ASSERT_TRUE(form_.Create(&owner, 11, dialog));
         EXPECT_EQ(YSize(450, 300), dialog->GetWindowSize());
         std::vector<std::string> controls;
-        for (int32_t i = 1; i <= dialog->GetForm().GetControls().GetCount(); ++i)
-            controls.push_back(YTestText((*dialog->GetForm().GetControls().GetAt(i))->GetCaption()));
+        for (int32_t i = 1; i <= dialog->GetForm().GetControls().GetCount(); ++i) {
+            const YStr caption = (*dialog->GetForm().GetControls().GetAt(i))->GetCaption();
+            controls.push_back(YTestText(caption));
+            // Kanji keep their font whatever the system's code page.
+            EXPECT_EQ(YTestMissingGlyphs(caption), 0) << YTestText(caption);
+        }
         std::vector<std::string> want;
         for (const wchar_t* text : c.controls)
             want.push_back(Utf8(text));

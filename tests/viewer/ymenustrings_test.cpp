@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ylog.h"
 #include "base/ystrconv.h"
 #include "widgets/ydlgbase.h"
 #include "widgets/ymenuspec.h"
@@ -27,11 +28,12 @@ std::string Dump(const YStr& s)
     return buffer;
 }
 
-// A label as the parser leaves it: the mnemonic wrapped in its style codes.
-std::string ParsedLabel(const wchar_t* text)
+// A label as the parser leaves it: the mnemonic wrapped in its style codes, the Japanese
+// texts in the Japanese tags.
+std::string ParsedLabel(const wchar_t* text, uint32_t language)
 {
     YStr label;
-    YwStrFromUtf16(label, text, kYwTagBasic);
+    YwStrFromLanguageText(label, text, static_cast<int32_t>(language));
     YwMenuTakeMnemonic(label);
     return Dump(label);
 }
@@ -210,7 +212,7 @@ TEST(ViewerMenu, LabelsMnemonicsShortcutsAndHelp)
         const Menu menu(c.language);
         const YMenuItemData* item = menu.Find(c.command);
         ASSERT_NE(item, nullptr) << c.command;
-        EXPECT_EQ(Dump(item->label), ParsedLabel(c.label)) << c.command;
+        EXPECT_EQ(Dump(item->label), ParsedLabel(c.label, c.language)) << c.command;
         EXPECT_EQ(Wide(item->rightText), c.right) << c.command;
         EXPECT_EQ(Wide(item->helpText), c.help) << c.command;
     }

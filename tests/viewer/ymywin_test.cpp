@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "base/ysystem.h"
+#include "gdi/yglyphs_testing.h"
 #include "viewer/ymyapp.h"
+#include "viewer/ymywininfo.h"
 #include "viewer/yviewer_testing.h"
 #include "widgets/ysplash.h"
 #include "ypackwriter.h"
@@ -85,6 +87,29 @@ TEST_F(YMyWinTest, TheJapaneseStartSpeaksJapanese)
     YStr help;
     w->GetMenu().GetItemState(0, YMenu::kStateHelpText, kYwCmdOpen, &help);
     EXPECT_EQ(Utf8(help), "図案の読込");
+}
+
+// On a system whose code page is not Japanese the program's own kanji still have a font:
+// a menu label, its help line and the information box draw no missing glyph.
+TEST(YMyWinLanguage, JapaneseTextsDrawTheirKanjiOnAWesternCodePage)
+{
+    YwScopedCodePage codePage(1252);
+    YTestViewer viewer;
+    ASSERT_TRUE(viewer.UseDataFile(YTestViewer::kDataNormal));
+    viewer.SetArgs(L"-L:jpn");
+    ASSERT_TRUE(viewer.Start());
+    YMyWin* w = viewer.Window();
+    YStr label, help;
+    ASSERT_GT(w->GetMenu().GetItemState(0, YMenu::kStateLabel, kYwCmdOpen, &label), -1);
+    w->GetMenu().GetItemState(0, YMenu::kStateHelpText, kYwCmdOpen, &help);
+    YStr info;
+    YwChartInformationText(YChartInfo(), YChartInfoCounts(), true, info);
+    for (const YStr* text : {&label, &help, &info}) {
+        SCOPED_TRACE(Utf8(*text));
+        EXPECT_GT(text->CharCount(), 0);
+        EXPECT_EQ(YTestMissingGlyphs(*text), 0);
+    }
+    EXPECT_EQ(viewer.Finish(), 0);
 }
 
 TEST_F(YMyWinTest, ChildrenStandWhereTheWindowPutsThem)

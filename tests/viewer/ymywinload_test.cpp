@@ -110,6 +110,31 @@ void ExpectEmpty(YTestViewer& v)
 
 }  // namespace
 
+namespace {
+
+std::vector<bool> g_mainShown;  // per box: whether the main window stood when it came
+uint32_t RecordMainShown(const YMsgBoxRequest& request)
+{
+    (void)request;
+    YWin0* main = YwGetMainWindow();
+    g_mainShown.push_back(main && main->GetHandle() && IsWindowVisible(main->GetHandle()));
+    return kYwIdOk;
+}
+
+}  // namespace
+
+// A chart named on the command line is opened once the window stands: its failure shows
+// over the main window, not on an empty screen.
+TEST_F(ChartWindowTest, ACommandLineFailureShowsOverTheStandingWindow)
+{
+    viewer_.SetArgs(L"\"" + (dir_ / L"none.doz") + L"\"");
+    g_mainShown.clear();
+    const YwMessageBoxFn previous = YwSetMessageBoxFn(&RecordMainShown);
+    ASSERT_TRUE(viewer_.Start());
+    YwSetMessageBoxFn(previous);
+    EXPECT_EQ(g_mainShown, std::vector<bool>{true});
+}
+
 // Every road in: the command line, the dialog (started in the remembered folder; cancel
 // changes nothing), a recent file and a drop of two names open the chart alike.
 TEST_F(ChartWindowTest, EveryRoadOpensTheChart)

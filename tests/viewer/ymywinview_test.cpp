@@ -229,6 +229,8 @@ TEST(YMyWinView, ReadMeOpensTheTextBesideTheProgramInTheLanguage)
         g_shell.clear();
         YTestViewer run;
         ASSERT_TRUE(run.UseDataFile(YTestViewer::kDataNormal));
+        for (const wchar_t* name : {L"viewer_readme_e.txt", L"viewer_readme_j.txt"})
+            ASSERT_TRUE(YTestViewer::WriteFile(run.ProgramFolder() + name, "Read me\r\n"));
         run.SetArgs(args);
         ASSERT_TRUE(run.Start());
         // Started from elsewhere, as through the file association.
@@ -245,6 +247,31 @@ TEST(YMyWinView, ReadMeOpensTheTextBesideTheProgramInTheLanguage)
         EXPECT_EQ(g_shell[0].show, SW_SHOWNORMAL);
         EXPECT_EQ(run.Finish(), 0);
         EXPECT_TRUE(run.Boxes().Boxes().empty());
+    }
+    // Without the text the user is told which file is missing, in the interface language.
+    const struct {
+        const wchar_t* args;
+        const char* text;
+        const wchar_t* name;
+    } missing[] = {
+        {L"-L:eng", "The read-me file doesn't exist.\nFile name:[", L"viewer_readme_e.txt"},
+        {L"-L:jpn", "説明書のファイルが見つかりませ"
+                    "ん。\nファイル名:[",
+         L"viewer_readme_j.txt"},
+    };
+    for (const auto& c : missing) {
+        g_shell.clear();
+        YTestViewer run;
+        ASSERT_TRUE(run.UseDataFile(YTestViewer::kDataNormal));
+        run.SetArgs(c.args);
+        ASSERT_TRUE(run.Start());
+        run.Boxes().Expect(kYwIdOk);
+        ASSERT_TRUE(run.MenuCommand(kYwCmdReadMe));
+        EXPECT_TRUE(g_shell.empty());
+        ASSERT_EQ(run.Boxes().Boxes().size(), 1u);
+        const std::wstring path = run.ProgramFolder() + c.name;
+        EXPECT_EQ(run.Boxes().Boxes()[0].text, c.text + YTestUtf8(path.c_str(), static_cast<int>(path.size())) + "]");
+        EXPECT_EQ(run.Finish(), 0);
     }
     YwSetShellOpenFn(previous);
     // The build puts both texts beside the program.

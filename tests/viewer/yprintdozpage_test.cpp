@@ -8,6 +8,8 @@
 
 #include "base/ylog.h"
 #include "base/ystrconv.h"
+#include "base/ysystem.h"
+#include "gdi/yglyphs_testing.h"
 #include "canvas/ypreviewpage.h"
 #include "canvas/yshape.h"
 #include "viewer/ychartblocks.h"
@@ -29,6 +31,7 @@ struct Said {
     int32_t size;
     bool bold;
     int32_t x, y;
+    int32_t missingGlyphs;
 };
 
 class RecordingBody : public YPrintDOZ {
@@ -64,7 +67,7 @@ protected:
     {
         const int32_t width = YPrintDOZ::PutText(dc, text, draw);
         if (draw)
-            said.push_back({Wide(text.text), text.size, text.bold, text.x, text.y});
+            said.push_back({Wide(text.text), text.size, text.bold, text.x, text.y, YTestMissingGlyphs(text.text)});
         return width;
     }
 };
@@ -226,6 +229,7 @@ TEST(YPrintDOZText, InformationAndColourTableInBothLanguages)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.language) + (c.beads ? " beads" : " cross"));
+        YwScopedCodePage codePage(1252);
         YwSetUILanguage(c.language);
         YTestPrintChart chart(140, 100);
         chart.info.header.countUnit = c.perInch ? 1 : 2;
@@ -253,6 +257,8 @@ TEST(YPrintDOZText, InformationAndColourTableInBothLanguages)
             ASSERT_NE(s, nullptr) << "no " << std::string(text, text + wcslen(text)).size() << " in "
                                   << body.All().size();
             EXPECT_EQ(s->size, 90);
+            // Kanji keep the Japanese font whatever the system's code page.
+            EXPECT_EQ(s->missingGlyphs, 0);
         }
         // The table below the chart: count and finished size on one line.
         EXPECT_NE(body.Holding(std::wstring(c.count) + L" // "), nullptr);

@@ -113,6 +113,10 @@ TEST_F(YAppFrameTest, ThePlainFirstArgumentOpensOnceTheWindowStands)
     };
     for (const auto& c : cases) {
         TestApp* app = Make(c.line);
+        // Nothing opens while the window is still hidden: a failure's box would come first.
+        EXPECT_TRUE(app->calls.empty()) << c.line;
+        app->Show(SW_SHOW);
+        Pump();
         EXPECT_EQ(c.calls, app->calls) << c.line;
         YwRemoveAppWindow(app);
         RemoveLocks();

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest-spi.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "base/yapp.h"
 #include "base/ylog.h"
 #include "gdi/ygdisystem.h"
+#include "gdi/yrichtext.h"
+#include "gdi/yscreeninfo.h"
+#include "gdi/ytextstyle.h"
 #include "widgets/ymsgbox_testing.h"
 #include "widgets/ywidget_testing.h"
 #include "win/ywinapp.h"
@@ -127,6 +131,84 @@ TEST_F(YMsgBoxTest, CentredRowsAndRightAlignedAfterTitle)
         EXPECT_EQ(expected, RowLefts(box));
         form.Destroy();
     }
+}
+
+// Every line shows whole, measured with the box's own font: the box grows to the widest
+// line, and only a line wider than the work area allows is wrapped, at blanks.
+TEST_F(YMsgBoxTest, EveryLineShowsWhole)
+{
+    std::wstring wide = L"Short line.\n";
+    for (int n = 0; n < 60; ++n)
+        wide += L"word" + std::to_wstring(n) + L" ";
+    const struct {
+        uint32_t language;
+        std::wstring text;
+    } cases[] = {
+        {kYwLangEnglish, L"The file isn't a file of Tavlin.\n Only a file with a extention .doz can be loaded.\n"
+                         L" Files with extention .bmp/.png/.jpg can be imported by [File]-[Import]."},
+        {kYwLangJapanese, L"\u3053\u306E\u30D5\u30A1\u30A4\u30EB\u306FTavlin\u306E\u30D5\u30A1\u30A4\u30EB"
+                          L"\u3067\u306F\u306A\u3044\u306E\u3067\u3001\u8AAD\u307F\u8FBC\u3081\u307E\u305B"
+                          L"\u3093\u3002\n\u62E1\u5F35\u5B50\u304C.doz \u306E\u30D5\u30A1\u30A4\u30EB\u306E"
+                          L"\u307F\u8AAD\u307F\u8FBC\u3081\u307E\u3059\u3002\n\u62E1\u5F35\u5B50\u304C bmp/"
+                          L"png/jpg \u306E\u30D5\u30A1\u30A4\u30EB\u306F\u3001[\u30D5\u30A1\u30A4\u30EB]-["
+                          L"\u30A4\u30F3\u30DD\u30FC\u30C8]\u3092\u3054\u5229\u7528\u304F\u3060\u3055\u3044"
+                          L"\u3002"},
+        {kYwLangEnglish, wide},
+    };
+    YScreenInfo screen;
+    for (const auto& c : cases) {
+        YStr text;
+        YwStrFromLanguageText(text, c.text.c_str(), static_cast<int32_t>(c.language));
+        SCOPED_TRACE(YTestText(text));
+        auto* box = new YMsgBox;
+        box->SetMessage(text);
+        box->SetCaption(YStr("Caption"));
+        box->SetTitle("Open File");
+        box->SetLanguage(c.language);
+        ASSERT_TRUE(form.Create(&owner, 21005, box));
+        Pump();
+        YRect content;
+        box->GetContentRect(content);
+        YClientDC dc(YwDCWindow(box));
+        std::string shown;
+        for (const YStr& line : box->GetLines()) {
+            YTextStyle style(&dc);
+            YwMeasureRichText(dc, YStrRange(line), style);
+            EXPECT_LE(style.extent.width, content.right - content.left + 1) << YTestText(line);
+            shown += YTestText(line);
+        }
+        // Nothing is lost: the lines hold the message's words in order.
+        std::string words = YTestText(text);
+        for (std::string* t : {&words, &shown})
+            t->erase(std::remove_if(t->begin(), t->end(), [](char ch) { return ch == ' ' || ch == '\n'; }), t->end());
+        EXPECT_EQ(words, shown);
+        const YRect frame = box->GetWindowRect();
+        EXPECT_LE(frame.right - frame.left + 1, screen.workArea.right - screen.workArea.left);
+        form.Destroy();
+    }
+}
+
+// A line keeps the style codes it begins with: labels set in bold stay bold on every line.
+TEST_F(YMsgBoxTest, EveryLineKeepsItsOwnStyleCodes)
+{
+    auto* box = new YMsgBox;
+    YStr text;
+    for (const char* label : {"Title:", "Author:"}) {
+        if (text.Length() > 0)
+            text.AppendChar('\n', kYwTagBasic);
+        text.AppendSpan(YwMakeTextSpan("b+", kYwTagStyle));
+        text.PutCStr(label, true);
+        text.AppendSpan(YwMakeTextSpan("0", kYwTagStyle));
+        text.PutCStr(" value", true);
+    }
+    box->SetMessage(text);
+    box->SetCaption(YStr("Caption"));
+    ASSERT_TRUE(form.Create(&owner, 21005, box));
+    Pump();
+    std::vector<std::string> lines;
+    for (const YStr& line : box->GetLines())
+        lines.push_back(YTestLabel(line));
+    EXPECT_EQ(lines, (std::vector<std::string>{"{b+}Title:{0} value", "{b+}Author:{0} value"}));
 }
 
 TEST_F(YMsgBoxTest, EnterEscAndArrowKeys)

@@ -6,6 +6,9 @@
 #include "base/ystrconv.h"
 #include "base/ysystem.h"
 #include "gdi/ybitmap.h"
+#include "gdi/yfont.h"
+#include "gdi/yrichtext.h"
+#include "gdi/ytextstyle.h"
 #include "widgets/ysedit.h"
 #include "widgets/ysedit_testing.h"
 #include "widgets/ywidget_testing.h"
@@ -174,6 +177,28 @@ TEST_F(YSEditScreenTest, TheBandTellsTheCaretsPlace)
     ed->DoOperation(5, false);
     ed->GetBandText(band);
     EXPECT_STREQ(band.CStr(), ("* Rec    3 :2/5  (2) INS Latin (Basic) [78] [" + std::string(language.CStr()) + "]").c_str());
+
+    // A band too narrow for the whole text leaves out the language, then the character,
+    // whole: nothing is cut mid-word.
+    YClientDC dc(YwDCWindow(ed));
+    auto width = [&](const std::string& text) {
+        YTextStyle style(&dc);
+        style.SetHeight(12);
+        style.faceKind = kYwFaceFixed;
+        YwMeasureRichText(dc, YStrRange(YStr(text.c_str())), style);
+        return style.extent.width;
+    };
+    const std::string main = "* Rec    3 :2/5  (2) INS";
+    const std::string character = main + " Latin (Basic) [78]";
+    const std::string whole = character + " [" + language.CStr() + "]";
+    const struct {
+        int32_t width;
+        std::string shown;
+    } cases[] = {{width(whole), whole}, {width(whole) - 1, character}, {width(character) - 1, main}, {5, main}};
+    for (const auto& c : cases) {
+        ed->GetBandText(band, &dc, c.width);
+        EXPECT_EQ(std::string(band.CStr()), c.shown) << c.width;
+    }
 }
 
 // A one-row scroll moves the pixels and paints the strip it uncovers: the window then
