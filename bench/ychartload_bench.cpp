@@ -1,8 +1,13 @@
-// Opening a large chart (999 x 714 stitches, 240 colours) to its first paint against the bare
-// decoding of its blocks (pack extraction and PNG decoding), and painting the chart's cells at x10 with marks
-// (1600 x 1000 buffer pixels) against one blit of that area, and the strip a one-cell scroll
-// repaints against a whole repaint.
-// Usage: ychartload_bench [runs]
+// Opening a large chart (999 x 714 stitches, 240 colours, back stitches) and painting its view,
+// each against the floor of the same job, in interleaved rounds of one process:
+// - the loader against the in-memory decode of the same blocks (ychartdecode.h);
+// - the open to the first painted view (the loader, what the window does with the chart: its
+//   planes, the undo snapshot the canvas keeps, the mark plane rebuilt, the count; then the
+//   first paint) against that decode plus one full repaint of the view;
+// - a whole repaint of a 1600 x 1000 chart view at x10 (YStitch::Paint: picture, grid,
+//   marks, lines, rulers) against one BitBlt of that area.
+// Each figure is the median of the rounds' own ratios.
+// Usage: ychartload_bench [rounds]
 #include <windows.h>
 
 #include <algorithm>
@@ -12,21 +17,22 @@
 #include <string>
 #include <vector>
 
-#include "base/ydocpack.h"
-#include "base/yfilesys.h"
 #include "base/ystrconv.h"
 #include "gdi/ydc.h"
 #include "gdi/ydib.h"
-#include "gdi/yimagefile.h"
-#include "gdi/ymemdc.h"
 #include "viewer/ychartconvert.h"
 #include "viewer/ychartload.h"
+#include "viewer/ystitch.h"
 #include "viewer/ystitchcount.h"
-#include "viewer/ystitchdraw.h"
-#include "ychartfile.h"
+#include "win/ywin.h"
 #include "ybench.h"
+#include "ychartdecode.h"
+#include "ychartfile.h"
 
 namespace {
+
+constexpr int32_t kViewW = 1600;
+constexpr int32_t kViewH = 1000;
 
 uint32_t g_seed = 2026;
 uint32_t Next()
@@ -48,7 +54,8 @@ YStr PathStr(const std::wstring& w)
     return s;
 }
 
-// Runs of stitches in 240 colours with a few empty cells, as charts made from photographs are.
+// Runs of stitches in 240 colours with a few empty cells, as charts made from photographs are,
+// and short back stitches all over.
 YChartDesc LargeChart()
 {
     YChartDesc chart;
@@ -84,14 +91,80 @@ YChartDesc LargeChart()
             }
         }
     }
+    for (int32_t i = 0; i < 20000; ++i) {
+        YChartLine line;
+        line.colour = chart.entries[Next() % colours].colour;
+        line.x1 = Next() % chart.sizeX;
+        line.y1 = Next() % chart.sizeY;
+        line.x2 = line.x1 + Next() % 4;
+        line.y2 = line.y1 + Next() % 4;
+        chart.lines.push_back(line);
+    }
     return chart;
+}
+
+class Host : public YWin {
+public:
+    Host() { SetKind(kYwKindTopLevel, false); }
+};
+
+// The chart view as the main window makes it.
+bool MakeView(Host& host, YStitch& view)
+{
+    host.SetLayoutRect(0, 0, kViewW + 100, kViewH + 100);
+    if (!host.CreateDefault(nullptr, 0))
+        return false;
+    view.SetImagePlanes(8, 8);
+    view.InitEditableCanvas(2);
+    if (!view.Create(&host, 40, YRect(0, 0, kViewW - 1, kViewH - 1)))
+        return false;
+    view.SetStateFlags(static_cast<uint16_t>(view.GetStateFlags() | YDBase::kStateRightDrags));
+    view.SetOptionFlag(YDBase::kOptCentreMark, true);
+    view.SetShapeScale(0.01);
+    view.SetScale(50.0, 0.0);
+    view.SetMode(YDBase::kModeView, 0);
+    view.ShowGrid(true);
+    return true;
+}
+
+// What the main window does with a loaded chart before its first paint (the colour list and
+// the comment editor aside): the chart's state and planes into the view, the canvas's undo
+// reset (its snapshot), the mark plane rebuilt from the colours, the stitches counted.
+void TakeChart(YStitch& view, YChartLoad& load, COLORREF cloth)
+{
+    view.info = load.info;
+    view.SetBackgroundColour(cloth);
+    view.markTable.CopyFrom(load.marks);
+    view.ClearShapes(0);
+    view.FreeFloatingArea();
+    if (YADIB* image = view.GetImage())
+        image->Swap(load.image);
+    if (YShapeSet* lines = view.GetShapeSet())
+        lines->CopyFrom(load.lines);
+    view.AfterImageChange(false);
+    YwRebuildMarkPlane(*view.GetImage(), view.markTable, cloth, view.info.fb2.clothIndex, nullptr,
+                       [](COLORREF) {});
+    std::vector<YChartListColour> entries;
+    for (const YChartColourEntry& e : load.colours) {
+        YChartListColour c;
+        c.colour = e.colour;
+        c.name = e.name;
+        entries.push_back(c);
+    }
+    YSize size;
+    view.GetImageSize(size);
+    YChartCount count;
+    YwCountChart(view.GetImage()->Plane(0), size.x, size.y, 2, cloth, *view.GetShapeSet(), entries, view.markTable,
+                 count);
+    view.SetZoomXY(10.0, 10.0);
+    view.UpdateScrollArea();
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int rounds = argc > 1 ? std::max(7, std::atoi(argv[1])) : 9;
     wchar_t tempDir[MAX_PATH];
     GetTempPathW(MAX_PATH, tempDir);
     const std::wstring path = std::wstring(tempDir) + L"ychartload_bench.doz";
@@ -102,124 +175,93 @@ int main(int argc, char** argv)
         return 1;
     }
     const YStr pack = PathStr(path);
+    const COLORREF cloth = chart.ClothPixel();
 
-    // Open: the loader against extraction and decoding alone.
-    std::vector<double> open, bare;
-    YChartLoad keep;
-    for (int run = 0; run < runs; ++run) {
+    Host host;
+    YStitch view;
+    if (!MakeView(host, view)) {
+        std::printf("the view could not be made\n");
+        return 1;
+    }
+    YBenchSurface target(kViewW, kViewH);
+    YBenchSurface source(kViewW, kViewH, true);
+    YBorrowedDC dc(target.hdc);
+
+    std::vector<double> load, decode, take, first, open, openRatio, loadRatio, paint, bare, blit, paintRatio,
+        bareRatio;
+    int32_t decodedWidth = 0;
+    for (int round = 0; round < rounds; ++round) {
+        // The open, to its first painted view.
         auto t0 = std::chrono::steady_clock::now();
-        YChartLoad load;
-        if (YwReadChartFile(pack, load) != YChartLoadStatus::kLoaded) {
+        YChartLoad loaded;
+        if (YwReadChartFile(pack, loaded) != YChartLoadStatus::kLoaded) {
             std::printf("the chart did not load\n");
             return 1;
         }
+        load.push_back(Ms(t0));
+        auto t1 = std::chrono::steady_clock::now();
+        TakeChart(view, loaded, cloth);
+        take.push_back(Ms(t1));
+        t1 = std::chrono::steady_clock::now();
+        view.Paint(&dc);
+        GdiFlush();
+        first.push_back(Ms(t1));
         open.push_back(Ms(t0));
 
+        // The floor: the blocks decoded from memory, and one full repaint.
         t0 = std::chrono::steady_clock::now();
-        const YStr out = PathStr(std::wstring(tempDir) + L"ychartload_bench.blk");
-        for (const char* name : {"INF", "CTBL", "IMG", "ATTR", "ATTR2", "BACKSTH2", "COMMENT"}) {
-            if (!YwDocPackExtract(pack, YStr(name), out, nullptr, nullptr))
-                continue;
-            if ((name[0] == 'I' && name[1] == 'M') || name[0] == 'A') {
-                HANDLE h = CreateFileW((std::wstring(tempDir) + L"ychartload_bench.blk").c_str(), GENERIC_READ, 0,
-                                       nullptr, OPEN_EXISTING, 0, nullptr);
-                const DWORD size = GetFileSize(h, nullptr);
-                std::vector<uint8_t> bytes(size);
-                DWORD got = 0;
-                ReadFile(h, bytes.data(), size, &got, nullptr);
-                CloseHandle(h);
-                YDIB dib;
-                int32_t status = 0;
-                YwDecodePNGMemory(dib, bytes.data(), bytes.size(), status);
+        {
+            YBenchDecoded decoded;
+            if (!YBenchDecodeChart(path, decoded)) {
+                std::printf("the chart did not decode\n");
+                return 1;
             }
+            decodedWidth = decoded.colour.Width();
         }
-        YwDeleteFile(out);
-        bare.push_back(Ms(t0));
-    }
-    YwReadChartFile(pack, keep);
-
-    // What the window does with the record before its first paint: takes the planes, keeps
-    // the undo snapshot, rebuilds the mark plane from the colours and counts the chart.
-    std::vector<double> take;
-    for (int run = 0; run < runs; ++run) {
-        YChartLoad load;
-        YwReadChartFile(pack, load);
-        auto t0 = std::chrono::steady_clock::now();
-        YADIB viewImage;
-        viewImage.Swap(load.image);
-        YADIB snapshot;
-        snapshot.CopyFrom(viewImage);
-        YStitch_MarkTable table;
-        table.CopyFrom(load.marks);
-        YwRebuildMarkPlane(viewImage, table, chart.ClothPixel(), chart.clothIndex, nullptr, [](COLORREF) {});
-        std::vector<YChartListColour> entries;
-        for (const YChartColourEntry& e : load.colours) {
-            YChartListColour c;
-            c.colour = e.colour;
-            c.name = e.name;
-            entries.push_back(c);
-        }
-        YChartCount count;
-        YwCountChart(viewImage.Plane(0), chart.width, chart.height, 2, chart.ClothPixel(), load.lines, entries, table,
-                     count);
-        take.push_back(Ms(t0));
-    }
-    DeleteFileW(path.c_str());
-    std::printf("open %d x %d stitches, %d colours: loader %.1f ms, bare decode %.1f ms, ratio %.2f (goal <= 1.2)\n",
-                chart.sizeX, chart.sizeY, static_cast<int>(chart.entries.size()), Median(open), Median(bare),
-                Median(open) / Median(bare));
-
-    // Painting at x10 with marks.
-    const int32_t w = 1600, h = 1000;
-    YDIB buffer;
-    buffer.Create(w, h, 32);
-    YDIB picture;
-    picture.Create(w, h, 32);
-    YMemDC dc{YDCWindow(nullptr)};
-    dc.SelectObject(&buffer);
-    YMemDC source{YDCWindow(nullptr)};
-    source.SelectObject(&picture);
-    YStitchDrawView view;
-    view.image = &keep.image;
-    view.zoomX = view.zoomY = 10.0;
-    view.marks = true;
-    view.table = &keep.marks;
-    YStitchMarkCache marks;  // the view keeps its drawn marks between paints
-    view.marksCache = &marks;
-    const YRect clip(0, 0, w - 1, h - 1);
-    const YRect src(0, 0, w / 10 - 1, h / 10 - 1);
-    // The first paint draws every mark once; the view keeps them for the paints after it.
-    auto t1 = std::chrono::steady_clock::now();
-    YwDrawStitchCells(dc, buffer, view, clip, src);
-    GdiFlush();
-    const double first = Ms(t1);
-    std::vector<double> paint, blit, strip;
-    for (int run = 0; run < runs; ++run) {
-        auto t0 = std::chrono::steady_clock::now();
-        YwDrawStitchCells(dc, buffer, view, clip, src);
+        decode.push_back(Ms(t0));
+        t0 = std::chrono::steady_clock::now();
+        view.Paint(&dc);
         GdiFlush();
         paint.push_back(Ms(t0));
         t0 = std::chrono::steady_clock::now();
-        BitBlt(dc.GetHDC(), 0, 0, w, h, source.GetHDC(), 0, 0, SRCCOPY);
+        BitBlt(target.hdc, 0, 0, kViewW, kViewH, source.hdc, 0, 0, SRCCOPY);
         GdiFlush();
         blit.push_back(Ms(t0));
-        // One cell scrolled: the buffer moves by 20 pixels and the new column is painted.
+        // The same without the marks.
+        view.SetDisplayFlag(YStitch::kShowMarks, false);
         t0 = std::chrono::steady_clock::now();
-        BitBlt(dc.GetHDC(), 0, 0, w - 20, h, dc.GetHDC(), 20, 0, SRCCOPY);
-        view.origin = YPoint(2, 0);
-        YwDrawStitchCells(dc, buffer, view, YRect(w - 20, 0, w - 1, h - 1), YRect(w / 10 - 2, 0, w / 10 + 1, h / 10 - 1));
-        view.origin = YPoint(0, 0);
+        view.Paint(&dc);
         GdiFlush();
-        strip.push_back(Ms(t0));
+        bare.push_back(Ms(t0));
+        view.SetDisplayFlag(YStitch::kShowMarks, true);
+
+        loadRatio.push_back(load.back() / decode.back());
+        openRatio.push_back(open.back() / (decode.back() + paint.back()));
+        paintRatio.push_back(paint.back() / blit.back());
+        bareRatio.push_back(bare.back() / blit.back());
     }
-    const double toPaint = Median(open) + Median(take) + first;
-    std::printf("open to the first paint: loader %.1f ms + window %.1f ms + first paint %.1f ms = %.1f ms, "
-                "ratio %.2f to the bare decode (goal <= 1.2)\n",
-                Median(open), Median(take), first, toPaint, toPaint / Median(bare));
-    std::printf("paint %d x %d at x10 with marks: first %.1f ms (%d marks drawn), then %.2f ms; one blit %.2f ms, "
-                "ratio %.2f (goal <= 2)\n",
-                w, h, first, static_cast<int>(marks.Size()), Median(paint), Median(blit), Median(paint) / Median(blit));
-    std::printf("one-cell scroll and repaint: %.2f ms against a whole repaint %.1f ms (%.0f%%)\n", Median(strip),
-                Median(paint), 100.0 * Median(strip) / Median(paint));
+    DeleteFileW(path.c_str());
+    if (decodedWidth != chart.width) {
+        std::printf("the decode gave the wrong picture\n");
+        return 1;
+    }
+
+    std::printf("chart %d x %d stitches, %d colours, %d lines; %d interleaved rounds, medians\n", chart.sizeX,
+                chart.sizeY, static_cast<int>(chart.entries.size()), static_cast<int>(chart.lines.size()), rounds);
+    std::printf("%-52s %9.1f ms\n", "loader (YwReadChartFile)", Median(load));
+    std::printf("%-52s %9.1f ms\n", "  in-memory decode of the same blocks", Median(decode));
+    std::printf("%-52s %9.2f    (goal <= 1.2)\n", "  loader / decode", Median(loadRatio));
+    std::printf("%-52s %9.1f ms\n", "window's take (planes, snapshot, mark plane, count)", Median(take));
+    std::printf("%-52s %9.1f ms\n", "first paint at x10", Median(first));
+    std::printf("%-52s %9.1f ms\n", "open to the first painted view", Median(open));
+    std::printf("%-52s %9.1f ms\n", "  decode + one full repaint", Median(decode) + Median(paint));
+    std::printf("%-52s %9.2f    (goal <= 1.2)\n", "  open / (decode + repaint)", Median(openRatio));
+    std::printf("%-52s %9.2f ms\n", "repaint 1600 x 1000 at x10: marks, grid, lines", Median(paint));
+    std::printf("%-52s %9.2f ms\n", "  without the marks", Median(bare));
+    std::printf("%-52s %9.2f ms\n", "  one BitBlt of 1600 x 1000", Median(blit));
+    std::printf("%-52s %9.2f    (goal <= 2)\n", "  repaint / BitBlt", Median(paintRatio));
+    std::printf("%-52s %9.2f\n", "  repaint without marks / BitBlt", Median(bareRatio));
+    view.DestroyHandle();
+    host.DestroyHandle();
     return 0;
 }

@@ -1,6 +1,7 @@
 // Counting a chart's stitches (the colour table, each colour's count, the total) against
-// one read of its colour plane at the stitch positions, and the count that scans the plane
-// once for every colour of the list beside them.
+// the floor of that job: one plain pass over the colour plane's rows reading every stitch
+// cell in place. Beside them, the same read through YDIB::GetPixelValue, and the count that
+// scans the plane once for every colour of the list. The ratio is taken within each round.
 // Usage: ystitchcount_bench [runs]
 #include <windows.h>
 
@@ -55,7 +56,7 @@ int64_t ScanPerColour(const YDIB& plane, int32_t step, uint32_t cloth, const YSh
 
 int main(int argc, char** argv)
 {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+    const int runs = argc > 1 ? std::max(7, std::atoi(argv[1])) : 9;
     const int32_t across = 999, down = 714, step = 2, colours = 240, lineCount = 10000;
     const uint32_t cloth = 0xFFFFFF;
 
@@ -111,7 +112,7 @@ int main(int argc, char** argv)
         t0 = std::chrono::steady_clock::now();
         YwCountChart(&plane, plane.Width(), plane.Height(), step, cloth, shapes, entries, marks, out);
         count.push_back(Ms(t0));
-        ratio.push_back(count.back() / read.back());
+        ratio.push_back(count.back() / direct.back());
     }
     auto t0 = std::chrono::steady_clock::now();
     const int64_t scanned = ScanPerColour(plane, step, cloth, shapes, entries);
@@ -121,13 +122,14 @@ int main(int argc, char** argv)
     const auto median = [](const std::vector<double>& v) { return v[v.size() / 2]; };
     std::printf("chart %d x %d stitches, %d colours, %d lines; %d runs: best / median / worst\n", across, down,
                 colours, lineCount, runs);
-    for (const auto& line : {std::make_pair("one read of the colour plane", &read),
-                             std::make_pair("(its rows read in place)", &direct), std::make_pair("count", &count)})
+    for (const auto& line : {std::make_pair("plain pass: rows read in place", &direct),
+                             std::make_pair("(the cells through GetPixelValue)", &read), std::make_pair("count", &count)})
         std::printf("%-34s %8.2f %8.2f %8.2f ms\n", line.first, line.second->front(), median(*line.second),
                     line.second->back());
-    std::printf("%-34s %8.2f %8.2f %8.2f    (goal 1.10)\n", "count / read, same run", ratio.front(), median(ratio),
-                ratio.back());
-    std::printf("%-34s %8.2f ms  (%.0fx the median read)\n", "scan per colour, once", scan, scan / median(read));
+    std::printf("%-34s %8.2f %8.2f %8.2f    (goal <= 1.2)\n", "count / plain pass, same round", ratio.front(),
+                median(ratio), ratio.back());
+    std::printf("%-34s %8.2f ms  (%.0fx the median plain pass)\n", "scan per colour, once", scan,
+                scan / median(direct));
     std::printf("totals: count %d, scan %lld (%s)\n", out.total, static_cast<long long>(scanned),
                 out.total == scanned ? "equal" : "DIFFERENT");
     return sink == 42 ? 2 : (out.total == scanned ? 0 : 1);

@@ -214,6 +214,102 @@ GunzipStatus Gunzip(const YStr& outputPath, const YStr& gzipPath, int64_t maxByt
     return ok ? GunzipStatus::kDone : GunzipStatus::kFailed;
 }
 
+// Unpacks gzip members held in memory as zlib's file reader does: members in a row are
+// joined, anything after a member that does not begin with the gzip magic is ignored, a
+// stream that ends early or fails its check is a failure, and input that is not gzip at all
+// is refused (an empty input gives an empty output). More than maxBytes (when not
+// negative) fails.
+bool GunzipBytes(const uint8_t* in, size_t n, int64_t maxBytes, YDocPackBytes& out)
+{
+    const auto isMagic = [](const uint8_t* p, size_t left) { return left > 1 && p[0] == 31 && p[1] == 139; };
+    if (n == 0) {
+        out.data.reset(new (std::nothrow) uint8_t[1]);
+        out.size = 0;
+        return out.data != nullptr;
+    }
+    if (!isMagic(in, n) || static_cast<uint64_t>(n) > 0xFFFFFFFFu)
+        return false;
+    // No bound, or one beyond what memory can hold here (a 32-bit process), is memory's own.
+    const size_t limit = maxBytes < 0 || static_cast<uint64_t>(maxBytes) >= SIZE_MAX ? SIZE_MAX - 1
+                                                                                       : static_cast<size_t>(maxBytes);
+    z_stream z{};
+    if (inflateInit2(&z, 15 + 16) != Z_OK)
+        return false;
+    z.next_in = const_cast<Bytef*>(in);
+    z.avail_in = static_cast<uInt>(n);
+    std::unique_ptr<uint8_t[]> buffer;
+    size_t capacity = 0, used = 0;
+    bool ok = false;
+    for (;;) {
+        if (used == capacity) {
+            // Grows by doubling; one byte past the bound shows an entry that is too large.
+            if (capacity > limit)
+                break;
+            size_t next = capacity == 0 ? (n < (1u << 20) ? 4 * n : n) : 2 * capacity;
+            if (next < 4096)
+                next = 4096;
+            if (next > limit)
+                next = limit + 1;
+            if (static_cast<uint64_t>(next) > 0xFFFFFFFEu || next <= capacity)
+                break;
+            std::unique_ptr<uint8_t[]> grown(new (std::nothrow) uint8_t[next]);
+            if (!grown)
+                break;
+            if (used > 0)
+                memcpy(grown.get(), buffer.get(), used);
+            buffer = std::move(grown);
+            capacity = next;
+        }
+        z.next_out = buffer.get() + used;
+        z.avail_out = static_cast<uInt>(capacity - used);
+        const int ret = inflate(&z, Z_NO_FLUSH);
+        used = capacity - z.avail_out;
+        if (used > limit)
+            break;
+        if (ret == Z_STREAM_END) {
+            if (isMagic(z.next_in, z.avail_in)) {
+                inflateReset(&z);
+                continue;
+            }
+            ok = true;
+            break;
+        }
+        if (ret != Z_OK && ret != Z_BUF_ERROR)
+            break;
+        // All input taken, room left, and still no end: the stream was cut.
+        if (z.avail_in == 0 && z.avail_out != 0)
+            break;
+    }
+    inflateEnd(&z);
+    if (!ok)
+        return false;
+    if (!buffer) {
+        buffer.reset(new (std::nothrow) uint8_t[1]);
+        if (!buffer)
+            return false;
+    }
+    out.data = std::move(buffer);
+    out.size = used;
+    return true;
+}
+
+// Reads n bytes from the pack's position into memory.
+bool ReadData(YFileClass& pack, int64_t n, std::unique_ptr<uint8_t[]>& data)
+{
+    data.reset(new (std::nothrow) uint8_t[n > 0 ? static_cast<size_t>(n) : 1]);
+    if (!data)
+        return false;
+    int64_t done = 0;
+    while (done < n) {
+        const int64_t left = n - done;
+        const int32_t step = left > (1 << 30) ? (1 << 30) : static_cast<int32_t>(left);
+        if (ReadFully(pack, data.get() + done, step) != step)
+            return false;
+        done += step;
+    }
+    return true;
+}
+
 // Copies n bytes from the pack's position into a new file.
 bool CopyData(YFileClass& pack, int64_t n, const YStr& path, int32_t& code)
 {
@@ -367,6 +463,44 @@ bool YwDocPackExtract(const YStr& packPath, const YStr& entryName, const YStr& o
     }
     if (!ok)
         YwDeleteFile(outputPath);
+    if (code)
+        *code = result;
+    return ok;
+}
+
+bool YwDocPackExtractBytes(const YStr& packPath, const YStr& entryName, YDocPackBytes& bytes, uint16_t* tag,
+                           int32_t* code, int64_t maxBytes)
+{
+    bytes.data.reset();
+    bytes.size = 0;
+    int32_t result = kYwDocPackFailed;
+    bool ok = false;
+    YFileB pack;
+    YDocPackEntryHeader entry;
+    if (!pack.Open(packPath, "r", "r")) {
+        result = kYwDocPackNotOpened;
+    } else if (!ReadHeaders(pack)) {
+        result = kYwDocPackNotPack;
+    } else if (FindEntry(pack, entryName, tag, entry)) {
+        const bool compressed = (entry.flags & YDocPackEntryHeader::kGzip) != 0;
+        std::unique_ptr<uint8_t[]> data;
+        if (!compressed && maxBytes >= 0 && static_cast<int64_t>(entry.dataSize) > maxBytes) {
+            result = kYwDocPackFailed;
+        } else if (ReadData(pack, entry.dataSize, data)) {
+            if (!compressed) {
+                bytes.data = std::move(data);
+                bytes.size = entry.dataSize;
+                ok = true;
+            } else {
+                ok = GunzipBytes(data.get(), entry.dataSize, maxBytes, bytes);
+            }
+        }
+    }
+    pack.Close();
+    if (!ok) {
+        bytes.data.reset();
+        bytes.size = 0;
+    }
     if (code)
         *code = result;
     return ok;

@@ -10,7 +10,9 @@
 // against the file before they are used, and a failure never leaves an output file behind.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "base/yfile.h"
 
@@ -81,6 +83,18 @@ bool YwDocPackProbe(const YStr& path, const char* docName, uint16_t docType);
 // compressed entry cannot fill the disk.
 bool YwDocPackExtract(const YStr& packPath, const YStr& entryName, const YStr& outputPath,
                       uint16_t* tag, int32_t* code, int64_t maxBytes = -1);
+
+// An entry's data taken into memory.
+struct YDocPackBytes {
+    std::unique_ptr<uint8_t[]> data;  // never null after a success, also for no bytes
+    size_t size = 0;
+};
+
+// The bytes YwDocPackExtract would write for that entry, without a file: the same search,
+// the same unpacking, the same bound and the same failures (no output-file code: nothing is
+// created). On false bytes is empty.
+bool YwDocPackExtractBytes(const YStr& packPath, const YStr& entryName, YDocPackBytes& bytes, uint16_t* tag,
+                           int32_t* code, int64_t maxBytes = -1);
 
 // Unpacks a whole gzip file into a new file at outputPath. Input that is not gzip, or a
 // damaged or cut stream, is a failure; on false no file is left at outputPath.

@@ -204,18 +204,20 @@ void YADIB::BuildMask(YDIB& mask, int plane, uint32_t key, int rulerMode, int pa
             mask.SetPixelValue(x, y, source->GetPixelValue(x, y) == key ? 1 : 0);
     if (!staggered || (rulerMode != 1 && rulerMode != 2))
         return;
+    // The mask is the area's: its first row (column) is the selection's, and whether a row
+    // (column) is shifted follows its place in the image.
     const bool rows = rulerMode == 1;
-    const int32_t from = rows ? selection.top : selection.left;
-    const int32_t to = rows ? selection.bottom : selection.right;
-    const int32_t edge = rows ? selection.left : selection.top;
-    for (int64_t i = std::max(from, 0); i <= to && i < (rows ? h : w); ++i) {
-        if (((i - from + parity) & 1) == 0)
+    const int64_t from = rows ? selection.top : selection.left;
+    const int64_t to = rows ? selection.bottom : selection.right;
+    const int64_t count = std::min<int64_t>(to - from + 1, rows ? h : w);
+    for (int64_t j = 0; j < count; ++j) {
+        if (((from + j + parity) & 1) == 0)
             continue;
-        const auto at = static_cast<int32_t>(i);
+        const auto at = static_cast<int32_t>(j);
         if (rows)
-            mask.SetPixelValue(edge, at, 1);
+            mask.SetPixelValue(0, at, 1);
         else
-            mask.SetPixelValue(at, edge, 1);
+            mask.SetPixelValue(at, 0, 1);
     }
 }
 

@@ -58,11 +58,11 @@ public:
     // Pixels whose mask value is 1 become 0, or the value.
     static void ClearMasked(YDIB& plane, const YDIB& mask);
     static void SetMasked(YDIB& plane, const YDIB& mask, uint32_t value);
-    // Mask 1 where the plane's value is the key, 0 elsewhere. With staggered rows (ruler mode
-    // 1) or columns (2), the half cells that the shifted rows or columns leave outside the
-    // selection are marked too: the first pixel of every shifted row (column) in it, a row
-    // being shifted when its parity from the selection's first row, plus the stagger
-    // parity, is odd.
+    // Mask 1 where the plane's value is the key, 0 elsewhere; the plane and the mask are the
+    // floating area lifted from the selection rectangle of the image. With staggered rows
+    // (ruler mode 1) or columns (2), the half cells that the shifted rows or columns leave
+    // outside the selection are marked too: the first pixel of every shifted row (column),
+    // a row being shifted when its index in the image plus the stagger parity is odd.
     void BuildMask(YDIB& mask, int plane, uint32_t key, int rulerMode, int parity, const YRect& selection,
                    bool staggered) const;
 

@@ -551,8 +551,48 @@ void YDBase::BlitImage(YDC* dc, YADIB& image, const YRect& at, const YRect& src)
     YDIB* plane = image.Plane(0);
     if (!plane)
         return;
+    // The floating area's background pixels were cleared when it was made: through its mask
+    // they show the picture under them instead of black.
+    const YDIB* mask = (stateFlags_ & kStateMaskedDraw) && holder_ ? holder_->floatingMask : nullptr;
     GdiFlush();
-    ScaleInto(*plane, src, YPoint(at.left, at.top), picture_);
+    ScaleUnmaskedInto(*plane, mask, src, YPoint(at.left, at.top), picture_);
+}
+
+void YDBase::ScaleUnmaskedInto(const YDIB& source, const YDIB* mask, const YRect& src, YPoint at, const YRect& clip)
+{
+    if (source.IsEmpty() || viewBuffer_.IsEmpty())
+        return;
+    const YRect c = Intersect(clip, YRect(0, 0, viewBuffer_.Width() - 1, viewBuffer_.Height() - 1));
+    const YRect s = Intersect(Normalised(src), YRect(0, 0, source.Width() - 1, source.Height() - 1));
+    if (IsEmptyRect(c) || IsEmptyRect(s))
+        return;
+    if (mask && mask->IsEmpty())
+        mask = nullptr;
+    const int32_t n = s.right - s.left + 1;
+    std::vector<int32_t> xs(static_cast<size_t>(n) + 1);
+    for (int32_t i = 0; i <= n; ++i)
+        xs[i] = std::clamp(BufferX(at.x + i), c.left, c.right + 1);
+    for (int32_t sy = s.top; sy <= s.bottom; ++sy) {
+        const int32_t iy = at.y + (sy - s.top);
+        const int32_t y0 = std::max(BufferY(iy), c.top);
+        const int32_t y1 = std::min(BufferY(iy + 1) - 1, c.bottom);
+        if (y0 > y1)
+            continue;
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t sx = s.left + i;
+            if (xs[i] >= xs[i + 1])
+                continue;
+            // Outside a mask smaller than the area every pixel is drawn.
+            if (mask && sx < mask->Width() && sy < mask->Height() && mask->GetPixelValue(sx, sy) != 0)
+                continue;
+            const uint32_t colour = PixelOf(source.GetPixel(sx, sy));
+            // Only the area's own columns: what lies beside it in the buffer stays.
+            for (int32_t y = y0; y <= y1; ++y) {
+                uint32_t* row = reinterpret_cast<uint32_t*>(viewBuffer_.Row(y));
+                std::fill(row + xs[i], row + xs[i + 1], colour);
+            }
+        }
+    }
 }
 
 namespace {
@@ -851,7 +891,7 @@ void YDBase::PaintRect(YDC* dc, const YRect& rect, bool direct)
         if (display == 2 || (display == 1 && (optionFlags_ & kOptShowBand))) {
             GdiFlush();
             const YRect sel = SelectionCells();
-            const COLORREF first = !IsEnabled() ? kLightGrey : (stateFlags_ & kStateGreenSelection) ? kGreen : 0;
+            const COLORREF first = IsGreyed() ? kLightGrey : (stateFlags_ & kStateGreenSelection) ? kGreen : 0;
             YwDrawSelectionFrame(viewBuffer_, BufferX(sel.left), BufferY(sel.top), BufferX(sel.right + 1) - 1,
                                  BufferY(sel.bottom + 1) - 1, first, kWhite);
         }
@@ -859,6 +899,12 @@ void YDBase::PaintRect(YDC* dc, const YRect& rect, bool direct)
     }
     if (!holdCopy_)
         CopyBuffer(dc, dst);
+}
+
+bool YDBase::IsGreyed() const
+{
+    const HWND hwnd = GetHandle();
+    return !IsEnabled() || GetActiveWindow() != GetAncestor(hwnd, GA_ROOT);
 }
 
 YRect YDBase::SelectionCells() const
@@ -940,7 +986,7 @@ void YDBase::DrawRulers(YDC* dc, const YRect& leftRuler, const YRect& topRuler)
         rulerFont_.reset(new (std::nothrow) YFont(YStr("Arial"), 9, ANSI_CHARSET));
     if (rulerFont_)
         dc->SelectObject(rulerFont_.get());
-    dc->SetTextColor(IsEnabled() ? 0 : kGrey);
+    dc->SetTextColor(IsGreyed() ? kGrey : 0);
     int32_t step = rulerStep_ < 1 ? 1 : rulerStep_;
     if (GetXZoom() < 9.0 && step < 10)
         step = 10;

@@ -260,6 +260,8 @@ public:
     // Undoes (redo false) or redoes one step; false when there was nothing to apply.
     virtual bool ApplyHistory(bool redo);
     virtual void RestoreRecord(YVarItem* record);
+    // Notes that the snapshot is now the edit image; the copy is made when something first
+    // needs it (EnsureSnapshot), so a view that is never edited never holds a second image.
     virtual void TakeSnapshot();
     virtual void RecordBeforeFromSnapshotAll();
     // A before-record of the snapshot's rectangle: for changes made before anyone recorded.
@@ -320,7 +322,11 @@ public:
     uint16_t GetPrivateClipboardFormat() const { return clipFormat_; }
     const YUndoHistory& GetUndoHistory() const { return undo_; }
     const YUndoHistory& GetRedoHistory() const { return redo_; }
-    const YADIB& GetSnapshot() const { return snapshot_; }
+    const YADIB& GetSnapshot()
+    {
+        EnsureSnapshot();
+        return snapshot_;
+    }
     // 68 ('D') after an image paste.
     uint16_t GetLastPasteKind() const { return pasteKind_; }
 
@@ -441,6 +447,9 @@ public:
     }
 
 protected:
+    // Copies the edit image into the snapshot when TakeSnapshot left the copy due. Called
+    // before anything draws into the image unrecorded, and by whatever reads the snapshot.
+    void EnsureSnapshot();
     void SetViewFlag(uint16_t bit, bool on) { viewFlags_ = static_cast<uint16_t>(on ? viewFlags_ | bit : viewFlags_ & ~bit); }
     void SetStateFlag(uint16_t bit, bool on) { stateFlags_ = static_cast<uint16_t>(on ? stateFlags_ | bit : stateFlags_ & ~bit); }
     void SetOptionFlag(uint16_t bit, bool on) { optionFlags_ = static_cast<uint16_t>(on ? optionFlags_ | bit : optionFlags_ & ~bit); }
@@ -455,6 +464,9 @@ protected:
     void Layout();
     // Makes the row and column marks again when the image's size is not theirs.
     void SyncMarks();
+    // Disabled, or in a window other than the active one: the selection frame and the
+    // ruler numbers are drawn in grey.
+    bool IsGreyed() const;
     // The selection rectangle, normalised and a unit wide at least, in the image.
     YRect SelectionCells() const;
     // Redraws an image rectangle given in image pixels with a cell's margin.
@@ -467,6 +479,9 @@ protected:
     // Scales the source's src rectangle into the buffer by the rule, its top-left pixel lying
     // at image point at; only pixels inside clip are written.
     void ScaleInto(const YDIB& source, const YRect& src, YPoint at, const YRect& clip);
+    // The same for a floating area: the source pixels whose mask value is 1 are left out
+    // (without a mask none), and nothing beside the source's own columns is written.
+    void ScaleUnmaskedInto(const YDIB& source, const YDIB* mask, const YRect& src, YPoint at, const YRect& clip);
     void DrawGrid(const YRect& dst, const YRect& src);
     void DrawCentreMark(const YRect& dst);
     void DrawRulers(YDC* dc, const YRect& leftRuler, const YRect& topRuler);
@@ -551,6 +566,7 @@ protected:
     uint16_t undoFlags_ = 0;
     YStr undoLabel_;
     YADIB snapshot_;
+    bool snapshotDue_ = false;  // the snapshot is the edit image as it stands: not yet copied
     uint32_t background1_ = 0;
     uint32_t background2_ = 0;
     YStr clipName_;

@@ -289,7 +289,22 @@ void YDBase::ClearUndo()
 void YDBase::TakeSnapshot()
 {
     YADIB* edit = GetEditImage();
-    if (!(viewFlags_ & kViewImage) || !IsUndoOn() || !HasPixels(edit) || !holder_)
+    if (!(viewFlags_ & kViewImage) || !IsUndoOn() || !HasPixels(edit) || !holder_) {
+        // The snapshot stays what it was: a copy still due is the image as it is now.
+        EnsureSnapshot();
+        return;
+    }
+    snapshot_.FreePlanes();
+    snapshotDue_ = true;
+}
+
+void YDBase::EnsureSnapshot()
+{
+    if (!snapshotDue_)
+        return;
+    snapshotDue_ = false;
+    YADIB* edit = GetEditImage();
+    if (!HasPixels(edit) || !holder_)
         return;
     YSize size;
     edit->GetSize(size);
@@ -302,6 +317,7 @@ void YDBase::TakeSnapshot()
 
 void YDBase::RecordBeforeFromSnapshotAll()
 {
+    EnsureSnapshot();
     YSize size;
     snapshot_.GetSize(size);
     RecordBeforeFromSnapshot(0, 0, size.x - 1, size.y - 1);
@@ -309,6 +325,7 @@ void YDBase::RecordBeforeFromSnapshotAll()
 
 void YDBase::RecordBeforeFromSnapshot(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
+    EnsureSnapshot();
     if (!IsUndoOn() || !HasPixels(&snapshot_))
         return;
     const YRect r = Intersect(Normalised(YRect(left, top, right, bottom)), WholeOf(*snapshot_.Plane(0)));
@@ -371,6 +388,7 @@ void YDBase::RestoreRecord(YVarItem* record)
     if (!record || record->GetTypeTag() != kYwVarImage)
         return;
     YVarItem_YADIB* item = static_cast<YVarItem_YADIB*>(record);
+    EnsureSnapshot();
     if (optionFlags_ & kOptRestoreFill)
         snapshot_.FillByPlane1(background_, true);
     SelectLayer(static_cast<int32_t>(item->layer), true);

@@ -157,6 +157,8 @@ void YPBox::PencilStep(const YMouseEvent& event, bool first)
     const bool joined = !first;
     const YRect r = joined ? Normalised(YRect(lastStroke_.x, lastStroke_.y, p.x, p.y)) : YRect(p.x, p.y, p.x, p.y);
     const YRect area(r.left, r.top, r.right + c - 1, r.bottom + c - 1);
+    // The stroke's before-picture is the image as it stands now.
+    EnsureSnapshot();
     // GDI may still be drawing into the planes.
     GdiFlush();
     for (int i = 0; i < YADIB::kPlaneCount; ++i) {
@@ -201,6 +203,7 @@ void YPBox::BrushStep(int32_t mode, const YMouseEvent& event, bool first)
     const YRect seg = Normalised(YRect(from.x, from.y, p.x, p.y));
     const YRect area(seg.left - e[0] * c, seg.top - e[1] * c, seg.right + (e[2] + 1) * c - 1,
                      seg.bottom + (e[3] + 1) * c - 1);
+    EnsureSnapshot();
     GdiFlush();
     for (int i = 0; i < YADIB::kPlaneCount; ++i) {
         YDIB* plane = edit->Plane(i);
@@ -330,6 +333,7 @@ void YPBox::ToolPress(int32_t mode, const YMouseEvent& event)
         ToolValues(button == YMouseEvent::kEventRight, values);
         YRect changed;
         bool any = false;
+        EnsureSnapshot();
         GdiFlush();
         for (int i = 0; i < YADIB::kPlaneCount; ++i) {
             YDIB* plane = edit->Plane(i);
@@ -431,6 +435,7 @@ void YPBox::ToolRelease(int32_t mode, const YMouseEvent& event)
     uint32_t backs[3];
     ToolValues(true, backs);
     const YRect area = FigureBounds(mode);
+    EnsureSnapshot();
     GdiFlush();
     for (int i = 0; i < YADIB::kPlaneCount; ++i) {
         YDIB* plane = edit->Plane(i);

@@ -82,7 +82,19 @@ void YPBoxV::ClearShapes(int32_t value)
     GetShapeSet()->Clear();
 }
 
-void YPBoxV::TakeShapeSnapshot() { snapshot_.CopyFrom(*GetShapeSet()); }
+void YPBoxV::TakeShapeSnapshot()
+{
+    snapshot_.Clear();
+    shapeSnapshotDue_ = true;
+}
+
+void YPBoxV::EnsureShapeSnapshot()
+{
+    if (!shapeSnapshotDue_)
+        return;
+    shapeSnapshotDue_ = false;
+    snapshot_.CopyFrom(*GetShapeSet());
+}
 
 void YPBoxV::ClearLineSelection()
 {

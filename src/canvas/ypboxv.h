@@ -90,6 +90,8 @@ public:
     // paint reaches a freed line. The value is not used.
     virtual void ClearShapes(int32_t value);
     virtual void ClearAllShapes() { ClearShapes(0); }
+    // Notes that the lines' snapshot is now the edited set; the copy is made when something
+    // first needs it (EnsureShapeSnapshot), so lines that are never edited are held once.
     virtual void TakeShapeSnapshot();
     // Line undo (ypboxvclip.cpp): records of the lines beside the image records on the
     // canvas's two histories, so that one undo or redo walks both. They record only while
@@ -244,9 +246,15 @@ public:
         elementKind_ = kind;
         elementVariant_ = variant;
     }
-    const YShapeSet& GetSnapshot() const { return snapshot_; }
+    const YShapeSet& GetSnapshot()
+    {
+        EnsureShapeSnapshot();
+        return snapshot_;
+    }
 
 protected:
+    // Copies the edited set into the snapshot when TakeShapeSnapshot left the copy due.
+    void EnsureShapeSnapshot();
     void SetLineState(uint16_t bit, bool on)
     {
         lineState_ = static_cast<uint16_t>(on ? lineState_ | bit : lineState_ & ~bit);
@@ -306,6 +314,7 @@ protected:
     YShape marker_;         // the selection box as a marker shape, drawn as a focus frame
     YShape styleTemplate_;  // new lines copy their style from it
     YShapeSet snapshot_;
+    bool shapeSnapshotDue_ = false;  // the snapshot is the edited set as it stands: not yet copied
     YShapeSet snapshot2_;
     std::vector<YShape_Sels> handles_;
     YShape* workShape_ = nullptr;     // the marker, a line of the set (borrowed) or newLine_

@@ -37,6 +37,7 @@ void YPBoxV::RecordSnapshotBefore()
 {
     if (!IsUndoOn())
         return;
+    EnsureShapeSnapshot();
     if (YVarItem_YShapeSet::Record(undo_, snapshot_, 0, (undoFlags_ & kUndoLink) != 0,
                                    static_cast<uint32_t>(GetShapeLayerId())))
         SendToOwner(kNotifyUndoPossible);
@@ -55,6 +56,7 @@ void YPBoxV::RecordShapesAfter(int32_t start, int32_t kind)
 {
     if (!IsUndoOn())
         return;
+    shapeSnapshotDue_ = false;
     snapshot_.CopyFromMode(*GetShapeSet(), start);
     YVarItem_YShapeSet::Record(redo_, snapshot_, static_cast<uint32_t>(kind), (undoFlags_ & kUndoLink) != 0,
                                static_cast<uint32_t>(GetShapeLayerId()));
@@ -89,6 +91,7 @@ bool YPBoxV::ApplyShapeRecord(YVarItem* record)
     // The handles and the work shape may point at lines of the set being replaced.
     ForgetSelectionMarks();
     if (item->first == 1) {
+        shapeSnapshotDue_ = false;
         snapshot_.CopyFrom(item->shapes);
         GetShapeSet()->AppendFrom(item->shapes);
     } else {

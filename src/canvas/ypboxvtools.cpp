@@ -432,6 +432,8 @@ void YPBoxV::EditPress(const YMouseEvent& event)
     }
     if (event.EventButton() != YMouseEvent::kEventLeft)
         return;
+    // A drag may change the lines before its release records them from the snapshot.
+    EnsureShapeSnapshot();
     lineState_ = static_cast<uint16_t>(lineState_ & ~(kRubberBand | kDragMoved | kDuplicatePending | kDragKindMask));
     const bool shift = (event.modifiers & kYwModShift) != 0;
     const bool ctrl = (event.modifiers & kYwModCtrl) != 0;

@@ -1,5 +1,6 @@
 #include "canvas/ypreview.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "base/ystrconv.h"
 #include "canvas/ypreviewpage.h"
 #include "gdi/ycolorscheme.h"
+#include "gdi/ygdisystem.h"
 #include "widgets/ydlgbase.h"
 #include "widgets/ymsgbox.h"
 
@@ -65,6 +67,9 @@ constexpr int32_t kMagListWidth = 100;
 constexpr int32_t kListHeight = 150;
 constexpr int32_t kPageStepWidth = 34;
 constexpr int32_t kGap = 6;
+// The least of the page view a window at its smallest keeps.
+constexpr int32_t kMinViewWidth = 200;
+constexpr int32_t kMinViewHeight = 120;
 
 int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
@@ -264,6 +269,7 @@ void YPreview::LayoutControls()
     place(printPagesLabel_, 80, y1, 22);
     place(allPages_, 60, y1, 22);
     place(currentPage_, 110, y1, 22);
+    const int32_t firstRow = x;
     // Second row: the magnification and the page.
     x = kGap;
     place(magLabel_, 100, y2, 22);
@@ -274,13 +280,37 @@ void YPreview::LayoutControls()
     place(pageScroll_, 120, y2 + 2, 18);
     place(pageStep_, kPageStepWidth, y2 + 2, 18);
     place(pageNumber_, 60, y2, 22);
+    const int32_t secondRow = x;
 
     const int32_t viewTop = kToolHeight;
     const int32_t viewBottom = height - kStatusHeight - 1;
     optionPanel_.SetRect(0, viewTop, kOptionWidth - 1, viewBottom, false);
     pageView_.SetRect(kOptionWidth, viewTop, width - 1, viewBottom, false);
     LayoutDockedChildren();  // the status bar, by its anchors
-    Invalidate(false);
+    minClient_ = YSize(std::max({firstRow, secondRow, kOptionWidth + kMinViewWidth}),
+                       kToolHeight + std::max(optionHeight_, kMinViewHeight) + kStatusHeight);
+    // The controls moved without drawing: every one of them is drawn anew at its place.
+    RedrawWindow(GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+YSize YPreview::GetMinimumWindowSize() const
+{
+    RECT r = {0, 0, minClient_.x, minClient_.y};
+    if (HWND hwnd = GetHandle()) {
+        AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)), FALSE,
+                           static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_EXSTYLE)));
+    }
+    return YSize(r.right - r.left, r.bottom - r.top);
+}
+
+void YPreview::OnGetMinMaxInfo(MINMAXINFO* info)
+{
+    YWin::OnGetMinMaxInfo(info);
+    if (embedded_ || minClient_.x <= 0)
+        return;
+    const YSize least = GetMinimumWindowSize();
+    info->ptMinTrackSize.x = std::max<LONG>(info->ptMinTrackSize.x, least.x);
+    info->ptMinTrackSize.y = std::max<LONG>(info->ptMinTrackSize.y, least.y);
 }
 
 void YPreview::ShowPreview()
@@ -289,7 +319,22 @@ void YPreview::ShowPreview()
         return;
     if (YWin0* owner = GetOwner()) {
         if (owner->GetHandle() && !embedded_) {
-            const YRect r = owner->GetWindowRect();
+            YRect r = owner->GetWindowRect();
+            // At least as large as the controls need, and within the work area: moved in
+            // before it is made smaller.
+            const YSize least = GetMinimumWindowSize();
+            r.right = std::max(r.right, r.left + least.x - 1);
+            r.bottom = std::max(r.bottom, r.top + least.y - 1);
+            RECT area;
+            if (YwGetWorkArea(&area)) {
+                auto fit = [](int32_t& lo, int32_t& hi, int32_t areaLo, int32_t areaHi) {
+                    const int32_t size = std::min(hi - lo, areaHi - areaLo);
+                    lo = std::max(areaLo, std::min(lo, areaHi - size));
+                    hi = lo + size;
+                };
+                fit(r.left, r.right, area.left, area.right - 1);
+                fit(r.top, r.bottom, area.top, area.bottom - 1);
+            }
             SetRect(r, false);
         }
     }

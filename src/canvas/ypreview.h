@@ -84,11 +84,15 @@ public:
     void OnCreated(bool* cancel) override;
     void OnHide() override;
     void OnSize(int32_t sizeState) override;
+    void OnGetMinMaxInfo(MINMAXINFO* info) override;
     void Paint(YDC* dc, const YRect& inner, const YRect& update) override;
     void OnCommand(uint16_t id, uint16_t code, uint16_t extra) override;
 
-    // Sizes the window to its owner's rectangle, prepares the pages anew and shows it.
+    // Sizes the window to its owner's rectangle, grown to show every control and held
+    // within the work area, prepares the pages anew and shows it.
     void ShowPreview();
+    // The window size (frame included) at which every control shows whole.
+    YSize GetMinimumWindowSize() const;
     // The body prepares its pages; page 1 is shown.
     void Rebuild();
     void ShowPageNumber(int32_t n);
@@ -134,6 +138,8 @@ public:
     YComboBox& GetMagList() { return magList_; }
     YLEdit& GetMagField() { return magValue_; }
     YStatusBar& GetStatusBar() { return statusLine_; }
+    YRadioButton& GetAllPagesButton() { return allPages_; }
+    YRadioButton& GetCurrentPageButton() { return currentPage_; }
     // The typed-magnification field's text and the page text ("2/5").
     const YStr& GetMagnificationText() const { return magText_; }
     const YStr& GetPageText() const { return pageText_; }
@@ -145,6 +151,8 @@ protected:
     virtual void RunPrint();
     void SetStatusText(const YStr& text);
     void LayoutControls();
+    // The height the option panel's controls need; the window keeps room for it.
+    void SetOptionPanelHeight(int32_t height) { optionHeight_ = height; }
 
 private:
     void MakeControls();
@@ -182,6 +190,8 @@ private:
     int32_t selectedPaper_ = 0;
     int32_t viewMode_ = kModeSpecified;
     bool embedded_ = false;
+    int32_t optionHeight_ = 0;
+    YSize minClient_;  // what the controls need, worked out by the layout
     bool magTyped_ = false;  // the magnification field was typed in since it was last shown
     YStr magText_;
     YStr pageText_;

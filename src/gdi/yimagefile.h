@@ -6,7 +6,8 @@
 // Every reader takes bytes from anywhere: each header field is checked against the file,
 // the image size is capped (kYwMaxImageSide, kYwMaxImageBytes) before anything is allocated,
 // a decoder's error ends the decode cleanly, and a failed load leaves the YDIB empty with
-// the failure's status. Readers return true only when every pixel came from the file.
+// the failure's status. Readers return true only when every pixel came from the file, but for
+// a JPEG cut short (below).
 #pragma once
 
 #include <cstddef>
@@ -18,10 +19,12 @@ class YStr;
 // Load status codes.
 enum : int32_t {
     kYwImageLoaded = 300,
-    kYwImageNotLoaded = 301,          // initial; JPEG not opened, read or decoded; unknown type
+    kYwImageNotLoaded = 301,          // initial; unknown type; JPEG not opened, read, decoded or made
+                                      // (its size above the caps included)
     kYwImageFileNotOpened = 302,
     kYwImageHeaderBad = 303,          // BMP headers short, or a field that does not fit the file
-    kYwImageDIBNotCreated = 305,      // the YDIB could not be made (size above the caps included)
+    kYwImageDIBNotCreated = 305,      // the YDIB could not be made (size above the caps included;
+                                      // JPEG: 301)
     kYwImageSectionNotCreated = 306,  // BMP: the DIB section could not be made
     kYwImageDecoderFailed = 308,      // damaged or cut-short data, a coding not decoded, no input
 };
@@ -62,11 +65,13 @@ bool YwReadBMPFile(YDIB& dib, const YStr& path, int32_t& status, YImageProgress*
                    int32_t progressId = kYwImageProgressId);
 
 // JPEG: grey images become 8 bits with a linear grey table and the monochrome flag, colour
-// images 24 bits; other component counts (CMYK) are refused. A file cut short fails.
+// images 24 bits; other component counts (CMYK) are refused. A file cut short after its
+// headers loads as if it ended with an end marker there: what it holds, and what libjpeg fills
+// in for the rest. Every failure is status 301.
 bool YwReadJPEGFile(YDIB& dib, const YStr& path, int32_t& status);
 bool YwDecodeJPEGMemory(YDIB& dib, const void* data, size_t size, int32_t& status);
 
-// PNG, by the table beside the decoder (ypngfile.cpp).
+// PNG, by the table beside the decoder (ypngfile.cpp). Damaged or cut-short data fails.
 bool YwReadPNGFile(YDIB& dib, const YStr& path, int32_t& status);
 bool YwDecodePNGMemory(YDIB& dib, const void* data, size_t size, int32_t& status);
 

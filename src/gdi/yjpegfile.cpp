@@ -10,8 +10,6 @@
 
 #include <jpeglib.h>
 
-#include <jerror.h>
-
 #include "base/yfile.h"
 #include "gdi/ydib.h"
 #include "gdi/ygdihandle.h"
@@ -31,16 +29,9 @@ struct JpegError {
 
 void DiscardMessage(j_common_ptr) {}
 
-// Warnings that mean the pixels were made up rather than decoded: data cut short (the
-// library pads with grey) or a segment that ends early. The load fails instead.
-void FailOnGuessedData(j_common_ptr cinfo, int level)
-{
-    if (level < 0 && (cinfo->err->msg_code == JWRN_JPEG_EOF || cinfo->err->msg_code == JWRN_HIT_MARKER))
-        JumpBack(cinfo);
-}
-
 // The in-memory source: the whole file in one buffer; reading past its end supplies an
-// end-of-image marker (the library then warns, and the warning fails the load).
+// end-of-image marker, so a file cut short shows what it holds and the library fills the
+// rest, as a file that ended there would be shown.
 struct MemorySource {
     jpeg_source_mgr manager;
     JOCTET endMarker[2];
@@ -52,7 +43,6 @@ void TermSource(j_decompress_ptr) {}
 boolean FillInputBuffer(j_decompress_ptr cinfo)
 {
     auto* src = reinterpret_cast<MemorySource*>(cinfo->src);
-    WARNMS(cinfo, JWRN_JPEG_EOF);
     src->endMarker[0] = 0xFF;
     src->endMarker[1] = JPEG_EOI;
     src->manager.next_input_byte = src->endMarker;
@@ -90,13 +80,14 @@ void UseMemorySource(j_decompress_ptr cinfo, const uint8_t* data, size_t size)
     src->bytes_in_buffer = size;
 }
 
-// The DIB for the decoder's output; kYwImageLoaded or the failure's status.
-int32_t MakeDib(YDIB& dib, uint32_t width, uint32_t height, bool grey)
+// The DIB for the decoder's output. A JPEG whose DIB cannot be made (a size above the caps
+// included) is one more JPEG not loaded: the caller keeps status 301.
+bool MakeDib(YDIB& dib, uint32_t width, uint32_t height, bool grey)
 {
     if (width > uint32_t(kYwMaxImageSide) || height > uint32_t(kYwMaxImageSide))
-        return kYwImageDIBNotCreated;
+        return false;
     if (!dib.CreateHeader(static_cast<int32_t>(width), static_cast<int32_t>(height), grey ? 8 : 24))
-        return kYwImageDIBNotCreated;
+        return false;
     if (grey) {
         // Raw grey values: the standard table would colour the low ones.
         for (int32_t i = 0; i < 256; ++i)
@@ -104,7 +95,7 @@ int32_t MakeDib(YDIB& dib, uint32_t width, uint32_t height, bool grey)
         dib.SetMonochrome(true);
     }
     YScopedWindowDC screen(nullptr);
-    return dib.CreateSection(screen.Get()) ? kYwImageLoaded : kYwImageDIBNotCreated;
+    return dib.CreateSection(screen.Get());
 }
 
 // Only plain data in this frame: see the top of the file.
@@ -115,7 +106,6 @@ int32_t Decode(YDIB& dib, const uint8_t* data, size_t size)
     cinfo.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = JumpBack;
     error.manager.output_message = DiscardMessage;
-    error.manager.emit_message = FailOnGuessedData;
     if (setjmp(error.jump)) {
         jpeg_destroy_decompress(&cinfo);
         return kYwImageNotLoaded;
@@ -140,10 +130,9 @@ int32_t Decode(YDIB& dib, const uint8_t* data, size_t size)
         return kYwImageNotLoaded;
     }
     jpeg_calc_output_dimensions(&cinfo);
-    const int32_t made = MakeDib(dib, cinfo.output_width, cinfo.output_height, grey);
-    if (made != kYwImageLoaded) {
+    if (!MakeDib(dib, cinfo.output_width, cinfo.output_height, grey)) {
         jpeg_destroy_decompress(&cinfo);
-        return made;
+        return kYwImageNotLoaded;
     }
     jpeg_start_decompress(&cinfo);
     while (cinfo.output_scanline < cinfo.output_height) {

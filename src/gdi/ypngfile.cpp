@@ -1,5 +1,5 @@
-// PNG through libpng, from a file (read through the library's own file class) or from
-// memory. The library's errors come back through setjmp/longjmp: the decode frame holds only
+// PNG through libpng, from memory; a file is read whole first, so both roads pass the same
+// checks. The library's errors come back through setjmp/longjmp: the decode frame holds only
 // plain data, and whatever owns a resource lives in the functions around it.
 //
 // What each kind of PNG becomes (the chart's planes depend on it: colour planes are read as
@@ -15,17 +15,18 @@
 //   16 bits a channel                reduced to 8 bits (the high byte)
 //   interlaced                       the same as not interlaced
 //   transparency chunk               ignored
+//   text and other side chunks       skipped
 //
 // Damaged data fails: a bad CRC in any chunk, a bad zlib checksum, data that ends before the
-// image or before its end chunk.
+// image or before its end chunk, a chunk longer than the data after it or than kMaxChunkBytes.
 #include <csetjmp>
 #include <cstring>
 
 #include <png.h>
 
-#include "base/yfile.h"
 #include "gdi/ydib.h"
 #include "gdi/ygdihandle.h"
+#include "gdi/yimagedecode.h"
 #include "gdi/yimagefile.h"
 
 namespace {
@@ -36,7 +37,13 @@ constexpr png_alloc_size_t kMaxChunkBytes = png_alloc_size_t(8) << 20;
 
 [[noreturn]] void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
-void PngWarning(png_structp, png_const_charp) {}
+// The library reports a chunk above its size limit as a mere warning on read and then
+// allocates the chunk anyway: here it ends the decode like any error.
+void PngWarning(png_structp png, png_const_charp message)
+{
+    if (message && std::strstr(message, "chunk data is too large"))
+        png_longjmp(png, 1);
+}
 
 struct MemoryInput {
     const uint8_t* next;
@@ -51,13 +58,6 @@ void ReadFromMemory(png_structp png, png_bytep out, size_t n)
     std::memcpy(out, in->next, n);
     in->next += n;
     in->left -= n;
-}
-
-void ReadFromFile(png_structp png, png_bytep out, size_t n)
-{
-    auto* file = static_cast<YFileClass*>(png_get_io_ptr(png));
-    if (n > 0x7FFFFFFF || file->Read(out, static_cast<int32_t>(n)) != int32_t(n))
-        png_error(png, "cut short");
 }
 
 // The DIB for the decoder's output, with the PNG's palette or a linear grey table.
@@ -81,7 +81,7 @@ int32_t MakeDib(YDIB& dib, png_structp png, png_infop info, int32_t bits, bool g
             for (int i = 0; i < count && i < dib.PaletteCount(); ++i)
                 table[i] = RGBQUAD{colours[i].blue, colours[i].green, colours[i].red, 0};
         }
-        dib.SetMonochrome(false);
+        // The header has flagged a 1-bit picture monochrome, whatever its two colours.
     }
     YScopedWindowDC screen(nullptr);
     return dib.CreateSection(screen.Get()) ? kYwImageLoaded : kYwImageDIBNotCreated;
@@ -107,6 +107,9 @@ int32_t Decode(YDIB& dib, png_rw_ptr read, void* io)
     png_set_user_limits(png, kYwMaxImageSide, kYwMaxImageSide);
     png_set_chunk_malloc_max(png, kMaxChunkBytes);
     png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
+    // Side chunks are not used: skipped unread (their CRCs still checked), so none is inflated
+    // or kept; a small file of compressed text chunks would otherwise hold gigabytes.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_read_info(png, info);
 
     const int colourType = png_get_color_type(png, info);
@@ -149,11 +152,12 @@ int32_t Decode(YDIB& dib, png_rw_ptr read, void* io)
 
 bool IsPngSignature(const uint8_t* bytes) { return png_sig_cmp(bytes, 0, kSignatureSize) == 0; }
 
-// Whether the chunks after the signature run whole up to the end chunk. A picture in memory
-// that is cut short is refused here, before an image is made and its rows are inflated:
-// damaged chart files give such cuts at any byte, and a large picture cut near its end
-// would otherwise cost a whole decode each.
-bool ReachesEndChunk(const uint8_t* p, size_t size)
+// Whether the chunks after the signature run whole up to the end chunk, and every side chunk
+// fits the decoder's limit. A picture cut short is refused here, before an image is made and
+// its rows are inflated: damaged chart files give such cuts at any byte, and a large picture
+// cut near its end would otherwise cost a whole decode each. The image data is streamed, not
+// held, so its chunks may be of any length the data has.
+bool ChunksFit(const uint8_t* p, size_t size)
 {
     constexpr size_t kChunkFrame = 12;  // length, type, CRC
     size_t at = 0;
@@ -161,6 +165,8 @@ bool ReachesEndChunk(const uint8_t* p, size_t size)
         const uint32_t length = (uint32_t(p[at]) << 24) | (uint32_t(p[at + 1]) << 16) |
                                 (uint32_t(p[at + 2]) << 8) | uint32_t(p[at + 3]);
         if (length > size - at - kChunkFrame)
+            return false;
+        if (length > kMaxChunkBytes && std::memcmp(p + at + 4, "IDAT", 4) != 0)
             return false;
         if (std::memcmp(p + at + 4, "IEND", 4) == 0)
             return true;
@@ -177,7 +183,7 @@ bool YwDecodePNGMemory(YDIB& dib, const void* data, size_t size, int32_t& status
     status = kYwImageDecoderFailed;
     const auto* bytes = static_cast<const uint8_t*>(data);
     if (!bytes || size < kSignatureSize || !IsPngSignature(bytes) ||
-        !ReachesEndChunk(bytes + kSignatureSize, size - kSignatureSize))
+        !ChunksFit(bytes + kSignatureSize, size - kSignatureSize))
         return false;
     MemoryInput in{bytes + kSignatureSize, size - kSignatureSize};
     status = Decode(dib, ReadFromMemory, &in);
@@ -189,17 +195,6 @@ bool YwDecodePNGMemory(YDIB& dib, const void* data, size_t size, int32_t& status
 bool YwReadPNGFile(YDIB& dib, const YStr& path, int32_t& status)
 {
     dib.Release();
-    YFileClass file;
-    if (!file.Open(path, "r")) {
-        status = kYwImageFileNotOpened;
-        return false;
-    }
-    status = kYwImageDecoderFailed;
-    uint8_t signature[kSignatureSize];
-    if (file.Read(signature, kSignatureSize) != int32_t(kSignatureSize) || !IsPngSignature(signature))
-        return false;
-    status = Decode(dib, ReadFromFile, &file);
-    if (status != kYwImageLoaded)
-        dib.Release();
-    return status == kYwImageLoaded;
+    YImageBytes bytes;
+    return YwReadImageBytes(path, bytes, status) && YwDecodePNGMemory(dib, bytes.data.get(), bytes.size, status);
 }

@@ -12,7 +12,10 @@
 //   (tiles, YCbCr, CMYK, 2 or 16-bit samples,   YCbCr, CMYK, other sample sizes, other
 //   another orientation)                        orientations); alpha dropped
 //
-// The library's messages are not printed; any error of its fails the load.
+// The library's messages are not printed; any error of its fails the load, and so does a
+// warning while the pixels are decoded (it drops or makes up data there). Rows are decoded a
+// strip at a time, so a PackBits run that crosses a row end, as some writers make, decodes
+// whole.
 #include <cstdarg>
 #include <cstring>
 #include <memory>
@@ -65,6 +68,12 @@ void UnmapNothing(thandle_t, void*, toff_t) {}
 
 int Quiet(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
+int CountWarning(TIFF*, void* count, const char*, const char*, va_list)
+{
+    ++*static_cast<int*>(count);
+    return 1;
+}
+
 struct TiffCloser {
     void operator()(TIFF* tif) const { TIFFClose(tif); }
 };
@@ -77,7 +86,46 @@ struct Layout {
     uint16_t bits = 0, samples = 0, photometric = 0, planar = PLANARCONFIG_CONTIG, orientation = ORIENTATION_TOPLEFT;
 };
 
-// Grey and palette images read line by line at their own depth.
+// A strip's decoded bytes: the rows of one plane that a strip holds.
+class StripRows {
+public:
+    // kYwImageLoaded, or the failure's status.
+    int32_t Begin(TIFF* tif, const Layout& l)
+    {
+        tif_ = tif;
+        height_ = l.height;
+        lineBytes_ = TIFFScanlineSize(tif);
+        TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip_);
+        if (lineBytes_ <= 0 || rowsPerStrip_ == 0)
+            return kYwImageDecoderFailed;
+        if (rowsPerStrip_ > height_)
+            rowsPerStrip_ = height_;
+        if (int64_t(lineBytes_) * rowsPerStrip_ > kYwMaxImageBytes)
+            return kYwImageDIBNotCreated;
+        strip_.reset(new (std::nothrow) uint8_t[size_t(lineBytes_) * rowsPerStrip_]);
+        return strip_ ? kYwImageLoaded : kYwImageDIBNotCreated;
+    }
+
+    // Decodes the strip that starts at row y of the plane; its rows are then Line(0) to
+    // Line(Rows(y) - 1). False when the strip cannot be decoded whole.
+    bool Read(uint32_t y, uint16_t plane)
+    {
+        const tmsize_t want = tmsize_t(Rows(y)) * lineBytes_;
+        return TIFFReadEncodedStrip(tif_, TIFFComputeStrip(tif_, y, plane), strip_.get(), want) == want;
+    }
+    uint32_t Rows(uint32_t y) const { return height_ - y < rowsPerStrip_ ? height_ - y : rowsPerStrip_; }
+    uint32_t RowsPerStrip() const { return rowsPerStrip_; }
+    const uint8_t* Line(uint32_t r) const { return strip_.get() + size_t(r) * size_t(lineBytes_); }
+
+private:
+    TIFF* tif_ = nullptr;
+    uint32_t height_ = 0;
+    uint32_t rowsPerStrip_ = 0;
+    tmsize_t lineBytes_ = 0;
+    std::unique_ptr<uint8_t[]> strip_;
+};
+
+// Grey and palette images read at their own depth.
 int32_t DecodeIndexed(YDIB& dib, TIFF* tif, const Layout& l)
 {
     RGBQUAD table[256] = {};
@@ -101,31 +149,34 @@ int32_t DecodeIndexed(YDIB& dib, TIFF* tif, const Layout& l)
             table[i] = RGBQUAD{level, level, level, 0};
         }
     }
-    const tmsize_t lineBytes = TIFFScanlineSize(tif);
-    if (lineBytes <= 0)
-        return kYwImageDecoderFailed;
-    std::unique_ptr<uint8_t[]> line(new (std::nothrow) uint8_t[size_t(lineBytes)]);
-    if (!line)
-        return kYwImageDIBNotCreated;
-    const int32_t made = YwMakeDecodedDIB(dib, int32_t(l.width), int32_t(l.height), bits, table, entries);
-    if (made != kYwImageLoaded)
-        return made;
+    StripRows strip;
+    int32_t status = strip.Begin(tif, l);
+    if (status != kYwImageLoaded)
+        return status;
+    status = YwMakeDecodedDIB(dib, int32_t(l.width), int32_t(l.height), bits, table, entries);
+    if (status != kYwImageLoaded)
+        return status;
     if (l.photometric != PHOTOMETRIC_PALETTE)
         dib.SetMonochrome(true);
     const size_t copy = (size_t(l.width) * size_t(bits) + 7) / 8;
-    for (uint32_t y = 0; y < l.height; ++y) {
-        if (TIFFReadScanline(tif, line.get(), y, 0) < 0)
+    for (uint32_t y0 = 0; y0 < l.height; y0 += strip.RowsPerStrip()) {
+        if (!strip.Read(y0, 0))
             return kYwImageDecoderFailed;
-        uint8_t* row = dib.Row(int32_t(y));
-        if (l.bits == 16) {
-            const auto* samples = reinterpret_cast<const uint16_t*>(line.get());
-            for (uint32_t x = 0; x < l.width; ++x)
-                row[x] = uint8_t(samples[size_t(x) * l.samples] >> 8);
-        } else if (l.samples > 1) {
-            for (uint32_t x = 0; x < l.width; ++x)
-                row[x] = line[size_t(x) * l.samples];
-        } else {
-            std::memcpy(row, line.get(), copy);
+        for (uint32_t r = 0; r < strip.Rows(y0); ++r) {
+            const uint8_t* line = strip.Line(r);
+            uint8_t* row = dib.Row(int32_t(y0 + r));
+            if (l.bits == 16) {
+                for (uint32_t x = 0; x < l.width; ++x) {
+                    uint16_t sample;
+                    std::memcpy(&sample, line + 2 * size_t(x) * l.samples, 2);
+                    row[x] = uint8_t(sample >> 8);
+                }
+            } else if (l.samples > 1) {
+                for (uint32_t x = 0; x < l.width; ++x)
+                    row[x] = line[size_t(x) * l.samples];
+            } else {
+                std::memcpy(row, line, copy);
+            }
         }
     }
     return kYwImageLoaded;
@@ -134,30 +185,31 @@ int32_t DecodeIndexed(YDIB& dib, TIFF* tif, const Layout& l)
 // 8-bit RGB, samples side by side or one plane each.
 int32_t DecodeRgb(YDIB& dib, TIFF* tif, const Layout& l)
 {
-    const tmsize_t lineBytes = TIFFScanlineSize(tif);
-    if (lineBytes <= 0)
-        return kYwImageDecoderFailed;
-    std::unique_ptr<uint8_t[]> line(new (std::nothrow) uint8_t[size_t(lineBytes)]);
-    if (!line)
-        return kYwImageDIBNotCreated;
-    const int32_t made = YwMakeDecodedDIB(dib, int32_t(l.width), int32_t(l.height), 24, nullptr, 0);
-    if (made != kYwImageLoaded)
-        return made;
+    StripRows strip;
+    int32_t status = strip.Begin(tif, l);
+    if (status != kYwImageLoaded)
+        return status;
+    status = YwMakeDecodedDIB(dib, int32_t(l.width), int32_t(l.height), 24, nullptr, 0);
+    if (status != kYwImageLoaded)
+        return status;
     const bool separate = l.planar == PLANARCONFIG_SEPARATE;
     const uint16_t planes = separate ? 3 : 1;
     for (uint16_t plane = 0; plane < planes; ++plane) {
-        for (uint32_t y = 0; y < l.height; ++y) {
-            if (TIFFReadScanline(tif, line.get(), y, plane) < 0)
+        for (uint32_t y0 = 0; y0 < l.height; y0 += strip.RowsPerStrip()) {
+            if (!strip.Read(y0, plane))
                 return kYwImageDecoderFailed;
-            uint8_t* row = dib.Row(int32_t(y));
-            for (uint32_t x = 0; x < l.width; ++x) {
-                if (separate) {
-                    row[3 * x + 2 - plane] = line[x];
-                } else {
-                    const uint8_t* p = line.get() + size_t(x) * l.samples;
-                    row[3 * x] = p[2];
-                    row[3 * x + 1] = p[1];
-                    row[3 * x + 2] = p[0];
+            for (uint32_t r = 0; r < strip.Rows(y0); ++r) {
+                const uint8_t* line = strip.Line(r);
+                uint8_t* row = dib.Row(int32_t(y0 + r));
+                for (uint32_t x = 0; x < l.width; ++x) {
+                    if (separate) {
+                        row[3 * x + 2 - plane] = line[x];
+                    } else {
+                        const uint8_t* p = line + size_t(x) * l.samples;
+                        row[3 * x] = p[2];
+                        row[3 * x + 1] = p[1];
+                        row[3 * x + 2] = p[0];
+                    }
                 }
             }
         }
@@ -201,7 +253,23 @@ int32_t DecodeThroughRgba(YDIB& dib, TIFF* tif, const Layout& l)
     return status;
 }
 
-int32_t Decode(YDIB& dib, TIFF* tif)
+int32_t DecodePixels(YDIB& dib, TIFF* tif, const Layout& l)
+{
+    const bool lines = !TIFFIsTiled(tif) && l.orientation == ORIENTATION_TOPLEFT;
+    const bool grey = l.photometric == PHOTOMETRIC_MINISBLACK || l.photometric == PHOTOMETRIC_MINISWHITE;
+    if (lines && grey && l.samples == 1 && (l.bits == 1 || l.bits == 4 || l.bits == 8 || l.bits == 16))
+        return DecodeIndexed(dib, tif, l);
+    if (lines && grey && (l.bits == 8 || l.bits == 16) && l.planar == PLANARCONFIG_CONTIG)
+        return DecodeIndexed(dib, tif, l);  // grey with extra samples: the first is the grey
+    if (lines && l.photometric == PHOTOMETRIC_PALETTE && l.samples == 1 && (l.bits == 1 || l.bits == 4 || l.bits == 8))
+        return DecodeIndexed(dib, tif, l);
+    if (lines && l.photometric == PHOTOMETRIC_RGB && l.bits == 8 && l.samples >= 3)
+        return DecodeRgb(dib, tif, l);
+    return DecodeThroughRgba(dib, tif, l);
+}
+
+// warnings: the count the library's warning handler raises.
+int32_t Decode(YDIB& dib, TIFF* tif, int& warnings)
 {
     Layout l;
     if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &l.width) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &l.height) ||
@@ -218,17 +286,10 @@ int32_t Decode(YDIB& dib, TIFF* tif)
         YDIB::StrideFor(int32_t(l.width), 24) * int64_t(l.height) > kYwMaxImageBytes)
         return kYwImageDIBNotCreated;
 
-    const bool lines = !TIFFIsTiled(tif) && l.orientation == ORIENTATION_TOPLEFT;
-    const bool grey = l.photometric == PHOTOMETRIC_MINISBLACK || l.photometric == PHOTOMETRIC_MINISWHITE;
-    if (lines && grey && l.samples == 1 && (l.bits == 1 || l.bits == 4 || l.bits == 8 || l.bits == 16))
-        return DecodeIndexed(dib, tif, l);
-    if (lines && grey && (l.bits == 8 || l.bits == 16) && l.planar == PLANARCONFIG_CONTIG)
-        return DecodeIndexed(dib, tif, l);  // grey with extra samples: the first is the grey
-    if (lines && l.photometric == PHOTOMETRIC_PALETTE && l.samples == 1 && (l.bits == 1 || l.bits == 4 || l.bits == 8))
-        return DecodeIndexed(dib, tif, l);
-    if (lines && l.photometric == PHOTOMETRIC_RGB && l.bits == 8 && l.samples >= 3)
-        return DecodeRgb(dib, tif, l);
-    return DecodeThroughRgba(dib, tif, l);
+    // What the directory's warnings were about is settled; from here one means lost pixels.
+    warnings = 0;
+    const int32_t status = DecodePixels(dib, tif, l);
+    return status == kYwImageLoaded && warnings > 0 ? kYwImageDecoderFailed : status;
 }
 
 }  // namespace
@@ -243,7 +304,8 @@ bool YwDecodeTIFFMemory(YDIB& dib, const void* data, size_t size, int32_t& statu
     if (!options)
         return false;
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), Quiet, nullptr);
-    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), Quiet, nullptr);
+    int warnings = 0;
+    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), CountWarning, &warnings);
     TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), tmsize_t(kYwMaxImageBytes));
     MemoryFile file{static_cast<const uint8_t*>(data), toff_t(size), 0};
     // "m": no mapping, so every read of the file goes through ReadMemory and its bounds.
@@ -251,7 +313,7 @@ bool YwDecodeTIFFMemory(YDIB& dib, const void* data, size_t size, int32_t& statu
                                                             CloseMemory, SizeOfMemory, MapNothing, UnmapNothing,
                                                             options.get()));
     if (tif)
-        status = Decode(dib, tif.get());
+        status = Decode(dib, tif.get(), warnings);
     if (status != kYwImageLoaded)
         dib.Release();
     return status == kYwImageLoaded;

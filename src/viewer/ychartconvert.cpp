@@ -129,6 +129,132 @@ bool YwConvertOldChart(YADIB& image, YShapeSet* lines, const YBrandPaletteMap& m
     return whole;
 }
 
+namespace {
+
+// What the rebuild does with every pixel of one colour.
+struct Outcome {
+    enum Kind : uint8_t { kUnknown, kMark, kReplace, kKeep };
+    Kind kind = kUnknown;
+    uint32_t colour = 0;     // kReplace: the colour that replaces it
+    uint32_t index = 0;      // kMark, kReplace: the mark index
+    int64_t first = 0;       // kUnknown: its first pixel in column order (x * height + y)
+};
+
+// Colour -> outcome: open addressing over a power-of-two table that doubles at half full,
+// and the last colour asked, as stitches come in runs.
+class OutcomeMap {
+public:
+    OutcomeMap() { cells_.assign(1024, Cell{}); }
+    // The colour's outcome; made (kUnknown) when it is new, and then `made` is set.
+    Outcome& Get(uint32_t colour, bool& made)
+    {
+        made = false;
+        if (last_ >= 0 && lastColour_ == colour)
+            return outcomes_[static_cast<size_t>(last_)];
+        size_t i = Hash(colour);
+        while (cells_[i].slot >= 0) {
+            if (cells_[i].colour == colour)
+                return Remember(colour, cells_[i].slot);
+            i = (i + 1) & (cells_.size() - 1);
+        }
+        made = true;
+        const int32_t slot = static_cast<int32_t>(outcomes_.size());
+        outcomes_.emplace_back();
+        colours_.push_back(colour);
+        cells_[i] = Cell{colour, slot};
+        if (outcomes_.size() * 2 > cells_.size())
+            Grow();
+        return Remember(colour, slot);
+    }
+    size_t Size() const { return outcomes_.size(); }
+    Outcome& At(size_t slot) { return outcomes_[slot]; }
+    uint32_t ColourAt(size_t slot) const { return colours_[slot]; }
+
+private:
+    struct Cell {
+        uint32_t colour = 0;
+        int32_t slot = -1;
+    };
+    size_t Hash(uint32_t c) const { return ((c * 0x9E3779B1u) >> 9) & (cells_.size() - 1); }
+    Outcome& Remember(uint32_t colour, int32_t slot)
+    {
+        lastColour_ = colour;
+        last_ = slot;
+        return outcomes_[static_cast<size_t>(slot)];
+    }
+    void Grow()
+    {
+        std::vector<Cell> old(cells_.size() * 2, Cell{});
+        old.swap(cells_);
+        for (const Cell& c : old) {
+            if (c.slot < 0)
+                continue;
+            size_t i = Hash(c.colour);
+            while (cells_[i].slot >= 0)
+                i = (i + 1) & (cells_.size() - 1);
+            cells_[i] = c;
+        }
+    }
+
+    std::vector<Cell> cells_;
+    std::vector<Outcome> outcomes_;
+    std::vector<uint32_t> colours_;
+    uint32_t lastColour_ = 0;
+    int32_t last_ = -1;
+};
+
+enum : int { kWriteMark = 1, kWriteColour = 2 };
+
+// Visits every pixel where both planes lie, rows outer, each as (x, y, colour, mark value);
+// the visitor returns what to write back. The 24-bit colours and 8-bit marks of a chart are
+// read and written in place, any other depth through the planes' own calls.
+template <typename Visit>
+void WalkRows(YDIB& colours, YDIB& marks, int32_t w, int32_t h, Visit visit)
+{
+    const bool inPlace = colours.BitCount() == 24 && marks.BitCount() == 8;
+    for (int32_t y = 0; y < h; ++y) {
+        uint8_t* crow = inPlace ? colours.Row(y) : nullptr;
+        uint8_t* mrow = inPlace ? marks.Row(y) : nullptr;
+        const bool rows = crow && mrow;
+        for (int32_t x = 0; x < w; ++x) {
+            uint32_t c, v;
+            if (rows) {
+                const uint8_t* p = crow + 3 * static_cast<size_t>(x);
+                c = RGB(p[2], p[1], p[0]);
+                v = mrow[x];
+            } else {
+                c = colours.GetPixelValue(x, y);
+                v = marks.GetPixelValue(x, y);
+            }
+            uint32_t colour = 0, mark = 0;
+            const int write = visit(x, y, c, v, colour, mark);
+            if (write & kWriteColour) {
+                if (rows) {
+                    uint8_t* p = crow + 3 * static_cast<size_t>(x);
+                    p[0] = GetBValue(colour);
+                    p[1] = GetGValue(colour);
+                    p[2] = GetRValue(colour);
+                } else {
+                    colours.SetPixelValue(x, y, colour);
+                }
+            }
+            if (write & kWriteMark) {
+                if (rows)
+                    mrow[x] = static_cast<uint8_t>(mark);
+                else
+                    marks.SetPixelValue(x, y, mark);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+// Every pixel of one colour fares alike: the table only grows, so a colour it had keeps its
+// index, and a colour it lacked is settled where the column-by-column order first meets it.
+// So the planes are read by rows (a column walk misses the cache on every pixel): one pass
+// finds the colours, those the table lacks are settled in the order the column walk would
+// have met them (the colours are added in that order), and a second pass writes.
 void YwRebuildMarkPlane(YADIB& image, YStitch_MarkTable& table, COLORREF cloth, int32_t clothIndex,
                         const YBrandPaletteMap* map, const YChartColourAdder& addColour)
 {
@@ -151,32 +277,75 @@ void YwRebuildMarkPlane(YADIB& image, YStitch_MarkTable& table, COLORREF cloth, 
         refused.insert(colour);
         return false;
     };
+    const auto isCloth = [&](uint32_t c, uint32_t v) { return c == cloth && (v == 0 || clothIndex != 255); };
     const int32_t w = std::min(colours->Width(), marks->Width());
     const int32_t h = std::min(colours->Height(), marks->Height());
-    for (int32_t x = 0; x < w; ++x)
-        for (int32_t y = 0; y < h; ++y) {
-            const uint32_t c = colours->GetPixelValue(x, y);
-            const uint32_t v = marks->GetPixelValue(x, y);
-            if (c == cloth && (v == 0 || clothIndex != 255)) {
-                marks->SetPixelValue(x, y, 0);
-                continue;
-            }
+    if (w <= 0 || h <= 0)
+        return;
+
+    OutcomeMap outcomes;
+    std::vector<size_t> unknown;
+    WalkRows(*colours, *marks, w, h, [&](int32_t x, int32_t y, uint32_t c, uint32_t v, uint32_t&, uint32_t&) {
+        if (isCloth(c, v))
+            return 0;
+        bool made = false;
+        Outcome& o = outcomes.Get(c, made);
+        const int64_t at = static_cast<int64_t>(x) * h + y;
+        if (made) {
             int32_t i = 0;
             if (index.Find(c, i)) {
-                if (v != static_cast<uint32_t>(i))
-                    marks->SetPixelValue(x, y, static_cast<uint32_t>(i));
-                continue;
+                o.kind = Outcome::kMark;
+                o.index = static_cast<uint32_t>(i);
+            } else {
+                o.first = at;
+                unknown.push_back(outcomes.Size() - 1);
             }
-            if (add(c, i)) {
-                marks->SetPixelValue(x, y, static_cast<uint32_t>(i));
-                continue;
-            }
-            uint32_t nearest = 0;
-            if (!map || !map->IsLoaded() || !map->FindNearest(c, nearest))
-                continue;
-            if (index.Find(nearest, i) || add(nearest, i)) {
-                colours->SetPixelValue(x, y, nearest);
-                marks->SetPixelValue(x, y, static_cast<uint32_t>(i));
-            }
+        } else if (o.kind == Outcome::kUnknown && at < o.first) {
+            o.first = at;
         }
+        return 0;
+    });
+
+    std::sort(unknown.begin(), unknown.end(),
+              [&](size_t a, size_t b) { return outcomes.At(a).first < outcomes.At(b).first; });
+    for (size_t slot : unknown) {
+        Outcome& o = outcomes.At(slot);
+        const uint32_t c = outcomes.ColourAt(slot);
+        int32_t i = 0;
+        o.kind = Outcome::kKeep;
+        if (index.Find(c, i) || add(c, i)) {
+            o.kind = Outcome::kMark;
+            o.index = static_cast<uint32_t>(i);
+            continue;
+        }
+        uint32_t nearest = 0;
+        if (!map || !map->IsLoaded() || !map->FindNearest(c, nearest))
+            continue;
+        if (index.Find(nearest, i) || add(nearest, i)) {
+            o.kind = Outcome::kReplace;
+            o.colour = nearest;
+            o.index = static_cast<uint32_t>(i);
+        }
+    }
+
+    WalkRows(*colours, *marks, w, h,
+             [&](int32_t, int32_t, uint32_t c, uint32_t v, uint32_t& colour, uint32_t& mark) -> int {
+                 if (isCloth(c, v)) {
+                     mark = 0;
+                     return v != 0 ? kWriteMark : 0;
+                 }
+                 bool made = false;
+                 const Outcome& o = outcomes.Get(c, made);
+                 switch (o.kind) {
+                 case Outcome::kMark:
+                     mark = o.index;
+                     return v != o.index ? kWriteMark : 0;
+                 case Outcome::kReplace:
+                     colour = o.colour;
+                     mark = o.index;
+                     return kWriteColour | kWriteMark;
+                 default:
+                     return 0;
+                 }
+             });
 }

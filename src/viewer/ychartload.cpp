@@ -33,32 +33,6 @@ void AppendWide(YStr& s, const wchar_t* text) { s.PutStr(Wide(text), true); }
 
 bool Japanese(int32_t language) { return language == 1; }
 
-// The bytes of a whole file, at most limit of them; false when it cannot be opened or read,
-// or is larger.
-bool ReadWholeFile(const YStr& path, int64_t limit, std::unique_ptr<uint8_t[]>& bytes, size_t& size)
-{
-    YFileB file;
-    if (!file.Open(path, "r", "r"))
-        return false;
-    const int64_t n = file.GetSize();
-    if (n < 0 || n > limit)
-        return false;
-    size = static_cast<size_t>(n);
-    bytes.reset(new (std::nothrow) uint8_t[size > 0 ? size : 1]);
-    if (!bytes)
-        return false;
-    size_t done = 0;
-    while (done < size) {
-        const size_t left = size - done;
-        const int32_t step = left > (1u << 30) ? (1 << 30) : static_cast<int32_t>(left);
-        const int32_t got = file.Read(bytes.get() + done, step);
-        if (got <= 0)
-            return false;
-        done += static_cast<size_t>(got);
-    }
-    return true;
-}
-
 // The bytes of one block.
 struct Block {
     std::unique_ptr<uint8_t[]> data;
@@ -66,57 +40,53 @@ struct Block {
     YByteReader Bytes() const { return data ? YByteReader(data.get(), size) : YByteReader(nullptr, 0); }
 };
 
-// One block at a time through the loader's temporary file.
+// One block at a time, unpacked in memory: the bytes the pack's extraction would have
+// written to a file, without the file.
 class BlockReader {
 public:
-    BlockReader(const YStr& pack, int64_t limit) : pack_(pack), limit_(limit)
-    {
-        YFileB temp;
-        if (YwCreateTempFile(temp, YStr(""), tempPath_))
-            temp.Close();
-        else
-            tempPath_.Clear();
-    }
-    ~BlockReader()
-    {
-        if (tempPath_.Length() > 0)
-            YwDeleteFile(tempPath_);
-    }
-    BlockReader(const BlockReader&) = delete;
-    BlockReader& operator=(const BlockReader&) = delete;
+    BlockReader(const YStr& pack, int64_t limit) : pack_(pack), limit_(limit) {}
 
-    // Extracts the block into the temporary file; false when the pack has no whole block of
-    // that name within the bound (no file is then left).
+    // False when the pack has no whole block of that name within the bound.
     bool Extract(const char* name)
     {
-        bytes_.reset();
-        size_ = 0;
-        if (tempPath_.Length() == 0)
-            return false;
-        return YwDocPackExtract(pack_, YStr(name), tempPath_, nullptr, nullptr, limit_);
+        return YwDocPackExtractBytes(pack_, YStr(name), bytes_, nullptr, nullptr, limit_);
     }
-    // The extracted block's bytes; false when the file cannot be read.
-    bool Load()
+    YByteReader Bytes() const
     {
-        return tempPath_.Length() > 0 && ReadWholeFile(tempPath_, limit_, bytes_, size_);
+        return bytes_.data ? YByteReader(bytes_.data.get(), bytes_.size) : YByteReader(nullptr, 0);
     }
-    bool ExtractAndLoad(const char* name) { return Extract(name) && Load(); }
-    YByteReader Bytes() const { return bytes_ ? YByteReader(bytes_.get(), size_) : YByteReader(nullptr, 0); }
-    // Hands the loaded bytes over.
+    // Hands the extracted bytes over.
     void Take(Block& block)
     {
-        block.data = std::move(bytes_);
-        block.size = size_;
-        size_ = 0;
+        block.data = std::move(bytes_.data);
+        block.size = bytes_.size;
+        bytes_.size = 0;
     }
-    const YStr& TempPath() const { return tempPath_; }
+    // The extracted bytes in a temporary file of their own, for a reader that takes files;
+    // false (no file left) when it cannot be written.
+    bool WriteTemp(YStr& path) const
+    {
+        YFileB temp;
+        if (!bytes_.data || !YwCreateTempFile(temp, YStr(""), path))
+            return false;
+        bool ok = true;
+        for (size_t done = 0; ok && done < bytes_.size;) {
+            const size_t left = bytes_.size - done;
+            const int32_t step = left > (1u << 30) ? (1 << 30) : static_cast<int32_t>(left);
+            ok = temp.Write(bytes_.data.get() + done, step) == step;
+            done += static_cast<size_t>(step);
+        }
+        if (!temp.Close())
+            ok = false;
+        if (!ok)
+            YwDeleteFile(path);
+        return ok;
+    }
 
 private:
     YStr pack_;
     int64_t limit_;
-    YStr tempPath_;
-    std::unique_ptr<uint8_t[]> bytes_;
-    size_t size_ = 0;
+    YDocPackBytes bytes_;
 };
 
 void AddError(YStr& errors, const char* line)
@@ -159,12 +129,12 @@ void TakeColourTable(YChartLoad& load)
 bool TakePlanes(BlockReader& blocks, YChartLoad& load)
 {
     Block img, attr, attr2;
-    if (!blocks.ExtractAndLoad("IMG"))
+    if (!blocks.Extract("IMG"))
         return false;
     blocks.Take(img);
-    if (blocks.ExtractAndLoad("ATTR"))
+    if (blocks.Extract("ATTR"))
         blocks.Take(attr);
-    if (blocks.ExtractAndLoad("ATTR2"))
+    if (blocks.Extract("ATTR2"))
         blocks.Take(attr2);
     if (!load.image.SetPlanes(YADIB::kAllPlanes))
         return false;
@@ -180,9 +150,9 @@ bool TakePlanes(BlockReader& blocks, YChartLoad& load)
 void TakeLines(BlockReader& blocks, YChartLoad& load)
 {
     if (load.info.version < kYwChartLinesInSet) {
-        if (blocks.ExtractAndLoad("BACKSTH"))
+        if (blocks.Extract("BACKSTH"))
             YwParseChartOldLines(blocks.Bytes(), load.lines);
-    } else if (blocks.ExtractAndLoad("BACKSTH2")) {
+    } else if (blocks.Extract("BACKSTH2")) {
         YwParseChartLineSet(blocks.Bytes(), load.lines);
     }
 }
@@ -191,13 +161,16 @@ void TakeComment(BlockReader& blocks, YChartLoad& load)
 {
     load.comment.rows.clear();
     load.hasComment = false;
-    if (!blocks.Extract("COMMENT"))
+    // The text reader takes files: the comment (small) goes through one.
+    YStr path;
+    if (!blocks.Extract("COMMENT") || !blocks.WriteTemp(path))
         return;
     int32_t count = 0;
     if (load.info.version < kYwChartOwnComment)
-        YwReadTextRows(blocks.TempPath(), load.comment, count, kOldCommentLanguage, true);
+        YwReadTextRows(path, load.comment, count, kOldCommentLanguage, true);
     else
-        YwReadTextRows(blocks.TempPath(), load.comment, count, YwTextFileLanguage(YwKeyboardCharset()), false);
+        YwReadTextRows(path, load.comment, count, YwTextFileLanguage(YwKeyboardCharset()), false);
+    YwDeleteFile(path);
     load.hasComment = true;
 }
 
@@ -212,14 +185,12 @@ bool ReadBlocks(const YStr& path, YChartLoad& load)
         AddError(load.errors, "No INF Block.");
         return false;
     }
-    if (blocks.Load()) {
-        const YChartInfRead inf = YwParseChartInf(blocks.Bytes(), load.info, paper);
-        if (!inf.fb2Found || inf.stopped) {
-            load.info.fb2.SetDefaults(paper);
-            load.fb2Missing = true;
-            AddError(load.errors, "No FB2 Block.");
-            return false;
-        }
+    const YChartInfRead inf = YwParseChartInf(blocks.Bytes(), load.info, paper);
+    if (!inf.fb2Found || inf.stopped) {
+        load.info.fb2.SetDefaults(paper);
+        load.fb2Missing = true;
+        AddError(load.errors, "No FB2 Block.");
+        return false;
     }
     if (load.info.version > kYwChartVersion) {
         if (Japanese(load.language)) {
@@ -246,7 +217,7 @@ bool ReadBlocks(const YStr& path, YChartLoad& load)
     bool ok = true;
     load.marks.Clear();
     load.colours.clear();
-    if (blocks.ExtractAndLoad("CTBL")) {
+    if (blocks.Extract("CTBL")) {
         YwParseChartCtbl(blocks.Bytes(), load.info.version, load.colours);
         TakeColourTable(load);
     } else {

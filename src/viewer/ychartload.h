@@ -1,5 +1,5 @@
-// Reading a chart file for the viewer: the blocks of the pack, one after the other through a
-// temporary file, into a record the main window then takes over whole. The reader needs no
+// Reading a chart file for the viewer: the blocks of the pack, one after the other unpacked
+// in memory, into a record the main window then takes over whole. The reader needs no
 // window: what it read, what failed and the message the user is shown all come back to the
 // caller, so a failure never leaves half a chart in the view.
 #pragma once
@@ -56,7 +56,7 @@ struct YChartLoad {
     YBrandPaletteMap map;
 };
 
-// Reads the chart at path into load (whose inputs are set). Every block goes through one
+// Reads the chart at path into load (whose inputs are set). The comment goes through a
 // temporary file, which is gone again when this returns.
 YChartLoadStatus YwReadChartFile(const YStr& path, YChartLoad& load);
 

@@ -1,5 +1,7 @@
 #include "viewer/ymywin.h"
 
+#include <algorithm>
+
 #include <new>
 
 #include "base/yfile.h"
@@ -258,7 +260,14 @@ void YMyWin::OnCreated(bool* cancel)
                        {"Code", 55, 2, 1, true},
                        {"Ct", 55, 2, 1, true}};
         for (int32_t i = 0; i < 5; ++i) {
-            colourList_.SetColumn(i + 1, columns[i].title, columns[i].width, columns[i].format);
+            // A shown column is at least as wide as its label: a font wider than the
+            // widths were chosen for must not cut it.
+            int32_t width = columns[i].width;
+            colourList_.SetColumn(i + 1, columns[i].title, width, columns[i].format);
+            if (YHeader* header = colourList_.GetHeader(); header && width > 0) {
+                width = std::max(width, header->GetLabelExtent(i + 1, false));
+                colourList_.SetColumn(i + 1, columns[i].title, width, columns[i].format);
+            }
             colourList_.SetColumnType(i + 1, columns[i].type);
             colourList_.SetColumnButton(i + 1, columns[i].button);
         }

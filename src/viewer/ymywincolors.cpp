@@ -49,6 +49,8 @@ void YMyWin::AppendColorEntry(COLORREF colour, const YStr& name)
     item.text.PutCStr("\n", true);
     item.text.PutStr(name, true);
     colourList_.AddItem(item, false);
+    // The new row must be within the bar's reach before it is brought into view.
+    colourList_.Relayout();
     colourList_.SelectItem(-1, 0, false, true);
     RenumberColors();
 }

@@ -120,7 +120,9 @@ void YMyWin::TakeChart(YChartLoad& load, const YStr& path)
         item.text.PutStr(entry.name, true);
         colourList_.AddItem(item, false);
     }
-    colourList_.Repaint();
+    // Added without drawing, one by one: the rows are laid out (and the bars set) once,
+    // from the first colour.
+    colourList_.SyncScroll();
 
     // The picture and its lines: the lines of the chart before go with the old picture.
     view.ClearShapes(0);

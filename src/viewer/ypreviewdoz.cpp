@@ -96,10 +96,11 @@ void YPreviewDOZ::OnCreated(bool* cancel)
     box(mark_, kIdMark, L"\u8A18\u53F7", "Mark", StoredOption("Mark", true));
     unitFrame_.SetCaption(Say(L"\u30B5\u30A4\u30BA\u306E\u5358\u4F4D", "Unit"));
     unitFrame_.Create(panel, 0, YRect(0, 0, 139, 51));
+    // The buttons belong to the frame: a sibling frame would paint over them.
     cm_.SetCaption(YStr("cm"));
-    cm_.CreateInRect(panel, kIdCm, YRect(0, 0, 59, 21));
+    cm_.CreateInRect(&unitFrame_, kIdCm, YRect(0, 0, 59, 21));
     inch_.SetCaption(YStr("inch"));
-    inch_.CreateInRect(panel, kIdInch, YRect(0, 0, 59, 21));
+    inch_.CreateInRect(&unitFrame_, kIdInch, YRect(0, 0, 59, 21));
     unitGroup_.SetOwner(this, 0);
     unitGroup_.AddButton(&cm_);
     unitGroup_.AddButton(&inch_);
@@ -139,10 +140,12 @@ void YPreviewDOZ::LayoutOptions()
     row(mark_, 8, 140, 22);
     y += kRow + 4;
     row(unitFrame_, 4, 148, 52);
-    y += 22;
-    row(cm_, 12, 60, 22);
-    row(inch_, 76, 70, 22);
-    y += kRow + 10;
+    // In the frame, below its caption.
+    if (cm_.GetHandle())
+        cm_.SetRect(8, 22, 67, 43, false);
+    if (inch_.GetHandle())
+        inch_.SetRect(72, 22, 141, 43, false);
+    y += 22 + kRow + 10;
     row(separate_, 8, 140, 22);
     y += kRow;
     if (hasBeads_) {
@@ -157,6 +160,9 @@ void YPreviewDOZ::LayoutOptions()
     row(finished_, 8, 140, 22);
     y += kRow;
     row(realSize_, 8, 90, 22);
+    // The window keeps room for every option.
+    SetOptionPanelHeight(y + kRow + 8);
+    LayoutControls();
 }
 
 void YPreviewDOZ::ApplyBox(YCheckBox& box, uint16_t bit, const char* key)
@@ -229,6 +235,8 @@ void YPreviewDOZ::OnShow()
         return;
     const uint16_t options = body->GetOptions();
     const double mesh = body->GetMeshSize();
+    // The unit lives in the body's options alone: the buttons show what it holds.
+    unitGroup_.SelectById((options & kYwPrintUnitMask) == 2 ? kIdInch : kIdCm);
     ApplyFill();
     ApplyMesh();
     ApplyMark();

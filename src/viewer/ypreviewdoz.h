@@ -79,6 +79,9 @@ public:
     YCheckBox& BeadsTableBox() { return beadsTable_; }
     YCheckBox& FinishedImageBox() { return finished_; }
     YScrollBar& MeshScroll() { return meshScroll_; }
+    YStaticFrame& UnitFrame() { return unitFrame_; }
+    YRadioButton& CmButton() { return cm_; }
+    YRadioButton& InchButton() { return inch_; }
     int32_t GetUnitBits() const;
 
 private:

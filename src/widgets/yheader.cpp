@@ -14,6 +14,12 @@ constexpr int32_t kEdgeReach = 2;  // pixels inside a column that still count as
 constexpr int32_t kLabelHeight = 12;
 constexpr int32_t kArrowSize = 7;
 constexpr int32_t kArrowFromRight = 10;
+// The label's box within its column.
+constexpr int32_t kLabelLeft = 5;
+constexpr int32_t kLabelTop = 2;
+constexpr int32_t kLabelRight = 2;
+constexpr int32_t kLabelRightSorted = 14;
+constexpr int32_t kLabelBottom = 3;
 
 }  // namespace
 
@@ -112,6 +118,24 @@ int32_t YHeader::HitTest(int32_t x, int32_t* edge, int32_t* edgeX, bool* clickab
     return 0;
 }
 
+int32_t YHeader::GetLabelExtent(int32_t n, bool sorted)
+{
+    const YHeaderItem* c = GetColumn(n);
+    if (!c)
+        return 0;
+    const int32_t insets = kLabelLeft + (sorted ? kLabelRightSorted : kLabelRight);
+    if (c->label.CharCount() == 0)
+        return insets;
+    YClientDC dc(YwDCWindow(this));
+    if (!dc.IsAttached())
+        return 0;
+    YTextStyle style(&dc);
+    style.SetHeight(kLabelHeight);
+    if (!YwMeasureRichText(dc, YStrRange(c->label), style))
+        return 0;
+    return style.extent.width + insets;
+}
+
 void YHeader::Paint(YDC* dc, const YRect& inner, const YRect& update)
 {
     (void)update;
@@ -146,7 +170,8 @@ void YHeader::Paint(YDC* dc, const YRect& inner, const YRect& update)
         if (c.label.CharCount() > 0) {
             dc->SetTextColor(SchemeColor(50));
             YTextBox box;
-            box.rect = YRect(cr.left + 5, cr.top + 2, cr.right - (sorted ? 14 : 2), cr.bottom - 3);
+            box.rect = YRect(cr.left + kLabelLeft, cr.top + kLabelTop,
+                             cr.right - (sorted ? kLabelRightSorted : kLabelRight), cr.bottom - kLabelBottom);
             box.text = YStrRange(c.label);
             box.style = &style;
             box.flags = c.placement;

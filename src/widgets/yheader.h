@@ -53,6 +53,9 @@ public:
     // *n = the hot column; its record, or null when it is none.
     const YHeaderItem* GetHotColumn(int32_t* n) const;
     int32_t ColumnsWidth() const;
+    // The least width at which column n shows its label whole (with the sort mark's room
+    // when sorted is set); 0 outside 1..count.
+    int32_t GetLabelExtent(int32_t n, bool sorted);
     // Where the first column starts (minus the list's horizontal scroll position).
     void SetOrigin(int32_t x) { origin_ = x; }
     int32_t GetOrigin() const { return origin_; }

@@ -60,6 +60,9 @@ YStrRange FieldOf(const YStr& text, const YStrRange* fields, int32_t split, int3
     return split < kFieldsAtOnce ? YwStrMid(text, 1, 0) : YwListField(text, k);
 }
 
+// The text box flags that place a text across its box.
+constexpr uint32_t kPlacementMask = 0xF;
+
 YTextStyle TextStyle(YDC* dc)
 {
     YTextStyle style(dc);
@@ -67,7 +70,7 @@ YTextStyle TextStyle(YDC* dc)
     return style;
 }
 
-void DrawTextBox(YDC* dc, COLORREF colour, const YRect& box, const YStrRange& text)
+void DrawTextBox(YDC* dc, COLORREF colour, const YRect& box, const YStrRange& text, uint32_t placement)
 {
     if (box.right < box.left || box.bottom < box.top || text.charCount <= 0)
         return;
@@ -78,7 +81,7 @@ void DrawTextBox(YDC* dc, COLORREF colour, const YRect& box, const YStrRange& te
     b.rect = box;
     b.text = text;
     b.style = &style;
-    b.flags = kYwBoxLeft | kYwBoxMiddle;
+    b.flags = (placement & kPlacementMask) | kYwBoxMiddle;
     YwDrawRichTextInBox(*dc, b);
 }
 
@@ -231,18 +234,20 @@ void YListBoxBase::OnEndItems(YDC* dc)
     textFont_.reset();
 }
 
-void YListBoxBase::DrawCellText(YDC* dc, COLORREF colour, const YRect& box, const YStrRange& text)
+void YListBoxBase::DrawCellText(YDC* dc, COLORREF colour, const YRect& box, const YStrRange& text,
+                                uint32_t placement)
 {
     if (box.right < box.left || box.bottom < box.top || text.charCount <= 0)
         return;
-    if (DrawPlainText(dc, colour, box, text))
+    if (DrawPlainText(dc, colour, box, text, placement))
         return;
-    DrawTextBox(dc, colour, box, text);
+    DrawTextBox(dc, colour, box, text, placement);
     // Style codes in the text may have left other colours in the DC.
     plainDCState_ = false;
 }
 
-bool YListBoxBase::DrawPlainText(YDC* dc, COLORREF colour, const YRect& box, const YStrRange& text)
+bool YListBoxBase::DrawPlainText(YDC* dc, COLORREF colour, const YRect& box, const YStrRange& text,
+                                 uint32_t placement)
 {
     if (!plainReady_ || text.leadTag != kYwTagBasic || dc->GetHDC() != textFont_->GetHDC())
         return false;
@@ -279,11 +284,16 @@ bool YListBoxBase::DrawPlainText(YDC* dc, COLORREF colour, const YRect& box, con
     const int32_t y = box.top + std::max((height - plainAscent_) / 2 - plainLeading_ + plainAscent_, 0);
     int32_t shown = n;
     int32_t fit = 0;
+    int32_t x = box.left;
     if (prefix[n] > width) {
         fit = YwFitPrefix(n, width - 6, [&](int32_t k) { return prefix[k]; });
         shown = fit > 0 ? fit : 1;
+    } else if ((placement & kPlacementMask) == kYwBoxRight) {
+        x += width - prefix[n];
+    } else if ((placement & kPlacementMask) == kYwBoxCentre) {
+        x += (width - prefix[n]) / 2;
     }
-    if (!ExtTextOutA(hdc, dc->ToDeviceX(box.left), dc->ToDeviceY(y), 0, nullptr, reinterpret_cast<const char*>(bytes),
+    if (!ExtTextOutA(hdc, dc->ToDeviceX(x), dc->ToDeviceY(y), 0, nullptr, reinterpret_cast<const char*>(bytes),
                      static_cast<UINT>(shown), nullptr))
         return false;
     if (fit > 0)
@@ -523,9 +533,9 @@ void YListBox_Col::FlushSwatches()
     swatchCount_ = 0;
 }
 
-void YListBox_Col::DrawField(YDC* dc, const YRect& box, const YStrRange& text)
+void YListBox_Col::DrawField(YDC* dc, const YRect& box, const YStrRange& text, uint32_t placement)
 {
-    DrawCellText(dc, SchemeColor(kColourText), box, text);
+    DrawCellText(dc, SchemeColor(kColourText), box, text, placement);
 }
 
 bool YListBox_Col::DrawItem(YDC* dc, const YRect& rect, int32_t n, bool selected)
@@ -541,7 +551,7 @@ bool YListBox_Col::DrawItem(YDC* dc, const YRect& rect, int32_t n, bool selected
                          rect.bottom - kPlainSwatchInsetY),
                    item->colour);
         DrawField(dc, YRect(rect.left + kTextLeft, rect.top, rect.right - kFieldInset, rect.bottom),
-                  YStrRange(item->text));
+                  YStrRange(item->text), kYwBoxLeft);
         return true;
     }
     // The fields in one walk over the text, rather than a walk for each.
@@ -560,8 +570,9 @@ bool YListBox_Col::DrawItem(YDC* dc, const YRect& rect, int32_t n, bool selected
                              cell.bottom - kSwatchInsetY),
                        item->colour);
         else
+            // A field sits in its column as the column's label does.
             DrawField(dc, YRect(cell.left + kFieldInset, cell.top, cell.right - kFieldInset, cell.bottom),
-                      FieldOf(item->text, fields, split, k));
+                      FieldOf(item->text, fields, split, k), header->GetColumn(k)->placement);
     }
     return true;
 }

@@ -15,6 +15,7 @@
 #include "base/ystriter.h"
 #include "base/yundo.h"
 #include "base/yutil.h"
+#include "gdi/yrichtext.h"
 #include "widgets/ylbclass.h"
 
 class YListBoxItemBase {
@@ -152,14 +153,16 @@ protected:
     // The rows' text font stays selected through a paint: no cell selects one of its own.
     void OnBeginItems(YDC* dc) override;
     void OnEndItems(YDC* dc) override;
-    // Draws a cell's text left in the box and centred in its height, in the colour, as the
-    // text renderer does; a short plain text is drawn straight with the rows' font.
-    void DrawCellText(YDC* dc, COLORREF colour, const YRect& box, const YStrRange& text);
+    // Draws a cell's text in the box, placed across it by the text box flags' bits 0-3 (left
+    // unless given) and centred in its height, in the colour, as the text renderer does; a
+    // short plain text is drawn straight with the rows' font.
+    void DrawCellText(YDC* dc, COLORREF colour, const YRect& box, const YStrRange& text,
+                      uint32_t placement = kYwBoxLeft);
 
 private:
     // Draws a text of printable ASCII, shortened as the renderer shortens one wider than
     // the box; false leaves it to the renderer.
-    bool DrawPlainText(YDC* dc, COLORREF colour, const YRect& box, const YStrRange& text);
+    bool DrawPlainText(YDC* dc, COLORREF colour, const YRect& box, const YStrRange& text, uint32_t placement);
 
     std::unique_ptr<YRichTextFontScope> textFont_;
     // What a plain text needs of the rows' font, taken once a paint.
@@ -276,7 +279,7 @@ private:
     // A paint's swatches are kept and drawn together at its end, with one pen for all.
     void DrawSwatch(YDC* dc, const YRect& box, COLORREF colour);
     void FlushSwatches();
-    void DrawField(YDC* dc, const YRect& box, const YStrRange& text);
+    void DrawField(YDC* dc, const YRect& box, const YStrRange& text, uint32_t placement);
 
     struct Swatch {
         YRect box;

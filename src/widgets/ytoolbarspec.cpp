@@ -1,5 +1,7 @@
 #include "widgets/ytoolbarspec.h"
 
+#include <algorithm>
+
 #include "base/yformat.h"
 #include "base/ystriter.h"
 #include "widgets/yspecfields.h"
@@ -46,6 +48,13 @@ void SetBehaviour(YButtonItem& button, const YStr& field)
         id.AssignFromRange(it.SubStrToEnd(1));
         button.group = static_cast<uint16_t>(YwStrToInt(id, 10));
     }
+}
+
+// Placement sums widths that the string may give up to the largest int32: each coordinate
+// holds at what a window's coordinates can be instead of overflowing.
+int32_t Saturate(int64_t v)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(v, -kYwMaxToolBarCoordinate, kYwMaxToolBarCoordinate));
 }
 
 }  // namespace
@@ -109,19 +118,20 @@ int32_t YwToolBarParseSpec(YArray<YButtonItem>& buttons, const YStr& spec, const
         button.tooltip = fields.Get(5);
         SetBehaviour(button, fields.Get(6));
 
-        int32_t left = x;
+        int64_t left = x;
         if (onLine > 1) {
-            left = x + 2;
+            left = int64_t(x) + 2;
             if (column % 4 == 1 && cell.gapEveryFour)
                 left += 5;
         }
-        button.rect.Set(left, y, left + width / divisor, y + (cell.height - 1) / divisor - 1);
+        button.rect.Set(Saturate(left), y, Saturate(left + width / divisor),
+                        Saturate(int64_t(y) + (int64_t(cell.height) - 1) / divisor - 1));
         x = button.rect.right;
         if (!buttons.Add(button))
             break;
 
         if (cell.perLine > 0 && column % cell.perLine == 0) {
-            y += cell.height / divisor;
+            y = Saturate(int64_t(y) + cell.height / divisor);
             x = 1;
             onLine = 0;
         }

@@ -51,6 +51,10 @@ struct YButtonItem {
     uint16_t Check() const { return state & kYwButtonCheckMask; }
 };
 
+// Button coordinates hold at this, as a dialog form's layout numbers do: the width field
+// takes any int32, and a sum of such widths must neither wrap nor leave a window's range.
+constexpr int32_t kYwMaxToolBarCoordinate = 0x7FFF;
+
 // What the placement of a toolbar's buttons depends on.
 struct YToolBarCell {
     int32_t width = 25;

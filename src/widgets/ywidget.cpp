@@ -147,6 +147,11 @@ void YGroup::SelectIndex(int32_t n)
     }
     // An index past the members names none: nothing may stay current that is not there.
     selection_ = n >= 1 && n <= members_.GetCount() ? n : 0;
+    // The choice shows however it was made: by a click, by id or by index.
+    if (YWidget* chosen = selection_ ? members_.GetAt(selection_) : nullptr) {
+        if (!chosen->Text().IsChecked())
+            chosen->SetCheck(true, true);
+    }
     if (unchecked && owner_ && notifyId_)
         owner_->SendCommand(owner_, notifyId_, 2);
 }

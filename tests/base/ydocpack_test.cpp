@@ -568,3 +568,69 @@ TEST_F(DocPackTest, WriterStreamsEntriesOfAnySize)
 }
 
 }  // namespace
+
+// Taken into memory, an entry gives what extraction writes to a file, and fails where that
+// fails, with the same code and tag.
+TEST_F(DocPackTest, ExtractingIntoMemoryMatchesTheFile)
+{
+    const std::string data = Pattern(90000);
+    const std::string gz = YPackGzip(data);
+    std::string badCrc = gz;
+    badCrc[gz.size() - 6] ^= 0x5A;
+    auto gzipped = [](const std::string& bytes) {
+        return YPackEntryHeaderBytes(2, 7, static_cast<uint32_t>(bytes.size()), "X") + bytes;
+    };
+    const std::string stored = YPackEntryBytes("S", data, 3, false);
+    const struct {
+        const char* what;
+        std::string pack;
+        const char* entry;
+        int64_t bound;
+    } cases[] = {
+        {"hand-written pack", kHand, "INF", -1},
+        {"stored", Header() + YPackEntryBytes("A", "a", 1, false) + stored, "S", -1},
+        {"stored, no bytes", Header() + YPackEntryBytes("S", "", 3, false), "S", -1},
+        {"compressed", Header() + gzipped(gz), "X", -1},
+        {"two streams in a row", Header() + gzipped(YPackGzip("first ") + YPackGzip("second")), "X", -1},
+        {"trailing bytes after the stream", Header() + gzipped(gz + "trailing"), "X", -1},
+        {"one byte of magic after the stream", Header() + gzipped(gz + "\x1F"), "X", -1},
+        {"damaged stream after the stream", Header() + gzipped(gz + "\x1F\x8B\x08rest"), "X", -1},
+        {"compressed, no bytes", Header() + gzipped(""), "X", -1},
+        {"flagged compressed but plain", Header() + gzipped("plain text that is not gzip"), "X", -1},
+        {"one byte, flagged compressed", Header() + gzipped("\x1F"), "X", -1},
+        {"gzip magic only", Header() + gzipped("\x1F\x8B"), "X", -1},
+        {"gzip stream cut", Header() + gzipped(gz.substr(0, gz.size() - 1)), "X", -1},
+        {"gzip check value wrong", Header() + gzipped(badCrc), "X", -1},
+        {"stored data cut short", Header() + stored.substr(0, stored.size() - 1), "S", -1},
+        {"no such entry", Header() + stored, "T", -1},
+        {"not a pack", "not a pack at all, only text", "S", -1},
+        {"stored at its bound", Header() + stored, "S", 90000},
+        {"stored above its bound", Header() + stored, "S", 89999},
+        {"compressed at its bound", Header() + gzipped(gz), "X", 90000},
+        {"compressed above its bound", Header() + gzipped(gz), "X", 89999},
+    };
+    const std::wstring out = dir_ / L"out.bin";
+    for (const auto& c : cases) {
+        const std::wstring pack = Put(c.pack);
+        Result file{false, -1, 0xFFFF, ""};
+        file.ok = YwDocPackExtract(YTestStr(pack), YStr(c.entry), YTestStr(out), &file.tag, &file.code, c.bound);
+        file.output = YTestReadFile(out);
+        YDocPackBytes bytes;
+        uint16_t tag = 0xFFFF;
+        int32_t code = -1;
+        const bool ok = YwDocPackExtractBytes(YTestStr(pack), YStr(c.entry), bytes, &tag, &code, c.bound);
+        EXPECT_EQ(ok, file.ok) << c.what;
+        EXPECT_EQ(code, file.code) << c.what;
+        EXPECT_EQ(tag, file.tag) << c.what;
+        const std::string got = ok ? std::string(reinterpret_cast<const char*>(bytes.data.get()), bytes.size)
+                                   : std::string("<missing>");
+        EXPECT_TRUE(got == file.output) << c.what << ": " << got.size() << " bytes against " << file.output.size();
+        EXPECT_EQ(ok, bytes.data != nullptr) << c.what;
+        EXPECT_TRUE(NoOneHolds(pack)) << c.what;
+        YwDeleteFile(YTestStr(out));
+    }
+    YDocPackBytes bytes;
+    int32_t code = -1;
+    EXPECT_FALSE(YwDocPackExtractBytes(YTestStr(dir_ / L"missing.pack"), YStr("S"), bytes, nullptr, &code));
+    EXPECT_EQ(code, kYwDocPackNotOpened);
+}

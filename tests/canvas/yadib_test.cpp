@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "canvas/yvaritem.h"
 #include "gdi/ydib.h"
 
@@ -133,10 +135,43 @@ TEST(YADIBTest, MaskOperationsStayInsideEveryPlane)
     image.BuildMask(built, 1, 2, 0, 0, YRect(), false);
     EXPECT_EQ(built.GetPixelValue(3, 0), 1u);
     EXPECT_EQ(built.GetPixelValue(0, 0), 0u);
-    image.BuildMask(built, 1, 2, 1, 0, YRect(1, 0, 3, 3), true);  // rows 1 and 3 shifted
-    EXPECT_EQ(built.GetPixelValue(1, 1), 1u);
-    EXPECT_EQ(built.GetPixelValue(1, 3), 1u);
-    EXPECT_EQ(built.GetPixelValue(1, 2), 0u);
+}
+
+// The mask is the floating area's: its pixel (0, 0) is the selection's top-left, wherever
+// that lies in the image, and the shifted rows (columns) are those of the image.
+TEST(YADIBTest, AStaggeredMaskMarksTheHalfCellsOfASelectionAwayFromTheCorner)
+{
+    // The area lifted from the image rectangle (3, 2)-(6, 6), one black pixel in it.
+    const YRect selection(3, 2, 6, 6);
+    YADIB area;
+    ASSERT_TRUE(area.Create(4, 5, 24, 0, 0, true));
+    area.Plane(0)->SetPixelValue(2, 1, 0);
+    const struct {
+        int rulerMode, parity;
+        const char* rows;
+    } cases[] = {
+        {0, 0, "0000 0010 0000 0000 0000"},
+        // Rows staggered: image rows 3 and 5 shifted, or 2, 4 and 6.
+        {1, 0, "0000 1010 0000 1000 0000"},
+        {1, 1, "1000 0010 1000 0000 1000"},
+        // Columns staggered: image columns 3 and 5, or 4 and 6.
+        {2, 0, "1010 0010 0000 0000 0000"},
+        {2, 1, "0101 0010 0000 0000 0000"},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << t.rulerMode << ", parity " << t.parity);
+        YDIB mask(false, true);
+        ASSERT_TRUE(mask.Create(4, 5, 1));
+        area.BuildMask(mask, 0, 0, t.rulerMode, t.parity, selection, t.rulerMode != 0);
+        std::string rows;
+        for (int32_t y = 0; y < mask.Height(); ++y) {
+            if (y)
+                rows += ' ';
+            for (int32_t x = 0; x < mask.Width(); ++x)
+                rows += mask.GetPixelValue(x, y) ? '1' : '0';
+        }
+        EXPECT_EQ(t.rows, rows);
+    }
 }
 
 TEST(YADIBTest, DrawMaskedShowsTheImageWhereTheMaskIsClear)

@@ -295,6 +295,67 @@ TEST_F(YDBaseTest, FrameStylesSetMarginsStripAndRulers)
     }
 }
 
+// A canvas that is not the one the user works in (its window disabled, or another window
+// of the program active) shows its selection frame and ruler numbers in grey.
+TEST_F(YDBaseTest, SelectionFrameAndRulerNumbersTurnGreyWhenDisabledOrInactive)
+{
+    enum { kActive, kDisabled, kInactive };
+    const struct {
+        int state;
+        COLORREF frame, text;
+    } cases[] = {{kActive, 0, 0}, {kDisabled, kLight, kGrey}, {kInactive, kLight, kGrey}};
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.state);
+        LoggingCanvas c;
+        Make(c, 2, 100, 80, 2.0);
+        c.ShowGrid(false);
+        c.SetUnitSize(10);
+        c.UpdateScrollArea();
+        c.SetOptionFlags(c.GetOptionFlags() | YDBase::kOptShowBand);
+        c.SetMode(YDBase::kModeSelect, 0);
+        ASSERT_TRUE(c.SelectCell(2, 2, false));
+        YTestOwner other;
+        if (t.state == kDisabled)
+            EnableWindow(c.GetHandle(), FALSE);
+        if (t.state == kInactive) {
+            other.SetLayoutRect(400, 40, 409, 49);
+            ASSERT_TRUE(other.CreateDefault(nullptr, 0));
+            other.Show(SW_SHOW);
+            SetForegroundWindow(other.GetHandle());
+            SettleActivation();
+        }
+        Repaint(c);
+        // The frame's top edge, cell (2, 2) at (18 + 40, 38 + 40): its own colour and white.
+        int32_t framePixels = 0;
+        for (int32_t x = 59; x <= 77; ++x) {
+            const COLORREF px = Px(c, x, 78);
+            EXPECT_TRUE(px == t.frame || px == kWhite) << x;
+            framePixels += px == t.frame;
+        }
+        EXPECT_GT(framePixels, 0);
+        // The top ruler's first number, "1", right of the left ruler: nothing darker than
+        // the text colour, and the text colour itself.
+        int32_t darkest = 3 * 255;
+        COLORREF darkestPx = kWhite;
+        for (int32_t y = 21; y <= 37; ++y)
+            for (int32_t x = 20; x <= 40; ++x) {
+                const COLORREF px = Px(c, x, y);
+                const int32_t sum = GetRValue(px) + GetGValue(px) + GetBValue(px);
+                if (sum < darkest) {
+                    darkest = sum;
+                    darkestPx = px;
+                }
+            }
+        EXPECT_EQ(t.text, darkestPx);
+        EnableWindow(c.GetHandle(), TRUE);
+        if (other.GetHandle()) {
+            other.DestroyHandle();
+            SetForegroundWindow(owner.GetHandle());
+            SettleActivation();
+        }
+    }
+}
+
 TEST_F(YDBaseTest, CentreMarkHalfSizeIsFourThenEight)
 {
     // u = 1: zoom 4 gives 4.0 (below 8), zoom 12 gives 8.0.

@@ -256,6 +256,31 @@ TEST_F(YDBaseEditTest, MovingAndCopyingASelection)
     }
 }
 
+// While it floats, an area's background-coloured pixels show what lies under them, as
+// they will once it is dropped.
+TEST_F(YDBaseEditTest, AFloatingAreaShowsTheImageThroughItsBackgroundPixels)
+{
+    for (const double zoom : {1.0, 3.0}) {
+        SCOPED_TRACE(zoom);
+        LoggingCanvas c;
+        MakeEdit(c);
+        Put(c, 5, 5, kWhite);
+        Select(c, YRect(2, 2, 9, 9));
+        DragSelection(c, 10, 4, false);
+        ASSERT_EQ(4, c.GetSelectionState());
+        c.SetZoom(zoom);
+        Repaint(c);
+        // Inside the selection frame, each image pixel's last buffer row.
+        const auto shown = [&](int32_t x, int32_t y) {
+            return Px(c, static_cast<int32_t>(x * zoom), static_cast<int32_t>(y * zoom + zoom - 1));
+        };
+        EXPECT_EQ(RGB(4, 4, 7), shown(14, 8));
+        EXPECT_EQ(RGB(15, 9, 7), shown(15, 9));  // the image under the white pixel
+        EXPECT_EQ(RGB(6, 5, 7), shown(16, 9));
+        EXPECT_EQ(RGB(21, 9, 7), shown(21, 9));  // beside the area
+    }
+}
+
 TEST_F(YDBaseEditTest, UndoDropsAFloatingAreaFirst)
 {
     LoggingCanvas c;

@@ -139,6 +139,21 @@ TEST_F(YPBoxToolsTest, PencilDrawsCellsAndJoinsItsSteps)
     ExpectPlanes(b, Rect(0, 20, 9, 21, kInk));
 }
 
+// What was put into the image without a record after the last step stays when a stroke on
+// it is undone: the stroke's before-picture is the image as the stroke found it.
+TEST_F(YPBoxToolsTest, AStrokeUndoesToTheImageItWasDrawnOn)
+{
+    LogBox b;
+    Make(b, 2);
+    b.FillImage(kInk, kInk1, kInk2);
+    b.SetForeground(RGB(200, 0, 0), 3, 4);
+    b.SetMode(YPBox::kModePencil, 0);
+    Click(b, 5, 7);
+    EXPECT_EQ(RGB(200, 0, 0), b.GetImage()->Plane(0)->GetPixelValue(4, 6));
+    EXPECT_TRUE(b.Undo());
+    ExpectPlanes(b, Rect(0, 0, 39, 29, kInk));
+}
+
 TEST_F(YPBoxToolsTest, BrushStrokesFollowBresenhamAndTheEraserTakesBack)
 {
     LogBox b;

@@ -246,6 +246,31 @@ TEST_F(YPBoxVToolsTest, BandHandlesResizeTheSelection)
     ExpectPlacement(b.GetShapeSet()->GetAt(1), 20.0, 20.0, 9.0, 9.0);
 }
 
+// A line put in without a record after the last step is still there when a resize made
+// after it is undone: the resize's before-picture is the lines as the drag found them.
+TEST_F(YPBoxVToolsTest, AResizeUndoesToTheLinesItWasMadeOn)
+{
+    LogBox b;
+    Make(b);
+    AddLine(*b.GetShapeSet(), 20.0, 20.0, 29.0, 29.0);
+    b.ResetUndo();
+    AddLine(*b.GetShapeSet(), 60.0, 60.0, 70.0, 60.0);
+    b.SetMode(YPBoxV::kModeLineEdit, 0);
+    Hover(b, 24, 24);
+    Click(b, 24, 24);
+    ASSERT_EQ(YRect(20, 20, 29, 29), b.GetSelectionBox());
+    Hover(b, 38, 38);
+    ASSERT_TRUE(b.GetLineState() & YPBoxV::kOverHandle);
+    Press(b, 38, 38);
+    Move(b, 39, 29);
+    Release(b, 39, 29);
+    ExpectPlacement(b.GetShapeSet()->GetAt(1), 20.0, 20.0, 18.0, 9.0);
+    EXPECT_TRUE(b.Undo());
+    ASSERT_EQ(2, b.GetShapeSet()->GetCount());
+    ExpectPlacement(b.GetShapeSet()->GetAt(1), 20.0, 20.0, 9.0, 9.0);
+    ExpectPlacement(b.GetShapeSet()->GetAt(2), 60.0, 60.0, 10.0, 0.0);
+}
+
 TEST_F(YPBoxVToolsTest, PointsAndResizesOfFlatLinesStayFinite)
 {
     LogBox b;

@@ -347,3 +347,109 @@ TEST_F(YPreviewTest, ThePageStepButtonsStepThroughThePages)
     EXPECT_EQ(preview->GetJob().page, 2);
     EXPECT_EQ(Text(preview->GetPageText()), "2/3");
 }
+
+namespace {
+
+// The client area of a window as the display holds it, 0x00RRGGBB, row 0 first.
+std::vector<uint32_t> ClientPixels(HWND hwnd)
+{
+    RECT client;
+    GetClientRect(hwnd, &client);
+    std::vector<uint32_t> out(static_cast<size_t>(client.right) * client.bottom);
+    if (out.empty())
+        return out;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = client.right;
+    info.bmiHeader.biHeight = -client.bottom;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    HDC dc = GetDC(hwnd);
+    HDC mem = CreateCompatibleDC(dc);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, client.right, client.bottom);
+    HGDIOBJ old = SelectObject(mem, bitmap);
+    BitBlt(mem, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+    SelectObject(mem, old);
+    GetDIBits(mem, bitmap, 0, static_cast<UINT>(client.bottom), out.data(), &info, DIB_RGB_COLORS);
+    DeleteObject(bitmap);
+    DeleteDC(mem);
+    ReleaseDC(hwnd, dc);
+    for (uint32_t& p : out)
+        p &= 0xFFFFFF;
+    return out;
+}
+
+BOOL CALLBACK AddChild(HWND hwnd, LPARAM list)
+{
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
+    return TRUE;
+}
+
+}  // namespace
+
+// Opened over a small owner the preview is as large as its controls need and lies within
+// the work area; maximised, restored and at its smallest tracking size every control lies
+// inside the client area and the display shows what a full repaint draws, so that no control
+// is left blank or stale by a change of size.
+TEST_F(YPreviewTest, EveryControlShowsAtEverySize)
+{
+    body = new YTestPrintBody(3);
+    preview.reset(new YPreview);
+    ASSERT_TRUE(preview->SetPrintBody(body));
+    ASSERT_TRUE(preview->CreateDefault(&owner, 0));
+    preview->ShowPreview();
+    Pump();
+    const HWND hwnd = preview->GetHandle();
+    RECT work, frame;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+    GetWindowRect(hwnd, &frame);
+    EXPECT_TRUE(frame.left >= work.left && frame.top >= work.top && frame.right <= work.right &&
+                frame.bottom <= work.bottom);
+
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        RECT client;
+        GetClientRect(hwnd, &client);
+        MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
+        std::vector<HWND> children;
+        EnumChildWindows(hwnd, AddChild, reinterpret_cast<LPARAM>(&children));
+        int32_t shown = 0;
+        for (HWND child : children) {
+            if (!IsWindowVisible(child))
+                continue;
+            ++shown;
+            RECT r;
+            GetWindowRect(child, &r);
+            EXPECT_TRUE(r.left >= client.left && r.top >= client.top && r.right <= client.right &&
+                        r.bottom <= client.bottom)
+                << "control " << GetDlgCtrlID(child) << " at " << r.left - client.left << "," << r.top - client.top
+                << " - " << r.right - client.left << "," << r.bottom - client.top << " in "
+                << client.right - client.left << "x" << client.bottom - client.top;
+        }
+        EXPECT_GE(shown, 20);
+        const std::vector<uint32_t> seen = ClientPixels(hwnd);
+        RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        Pump();
+        const std::vector<uint32_t> painted = ClientPixels(hwnd);
+        ASSERT_EQ(seen.size(), painted.size());
+        size_t stale = 0;
+        for (size_t i = 0; i < seen.size(); ++i)
+            stale += seen[i] != painted[i] ? 1 : 0;
+        EXPECT_EQ(stale, 0u);
+    };
+    check("opened");
+    ShowWindow(hwnd, SW_MAXIMIZE);
+    Pump();
+    check("maximised");
+    ShowWindow(hwnd, SW_RESTORE);
+    Pump();
+    check("restored");
+    MINMAXINFO limits{};
+    SendMessageW(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    ASSERT_GT(limits.ptMinTrackSize.x, 0);
+    SetWindowPos(hwnd, nullptr, 0, 0, limits.ptMinTrackSize.x, limits.ptMinTrackSize.y,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Pump();
+    check("smallest");
+}

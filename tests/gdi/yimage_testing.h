@@ -133,7 +133,8 @@ struct YTestPng {
 // ---- JPEG ----
 
 // components 1 (grey), 3 (RGB) or 4 (CMYK); pixels row by row, top first.
-inline std::string YTestJpeg(int width, int height, int components, const std::string& pixels, int quality = 95)
+inline std::string YTestJpeg(int width, int height, int components, const std::string& pixels, int quality = 95,
+                             bool progressive = false)
 {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr error;
@@ -148,6 +149,8 @@ inline std::string YTestJpeg(int width, int height, int components, const std::s
     cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
+    if (progressive)
+        jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
         JSAMPROW row =

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <psapi.h>
 #include <zlib.h>
 
 #include <string>
@@ -9,6 +12,7 @@
 #include "gdi/ydib.h"
 #include "gdi/ygdi_testing.h"
 #include "gdi/yimage_testing.h"
+#include "gdi/yimagedecode_testing.h"
 #include "gdi/yimagefile.h"
 
 namespace {
@@ -184,6 +188,7 @@ TEST_F(YPngFileTest, PaletteImagesKeepIndicesAndThePalette)
             int32_t status = 0;
             ASSERT_TRUE(Decode(png.Bytes(), dib, status));
             EXPECT_EQ(dib.BitCount(), k.dibBits);
+            EXPECT_EQ(dib.IsMonochrome(), k.dibBits == 1) << "every 1-bit picture is flagged monochrome";
             for (int32_t x = 0; x < 8; ++x) {
                 const int shift = 8 - k.depth - (x * k.depth) % 8;
                 const uint32_t index = (uint8_t(k.row[size_t(x * k.depth / 8)]) >> shift) & ((1 << k.depth) - 1);
@@ -232,6 +237,83 @@ TEST_F(YPngFileTest, DamagedOrForeignDataFails)
         EXPECT_EQ(status, kYwImageDecoderFailed);
         EXPECT_TRUE(dib.IsEmpty());
     }
+}
+
+uint64_t PeakWorkingSet()
+{
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return counters.PeakWorkingSetSize;
+}
+
+// A good PNG with a chunk of the kind put after its header; the chunk claims length bytes
+// and holds those of them the data has.
+std::string WithChunk(const std::string& png, const char* kind, uint32_t length, const std::string& data)
+{
+    std::string chunk(8, '\0');
+    PutBigEndian32(chunk, 0, length);
+    chunk.replace(4, 4, kind);
+    chunk += data;
+    if (data.size() == length) {
+        chunk += std::string(4, '\0');
+        FixCrc(chunk, 0);
+    }
+    return png.substr(0, 33) + chunk + (data.size() == length ? png.substr(33) : std::string());
+}
+
+TEST_F(YPngFileTest, ChunksLongerThanTheDataOrTheLimitFailBeforeAllocating)
+{
+    const std::string good = RgbImage(PNG_COLOR_TYPE_RGB, 8, false).Bytes();
+    const std::wstring path = dir_ / L"chunk.png";
+    const uint64_t before = PeakWorkingSet();
+    for (const char* kind : {"tEXt", "iTXt", "zTXt", "pCAL", "sCAL", "sPLT"}) {
+        SCOPED_TRACE(kind);
+        const std::string bytes = WithChunk(good, kind, 0x3FFFFFFF, std::string(16, 'a'));
+        YTestExpectFails(YwDecodePNGMemory, bytes, kYwImageDecoderFailed);
+        ASSERT_TRUE(YTestWriteFile(path, bytes));
+        YDIB dib;
+        int32_t status = 0;
+        EXPECT_FALSE(YwLoadImageFile(dib, YTestStr(path), 0, status));
+        EXPECT_EQ(status, kYwImageDecoderFailed);
+        EXPECT_TRUE(dib.IsEmpty());
+    }
+    EXPECT_LT(PeakWorkingSet() - before, uint64_t(64) << 20) << "no chunk length was allocated";
+
+    // A side chunk whole in the file but above what the decoder holds for one.
+    const std::string large = WithChunk(good, "tEXt", (8u << 20) + 1, "key" + std::string((8u << 20) - 2, 'x'));
+    YDIB dib;
+    int32_t status = 0;
+    EXPECT_FALSE(Decode(large, dib, status));
+    EXPECT_EQ(status, kYwImageDecoderFailed);
+    // The same chunk within the limit is ignored.
+    ASSERT_TRUE(Decode(WithChunk(good, "tEXt", 1000, "key" + std::string(997, 'x')), dib, status));
+    EXPECT_EQ(dib.GetPixelValue(4, 2), RGB(42, 102, 196));
+}
+
+TEST_F(YPngFileTest, CompressedTextIsNeitherInflatedNorKept)
+{
+    // 100 zTXt chunks of a few kilobytes, each 4 MB of text when inflated: all of it kept
+    // would take 400 MB.
+    const std::string text(4u << 20, 't');
+    std::string packed(compressBound(uLong(text.size())), '\0');
+    uLongf packedSize = uLongf(packed.size());
+    ASSERT_EQ(compress(reinterpret_cast<Bytef*>(&packed[0]), &packedSize, reinterpret_cast<const Bytef*>(text.data()),
+                       uLong(text.size())),
+              Z_OK);
+    packed.resize(packedSize);
+    const std::string data = std::string("key\0\0", 5) + packed;
+    const std::string good = RgbImage(PNG_COLOR_TYPE_RGB, 8, false).Bytes();
+    std::string chunks;
+    for (int i = 0; i < 100; ++i)
+        chunks += WithChunk(good, "zTXt", uint32_t(data.size()), data).substr(33, 12 + data.size());
+    const std::string bytes = good.substr(0, 33) + chunks + good.substr(33);
+    const uint64_t before = PeakWorkingSet();
+    YDIB dib;
+    int32_t status = 0;
+    ASSERT_TRUE(YwDecodePNGMemory(dib, bytes.data(), bytes.size(), status));
+    EXPECT_EQ(dib.GetPixelValue(4, 2), RGB(42, 102, 196));
+    EXPECT_LT(PeakWorkingSet() - before, uint64_t(64) << 20);
 }
 
 TEST_F(YPngFileTest, BytesAfterTheEndChunkAreIgnored)

@@ -190,6 +190,51 @@ TEST_F(YTiffFileTest, GreyAndPaletteImagesKeepTheirValues)
     }
 }
 
+// An 8-bit grey TIFF with one PackBits strip given as stored, put together by hand: the
+// library's writer never makes runs that cross a row.
+std::string PackBitsGrey(uint32_t width, uint32_t height, const std::string& strip)
+{
+    std::string s = "II";
+    YTestPut16(s, 42);
+    YTestPut32(s, 8);
+    const uint16_t entries = 9;
+    const uint32_t data = 8 + 2 + 12 * entries + 4;
+    const uint32_t fields[entries][3] = {
+        {TIFFTAG_IMAGEWIDTH, TIFF_LONG, width},   {TIFFTAG_IMAGELENGTH, TIFF_LONG, height},
+        {TIFFTAG_BITSPERSAMPLE, TIFF_SHORT, 8},   {TIFFTAG_COMPRESSION, TIFF_SHORT, COMPRESSION_PACKBITS},
+        {TIFFTAG_PHOTOMETRIC, TIFF_SHORT, PHOTOMETRIC_MINISBLACK}, {TIFFTAG_STRIPOFFSETS, TIFF_LONG, data},
+        {TIFFTAG_SAMPLESPERPIXEL, TIFF_SHORT, 1}, {TIFFTAG_ROWSPERSTRIP, TIFF_LONG, height},
+        {TIFFTAG_STRIPBYTECOUNTS, TIFF_LONG, uint32_t(strip.size())},
+    };
+    YTestPut16(s, entries);
+    for (const auto& f : fields) {
+        YTestPut16(s, f[0]);
+        YTestPut16(s, f[1]);
+        YTestPut32(s, 1);
+        YTestPut32(s, f[2]);  // a short value sits in the low bytes, little-endian
+    }
+    YTestPut32(s, 0);
+    return s + strip;
+}
+
+TEST_F(YTiffFileTest, PackBitsRunsAcrossRowsDecodeWholeOrFail)
+{
+    // 4 x 2: a run of six 0x11 that runs into the second row, then 0x22 0x33; a run after
+    // the strip's pixels is never needed. Read row by row, the run would be cut at the row
+    // end and the second row would take the wrong bytes.
+    const std::string lenient = PackBitsGrey(4, 2, std::string("\xFB\x11\x01\x22\x33\xFD\x44", 7));
+    YDIB dib;
+    int32_t status = 0;
+    ASSERT_TRUE(Decode(lenient, dib, status));
+    const uint32_t want[2][4] = {{0x11, 0x11, 0x11, 0x11}, {0x11, 0x11, 0x22, 0x33}};
+    for (int32_t y = 0; y < 2; ++y)
+        for (int32_t x = 0; x < 4; ++x)
+            EXPECT_EQ(dib.GetPixelValue(x, y), want[y][x]) << x << "," << y;
+
+    // A run longer than the whole strip: the library drops bytes of it, and the load fails.
+    YTestExpectFails(YwDecodeTIFFMemory, PackBitsGrey(4, 2, std::string("\xF5\x11", 2)), kYwImageDecoderFailed);
+}
+
 TEST_F(YTiffFileTest, DamagedFilesFailCleanly)
 {
     const std::string good = RgbImage(4, 3, COMPRESSION_LZW, false, false).Bytes();

@@ -238,3 +238,27 @@ TEST_F(ChartConvert, ColoursTheTableRefusesTakeTheNearestThread)
     EXPECT_EQ(Rows(image, 1)[0], (std::vector<uint32_t>{0, 0, 0, 0}));
     EXPECT_EQ(asked, (std::vector<uint32_t>{0xA5, 0xC4}));
 }
+
+// New colours join the table in the order a walk down each column meets them, whatever way
+// the planes are read: the marks they get, and the colour list's numbering, depend on it.
+TEST_F(ChartConvert, NewColoursJoinColumnByColumn)
+{
+    YStitch_MarkTable table;
+    int32_t i = 0;
+    YChar mark;
+    table.AddColor(0xA0, i, mark);
+    YADIB image;
+    ASSERT_TRUE(image.Create(3, 2, 24, 8, 8, true));
+    // Read by rows, 0xD0 comes before 0xE0 and 0xF0; down the columns 0xF0, then 0xE0, then 0xD0.
+    SetRow(image, 0, 0, {0xA0, 0xE0, 0xD0});
+    SetRow(image, 0, 1, {0xF0, 0xA0, 0xD0});
+    std::vector<uint32_t> added;
+    YwRebuildMarkPlane(image, table, 0xFFFFFF, 0, &map_, [&](COLORREF colour) {
+        added.push_back(colour);
+        int32_t index = 0;
+        YChar m;
+        table.AddColor(colour, index, m);
+    });
+    EXPECT_EQ(added, (std::vector<uint32_t>{0xF0, 0xE0, 0xD0}));
+    EXPECT_EQ(Rows(image, 1), (std::vector<std::vector<uint32_t>>{{1, 3, 4}, {2, 1, 4}}));
+}

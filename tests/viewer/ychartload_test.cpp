@@ -21,9 +21,24 @@ protected:
     {
         tempDir_ = temp_ / L"tmp";
         CreateDirectoryW(tempDir_.c_str(), nullptr);
-        SetEnvironmentVariableW(L"TMP", tempDir_.c_str());
-        SetEnvironmentVariableW(L"TEMP", tempDir_.c_str());
+        for (int i = 0; i < 2; ++i) {
+            wchar_t value[MAX_PATH + 1] = {};
+            const DWORD n = GetEnvironmentVariableW(kTempVariables[i], value, MAX_PATH + 1);
+            hadTemp_[i] = n > 0 && n <= MAX_PATH;
+            savedTemp_[i] = hadTemp_[i] ? value : L"";
+            SetEnvironmentVariableW(kTempVariables[i], tempDir_.c_str());
+        }
     }
+    // The next test's folders go where everyone's go again, not into this test's, which is
+    // removed with it.
+    void TearDown() override
+    {
+        for (int i = 0; i < 2; ++i)
+            SetEnvironmentVariableW(kTempVariables[i], hadTemp_[i] ? savedTemp_[i].c_str() : nullptr);
+    }
+    static constexpr const wchar_t* kTempVariables[2] = {L"TMP", L"TEMP"};
+    bool hadTemp_[2] = {false, false};
+    std::wstring savedTemp_[2];
 
     int TempFilesLeft() const
     {

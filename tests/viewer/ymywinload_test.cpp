@@ -578,3 +578,162 @@ TEST_F(ChartWindowTest, AnOddScrollMovesTheCellsAlone)
         viewer_.SaveViewOnFailure(real ? "ymywinload-scroll-real" : "ymywinload-scroll");
     }
 }
+
+namespace {
+
+// The pixels of a window's client area as the display holds them, 0x00RRGGBB, row 0 first.
+std::vector<uint32_t> ClientPixels(HWND hwnd, int32_t* width, int32_t* height)
+{
+    RECT client;
+    GetClientRect(hwnd, &client);
+    *width = client.right;
+    *height = client.bottom;
+    std::vector<uint32_t> out;
+    if (*width < 1 || *height < 1)
+        return out;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = *width;
+    info.bmiHeader.biHeight = -*height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC mem = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(mem, bitmap);
+    HDC dc = GetDC(hwnd);
+    BitBlt(mem, 0, 0, *width, *height, dc, 0, 0, SRCCOPY);
+    ReleaseDC(hwnd, dc);
+    GdiFlush();
+    const auto* p = static_cast<const uint32_t*>(bits);
+    out.assign(p, p + static_cast<size_t>(*width) * *height);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    DeleteObject(bitmap);
+    return out;
+}
+
+}  // namespace
+
+// A chart of more colours than the list shows: the vertical bar spans every row, End brings
+// the last colour's row to the bottom with its swatch, a wheel notch scrolls one row; the
+// bar follows the list's size, and a chart whose colours fit (or none) shows no bar.
+TEST_F(ChartWindowTest, TheColourListScrollsToEveryColour)
+{
+    ASSERT_TRUE(viewer_.Start());
+    YMyWin* w = viewer_.Window();
+    YListBox_Col& list = w->GetColourList();
+    auto barShown = [&] { return list.GetVBar() && IsWindowVisible(list.GetVBar()->GetHandle()); };
+    ASSERT_TRUE(Load(Catalogue(L"large")));
+    const int32_t count = list.GetCount();
+    ASSERT_GT(count, 100);
+    ASSERT_TRUE(barShown());
+    YScrollBar& bar = *list.GetVBar();
+    const int32_t row = list.GetRowHeight();
+    // Every row and the spare one below the last, in pixels; a page is the rows' height.
+    EXPECT_EQ(bar.GetMaximum() - bar.GetMinimum() + 1, (count + 1) * row + 2);
+    EXPECT_EQ(bar.GetPage(), list.GetRowsRect().GetHeight());
+    EXPECT_EQ(bar.GetPos(), 0);
+
+    SetFocus(list.GetHandle());
+    SendMessageW(list.GetHandle(), WM_KEYDOWN, VK_END, 1);
+    viewer_.Pump();
+    EXPECT_EQ(list.GetCurrentIndex(), count);
+    YRect last;
+    ASSERT_TRUE(list.GetItemRect(count, &last));
+    const YRect rows = list.GetRowsRect();
+    EXPECT_LE(last.bottom, rows.bottom);
+    EXPECT_GT(last.bottom, rows.bottom - row);
+    // The last colour's swatch is on the display, in the last row.
+    UpdateWindow(list.GetHandle());
+    int32_t ml, mt, mr, mb;
+    list.GetMargins(&ml, &mt, &mr, &mb);
+    int32_t width = 0, height = 0;
+    const std::vector<uint32_t> pixels = ClientPixels(list.GetHandle(), &width, &height);
+    const COLORREF colour = list.GetItemAt(count)->colour;
+    const uint32_t want = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+    int32_t swatch = 0;
+    for (int32_t y = last.top + mt; y <= last.bottom + mt && y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            swatch += pixels[static_cast<size_t>(y) * width + x] == want ? 1 : 0;
+    EXPECT_GE(swatch, 10 * (row - 8));
+
+    // A notch of the wheel down from the top scrolls one row; one up goes back.
+    SendMessageW(list.GetHandle(), WM_KEYDOWN, VK_HOME, 1);
+    viewer_.Pump();
+    ASSERT_EQ(bar.GetPos(), 0);
+    POINT centre = {width / 2, height / 2};
+    ClientToScreen(list.GetHandle(), &centre);
+    const LPARAM at = MAKELPARAM(centre.x, centre.y);
+    SendMessageW(list.GetHandle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), at);
+    viewer_.Pump();
+    EXPECT_EQ(bar.GetPos(), row);
+    EXPECT_EQ(list.GetTopItem(), 2);
+    SendMessageW(list.GetHandle(), WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), at);
+    viewer_.Pump();
+    EXPECT_EQ(bar.GetPos(), 0);
+
+    // A taller window: a taller page.
+    const int32_t page = bar.GetPage();
+    ShowWindow(w->GetHandle(), SW_MAXIMIZE);
+    viewer_.Pump();
+    EXPECT_GT(bar.GetPage(), page);
+    EXPECT_EQ(bar.GetPage(), list.GetRowsRect().GetHeight());
+    ShowWindow(w->GetHandle(), SW_RESTORE);
+    viewer_.Pump();
+    EXPECT_EQ(bar.GetPage(), page);
+
+    EXPECT_TRUE(viewer_.MenuCommand(kYwCmdClose));
+    EXPECT_FALSE(barShown());
+    ASSERT_TRUE(Load(Catalogue(L"tiny")));
+    EXPECT_FALSE(barShown());
+}
+
+// The colour list's columns at their default widths: every label shows whole, and the fields
+// keep to their columns' alignment, so that a bead code stands clear of its count.
+TEST_F(ChartWindowTest, TheColourListsColumnsShowTheirLabelsAndKeepTheirFieldsApart)
+{
+    ASSERT_TRUE(viewer_.Start());
+    YListBox_Col& list = viewer_.Window()->GetColourList();
+    YHeader& header = *list.GetHeader();
+    for (int32_t n = 1; n <= header.GetColumnCount(); ++n) {
+        const YHeaderItem* column = header.GetColumn(n);
+        if (column->width > 0) {
+            EXPECT_GE(column->width, header.GetLabelExtent(n, false)) << YTestText(column->label);
+        }
+    }
+
+    ASSERT_TRUE(Load(Catalogue(L"beads")));
+    ASSERT_GE(list.GetCount(), 2);
+    UpdateWindow(list.GetHandle());
+    YRect row;
+    ASSERT_TRUE(list.GetItemRect(2, &row));
+    int32_t ml, mt, mr, mb;
+    list.GetMargins(&ml, &mt, &mr, &mb);
+    int32_t width = 0, height = 0;
+    const std::vector<uint32_t> pixels = ClientPixels(list.GetHandle(), &width, &height);
+    // A column's span in the list's client area.
+    POINT origin = {0, 0};
+    MapWindowPoints(header.GetHandle(), list.GetHandle(), &origin, 1);
+    const int32_t left = static_cast<int32_t>(origin.x);
+    auto span = [&](int32_t n) {
+        return std::make_pair(left + header.GetColumn(n)->rect.left, left + header.GetColumn(n)->rect.right);
+    };
+    auto dark = [&](int32_t x, int32_t y) {
+        const uint32_t p = pixels[static_cast<size_t>(y) * width + x];
+        return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 300;
+    };
+    int32_t codeEnd = -1, countStart = width;
+    for (int32_t y = row.top + mt + 2; y < row.bottom + mt - 1; ++y) {
+        for (int32_t x = span(4).first + 2; x < span(4).second - 1; ++x)
+            if (dark(x, y))
+                codeEnd = std::max(codeEnd, x);
+        for (int32_t x = span(5).first + 2; x < std::min(width, span(5).second - 1); ++x)
+            if (dark(x, y))
+                countStart = std::min(countStart, x);
+    }
+    ASSERT_GE(codeEnd, 0);
+    ASSERT_LT(countStart, width);
+    EXPECT_GE(countStart - codeEnd, 20);
+}

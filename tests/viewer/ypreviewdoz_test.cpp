@@ -293,3 +293,71 @@ TEST_F(YPreviewDOZTest, BackAndAPageStepArrivingMidPageActAfterIt)
     EXPECT_FALSE(P().IsVisible());
     EXPECT_EQ(owner.commands, std::vector<std::string>{Cmd(kPreviewId, 1)});
 }
+
+namespace {
+
+// The colour in the middle of a radio button's round mark as its top-level window shows it
+// (children included): black when the button shows checked, the mark's white face when not,
+// anything else when the button is hidden or covered.
+COLORREF MarkCentre(YRadioButton& button)
+{
+    RECT r;
+    GetClientRect(button.GetHandle(), &r);
+    POINT p = {9, r.bottom / 2};
+    const HWND top = GetAncestor(button.GetHandle(), GA_ROOT);
+    MapWindowPoints(button.GetHandle(), top, &p, 1);
+    HDC dc = GetDC(top);
+    const COLORREF c = GetPixel(dc, p.x, p.y);
+    ReleaseDC(top, dc);
+    return c;
+}
+
+}  // namespace
+
+// The unit and page choices show on the screen as they stand: "cm" and "All" when the
+// preview opens, the button clicked afterwards, and again what the body holds when the
+// preview opens anew.
+TEST_F(YPreviewDOZTest, TheUnitAndPageChoicesShowWhatIsInEffect)
+{
+    Open();
+    auto expectShown = [&](bool inch, bool currentPage) {
+        UpdateWindow(P().GetHandle());
+        RedrawWindow(P().GetHandle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        EXPECT_EQ(P().CmButton().Text().IsChecked(), !inch);
+        EXPECT_EQ(P().InchButton().Text().IsChecked(), inch);
+        EXPECT_EQ(MarkCentre(P().CmButton()), inch ? RGB(255, 255, 255) : RGB(0, 0, 0));
+        EXPECT_EQ(MarkCentre(P().InchButton()), inch ? RGB(0, 0, 0) : RGB(255, 255, 255));
+        EXPECT_EQ(P().GetUnitBits(), inch ? 2 : 0);
+        EXPECT_EQ(body->GetOptions() & kYwPrintUnitMask, inch ? 2 : 0);
+        EXPECT_EQ(MarkCentre(P().GetAllPagesButton()), currentPage ? RGB(255, 255, 255) : RGB(0, 0, 0));
+        EXPECT_EQ(MarkCentre(P().GetCurrentPageButton()), currentPage ? RGB(0, 0, 0) : RGB(255, 255, 255));
+        EXPECT_EQ(P().IsPrintingCurrentPage(), currentPage);
+    };
+    {
+        SCOPED_TRACE("opened");
+        expectShown(false, false);
+    }
+    // The unit buttons lie in their group's frame.
+    RECT frame, cm, inch;
+    GetWindowRect(P().UnitFrame().GetHandle(), &frame);
+    GetWindowRect(P().CmButton().GetHandle(), &cm);
+    GetWindowRect(P().InchButton().GetHandle(), &inch);
+    for (const RECT& r : {cm, inch})
+        EXPECT_TRUE(r.left > frame.left && r.top > frame.top && r.right < frame.right && r.bottom < frame.bottom);
+
+    for (YRadioButton* b : {&P().InchButton(), &P().GetCurrentPageButton()}) {
+        const YRect r = b->GetInnerRect();
+        Click(*b, r.left + 6, r.GetHeight() / 2);
+        Pump();
+    }
+    {
+        SCOPED_TRACE("clicked");
+        expectShown(true, true);
+    }
+    YwCloseChartPreview(form, chart->info.fb2);
+    Open();
+    {
+        SCOPED_TRACE("opened again");
+        expectShown(true, false);
+    }
+}

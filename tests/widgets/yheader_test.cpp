@@ -2,6 +2,8 @@
 // edge drags (live and not), clicks, Escape and a lost capture, and what it paints.
 #include "widgets/yheader.h"
 
+#include "gdi/yrichtext.h"
+
 #include "widgets/ywidget_testing.h"
 
 namespace {
@@ -201,3 +203,35 @@ TEST_F(YHeaderTest, PaintsFillsFramesAndTheSortArrow)
 }
 
 }  // namespace
+
+// A column as wide as its label's extent shows the label whole: the same pixels as a far
+// wider column; one pixel narrower cuts it. With the sort mark the extent leaves its room.
+TEST_F(YHeaderTest, ALabelShowsWholeAtItsExtent)
+{
+    for (bool sorted : {false, true}) {
+        SCOPED_TRACE(sorted ? "sorted" : "plain");
+        header.SetSortColumn(sorted ? 1 : 0);
+        header.SetSortMark(1, sorted ? YHeaderItem::kSortAscending : YHeaderItem::kSortNone);
+        header.SetColumn(1, "Mark", 200, kYwBoxLeft);
+        const int32_t extent = header.GetLabelExtent(1, sorted);
+        ASSERT_GT(extent, 7);
+        YTestDraw wide(300, 20);
+        header.Paint(wide.Dc(), wide.Rect(), wide.Rect());
+        auto label = [&](YTestDraw& d) {
+            std::vector<COLORREF> out;
+            for (int32_t y = 2; y <= 16; ++y) {
+                const std::vector<COLORREF> row = d.Row(y, 5, extent - (sorted ? 15 : 3));
+                out.insert(out.end(), row.begin(), row.end());
+            }
+            return out;
+        };
+        header.SetColumn(1, "Mark", extent, kYwBoxLeft);
+        YTestDraw fits(300, 20);
+        header.Paint(fits.Dc(), fits.Rect(), fits.Rect());
+        EXPECT_EQ(label(fits), label(wide));
+        header.SetColumn(1, "Mark", extent - 1, kYwBoxLeft);
+        YTestDraw cut(300, 20);
+        header.Paint(cut.Dc(), cut.Rect(), cut.Rect());
+        EXPECT_NE(label(cut), label(wide));
+    }
+}

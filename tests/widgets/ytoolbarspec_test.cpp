@@ -134,6 +134,11 @@ TEST(YToolBarSpecTest, ButtonsArePlacedSideBySideTwoPixelsApart)
         {"a;b;>;c;d", Cell(10, 10, 1), 2,
          {{1, 0, 11, 8, 0}, {1, 10, 11, 18, 0}, {1, 0, 11, 8, 1}, {1, 10, 11, 18, 1}}},
         {"", Cell(10, 10), 1, {}},
+        // The largest widths: placement holds at the largest window coordinate.
+        {"a`1`2147483647;b`2`2147483647;c;d;e", Cell(10, 10, 0, true), 1,
+         {{1, 0, 32767, 8, 0}, {32767, 0, 32767, 8, 0}, {32767, 0, 32767, 8, 0}, {32767, 0, 32767, 8, 0},
+          {32767, 0, 32767, 8, 0}}},
+        {"/`1`2147483647;b", Cell(10, 10), 1, {{1, 0, 32767, 3, 0}, {32767, 0, 32767, 8, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.spec);

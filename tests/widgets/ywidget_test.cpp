@@ -165,6 +165,19 @@ TEST_F(YGroupTest, SelectionChangeUnchecksThePreviousAndReportsOnce)
     EXPECT_SEQUENCE(Commands(), {Cmd(90, 2)});
 }
 
+// Choosing a member by index shows it chosen, as a click or an id does: a window that opens
+// with its choice made must show that choice.
+TEST_F(YGroupTest, TheChosenMemberShowsChecked)
+{
+    for (int32_t n : {2, 1, 3}) {
+        SCOPED_TRACE(n);
+        group.SelectIndex(n);
+        for (int32_t i = 1; i <= 3; ++i)
+            EXPECT_EQ(w[i - 1].Text().IsChecked(), i == n);
+        EXPECT_EQ(group.GetSelectedId(), static_cast<uint32_t>(9 + n));
+    }
+}
+
 TEST_F(YWidgetTest, GroupAndMembersMayGoInEitherOrder)
 {
     auto* a = new YWidget;
