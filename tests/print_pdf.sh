@@ -14,17 +14,28 @@ doc="yw-$case_name-$$-$(date +%s%N)"
 work=$(mktemp -d "${TMPDIR:-/tmp}/yw-pdf.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-YW_PDF_DOC=$doc "$wine_run" "$prefix" "$program" --gtest_filter="PdfPrint.$case_name" >"$work/print.log" 2>&1
+# Two Wine processes spooling at once can make one of the jobs fail: the prints take turns,
+# while the waits for the PDFs and the checks run side by side.
+mkdir -p /tmp/tavlin-print-server
+(
+    flock 8
+    YW_PDF_DOC=$doc "$wine_run" "$prefix" "$program" --gtest_filter="PdfPrint.$case_name" >"$work/print.log" 2>&1
+) 8>/tmp/tavlin-print-server/spool.lock
 rc=$?
 cat "$work/print.log"
 [ $rc -eq 0 ] || { echo "print_pdf: printing failed"; exit 1; }
 grep -q '\[  SKIPPED \]' "$work/print.log" && { echo "print_pdf: the print was skipped"; exit 1; }
 
+# Other prints may share the queue: this one is done when its own file is whole (pdfinfo reads
+# it) and has stopped growing.
 pdf=
+size=-1
 for _ in $(seq 300); do
-    if [ -z "$(lpstat -o PDF 2>/dev/null)" ]; then
-        pdf=$(ls "$out"/*"$doc"*.pdf 2>/dev/null | head -n 1)
-        [ -n "$pdf" ] && break
+    found=$(ls "$out"/*"$doc"*.pdf 2>/dev/null | head -n 1)
+    if [ -n "$found" ] && pdfinfo "$found" >/dev/null 2>&1; then
+        now=$(stat -c %s "$found")
+        if [ "$now" = "$size" ]; then pdf=$found; break; fi
+        size=$now
     fi
     sleep 0.1
 done

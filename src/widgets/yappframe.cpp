@@ -80,7 +80,8 @@ void YAppFrame_W::OnCreated(bool* cancel)
     busyText_ = Text(L"\u51E6\u7406\u4E2D...", "Processing...");
     YwSetMainWindow(this);
     SetClassIcons(kIconGroup, 0);
-    drop_.Register(this);
+    // A dropped file is opened, never taken: the source keeps it whatever keys are held.
+    drop_.Register(this, DROPEFFECT_COPY);
     CreateStatusBar(-1);
 }
 

@@ -165,7 +165,7 @@ bool YwReadDropData(IDataObject* data, uint32_t format, YStr& str, int32_t arg, 
 
 // ---- The target ----
 
-YDropTarget::YDropTarget(YWin0* owner) : owner_(owner) {}
+YDropTarget::YDropTarget(YWin0* owner, DWORD effects) : owner_(owner), effects_(effects) {}
 
 HRESULT STDMETHODCALLTYPE YDropTarget::QueryInterface(REFIID iid, void** out)
 {
@@ -220,7 +220,7 @@ HRESULT STDMETHODCALLTYPE YDropTarget::DragEnter(IDataObject* data, DWORD keySta
 {
     accepted_ = false;
     StorePoint(keyState, point);
-    const DWORD allowed = effect ? *effect : 0;
+    const DWORD allowed = effect ? *effect & effects_ : 0;
     int32_t result = 0;
     if (owner_) {
         data_ = data;
@@ -239,7 +239,7 @@ HRESULT STDMETHODCALLTYPE YDropTarget::DragEnter(IDataObject* data, DWORD keySta
 
 HRESULT STDMETHODCALLTYPE YDropTarget::DragOver(DWORD keyState, POINTL point, DWORD* effect)
 {
-    const DWORD allowed = effect ? *effect : 0;
+    const DWORD allowed = effect ? *effect & effects_ : 0;
     if (!accepted_) {
         if (effect)
             *effect = DROPEFFECT_NONE;
@@ -266,7 +266,7 @@ HRESULT STDMETHODCALLTYPE YDropTarget::DragLeave()
 
 HRESULT STDMETHODCALLTYPE YDropTarget::Drop(IDataObject* data, DWORD keyState, POINTL point, DWORD* effect)
 {
-    const DWORD allowed = effect ? *effect : 0;
+    const DWORD allowed = effect ? *effect & effects_ : 0;
     if (!accepted_) {
         if (effect)
             *effect = DROPEFFECT_NONE;
@@ -300,13 +300,13 @@ YDropC::~YDropC()
     Revoke();
 }
 
-bool YDropC::Register(YWin0* owner)
+bool YDropC::Register(YWin0* owner, DWORD effects)
 {
     if (!owner || !owner->GetHandle())
         return false;
     Revoke();
     YwStartOle();
-    auto* target = new (std::nothrow) YDropTarget(owner);
+    auto* target = new (std::nothrow) YDropTarget(owner, effects);
     if (!target)
         return false;
     if (CoLockObjectExternal(target, TRUE, TRUE) != S_OK) {

@@ -16,7 +16,9 @@
 
 class YDropTarget : public IDropTarget {
 public:
-    explicit YDropTarget(YWin0* owner);
+    // effects: what the owner lets a drop do (DROPEFFECT_ bits); the keys choose among them.
+    explicit YDropTarget(YWin0* owner, DWORD effects = kAllEffects);
+    static constexpr DWORD kAllEffects = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
     YDropTarget(const YDropTarget&) = delete;
     YDropTarget& operator=(const YDropTarget&) = delete;
 
@@ -49,6 +51,7 @@ private:
     int32_t x_ = 0;
     int32_t y_ = 0;
     DWORD keyState_ = 0;
+    DWORD effects_ = kAllEffects;
     IDataObject* data_ = nullptr;  // borrowed from OLE during one call
 };
 
@@ -72,9 +75,9 @@ public:
     // A holder that goes before its window revokes the target and unlinks itself.
     ~YDropC() override;
 
-    // Starts OLE when needed and registers the window as a drop target; false without a
-    // window handle or when the system refuses.
-    bool Register(YWin0* owner);
+    // Starts OLE when needed and registers the window as a drop target that lets a drop do
+    // only the given effects; false without a window handle or when the system refuses.
+    bool Register(YWin0* owner, DWORD effects = YDropTarget::kAllEffects);
     void Revoke();
     // Revokes as the window is destroyed, then passes the message on.
     LRESULT HookMessage(YWinMessage* message, bool* handled) override;

@@ -159,8 +159,16 @@ TEST_F(YAppFrameTest, OnlyFileListsAreAcceptedAndADropIsOneCall)
     effect = DROPEFFECT_COPY;
     target->DragEnter(&files, MK_LBUTTON, point, &effect);
     EXPECT_EQ(static_cast<DWORD>(DROPEFFECT_COPY), effect);
-    target->DragOver(MK_LBUTTON, point, &effect);
-    target->Drop(&files, MK_LBUTTON, point, &effect);
+    // Shift would move the file, Ctrl+Shift link it: the frame only ever copies, so the source
+    // keeps its file.
+    for (DWORD keys : {DWORD(MK_LBUTTON | MK_SHIFT), DWORD(MK_LBUTTON | MK_SHIFT | MK_CONTROL)}) {
+        effect = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+        target->DragOver(keys, point, &effect);
+        EXPECT_EQ(static_cast<DWORD>(DROPEFFECT_COPY), effect) << keys;
+    }
+    effect = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+    target->Drop(&files, MK_LBUTTON | MK_SHIFT, point, &effect);
+    EXPECT_EQ(static_cast<DWORD>(DROPEFFECT_COPY), effect);
     EXPECT_EQ(std::vector<std::wstring>({L"open(a\nb,1,1)"}), app->calls);
     YwRemoveAppWindow(app);
 }
