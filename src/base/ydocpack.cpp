@@ -227,7 +227,9 @@ bool GunzipBytes(const uint8_t* in, size_t n, int64_t maxBytes, YDocPackBytes& o
         out.size = 0;
         return out.data != nullptr;
     }
-    if (!isMagic(in, n) || static_cast<uint64_t>(n) > 0xFFFFFFFFu)
+    // zlib takes its input length as 32 bits.
+    const uint64_t inBytes = n;
+    if (!isMagic(in, n) || inBytes > 0xFFFFFFFFu)
         return false;
     // No bound, or one beyond what memory can hold here (a 32-bit process), is memory's own.
     const size_t limit = maxBytes < 0 || static_cast<uint64_t>(maxBytes) >= SIZE_MAX ? SIZE_MAX - 1
