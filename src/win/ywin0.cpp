@@ -201,6 +201,11 @@ YWin0::~YWin0()
         watch->window_ = nullptr;
     watches_ = nullptr;
     Detach();
+    if (destroying_ && hwnd_) {
+        // Deleted by its own OnDestroy: the handle is already on its way out and counted.
+        SetWindowLongPtrW(hwnd_, 0, 0);
+        hwnd_ = nullptr;
+    }
     DestroyHandle();
     if (hwnd_) {
         // The handle outlived DestroyWindow (another thread's window): no message may find
@@ -358,9 +363,12 @@ LRESULT YWin0::HandleMessage(YWinMessage* message)
         if (childData_)
             SetDone();
         --gLiveHandles;
+        destroying_ = true;
         OnDestroy();
-        if (!alive.Gone())
+        if (!alive.Gone()) {
+            destroying_ = false;
             hwnd_ = nullptr;
+        }
         return 0;
     case WM_MOVE:
         ReanchorChildren();

@@ -420,6 +420,7 @@ protected:
 private:
     friend class YWinAlive;
     YWinAlive* watches_ = nullptr;  // the watches of the handler calls now running on it
+    bool destroying_ = false;       // inside its WM_DESTROY
     YWin0* prevLive_ = nullptr;     // every live window object, for ForgetRelative
     YWin0* nextLive_ = nullptr;
 
