@@ -1,98 +1,15 @@
 // Windows deleted while one of their own handlers (or their owner's) runs: nothing of them
-// may be touched afterwards. The memory of every deleted window is kept, filled with a
-// marker: a write after the delete changes the marker, and a read of a marked pointer
-// leads only to a harmless image whose virtual calls are counted.
-#include "base/ysystem.h"
+// may be touched afterwards. The memory of every deleted window is kept, marked.
 #include "win/ywin.h"
 #include "win/ywinapp.h"
 
 #include "win/ywin_testing.h"
+#include "win/ywinmemory_testing.h"
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
-
-// What a deleted window's memory holds: its first word (the virtual table) points at a
-// table of trap functions, every other word at a dead window image, whose own first word
-// points at the same table and whose rest is zero (empty lists, no handle, no relatives).
-int gTrapCalls = 0;
-intptr_t TrapSlot()
-{
-    ++gTrapCalls;
-    return 0;
-}
-void* gTrapTable[1024];
-alignas(16) uintptr_t gDeadImage[512];
-
-struct KeptBlock {
-    void* block;
-    size_t size;
-};
-std::vector<KeptBlock> gKept;
-
-void FillMarked(void* block, size_t size)
-{
-    auto* words = static_cast<uintptr_t*>(block);
-    const size_t n = size / sizeof(uintptr_t);
-    for (size_t i = 0; i < n; ++i)
-        words[i] = i == 0 ? reinterpret_cast<uintptr_t>(gTrapTable) : reinterpret_cast<uintptr_t>(gDeadImage);
-    std::memset(static_cast<char*>(block) + n * sizeof(uintptr_t), 0xDD, size % sizeof(uintptr_t));
-}
-
-void KeepMarked(void* block, size_t size)
-{
-    FillMarked(block, size);
-    gKept.push_back({block, size});
-}
-
-// Installs the keeping free for one test; Touched() counts the kept windows whose marker
-// changed, the changes to the dead image and the calls that went through a freed table.
-class MarkedWindowMemory {
-public:
-    MarkedWindowMemory()
-    {
-        for (void*& slot : gTrapTable)
-            slot = reinterpret_cast<void*>(&TrapSlot);
-        std::memset(gDeadImage, 0, sizeof gDeadImage);
-        gDeadImage[0] = reinterpret_cast<uintptr_t>(gTrapTable);
-        gTrapCalls = 0;
-        previous_ = YwSetWindowFreeFn(&KeepMarked);
-    }
-    ~MarkedWindowMemory()
-    {
-        YwSetWindowFreeFn(previous_);
-        for (const KeptBlock& k : gKept)
-            ::operator delete(k.block, k.size);
-        gKept.clear();
-    }
-    MarkedWindowMemory(const MarkedWindowMemory&) = delete;
-    MarkedWindowMemory& operator=(const MarkedWindowMemory&) = delete;
-
-    int Kept() const { return static_cast<int>(gKept.size()); }
-    std::string Touched() const
-    {
-        std::string out;
-        for (const KeptBlock& k : gKept) {
-            std::vector<char> expected(k.size);
-            FillMarked(expected.data(), k.size);
-            if (std::memcmp(expected.data(), k.block, k.size) != 0)
-                out += "written after delete; ";
-        }
-        for (size_t i = 1; i < sizeof gDeadImage / sizeof gDeadImage[0]; ++i)
-            if (gDeadImage[i] != 0) {
-                out += "written through a freed pointer; ";
-                break;
-            }
-        if (gTrapCalls)
-            out += std::to_string(gTrapCalls) + " calls through a freed window; ";
-        return out;
-    }
-
-private:
-    YwWindowFreeFn previous_;
-};
 
 using YWinAliveTest = YWinTest;
 
@@ -185,7 +102,7 @@ TEST_F(YWinAliveTest, WindowDeletedInItsOwnHandlerIsNotTouchedAfterwards)
         const std::string name = std::string(c.handler) + " of kind " + std::to_string(c.kind);
         SCOPED_TRACE(name);
         const int32_t handles = YwLiveWindowHandles();
-        MarkedWindowMemory memory;
+        YMarkedWindowMemory memory;
         auto* window = new Doomed(nullptr, "", c.kind);
         window->SetLayoutRect(10, 10, 89, 59);
         ASSERT_TRUE(window->CreateDefault(&host, 5));
@@ -205,7 +122,7 @@ TEST_F(YWinAliveTest, DismissGoesOnWhenAChildDeletesItselfAndItsSiblingOnHide)
 {
     YWinApp app;
     YTestRecorder rec;
-    MarkedWindowMemory memory;
+    YMarkedWindowMemory memory;
     YTestWin top(&rec, "top", kYwKindTopLevel);
     ASSERT_TRUE(CreateTopLevel(top, 0, 0, 200, 150));
     auto* first = new Doomed(&rec, "first");
@@ -230,7 +147,7 @@ TEST_F(YWinAliveTest, DismissGoesOnWhenAChildDeletesItselfAndItsSiblingOnHide)
 TEST_F(YWinAliveTest, ModalDialogEndedFromItsOwnTimer)
 {
     YWinApp app;
-    MarkedWindowMemory memory;
+    YMarkedWindowMemory memory;
     YForm<Doomed> form;
     auto* dialog = new Doomed(nullptr, "", kYwKindDialog);
     dialog->SetModal(true);
@@ -260,7 +177,7 @@ public:
 TEST_F(YWinAliveTest, ControlDoesNotReachAnOwnerItsKeyHandlerDeleted)
 {
     YWinApp app;
-    MarkedWindowMemory memory;
+    YMarkedWindowMemory memory;
     auto* owner = new YTestWin(nullptr, "", kYwKindTopLevel);
     ASSERT_TRUE(CreateTopLevel(*owner, 0, 0, 100, 100));
     OwnerEnder control;
@@ -299,7 +216,7 @@ TEST_F(YWinAliveTest, OwnedWindowsEndBeforeTheirOwnerWhateverTheListOrder)
 {
     YTestRecorder rec;
     YWinApp app;
-    MarkedWindowMemory memory;
+    YMarkedWindowMemory memory;
     YForm<OwnerWin> main;
     ASSERT_TRUE(main.Create(nullptr, 0, new OwnerWin(&rec, "main", kYwKindTopLevel)));
     YForm<Reader> preview;
