@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
@@ -74,6 +75,30 @@ void PageFree(void* p)
     // Decommitted but still reserved: no later block can land there.
     VirtualFree(base, pages * kPage, MEM_DECOMMIT);
 }
+
+// A fault the page heap provoked ends the program with a line that says where, instead of
+// waiting on the system's crash handling.
+LONG WINAPI ReportFault(EXCEPTION_POINTERS* info)
+{
+    const EXCEPTION_RECORD* r = info->ExceptionRecord;
+    std::fprintf(stderr, "page heap: exception %08lx at %p", static_cast<unsigned long>(r->ExceptionCode),
+                 r->ExceptionAddress);
+    if (r->ExceptionCode == EXCEPTION_ACCESS_VIOLATION && r->NumberParameters >= 2)
+        std::fprintf(stderr, " (%s %p)", r->ExceptionInformation[0] ? "writing" : "reading",
+                     reinterpret_cast<void*>(r->ExceptionInformation[1]));
+    std::fprintf(stderr, "\n");
+    std::fflush(stderr);
+    TerminateProcess(GetCurrentProcess(), 3);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
+struct FaultReport {
+    FaultReport()
+    {
+        SetErrorMode(SEM_NOGPFAULTERRORBOX | SEM_FAILCRITICALERRORS);
+        SetUnhandledExceptionFilter(&ReportFault);
+    }
+} gFaultReport;
 
 void* NewOrThrow(size_t size)
 {
