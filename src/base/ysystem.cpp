@@ -5,6 +5,8 @@
 #include <shlobj.h>
 #include <x86intrin.h>
 
+#include <new>
+
 namespace {
 
 uint32_t SystemAnsiCodePage() { return GetACP(); }
@@ -296,5 +298,30 @@ YwShellOpenFn YwSetShellOpenFn(YwShellOpenFn fn)
 {
     YwShellOpenFn previous = g_shellOpen;
     g_shellOpen = fn ? fn : SystemShellOpen;
+    return previous;
+}
+
+// ---- The memory of window objects ----
+
+namespace {
+
+void AllocatorWindowFree(void* block, size_t size)
+{
+    ::operator delete(block, size);
+}
+
+YwWindowFreeFn g_windowFree = AllocatorWindowFree;
+
+}  // namespace
+
+void YwWindowFree(void* block, size_t size)
+{
+    g_windowFree(block, size);
+}
+
+YwWindowFreeFn YwSetWindowFreeFn(YwWindowFreeFn fn)
+{
+    YwWindowFreeFn previous = g_windowFree;
+    g_windowFree = fn ? fn : AllocatorWindowFree;
     return previous;
 }

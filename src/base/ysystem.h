@@ -3,6 +3,7 @@
 // installs its own to reach a branch that this machine would never take.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 using YwAnsiCodePageFn = uint32_t (*)();
@@ -157,3 +158,15 @@ using YwShellOpenFn = void (*)(void* owner, const wchar_t* verb, const wchar_t* 
 void YwShellOpen(void* owner, const wchar_t* verb, const wchar_t* file, int32_t show);
 // Installs a replacement (null restores the system's); returns the one it replaced.
 YwShellOpenFn YwSetShellOpenFn(YwShellOpenFn fn);
+
+// ---- The memory of window objects ----
+// A window deleted while one of its own handlers runs must never be touched afterwards: a
+// test keeps the freed memory of every window, marked, to see any later write or call.
+
+using YwWindowFreeFn = void (*)(void* block, size_t size);
+
+// Releases the memory of a deleted window object (operator delete), or hands it to the
+// test's replacement, which then owns it.
+void YwWindowFree(void* block, size_t size);
+// Installs a replacement (null restores the allocator's); returns the one it replaced.
+YwWindowFreeFn YwSetWindowFreeFn(YwWindowFreeFn fn);

@@ -88,21 +88,28 @@ LRESULT YWin1::HandlePaint(YWinMessage* message)
     YDC dc;
     if (!dc.BeginPaint(YwDCWindow(this)))
         return DefaultHandler(message);
+    YWinAlive alive(this);
     const YRect c = GetClientRect();
     OnPaintFrame(&dc, c);
-    dc.IntersectClip(c.left + marginLeft_, c.top + marginTop_, c.right - marginRight_, c.bottom - marginBottom_);
-    dc.SetViewportOrg(marginLeft_, marginTop_);
-    OnPrePaint(&dc);
-    const RECT& u = dc.GetPaintStruct().rcPaint;
-    Paint(&dc, YRect(c.left, c.top, c.right - marginLeft_ - marginRight_, c.bottom - marginTop_ - marginBottom_),
-          YRect(u.left, u.top, u.right, u.bottom));
-    OnPostPaint(&dc);
+    if (!alive.Gone()) {
+        dc.IntersectClip(c.left + marginLeft_, c.top + marginTop_, c.right - marginRight_, c.bottom - marginBottom_);
+        dc.SetViewportOrg(marginLeft_, marginTop_);
+        OnPrePaint(&dc);
+    }
+    if (!alive.Gone()) {
+        const RECT& u = dc.GetPaintStruct().rcPaint;
+        Paint(&dc, YRect(c.left, c.top, c.right - marginLeft_ - marginRight_, c.bottom - marginTop_ - marginBottom_),
+              YRect(u.left, u.top, u.right, u.bottom));
+    }
+    if (!alive.Gone())
+        OnPostPaint(&dc);
     dc.EndPaint();
     return 0;
 }
 
 LRESULT YWin1::HandleMessage(YWinMessage* message)
 {
+    YWinAlive alive(this);  // a handler may delete the window: then nothing more of it
     switch (message->message) {
     case WM_PAINT:
         return HandlePaint(message);
@@ -111,12 +118,14 @@ LRESULT YWin1::HandleMessage(YWinMessage* message)
             return 0;
         bool handled = false;
         OnEraseBackground(&handled);
-        if (handled)
+        if (handled || alive.Gone())
             return 0;
         return YWin0::HandleMessage(message);
     }
     case WM_SYSCOLORCHANGE:
         OnSysColorChange();
+        if (alive.Gone())
+            return 0;
         return YWin0::HandleMessage(message);
     case WM_QUERYNEWPALETTE:
         OnQueryNewPalette();
@@ -204,7 +213,7 @@ LRESULT YWin2::DeliverMouse(YWinMessage* message, void (YWin2::*slot)(YMouseEven
         return 0;
     lastMouse_.Assign(event);
     (this->*slot)(event);
-    return 0;
+    return 0;  // the slot may have deleted the window: nothing of it is read here
 }
 
 YPoint YWin2::FramePoint(const YWinMessage* message) const
@@ -253,7 +262,10 @@ LRESULT YWin2::HandleMessage(YWinMessage* message)
                 child.buttons = YMouseEvent::kMiddle;
                 child.SetEventButton(YMouseEvent::kEventMiddle);
             }
+            YWinAlive alive(this);
             OnChildButtonDown(child);
+            if (alive.Gone())
+                return 0;
         }
         return YWin1::HandleMessage(message);
     }
@@ -270,9 +282,12 @@ LRESULT YWin2::HandleMessage(YWinMessage* message)
         if (!(flags3_ & kActivatable))
             return MA_NOACTIVATE;
         bool activate = false;
+        YWinAlive alive(this);
         OnMouseActivate(&activate);
         if (activate)
             return MA_ACTIVATE;
+        if (alive.Gone())
+            return MA_NOACTIVATE;
         return DefaultHandler(message);
     }
     default:
@@ -338,6 +353,7 @@ YWin3::YWin3() : keyboardCharset_(YwKeyboardCharset()) {}
 
 LRESULT YWin3::HandleMessage(YWinMessage* message)
 {
+    YWinAlive alive(this);  // a handler may delete the window: then nothing more of it
     switch (message->message) {
     case WM_KEYDOWN:
     case WM_KEYUP:
@@ -355,7 +371,11 @@ LRESULT YWin3::HandleMessage(YWinMessage* message)
         // The default puts the focus on an activated window; PassFocus may then move it
         // on to the window's tab stop.
         DefaultHandler(message);
+        if (alive.Gone())
+            return 0;
         PassFocus();
+        if (alive.Gone())
+            return 0;
         const int32_t state = LOWORD(message->wParam);
         if (state == WA_INACTIVE)
             OnDeactivate();
@@ -367,8 +387,10 @@ LRESULT YWin3::HandleMessage(YWinMessage* message)
         keyFlags_ |= kKeyHasFocus;
         keyboardCharset_ = YwCachedKeyboardCharset();
         PassFocus();
+        if (alive.Gone())
+            return 0;
         OnSetFocus();
-        if (parent_)
+        if (!alive.Gone() && parent_)
             parent_->OnChildFocus(this);
         return 0;
     case WM_KILLFOCUS:
@@ -379,13 +401,19 @@ LRESULT YWin3::HandleMessage(YWinMessage* message)
         keyboardCharset_ = YwKeyboardCharset();
         YwSetCachedKeyboardCharset(keyboardCharset_);
         OnInputLangChange();
+        if (alive.Gone())
+            return 0;
         return YWin2::HandleMessage(message);
     case WM_IME_STARTCOMPOSITION:
         OnImeNotify(kImeStart);
+        if (alive.Gone())
+            return 0;
         keyState_ |= kStateComposing;
         return YWin2::HandleMessage(message);
     case WM_IME_ENDCOMPOSITION:
         OnImeNotify(kImeEnd);
+        if (alive.Gone())
+            return 0;
         keyState_ &= static_cast<uint16_t>(~kStateComposing);
         return YWin2::HandleMessage(message);
     case WM_IME_COMPOSITION:
@@ -397,14 +425,17 @@ LRESULT YWin3::HandleMessage(YWinMessage* message)
 
 LRESULT YWin3::HandleImeComposition(YWinMessage* message)
 {
+    YWinAlive alive(this);
     if (message->lParam == 0) {
         OnImeNotify(kImeCompositionCleared);
+        if (alive.Gone())
+            return 0;
         return YWin2::HandleMessage(message);
     }
     if (message->lParam & GCS_RESULTSTR) {
         OnImeNotify(kImeResult);
         YStr text;
-        if (hwnd_ && gImeResultReader(hwnd_, &text)) {
+        if (!alive.Gone() && hwnd_ && gImeResultReader(hwnd_, &text)) {
             bool handled = (keyFlags_ & kKeyHandledDefault) != 0;
             OnCharInput(YChar(0, kYwTagBasic), &text, &handled);
         }
@@ -412,8 +443,10 @@ LRESULT YWin3::HandleImeComposition(YWinMessage* message)
     }
     if (message->lParam & GCS_CURSORPOS)
         OnImeNotify(kImeCursorPos);
-    if (message->lParam & CS_NOMOVECARET)
+    if (!alive.Gone() && (message->lParam & CS_NOMOVECARET))
         OnImeNotify(kImeNoMoveCaret);
+    if (alive.Gone())
+        return 0;
     return YWin2::HandleMessage(message);
 }
 
@@ -455,6 +488,9 @@ void YWin3::OnKeyMessage(YWinMessage* message)
 
 void YWin3::DispatchKey(YKeyEvent event, YChar character, int32_t kind)
 {
+    // A key handler may delete this window (or its owner, and with it this one): after
+    // each, a window gone is left alone.
+    YWinAlive alive(this);
     if ((keyState_ & kStateComposing) || (kind & kYwKeyRepeat)) {
         keyState_ &= static_cast<uint16_t>(~kStateLoneMask);
         return;
@@ -462,6 +498,8 @@ void YWin3::DispatchKey(YKeyEvent event, YChar character, int32_t kind)
     const bool anyModifier = event.modifiers != 0;
     if (kind & kYwKeyDown) {
         if (anyModifier && PreviewKey(this, event, true))
+            return;
+        if (alive.Gone())
             return;
         keyState_ &= static_cast<uint16_t>(~kStateLoneMask);
         if (event.key == VK_MENU)
@@ -479,8 +517,12 @@ void YWin3::DispatchKey(YKeyEvent event, YChar character, int32_t kind)
                 FocusNextInTabOrder(event.Shift() ? 1 : 0);
             }
         }
+        if (alive.Gone())
+            return;
         bool handled = (keyFlags_ & kKeyHandledDefault) != 0;
         OnKeyDown(event, &handled);
+        if (alive.Gone())
+            return;
         FilterSysKey(event, &handled);
         if (!handled)
             RouteToOwner(event, character, kind);
@@ -489,13 +531,19 @@ void YWin3::DispatchKey(YKeyEvent event, YChar character, int32_t kind)
     if (kind & kYwKeyChar) {
         if (anyModifier && PreviewKey(this, event, false))
             return;
+        if (alive.Gone())
+            return;
         keyState_ &= static_cast<uint16_t>(~kStateLoneMask);
         bool handled = (keyFlags_ & kKeyHandledDefault) != 0;
         YStr text;
         OnCharInput(character, &text, &handled);
+        if (alive.Gone())
+            return;
         FilterSysKey(event, &handled);
         if (!handled)
             RouteToOwner(event, character, kind);
+        if (alive.Gone())
+            return;
         keyState_ &= static_cast<uint16_t>(~(kStateShiftAloneMade | kStateCtrlAloneMade));
         return;
     }
@@ -505,33 +553,39 @@ void YWin3::DispatchKey(YKeyEvent event, YChar character, int32_t kind)
         alone.CopyFrom(event);
         if (event.key == VK_SHIFT) {
             OnKeyUp(event, &handled);
-            if (keyState_ & kStateShiftAlone) {
+            if (!alive.Gone() && (keyState_ & kStateShiftAlone)) {
                 keyState_ |= kStateShiftAloneMade;
                 alone.key = kYwKeyShiftAlone;
                 OnKeyDown(alone, &handled);
             }
         } else if (event.key == VK_CONTROL) {
             OnKeyUp(event, &handled);
-            if (keyState_ & kStateCtrlAlone) {
+            if (!alive.Gone() && (keyState_ & kStateCtrlAlone)) {
                 keyState_ |= kStateCtrlAloneMade;
                 alone.key = kYwKeyCtrlAlone;
                 OnKeyDown(alone, &handled);
             }
         } else if (event.key == VK_MENU) {
             OnKeyUp(event, &handled);
-            FilterSysKey(event, &handled);
-            if (keyState_ & kStateAltAlone) {
-                alone.key = kYwKeyAltAlone;
-                OnKeyDown(alone, &handled);
+            if (!alive.Gone()) {
+                FilterSysKey(event, &handled);
+                if (keyState_ & kStateAltAlone) {
+                    alone.key = kYwKeyAltAlone;
+                    OnKeyDown(alone, &handled);
+                }
             }
         } else {
             OnKeyUp(event, &handled);
         }
+        if (alive.Gone())
+            return;
         if (GetOwner()) {
             FilterSysKey(event, &handled);
             if (!handled)
                 RouteToOwner(event, character, kind);
         }
+        if (alive.Gone())
+            return;
         keyState_ &= static_cast<uint16_t>(~kStateLoneMask);
     }
 }
@@ -692,9 +746,13 @@ LRESULT YWin4::HandleMessage(YWinMessage* message)
         OnCommand(id, static_cast<uint16_t>(HIWORD(message->wParam)), id);
         return 0;
     }
-    case WM_TIMER:
+    case WM_TIMER: {
+        YWinAlive alive(this);  // a tick may end the window (a dialog that times out)
         OnTimer(static_cast<uint16_t>(LOWORD(message->wParam)));
+        if (alive.Gone())
+            return 0;
         return YWin3::HandleMessage(message);
+    }
     default:
         return YWin3::HandleMessage(message);
     }

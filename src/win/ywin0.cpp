@@ -4,10 +4,12 @@
 #include "base/ylog.h"
 #include "base/ychar.h"
 #include "base/ystrconv.h"
+#include "base/ysystem.h"
 #include "gdi/yscreeninfo.h"
 #include "win/ywinapp.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -15,6 +17,7 @@ int32_t gLiveObjects = 0;
 int32_t gLiveHandles = 0;
 YWin0* gKeyTarget = nullptr;  // borrowed; a window that goes clears it
 YwWindowGoneFn gWindowGoneHook = nullptr;
+YWin0* gFirstLive = nullptr;  // the live window objects, newest first
 
 constexpr wchar_t kDefaultClassName[] = L"YWindow";
 constexpr uint32_t kAppIconId = 20001;
@@ -136,16 +139,73 @@ void YWindowTimer::Stop()
     running_ = false;
 }
 
+// ---- Watches ----
+
+YWinAlive::YWinAlive(YWin0* window) : window_(window)
+{
+    if (window_) {
+        next_ = window_->watches_;
+        window_->watches_ = this;
+    }
+}
+
+YWinAlive::~YWinAlive()
+{
+    if (!window_)
+        return;
+    for (YWinAlive** link = &window_->watches_; *link; link = &(*link)->next_) {
+        if (*link == this) {
+            *link = next_;
+            break;
+        }
+    }
+}
+
 // ---- Construction and destruction ----
 
 YWin0::YWin0()
 {
     ++gLiveObjects;
+    nextLive_ = gFirstLive;
+    if (gFirstLive)
+        gFirstLive->prevLive_ = this;
+    gFirstLive = this;
+}
+
+void* YWin0::operator new(size_t size)
+{
+    return ::operator new(size);
+}
+
+void* YWin0::operator new(size_t size, const std::nothrow_t& tag) noexcept
+{
+    return ::operator new(size, tag);
+}
+
+void YWin0::operator delete(void* block, size_t size)
+{
+    YwWindowFree(block, size);
+}
+
+// Only when a constructor of a window made with new (std::nothrow) throws.
+void YWin0::operator delete(void* block, const std::nothrow_t& tag) noexcept
+{
+    ::operator delete(block, tag);
 }
 
 YWin0::~YWin0()
 {
+    // The handler calls running on this window learn first that it goes: whatever the
+    // destruction below sends (WM_DESTROY) must not be taken for a living window's.
+    for (YWinAlive* watch = watches_; watch; watch = watch->next_)
+        watch->window_ = nullptr;
+    watches_ = nullptr;
     Detach();
+    if (destroying_ && hwnd_) {
+        // Deleted by its own OnDestroy: the handle is already on its way out and counted.
+        SetWindowLongPtrW(hwnd_, 0, 0);
+        hwnd_ = nullptr;
+    }
     DestroyHandle();
     if (hwnd_) {
         // The handle outlived DestroyWindow (another thread's window): no message may find
@@ -164,6 +224,12 @@ YWin0::~YWin0()
     }
     delete childData_;
     childData_ = nullptr;
+    if (prevLive_)
+        prevLive_->nextLive_ = nextLive_;
+    else
+        gFirstLive = nextLive_;
+    if (nextLive_)
+        nextLive_->prevLive_ = prevLive_;
     --gLiveObjects;
 }
 
@@ -174,6 +240,12 @@ void YWin0::Detach()
     YwForgetWindow(this);
     if (gKeyTarget == this)
         gKeyTarget = nullptr;
+    // A window may name this one as parent or owner without being in its lists (SetOwner,
+    // SetParent): none may keep pointing at it.
+    for (YWin0* other = gFirstLive; other; other = other->nextLive_) {
+        if (other != this)
+            other->ForgetRelative(this);
+    }
     // Children and controls outlive their parent object often enough (their owners delete
     // them later): they must not reach back into this one.
     if (childData_) {
@@ -270,10 +342,12 @@ void YWin0::SetClassIcons(uint32_t bigId, uint32_t smallId)
 
 LRESULT YWin0::HandleMessage(YWinMessage* message)
 {
+    // Every handler below may delete this window: after one, nothing of it is touched.
+    YWinAlive alive(this);
     if (hooks_) {
         bool handled = false;
         LRESULT result = hooks_->HookMessage(message, &handled);
-        if (handled)
+        if (handled || alive.Gone())
             return result;
     }
     switch (message->message) {
@@ -288,14 +362,21 @@ LRESULT YWin0::HandleMessage(YWinMessage* message)
     case WM_DESTROY:
         if (childData_)
             SetDone();
-        OnDestroy();
-        hwnd_ = nullptr;
         --gLiveHandles;
+        destroying_ = true;
+        OnDestroy();
+        if (!alive.Gone()) {
+            destroying_ = false;
+            hwnd_ = nullptr;
+        }
         return 0;
     case WM_MOVE:
         ReanchorChildren();
-        if (flags2_ & kMoveArmed)
+        if (flags2_ & kMoveArmed) {
             OnMove();
+            if (alive.Gone())
+                return 0;
+        }
         flags2_ |= kMoveArmed;
         return 0;
     case WM_SIZE:
@@ -349,10 +430,13 @@ LRESULT YWin0::HandleSize(WPARAM type)
     else if (type == SIZE_RESTORED)
         state = (previous == kSizeMaximized || previous == kSizeRestoredFromMax) ? kSizeRestoredFromMax : kSizeNormal;
     flags2_ = static_cast<uint16_t>((flags2_ & ~kSizeStateMask) | (state << kSizeStateShift));
+    YWinAlive alive(this);
     if (type == SIZE_RESTORED || type == SIZE_MAXIMIZED)
         LayoutDockedChildren();
+    if (alive.Gone())
+        return 0;
     OnSizeState(state);
-    if (type == SIZE_MAXSHOW || type == SIZE_MAXHIDE)
+    if (alive.Gone() || type == SIZE_MAXSHOW || type == SIZE_MAXHIDE)
         return 0;
     if (flags2_ & kSizeArmed) {
         if (state != kSizeNormal) {
@@ -360,8 +444,12 @@ LRESULT YWin0::HandleSize(WPARAM type)
         } else if (!(flags2_ & kInStateZeroSize)) {
             flags2_ |= kInStateZeroSize;
             OnSize(state);
+            if (alive.Gone())
+                return 0;
             flags2_ &= ~kInStateZeroSize;
         }
+        if (alive.Gone())
+            return 0;
     }
     flags2_ |= kSizeArmed;
     return 0;
@@ -370,15 +458,18 @@ LRESULT YWin0::HandleSize(WPARAM type)
 LRESULT YWin0::HandleClose()
 {
     const uint16_t kind = GetKind();
+    YWinAlive alive(this);
     if (kind == kYwKindForm || kind == kYwKindChildForm) {
         bool cancel = false;
         OnQueryClose(&cancel);
-        if (cancel)
+        if (cancel && !alive.Gone())
             return 0;
-        Hide();
+        if (!alive.Gone())
+            Hide();
     } else if (!Dismiss(0)) {
         return 0;
     }
+    // A window its close deleted has left the list: only the list is asked here.
     if (kind == kYwKindTopLevel && YwNoTopLevelWindowLeft())
         _YwExit();
     return 1;
@@ -481,26 +572,42 @@ bool YWin0::Create(YWin0* parent, uint32_t id, const YRect& rect)
     if ((flags1_ & kHasChildData) && !childData_)
         childData_ = new (std::nothrow) YWindowChildData;
 
+    // A creation slot that deletes the window ends the creation: false, nothing touched.
+    YWinAlive alive(this);
     bool cancel = false;
     OnCreate(&cancel);
+    if (alive.Gone())
+        return false;
     OnCreated(&cancel);
+    if (alive.Gone())
+        return false;
     if (cancel) {
         if (kind == kYwKindTopLevel)
             YwExit(0);
         return false;
     }
     LayoutDockedChildren();
-    if (childData_) {
-        for (YListNode* n = childData_->children.GetHead(); n; n = n->next) {
-            auto* child = static_cast<YWin0*>(n->data);
-            if (child->GetKind() == kYwKindChild)
+    if (childData_ && !alive.Gone()) {
+        std::vector<YWin0*> children;
+        for (YListNode* n = childData_->children.GetHead(); n; n = n->next)
+            children.push_back(static_cast<YWin0*>(n->data));
+        for (YWin0* child : children) {
+            if (alive.Gone())
+                break;
+            if (childData_->children.NodeOf(child) && child->GetKind() == kYwKindChild)
                 child->OnInitialUpdate();
         }
     }
+    if (alive.Gone())
+        return false;
     OnMove();
+    if (alive.Gone())
+        return false;
     OnSizeState(kSizeNormal);
+    if (alive.Gone())
+        return false;
     OnSize(kSizeNormal);
-    return true;
+    return !alive.Gone();
 }
 
 void YWin0::DestroyHandle()
@@ -605,22 +712,40 @@ void YWin0::EnableTree(bool enable, bool repaint)
 
 void YWin0::Hide()
 {
+    YWinAlive alive(this);
     if ((flags1_ & kDisabledParent) && parent_)
         parent_->EnableTree(true, true);
-    if (hwnd_)
+    if (!alive.Gone() && hwnd_)
         ShowWindow(hwnd_, SW_HIDE);
 }
 
 bool YWin0::Dismiss(int32_t result)
 {
+    // A window deleted on the way (by its OnQueryClose or OnHide, or by a child's) has
+    // accepted: the answer is true, and nothing of it is touched any more.
+    YWinAlive alive(this);
     bool cancel = false;
     OnQueryClose(&cancel);
+    if (alive.Gone())
+        return true;
     if (cancel)
         return false;
     Hide();
+    if (alive.Gone())
+        return true;
     if (GetKind() == kYwKindTopLevel && childData_) {
+        // A child may leave the list as it is dismissed (deleted on hide): the walk goes
+        // over what the list held at the start and skips those no longer in it.
+        std::vector<YWin0*> children;
         for (YListNode* n = childData_->children.GetHead(); n; n = n->next)
-            static_cast<YWin0*>(n->data)->Dismiss(0);
+            children.push_back(static_cast<YWin0*>(n->data));
+        for (YWin0* child : children) {
+            if (!childData_->children.NodeOf(child))
+                continue;
+            child->Dismiss(0);
+            if (alive.Gone())
+                return true;
+        }
     }
     if (childData_) {
         result_ = result;

@@ -8,7 +8,9 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "base/ygeometry.h"
 #include "base/ylist.h"
@@ -139,6 +141,25 @@ enum : int32_t {
     kYwLevelWin = 512,
 };
 
+// A watch on a window, kept on the stack of code that calls one of the window's handlers:
+// a handler may delete its own window (or its owner, and with it the window), and the code
+// after the call must then return without touching it. Gone() turns true as the window is
+// deleted; the watch itself never reads the window after that.
+class YWinAlive {
+public:
+    explicit YWinAlive(YWin0* window);
+    ~YWinAlive();
+    YWinAlive(const YWinAlive&) = delete;
+    YWinAlive& operator=(const YWinAlive&) = delete;
+
+    bool Gone() const { return window_ == nullptr; }
+
+private:
+    friend class YWin0;
+    YWin0* window_;
+    YWinAlive* next_ = nullptr;  // the next watch on the same window
+};
+
 class YWin0 {
 public:
     // First flag word.
@@ -174,6 +195,12 @@ public:
     virtual ~YWin0();
     YWin0(const YWin0&) = delete;
     YWin0& operator=(const YWin0&) = delete;
+
+    // A deleted window's memory goes through YwWindowFree (base/ysystem.h).
+    static void* operator new(size_t size);
+    static void* operator new(size_t size, const std::nothrow_t& tag) noexcept;
+    static void operator delete(void* block, size_t size);
+    static void operator delete(void* block, const std::nothrow_t& tag) noexcept;
 
     // ---- Virtual functions every window shares ----
     virtual int32_t GetClassLevel() const { return kYwLevelWin0; }
@@ -391,6 +418,12 @@ protected:
     int32_t showCommand_ = SW_SHOWNORMAL;
 
 private:
+    friend class YWinAlive;
+    YWinAlive* watches_ = nullptr;  // the watches of the handler calls now running on it
+    bool destroying_ = false;       // inside its WM_DESTROY
+    YWin0* prevLive_ = nullptr;     // every live window object, for ForgetRelative
+    YWin0* nextLive_ = nullptr;
+
     LRESULT HandleSize(WPARAM type);
     LRESULT HandleClose();
     // Clears this window from its relatives before it goes.

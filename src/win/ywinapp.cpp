@@ -193,14 +193,44 @@ bool YwRemoveAppWindow(YWin0* window)
     return true;
 }
 
+namespace {
+
+// The listed windows whose parent or owner the window is end before it: a modeless one (a
+// preview) may still read its owner's data as it closes, whatever the order of the list.
+void EndOwnedWindows(YWin0* window, const YWinAlive& alive)
+{
+    for (;;) {
+        YWin0* owned = nullptr;
+        for (YListNode* n = gAppWindows.GetHead(); n && !owned; n = n->next) {
+            auto* listed = static_cast<YWin0*>(n->data);
+            if (listed != window && (listed->GetParent() == window || listed->GetOwner() == window))
+                owned = listed;
+        }
+        if (!owned)
+            return;
+        gAppWindows.Remove(owned);
+        YwDestroyAppWindow(owned);
+        if (alive.Gone())
+            return;
+    }
+}
+
+}  // namespace
+
 void YwDestroyAppWindow(YWin0* window)
 {
     if (!window)
         return;
-    if (window->IsVisible())
+    // Closing may end the window itself (a close handler that destroys its form): what
+    // is already gone is neither destroyed nor deleted again.
+    YWinAlive alive(window);
+    EndOwnedWindows(window, alive);
+    if (!alive.Gone() && window->IsVisible())
         window->Close();
-    window->DestroyHandle();
-    delete window;
+    if (!alive.Gone())
+        window->DestroyHandle();
+    if (!alive.Gone())
+        delete window;
 }
 
 const YLList<YWin0*>& YwGetAppWindows()

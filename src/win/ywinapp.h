@@ -62,7 +62,8 @@ constexpr int32_t kYwTraceCap = 64 * 1024;
 YWin0* YwAddAppWindow(YWin0* parent, uint32_t id, YWin0* window);
 // Destroys and unlists the window; false for null.
 bool YwRemoveAppWindow(YWin0* window);
-// Closes a visible window, destroys its handle and deletes it.
+// Closes a visible window, destroys its handle and deletes it; the listed windows it is
+// parent or owner of end the same way before it.
 void YwDestroyAppWindow(YWin0* window);
 const YLList<YWin0*>& YwGetAppWindows();
 

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "base/ytempdir_testing.h"
 #include "viewer/ychartblock_testing.h"
 #include "viewer/yviewer_testing.h"
+#include "win/ywinmemory_testing.h"
 
 namespace {
 
@@ -211,4 +213,44 @@ TEST_F(YMyWinPrintTest, APreviewThatCannotBeMadeLeavesTheChartPrintable)
     ASSERT_TRUE(viewer.MenuCommand(kYwCmdPrint));
     ASSERT_NE(nullptr, w->GetPreview());
     Back(w->GetPreview());
+}
+
+namespace {
+
+std::vector<const YWin0*> gGoneWindows;
+YwWindowGoneFn gOuterGoneHook = nullptr;
+
+void RecordGone(YWin0* window)
+{
+    gGoneWindows.push_back(window);
+    if (gOuterGoneHook)
+        gOuterGoneHook(window);
+}
+
+}  // namespace
+
+// The user's road: a chart open, its preview opened by Ctrl+P, then the main window closed.
+// The end of the loop deletes the listed windows; the preview, which reads the print body
+// inside the main window as it closes, ends before the main window, and nothing of the
+// main window is read after its delete.
+TEST_F(YMyWinPrintTest, ClosingTheMainWindowUnderThePreviewEndsThePreviewFirst)
+{
+    YMarkedWindowMemory memory;
+    Start();
+    Open(L"tiny");
+    viewer.Key('P', true);
+    const YWin0* preview = w->GetPreview();
+    ASSERT_NE(nullptr, preview);
+    const YWin0* main = w;
+    gGoneWindows.clear();
+    gOuterGoneHook = YwSetWindowGoneHook(&RecordGone);
+    w->Close();
+    EXPECT_EQ(0, viewer.Finish(false));
+    YwSetWindowGoneHook(gOuterGoneHook);
+    const auto at = [](const YWin0* window) {
+        return std::find(gGoneWindows.begin(), gGoneWindows.end(), window) - gGoneWindows.begin();
+    };
+    ASSERT_LT(at(main), static_cast<ptrdiff_t>(gGoneWindows.size()));
+    EXPECT_LT(at(preview), at(main));
+    EXPECT_EQ("", memory.Touched());
 }

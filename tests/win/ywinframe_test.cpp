@@ -239,9 +239,11 @@ TEST_F(YOwnCaptionTest, MetricsFollowTheWindowSizeAndTheHitTestIncludesEdges)
     window_.Resize(400, 200, false);
     EXPECT_EQ(400 - fx - 2, window_.GetCaptionMetrics()->buttons[2].right);
 
+    // Switching the caption off frees the metrics that m refers to.
+    const YPoint captionCentre = Centre(m.caption);
     window_.SetOwnCaption(false);
     EXPECT_EQ(nullptr, window_.GetCaptionMetrics());
-    EXPECT_EQ(0, window_.HitTestCaptionButton(Centre(m.caption).x, Centre(m.caption).y));
+    EXPECT_EQ(0, window_.HitTestCaptionButton(captionCentre.x, captionCentre.y));
 }
 
 TEST_F(YOwnCaptionTest, SystemCaptionButtonsBecomeCaption)
