@@ -19,7 +19,9 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p /tmp/tavlin-print-server
 (
     flock 8
-    YW_PDF_DOC=$doc "$wine_run" "$prefix" "$program" --gtest_filter="PdfPrint.$case_name" >"$work/print.log" 2>&1
+    # The lock stays with this shell: Wine's helper processes, which outlive the print, must not
+    # inherit it.
+    YW_PDF_DOC=$doc "$wine_run" "$prefix" "$program" --gtest_filter="PdfPrint.$case_name" >"$work/print.log" 2>&1 8>&-
 ) 8>/tmp/tavlin-print-server/spool.lock
 rc=$?
 cat "$work/print.log"
