@@ -297,7 +297,10 @@ TEST_F(YDBaseTest, FrameStylesSetMarginsStripAndRulers)
 
 // A canvas that is not the one the user works in (its window disabled, or another window
 // of the program active) shows its selection frame and ruler numbers in grey.
-TEST_F(YDBaseTest, SelectionFrameAndRulerNumbersTurnGreyWhenDisabledOrInactive)
+// Reads which window is active, which any other test's window would change: it runs alone.
+using YDBaseActivationTest = YDBaseTest;
+
+TEST_F(YDBaseActivationTest, SelectionFrameAndRulerNumbersTurnGreyWhenDisabledOrInactive)
 {
     enum { kActive, kDisabled, kInactive };
     const struct {
