@@ -224,6 +224,10 @@ int main(int argc, char** argv)
         GdiFlush();
         paint.push_back(Ms(t0));
         t0 = std::chrono::steady_clock::now();
+        view.Paint(&dc);
+        GdiFlush();
+        std::fprintf(stderr, "again %.3f\n", Ms(t0));
+        t0 = std::chrono::steady_clock::now();
         BitBlt(target.hdc, 0, 0, kViewW, kViewH, source.hdc, 0, 0, SRCCOPY);
         GdiFlush();
         blit.push_back(Ms(t0));
