@@ -187,8 +187,8 @@ int main(int argc, char** argv)
     YBenchSurface source(kViewW, kViewH, true);
     YBorrowedDC dc(target.hdc);
 
-    std::vector<double> load, decode, take, first, open, openRatio, loadRatio, paint, bare, blit, paintRatio,
-        bareRatio;
+    std::vector<double> load, decode, take, first, open, openRatio, loadRatio, paint, again, bare, blit, paintRatio,
+        againRatio, bareRatio;
     int32_t decodedWidth = 0;
     for (int round = 0; round < rounds; ++round) {
         // The open, to its first painted view.
@@ -223,10 +223,12 @@ int main(int argc, char** argv)
         view.Paint(&dc);
         GdiFlush();
         paint.push_back(Ms(t0));
+        // The repaint that follows a repaint, as scrolling makes them: the one above comes
+        // after the decode has run through the caches.
         t0 = std::chrono::steady_clock::now();
         view.Paint(&dc);
         GdiFlush();
-        std::fprintf(stderr, "again %.3f\n", Ms(t0));
+        again.push_back(Ms(t0));
         t0 = std::chrono::steady_clock::now();
         BitBlt(target.hdc, 0, 0, kViewW, kViewH, source.hdc, 0, 0, SRCCOPY);
         GdiFlush();
@@ -242,6 +244,7 @@ int main(int argc, char** argv)
         loadRatio.push_back(load.back() / decode.back());
         openRatio.push_back(open.back() / (decode.back() + paint.back()));
         paintRatio.push_back(paint.back() / blit.back());
+        againRatio.push_back(again.back() / blit.back());
         bareRatio.push_back(bare.back() / blit.back());
     }
     DeleteFileW(path.c_str());
@@ -261,9 +264,11 @@ int main(int argc, char** argv)
     std::printf("%-52s %9.1f ms\n", "  decode + one full repaint", Median(decode) + Median(paint));
     std::printf("%-52s %9.2f    (goal <= 1.2)\n", "  open / (decode + repaint)", Median(openRatio));
     std::printf("%-52s %9.2f ms\n", "repaint 1600 x 1000 at x10: marks, grid, lines", Median(paint));
+    std::printf("%-52s %9.2f ms\n", "  the same right after another repaint", Median(again));
     std::printf("%-52s %9.2f ms\n", "  without the marks", Median(bare));
     std::printf("%-52s %9.2f ms\n", "  one BitBlt of 1600 x 1000", Median(blit));
     std::printf("%-52s %9.2f    (goal <= 2)\n", "  repaint / BitBlt", Median(paintRatio));
+    std::printf("%-52s %9.2f    (goal <= 2)\n", "  repaint after a repaint / BitBlt", Median(againRatio));
     std::printf("%-52s %9.2f\n", "  repaint without marks / BitBlt", Median(bareRatio));
     view.DestroyHandle();
     host.DestroyHandle();
