@@ -114,6 +114,16 @@ int main(int argc, char** argv)
         count.push_back(Ms(t0));
         ratio.push_back(count.back() / direct.back());
     }
+    // Where the count's time goes beside the cells: the same count with no plane (the lines,
+    // the colour table's rows and the texts alone).
+    std::vector<double> fixedPart;
+    for (int run = 0; run < runs; ++run) {
+        YChartCount rest;
+        const auto t1 = std::chrono::steady_clock::now();
+        YwCountChart(nullptr, plane.Width(), plane.Height(), step, cloth, shapes, entries, marks, rest);
+        fixedPart.push_back(Ms(t1));
+    }
+    std::sort(fixedPart.begin(), fixedPart.end());
     auto t0 = std::chrono::steady_clock::now();
     const int64_t scanned = ScanPerColour(plane, step, cloth, shapes, entries);
     const double scan = Ms(t0);
@@ -128,6 +138,7 @@ int main(int argc, char** argv)
                     line.second->back());
     std::printf("%-34s %8.2f %8.2f %8.2f    (goal <= 1.2)\n", "count / plain pass, same round", ratio.front(),
                 median(ratio), ratio.back());
+    std::printf("%-34s %8.2f ms  (median; lines, rows and texts)\n", "count with no plane", fixedPart[fixedPart.size() / 2]);
     std::printf("%-34s %8.2f ms  (%.0fx the median plain pass)\n", "scan per colour, once", scan,
                 scan / median(direct));
     std::printf("totals: count %d, scan %lld (%s)\n", out.total, static_cast<long long>(scanned),

@@ -58,24 +58,25 @@ private:
     std::vector<Cell> cells_;
 };
 
-// Colour -> slot for the cells of 24- and 32-bit planes, where the count spends nearly all
-// its time: one multiply, one table read and one compare a cell, with no branch, so that
-// counting costs about what reading the plane does. Keys are the colours in the plane's
-// byte order (blue in the low byte), so a cell is one 4-byte load and a mask. The
-// multiplier is searched so that the listed colours all land in distinct places; a colour
-// of no entry lands on a place whose key differs and is counted in the spare slot.
-class DirectSlots {
+// Cells per colour for 24- and 32-bit planes, where the count spends nearly all its time:
+// the plane is read by rows into a flat histogram, one increment a cell, and folded into
+// the colours once at the end. The histogram is indexed by a multiplicative hash of the
+// cell's value, with the multiplier searched so that the listed colours (and the cloth's,
+// the commonest cell of all) all land in distinct places. A cell of some other colour may
+// land on a listed colour's place; each place keeps its colour, and a row whose cells do
+// not all match their places' colours is walked once more to take those cells back out.
+// Keys are colours in the plane's byte order (blue in the low byte). The multiplier's low
+// byte is zero, so the byte above a cell's three (the next cell's, or a 32-bit cell's
+// spare byte) drops out of the product and a cell is one unmasked 4-byte load.
+class PlaceHistogram {
 public:
-    // False when no collision-free multiplier turns up for a table of a sensible size;
-    // the caller then keeps to the hashed lookup.
+    // keys distinct, each at most 0xFFFFFF. False when no multiplier keeps them apart in a
+    // table of a sensible size; the caller then keeps to the hashed lookup.
     bool Build(const std::vector<uint32_t>& keys)
     {
         const size_t n = keys.size();
-        if (n == 0 || n >= kMaxColours)
+        if (n == 0 || n > kMaxKeys)
             return false;
-        spare_ = static_cast<uint16_t>(n);
-        keys_.assign(keys.begin(), keys.end());
-        keys_.push_back(kNoKey);
         // About four expected collisions for a random multiplier at the first size, so a
         // few dozen tries mostly find one; each larger size halves the collisions.
         int bits = 8;
@@ -91,7 +92,7 @@ public:
             for (int attempt = 0; attempt < kAttempts; ++attempt) {
                 ++trial;
                 multiplier = multiplier * 0x2C1B3C6Du + 0x297A2D39u;
-                const uint32_t m = multiplier | 1u;
+                const uint32_t m = (multiplier | 1u) << 8;
                 bool clean = true;
                 for (size_t i = 0; i < n && clean; ++i) {
                     uint32_t& s = stamp[(keys[i] * m) >> shift];
@@ -102,63 +103,62 @@ public:
                     continue;
                 multiplier_ = m;
                 shift_ = shift;
-                places_.assign(size, spare_);
+                // A place no key took holds a key that lands elsewhere, so no cell that
+                // lands there can match it.
+                placeKeys_.assign(size, keys[0]);
                 for (size_t i = 0; i < n; ++i)
-                    places_[(keys[i] * m) >> shift] = static_cast<uint16_t>(i);
+                    placeKeys_[Place(keys[i])] = keys[i];
                 return true;
             }
         }
         return false;
     }
 
-    // Cells of each key added to perSlot (as long as the keys); cells of no key are dropped.
-    // Two tallies in turn, so a run of one colour is not one chain of dependent increments.
+    // Cells of each key (in the order Build had them) added to perKey; cells of no key are
+    // dropped. Two tallies in turn, so a run of one colour is not one chain of dependent
+    // increments.
     template <int Bytes>
-    void Count(const YDIB& plane, int32_t w, int32_t h, int32_t step, std::vector<int32_t>& perSlot) const
+    void Count(const YDIB& plane, int32_t w, int32_t h, int32_t step, const std::vector<uint32_t>& keys,
+               std::vector<int32_t>& perKey) const
     {
-        const size_t slots = keys_.size();
-        std::vector<int32_t> tallies(2 * slots, 0);
+        const size_t size = placeKeys_.size();
+        std::vector<int32_t> tallies(2 * size, 0);
         int32_t* const even = tallies.data();
-        int32_t* const odd = even + slots;
-        const uint16_t* const places = places_.data();
-        const uint32_t* const keys = keys_.data();
+        int32_t* const odd = even + size;
+        const uint32_t* const placeKeys = placeKeys_.data();
         const uint32_t m = multiplier_;
         const int shift = shift_;
-        const uint16_t spare = spare_;
         const size_t advance = static_cast<size_t>(Bytes) * static_cast<size_t>(step);
         const int32_t stride = plane.Stride();
-        const auto slotOf = [=](uint32_t key) -> uint16_t {
-            const uint16_t s = places[(key * m) >> shift];
-            return keys[s] == key ? s : spare;
-        };
+        // Cells whose 4-byte load stays inside the row; a 24-bit row's last cell may end
+        // flush with the image, and it is read byte by byte.
+        int32_t wide = w;
+        if (Bytes == 3 && static_cast<int64_t>(w - 1) * 3 + 4 > stride)
+            wide = w - 1;
+        // Cells x, x + step, ... below wide four at a time, then the rest one by one.
+        const int32_t quads = wide > 0 ? ((wide - 1) / step + 1) / 4 : 0;
+        const Row cells{even, odd, placeKeys, m, shift, advance};
         for (int32_t y = 0; y < h; y += step) {
             const uint8_t* const row = plane.Row(y);
             if (!row)
                 continue;
-            // Cells whose 4-byte load stays inside the row; a 24-bit row's last cell may
-            // end flush with the image, and it is read byte by byte.
-            int32_t wide = w;
-            if (Bytes == 3 && static_cast<int64_t>(w - 1) * 3 + 4 > stride)
-                wide = w - 1;
-            // Cells x, x + step, ... below wide in pairs, then the rest one by one.
-            const int32_t pairs = wide > 0 ? ((wide - 1) / step + 1) / 2 : 0;
+            const uint32_t stray = cells.Count(row, quads, w - 4 * quads * step, step);
+            if ((stray & 0xFFFFFFu) == 0)
+                continue;
+            // Some cell of the row is of no key: take every such cell back from the place
+            // it was counted in.
             const uint8_t* p = row;
-            for (const uint8_t* const end = row + 2 * advance * static_cast<size_t>(pairs); p != end;
-                 p += 2 * advance) {
-                uint32_t a, b;
-                std::memcpy(&a, p, 4);
-                std::memcpy(&b, p + advance, 4);
-                ++even[slotOf(a & 0xFFFFFFu)];
-                ++odd[slotOf(b & 0xFFFFFFu)];
-            }
-            for (int32_t x = 2 * pairs * step; x < w; x += step, p += advance) {
-                const uint32_t key = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                                     (static_cast<uint32_t>(p[2]) << 16);
-                ++even[slotOf(key)];
+            for (int32_t x = 0; x < w; x += step, p += advance) {
+                const uint32_t key = KeyAt(p);
+                const uint32_t place = (key * m) >> shift;
+                if (placeKeys[place] != key)
+                    --even[place];
             }
         }
-        for (size_t s = 0; s + 1 < slots; ++s)
-            perSlot[s] += even[s] + odd[s];
+        for (size_t k = 0; k < keys.size(); ++k) {
+            const uint32_t place = Place(keys[k]);
+            perKey[k] += even[place] + odd[place];
+        }
     }
 
     // A COLORREF (red in the low byte) as the plane stores it.
@@ -168,46 +168,98 @@ public:
     }
 
 private:
-    static constexpr size_t kMaxColours = 0xFFFF;
-    static constexpr int kMaxBits = 18;  // 512 KB of places at most
-    static constexpr int kAttempts = 48;
-    static constexpr uint32_t kNoKey = 0xFFFFFFFFu;  // above every 24-bit key
+    static uint32_t KeyAt(const uint8_t* p)
+    {
+        return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16);
+    }
 
-    std::vector<uint16_t> places_;
-    std::vector<uint32_t> keys_;  // per slot; the spare slot's key matches no cell
+    // One row's cells into the tallies, in a function of its own so that the loop keeps
+    // everything in registers. Returns the cells' values xor their places' keys, or-ed:
+    // zero in the low three bytes when every cell was of a key.
+    struct Row {
+        int32_t* even;
+        int32_t* odd;
+        const uint32_t* placeKeys;
+        uint32_t m;
+        int shift;
+        size_t advance;
+
+        uint32_t Count(const uint8_t* p, int32_t quads, int32_t rest, int32_t step) const
+        {
+            uint32_t strayA = 0, strayB = 0;
+            for (const uint8_t* const end = p + 4 * advance * static_cast<size_t>(quads); p != end;
+                 p += 4 * advance) {
+                uint32_t a, b, c, d;
+                std::memcpy(&a, p, 4);
+                std::memcpy(&b, p + advance, 4);
+                std::memcpy(&c, p + 2 * advance, 4);
+                std::memcpy(&d, p + 3 * advance, 4);
+                const uint32_t pa = (a * m) >> shift;
+                const uint32_t pb = (b * m) >> shift;
+                const uint32_t pc = (c * m) >> shift;
+                const uint32_t pd = (d * m) >> shift;
+                ++even[pa];
+                ++odd[pb];
+                ++even[pc];
+                ++odd[pd];
+                strayA |= (a ^ placeKeys[pa]) | (c ^ placeKeys[pc]);
+                strayB |= (b ^ placeKeys[pb]) | (d ^ placeKeys[pd]);
+            }
+            for (int32_t x = 0; x < rest; x += step, p += advance) {
+                const uint32_t key = KeyAt(p);
+                const uint32_t place = (key * m) >> shift;
+                ++even[place];
+                strayA |= key ^ placeKeys[place];
+            }
+            return strayA | strayB;
+        }
+    };
+
+    uint32_t Place(uint32_t key) const { return (key * multiplier_) >> shift_; }
+
+    static constexpr size_t kMaxKeys = 0xFFFF;
+    static constexpr int kMaxBits = 18;  // 1 MB of places at most
+    static constexpr int kAttempts = 48;
+
+    std::vector<uint32_t> placeKeys_;  // per place: the key that lands there
     uint32_t multiplier_ = 0;
     int shift_ = 32;
-    uint16_t spare_ = 0;
 };
 
 // Cross stitches per distinct colour: one read of every stitch cell.
-void CountCells(const YDIB& plane, int32_t width, int32_t height, int32_t step, const ColourSlots& slots,
-                const std::vector<uint32_t>& slotColours, std::vector<int32_t>& perColour)
+void CountCells(const YDIB& plane, int32_t width, int32_t height, int32_t step, uint32_t cloth,
+                const ColourSlots& slots, const std::vector<uint32_t>& slotColours, std::vector<int32_t>& perColour)
 {
     const int32_t w = width < plane.Width() ? width : plane.Width();
     const int32_t h = height < plane.Height() ? height : plane.Height();
     const int32_t bits = plane.BitCount();
     if (bits == 24 || bits == 32) {
-        // A listed value above 0xFFFFFF (a damaged colour table) matches no cell.
+        // A listed value above 0xFFFFFF (a damaged colour table) matches no cell. The
+        // cloth's colour joins the keys when no entry has it: most cells are cloth, and a
+        // cell of no key costs its row a second walk.
         std::vector<uint32_t> keys;
         std::vector<size_t> slotOfKey;
-        keys.reserve(slotColours.size());
+        keys.reserve(slotColours.size() + 1);
         slotOfKey.reserve(slotColours.size());
+        bool clothListed = false;
         for (size_t s = 0; s < slotColours.size(); ++s)
             if (slotColours[s] <= 0xFFFFFFu) {
-                keys.push_back(DirectSlots::StoredOrder(slotColours[s]));
+                keys.push_back(PlaceHistogram::StoredOrder(slotColours[s]));
                 slotOfKey.push_back(s);
+                clothListed = clothListed || slotColours[s] == cloth;
             }
         if (keys.empty())
             return;
-        DirectSlots direct;
-        if (direct.Build(keys)) {
+        if (!clothListed && cloth <= 0xFFFFFFu)
+            keys.push_back(PlaceHistogram::StoredOrder(cloth));
+        PlaceHistogram histogram;
+        if (histogram.Build(keys)) {
             std::vector<int32_t> perKey(keys.size(), 0);
             if (bits == 24)
-                direct.Count<3>(plane, w, h, step, perKey);
+                histogram.Count<3>(plane, w, h, step, keys, perKey);
             else
-                direct.Count<4>(plane, w, h, step, perKey);
-            for (size_t k = 0; k < keys.size(); ++k)
+                histogram.Count<4>(plane, w, h, step, keys, perKey);
+            for (size_t k = 0; k < slotOfKey.size(); ++k)
                 perColour[slotOfKey[k]] += perKey[k];
             return;
         }
@@ -275,7 +327,7 @@ void YwCountChart(const YDIB* colour, int32_t width, int32_t height, int32_t ste
             std::vector<uint32_t> slotColours(distinct);
             for (size_t s = 0; s < distinct; ++s)
                 slotColours[s] = entries[firstEntry[s]].colour;
-            CountCells(*colour, width, height, step, slots, slotColours, cells);
+            CountCells(*colour, width, height, step, cloth, slots, slotColours, cells);
         }
         // Line stitches by kind and colour slot; shapes of a colour the list lacks count
         // nowhere. Cut lines count whatever their colour.

@@ -1,6 +1,7 @@
 #include "viewer/ystitchdraw.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -288,18 +289,27 @@ public:
     {
         const uint64_t key = (static_cast<uint64_t>(mark.code) << 32) | (static_cast<uint64_t>(mark.tag) << 24) |
                              (colour & 0xFFFFFF);
-        auto found = cache_.sprites_.find(key);
-        if (found == cache_.sprites_.end())
-            found = cache_.sprites_.emplace(key, Render(mark, colour)).first;
-        const YStitchMarkCache::Sprite& sprite = found->second;
-        for (size_t i = 0; i < sprite.offsets.size(); ++i) {
-            const int32_t x = left + (sprite.offsets[i] & 0xFFFF) - kMargin;
-            const int32_t y = top + (sprite.offsets[i] >> 16) - kMargin;
-            if (x < area_.left || x > area_.right || y < area_.top || y > area_.bottom)
+        // Cells of one colour come in runs: the last sprite is asked first.
+        if (!last_ || key != lastKey_) {
+            auto found = cache_.sprites_.find(key);
+            if (found == cache_.sprites_.end())
+                found = cache_.sprites_.emplace(key, Render(mark, colour)).first;
+            last_ = &found->second;
+            lastKey_ = key;
+        }
+        const YStitchMarkCache::Sprite& sprite = *last_;
+        for (const YStitchMarkCache::Run& run : sprite.runs) {
+            const int32_t y = top + run.dy - kMargin;
+            if (y < area_.top || y > area_.bottom)
                 continue;
+            const int32_t x0 = left + run.dx - kMargin;
+            const int32_t from = std::max(x0, area_.left);
+            const int32_t to = std::min(x0 + run.length - 1, area_.right);
             uint8_t* row = buffer_.Row(y);
-            if (row)
-                reinterpret_cast<uint32_t*>(row)[x] = sprite.pixels[i];
+            if (from > to || !row)
+                continue;
+            std::memcpy(reinterpret_cast<uint32_t*>(row) + from, &sprite.pixels[run.first + static_cast<size_t>(from - x0)],
+                        static_cast<size_t>(to - from + 1) * sizeof(uint32_t));
         }
     }
 
@@ -335,11 +345,17 @@ private:
             const uint32_t* row = reinterpret_cast<const uint32_t*>(scratch.Row(y));
             if (!row)
                 continue;
-            for (int32_t x = 0; x < w; ++x)
-                if (row[x] != background) {
-                    sprite.offsets.push_back((y << 16) | x);
-                    sprite.pixels.push_back(row[x]);
+            for (int32_t x = 0; x < w;) {
+                if (row[x] == background) {
+                    ++x;
+                    continue;
                 }
+                YStitchMarkCache::Run run{x, y, 0, sprite.pixels.size()};
+                for (; x < w && row[x] != background; ++x)
+                    sprite.pixels.push_back(row[x]);
+                run.length = x - run.dx;
+                sprite.runs.push_back(run);
+            }
         }
         return sprite;
     }
@@ -368,6 +384,8 @@ private:
     int32_t markW_;
     int32_t markH_;
     YRect area_;
+    const YStitchMarkCache::Sprite* last_ = nullptr;  // the map's nodes stay where they are
+    uint64_t lastKey_ = 0;
     YDIB scratch_;                 // declared before the DC that selects it
     std::unique_ptr<YMemDC> dc_;
 };
@@ -457,6 +475,47 @@ void YwDrawStitchCells(YDC& dc, YDIB& buffer, const YStitchDrawView& v, const YR
         YStitchMarkCache& cache = v.marksCache ? *v.marksCache : localCache;
         const bool cached = YStitchMarkPainter::Usable(buffer);
         YStitchMarkPainter painter(cache, buffer, markW, markH, area);
+        // Only a whole stitch has a mark: one colour in every quarter, none of them a
+        // partial stitch; a quarter outside the planes counts as another colour. A cell
+        // that lies inside planes of the chart's depths is read from their rows.
+        const bool rows = colours->BitCount() == 24 && marks->BitCount() == 8 &&
+                          (!kinds || kinds->IsEmpty() || kinds->BitCount() == 8);
+        const bool noKinds = !kinds || kinds->IsEmpty();
+        const auto inside = [&](const YDIB* plane, const YPoint& o) {
+            return o.x >= 0 && o.y >= 0 && o.x + u <= plane->Width() && o.y + u <= plane->Height();
+        };
+        const auto wholeStitch = [&](const YPoint& o, uint32_t& index, COLORREF& c) {
+            if (rows && inside(colours, o) && inside(marks, o) && (noKinds || inside(kinds, o))) {
+                index = marks->Row(o.y)[o.x];
+                if (index == 0)
+                    return false;
+                const uint8_t* first = colours->Row(o.y) + 3 * static_cast<size_t>(o.x);
+                c = RGB(first[2], first[1], first[0]);
+                for (int32_t dy = 0; dy < u; ++dy) {
+                    const uint8_t* p = colours->Row(o.y + dy) + 3 * static_cast<size_t>(o.x);
+                    for (int32_t dx = 0; dx < u; ++dx, p += 3)
+                        if (p[0] != first[0] || p[1] != first[1] || p[2] != first[2])
+                            return false;
+                    if (noKinds)
+                        continue;
+                    const uint8_t* k = kinds->Row(o.y + dy) + o.x;
+                    for (int32_t dx = 0; dx < u; ++dx)
+                        if (k[dx] != 0)
+                            return false;
+                }
+                return true;
+            }
+            index = PlaneAt(marks, o.x, o.y);
+            if (index == 0)
+                return false;
+            c = ColourAt(colours, o.x, o.y);
+            bool same = true;
+            for (int32_t dy = 0; dy < u && same; ++dy)
+                for (int32_t dx = 0; dx < u && same; ++dx)
+                    same = o.x + dx < colours->Width() && o.y + dy < colours->Height() &&
+                           ColourAt(colours, o.x + dx, o.y + dy) == c && PlaneAt(kinds, o.x + dx, o.y + dy) == 0;
+            return same;
+        };
         GdiFlush();
         for (int32_t r = r0; r <= r1; ++r)
             for (int32_t k = k0; k <= k1; ++k) {
@@ -464,18 +523,9 @@ void YwDrawStitchCells(YDC& dc, YDIB& buffer, const YStitchDrawView& v, const YR
                 const YRect cell = grid.BufferRect(o);
                 if (!Meets(cell, area))
                     continue;
-                const uint32_t index = PlaneAt(marks, o.x, o.y);
-                if (index == 0)
-                    continue;
-                const COLORREF c = ColourAt(colours, o.x, o.y);
-                // Only a whole stitch has a mark: one colour in every quarter, none of them a
-                // partial stitch; a quarter outside the planes counts as another colour.
-                bool same = true;
-                for (int32_t dy = 0; dy < u && same; ++dy)
-                    for (int32_t dx = 0; dx < u && same; ++dx)
-                        same = o.x + dx < colours->Width() && o.y + dy < colours->Height() &&
-                               ColourAt(colours, o.x + dx, o.y + dy) == c && PlaneAt(kinds, o.x + dx, o.y + dy) == 0;
-                if (!same)
+                uint32_t index = 0;
+                COLORREF c = 0;
+                if (!wholeStitch(o, index, c))
                     continue;
                 YChar mark;
                 uint32_t ink = 0;

@@ -65,8 +65,15 @@ public:
 
 private:
     friend class YStitchMarkPainter;
+    // The pixels a mark changes, as runs along its rows: each run is copied into the buffer
+    // as it stands, clipped once.
+    struct Run {
+        int32_t dx, dy;  // the run's first pixel from the cell's top-left
+        int32_t length;
+        size_t first;  // its pixels in pixels
+    };
     struct Sprite {
-        std::vector<int32_t> offsets;  // (dy << 16) | dx from the cell's top-left
+        std::vector<Run> runs;
         std::vector<uint32_t> pixels;
     };
     std::unordered_map<uint64_t, Sprite> sprites_;

@@ -283,6 +283,56 @@ TEST(StitchCount, EqualsTheScanOnEveryKindOfPlane)
     }
 }
 
+// Cells of colours no entry has, in a few rows only and at a row's first, middle or last
+// cell, beside rows of listed colours alone; the cloth listed or not; half-filled cells
+// (a cell's pixels of different colours, only its first counting); a plane all cloth.
+TEST(StitchCount, EqualsTheScanWithStrayColoursInSomeRows)
+{
+    struct Case {
+        int32_t width, height, bits;
+        bool clothListed;
+        int32_t strayEvery;  // every n-th row of cells has stray cells; 0: none
+        int32_t strayAt;     // which cell of such a row: 0 first, 1 middle, 2 last
+        bool allCloth;
+    };
+    const Case cases[] = {
+        {64, 40, 24, false, 5, 0, false}, {64, 40, 24, true, 5, 1, false}, {62, 41, 24, false, 3, 2, false},
+        {64, 40, 32, false, 4, 2, false}, {63, 39, 32, true, 7, 0, false}, {64, 40, 24, false, 0, 0, false},
+        {64, 40, 24, true, 0, 0, false},  {40, 20, 24, false, 0, 0, true}, {40, 20, 24, false, 2, 1, true},
+    };
+    for (const Case& k : cases) {
+        Chart c(k.width, k.height, k.bits);
+        uint32_t seed = static_cast<uint32_t>(k.width * 7 + k.height + k.strayEvery);
+        auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+        std::vector<uint32_t> palette;
+        for (int i = 0; i < 20; ++i)
+            palette.push_back(next() & 0xFFFFFF);
+        for (uint32_t colour : palette)
+            c.Entry(colour, "n");
+        if (k.clothListed)
+            c.Entry(c.cloth, "cloth");
+        const int32_t cellsAcross = (k.width + 1) / 2;
+        for (int32_t cy = 0; cy * 2 < k.height; ++cy)
+            for (int32_t cx = 0; cx < cellsAcross; ++cx) {
+                uint32_t colour = k.allCloth || next() % 4 == 0 ? c.cloth : palette[next() % palette.size()];
+                const int32_t strayCell = k.strayAt == 0 ? 0 : (k.strayAt == 1 ? cellsAcross / 2 : cellsAcross - 1);
+                if (k.strayEvery > 0 && cy % k.strayEvery == 1 && cx == strayCell)
+                    colour = 0x00ABCDEFu ^ static_cast<uint32_t>(cy);
+                for (int d = 0; d < 4; ++d)
+                    c.plane.SetPixelValue(cx * 2 + (d & 1), cy * 2 + (d >> 1), colour);
+                if (next() % 5 == 0)  // a half stitch: the cell's other pixels of another colour
+                    c.plane.SetPixelValue(cx * 2 + 1, cy * 2 + 1, palette[next() % palette.size()]);
+            }
+        for (int32_t step : {2, 1, 3}) {
+            const YChartCount got = c.Count(step);
+            const YChartCount want = Reference(c, step);
+            ASSERT_EQ(got.cross, want.cross) << k.width << "x" << k.height << "/" << k.bits << " stray every "
+                                             << k.strayEvery << " at " << k.strayAt << " step " << step;
+            EXPECT_EQ(got.total, want.total) << k.width << " step " << step;
+        }
+    }
+}
+
 TEST(StitchCount, NothingToCountGivesZeros)
 {
     {
