@@ -13,6 +13,13 @@ trap 'rm -f "$log"' EXIT
 
 "$here/../scripts/wine-run" "$prefix" "$program" --gtest_filter="$filter" >"$log" 2>&1
 rc=$?
+if [ ! -s "$log" ]; then
+    # Not one line, not even GoogleTest's first: the program never started (Wine seldom
+    # fails so on a loaded machine). No test ran, so the run is made once more.
+    echo "gtest_suite: the program printed nothing and ended with code $rc; starting it once more"
+    "$here/../scripts/wine-run" "$prefix" "$program" --gtest_filter="$filter" >"$log" 2>&1
+    rc=$?
+fi
 cat "$log"
 
 # A test that started and never reported its end is the one the process died in.
@@ -22,7 +29,7 @@ if [ -n "$running" ]; then
     exit 1
 fi
 if ! grep -q '^\[==========\] [1-9][0-9]* tests\? from' "$log"; then
-    echo "gtest_suite: no test matches $filter"
+    echo "gtest_suite: no test matches $filter (the program ended with code $rc)"
     exit 1
 fi
 exit $rc

@@ -4,7 +4,10 @@
 #include "base/ystrconv.h"
 
 #include <cstring>
+#include <cwchar>
+#include <map>
 #include <new>
+#include <string>
 
 // ---- YLogFont ----
 
@@ -62,6 +65,38 @@ HFONT YwCreateFont(const YStr& face, int32_t height, uint8_t charset)
     YLogFont lf;
     lf.Set(face, height, charset);
     return CreateFontIndirectA(&lf.Get());
+}
+
+namespace {
+
+// Stops the listing at the first form of the face at semibold or heavier.
+int CALLBACK NoteBoldForm(const LOGFONTW* lf, const TEXTMETRICW*, DWORD, LPARAM data)
+{
+    if (lf->lfWeight < FW_SEMIBOLD)
+        return 1;
+    *reinterpret_cast<bool*>(data) = true;
+    return 0;
+}
+
+}  // namespace
+
+bool YwFaceHasBoldForm(HDC hdc)
+{
+    wchar_t face[LF_FACESIZE] = {};
+    if (!hdc || GetTextFaceW(hdc, LF_FACESIZE, face) <= 0 || face[0] == 0)
+        return true;
+    // Printing asks for every bold run; the system's list of faces is read once a face.
+    static std::map<std::wstring, bool> known;
+    const auto found = known.find(face);
+    if (found != known.end())
+        return found->second;
+    LOGFONTW wanted{};
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    std::wcsncpy(wanted.lfFaceName, face, LF_FACESIZE - 1);
+    bool bold = false;
+    EnumFontFamiliesExW(hdc, &wanted, &NoteBoldForm, reinterpret_cast<LPARAM>(&bold), 0);
+    known.emplace(face, bold);
+    return bold;
 }
 
 // ---- Face tables ----

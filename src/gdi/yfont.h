@@ -46,6 +46,11 @@ static_assert(sizeof(LOGFONTA) == 60, "the font record keeps the system's layout
 // The caller owns the handle (YFont or YScopedFont count and delete it).
 HFONT YwCreateFont(const YStr& face, int32_t height, uint8_t charset);
 
+// True when the face of the font selected into the DC comes in a bold form of its own. The
+// Japanese faces, for one, do not: the screen makes their bold up, a printer's driver does
+// not. The answer is kept for each face name.
+bool YwFaceHasBoldForm(HDC hdc);
+
 // One face table: a face name for each charset tag from 32 to 98.
 constexpr int32_t kYwFirstFaceTag = 32;
 constexpr int32_t kYwLastFaceTag = 98;

@@ -446,9 +446,9 @@ private:
             record_->complete = false;
     }
 
-    // Embossed text is drawn in white and then in grey one pixel up and left. Bold text of a
-    // double-byte face is struck twice on a printer: the faces of those scripts come without
-    // a bold form, and a printer's driver, unlike the screen, does not make one up.
+    // Embossed text is drawn in white and then in grey one pixel up and left. Bold text in a
+    // face without a bold form (the Japanese faces, whatever the text's script) is struck
+    // twice on a printer: a printer's driver, unlike the screen, does not make one up.
     template <typename Out>
     void DrawTwice(Out out)
     {
@@ -459,8 +459,8 @@ private:
             out(-1, -1);
         } else {
             out(0, 0);
-            if ((work_.styleBits & kYwEmphasisBold) && IsDoubleByteCharset(GetTextCharset(dc_.GetHDC())) &&
-                GetDeviceCaps(dc_.GetHDC(), TECHNOLOGY) == DT_RASPRINTER)
+            if ((work_.styleBits & kYwEmphasisBold) && GetDeviceCaps(dc_.GetHDC(), TECHNOLOGY) == DT_RASPRINTER &&
+                !YwFaceHasBoldForm(dc_.GetHDC()))
                 out(std::max<int32_t>(1, tm_.tmHeight / 30), 0);
         }
     }

@@ -462,8 +462,9 @@ TEST_F(YPreviewTest, ThePaperListOpensOnWholeRows)
 {
     Open(1);
     YComboBox& list = preview->GetPaperList();
+    // Read at once: the open list closes itself when another program's window takes the
+    // focus, as one may while tests run side by side.
     list.Toggle(YComboBox::kOpen, false);
-    Pump();
     ASSERT_TRUE(list.IsOpen());
     const int32_t row = list.GetListBox().GetRowHeight();
     ASSERT_GT(row, 0);

@@ -112,6 +112,33 @@ TEST_F(FontMaking, EachTagsFontDrawsInItsCharset)
     }
 }
 
+// Whether a face comes in a bold form decides whether printed bold is struck twice: the
+// Latin faces of the test prefix (code page 1252) have one, the Japanese faces it maps do
+// not, whatever the charset the font was asked for (a Japanese system sets Latin text in
+// them too).
+TEST_F(FontMaking, FacesWithAndWithoutABoldForm)
+{
+    YTestCanvas canvas(8, 8);
+    const struct {
+        const char* face;
+        uint8_t charset;
+        bool bold;
+    } cases[] = {{"Arial", ANSI_CHARSET, true},     {"Times New Roman", ANSI_CHARSET, true},
+                 {"MS Gothic", ANSI_CHARSET, false}, {"MS Gothic", SHIFTJIS_CHARSET, false},
+                 {"MS Mincho", SHIFTJIS_CHARSET, false}};
+    for (int pass = 0; pass < 2; ++pass)  // the second answer comes from what the first kept
+        for (const auto& c : cases) {
+            YLogFont lf;
+            lf.Set(YStr(c.face), 16, c.charset);
+            lf.SetBold(true);
+            YScopedFont font(CreateFontIndirectA(&lf.Get()));
+            ASSERT_TRUE(font);
+            const HGDIOBJ old = SelectObject(canvas.Hdc(), font.Get());
+            EXPECT_EQ(YwFaceHasBoldForm(canvas.Hdc()), c.bold) << c.face << " charset " << int(c.charset);
+            SelectObject(canvas.Hdc(), old);
+        }
+}
+
 TEST_F(FaceTables, FacesByKindAndTag)
 {
     const struct {
