@@ -211,7 +211,10 @@ TEST_F(YMsgBoxTest, EveryLineKeepsItsOwnStyleCodes)
     EXPECT_EQ(lines, (std::vector<std::string>{"{b+}Title:{0} value", "{b+}Author:{0} value"}));
 }
 
-TEST_F(YMsgBoxTest, EnterEscAndArrowKeys)
+// The arrow keys move the real focus, which the foreground decides: these run alone.
+using YMsgBoxFocusTest = YMsgBoxTest;
+
+TEST_F(YMsgBoxFocusTest, EnterEscAndArrowKeys)
 {
     // Yes/No: Esc does nothing, Enter answers the default.
     YMsgBox* box = Make(2, "Sure?");
