@@ -136,6 +136,22 @@ bool FindEntry(YFileClass& pack, const YStr& entryName, uint16_t* tag, YDocPackE
     }
 }
 
+// Opens the pack and finds the entry, as both extractions begin. A pack that cannot be opened
+// or read as a pack sets its code; an entry not found leaves result as it was.
+bool OpenEntry(YFileB& pack, const YStr& packPath, const YStr& entryName, uint16_t* tag,
+               YDocPackEntryHeader& entry, int32_t& result)
+{
+    if (!pack.Open(packPath, "r", "r")) {
+        result = kYwDocPackNotOpened;
+        return false;
+    }
+    if (!ReadHeaders(pack)) {
+        result = kYwDocPackNotPack;
+        return false;
+    }
+    return FindEntry(pack, entryName, tag, entry);
+}
+
 // What went wrong in unpacking; only a missing output has a code of its own.
 enum class GunzipStatus { kDone, kNoOutput, kFailed };
 
@@ -432,11 +448,7 @@ bool YwDocPackExtract(const YStr& packPath, const YStr& entryName, const YStr& o
     {
         YFileB pack;
         YDocPackEntryHeader entry;
-        if (!pack.Open(packPath, "r", "r")) {
-            result = kYwDocPackNotOpened;
-        } else if (!ReadHeaders(pack)) {
-            result = kYwDocPackNotPack;
-        } else if (FindEntry(pack, entryName, tag, entry)) {
+        if (OpenEntry(pack, packPath, entryName, tag, entry, result)) {
             compressed = (entry.flags & YDocPackEntryHeader::kGzip) != 0;
             const YStr* working = &outputPath;
             YFileB temp;
@@ -479,11 +491,7 @@ bool YwDocPackExtractBytes(const YStr& packPath, const YStr& entryName, YDocPack
     bool ok = false;
     YFileB pack;
     YDocPackEntryHeader entry;
-    if (!pack.Open(packPath, "r", "r")) {
-        result = kYwDocPackNotOpened;
-    } else if (!ReadHeaders(pack)) {
-        result = kYwDocPackNotPack;
-    } else if (FindEntry(pack, entryName, tag, entry)) {
+    if (OpenEntry(pack, packPath, entryName, tag, entry, result)) {
         const bool compressed = (entry.flags & YDocPackEntryHeader::kGzip) != 0;
         std::unique_ptr<uint8_t[]> data;
         if (!compressed && maxBytes >= 0 && static_cast<int64_t>(entry.dataSize) > maxBytes) {

@@ -489,19 +489,29 @@ void YDBase::CopyBuffer(YDC* dc, const YRect& rect)
     dc->DrawDIB(r.left, r.top, viewBuffer_, r);
 }
 
-void YDBase::ScaleInto(const YDIB& source, const YRect& src, YPoint at, const YRect& clip)
+bool YDBase::ScaledColumns(const YDIB& source, const YRect& src, int32_t atX, const YRect& clip, YRect& c,
+                           YRect& s, std::vector<int32_t>& xs) const
 {
     if (source.IsEmpty() || viewBuffer_.IsEmpty())
-        return;
-    const YRect c = Intersect(clip, YRect(0, 0, viewBuffer_.Width() - 1, viewBuffer_.Height() - 1));
-    const YRect s = Intersect(Normalised(src), YRect(0, 0, source.Width() - 1, source.Height() - 1));
+        return false;
+    c = Intersect(clip, YRect(0, 0, viewBuffer_.Width() - 1, viewBuffer_.Height() - 1));
+    s = Intersect(Normalised(src), YRect(0, 0, source.Width() - 1, source.Height() - 1));
     if (IsEmptyRect(c) || IsEmptyRect(s))
-        return;
-    // Where each source column starts and ends in the buffer, clipped.
+        return false;
     const int32_t n = s.right - s.left + 1;
-    std::vector<int32_t> xs(static_cast<size_t>(n) + 1);
+    xs.resize(static_cast<size_t>(n) + 1);
     for (int32_t i = 0; i <= n; ++i)
-        xs[i] = std::clamp(BufferX(at.x + i), c.left, c.right + 1);
+        xs[i] = std::clamp(BufferX(atX + i), c.left, c.right + 1);
+    return true;
+}
+
+void YDBase::ScaleInto(const YDIB& source, const YRect& src, YPoint at, const YRect& clip)
+{
+    YRect c, s;
+    std::vector<int32_t> xs;
+    if (!ScaledColumns(source, src, at.x, clip, c, s, xs))
+        return;
+    const int32_t n = s.right - s.left + 1;
     const int32_t bits = source.BitCount();
     std::vector<uint32_t> colours(static_cast<size_t>(n));
     for (int32_t sy = s.top; sy <= s.bottom; ++sy) {
@@ -560,18 +570,13 @@ void YDBase::BlitImage(YDC* dc, YADIB& image, const YRect& at, const YRect& src)
 
 void YDBase::ScaleUnmaskedInto(const YDIB& source, const YDIB* mask, const YRect& src, YPoint at, const YRect& clip)
 {
-    if (source.IsEmpty() || viewBuffer_.IsEmpty())
-        return;
-    const YRect c = Intersect(clip, YRect(0, 0, viewBuffer_.Width() - 1, viewBuffer_.Height() - 1));
-    const YRect s = Intersect(Normalised(src), YRect(0, 0, source.Width() - 1, source.Height() - 1));
-    if (IsEmptyRect(c) || IsEmptyRect(s))
+    YRect c, s;
+    std::vector<int32_t> xs;
+    if (!ScaledColumns(source, src, at.x, clip, c, s, xs))
         return;
     if (mask && mask->IsEmpty())
         mask = nullptr;
     const int32_t n = s.right - s.left + 1;
-    std::vector<int32_t> xs(static_cast<size_t>(n) + 1);
-    for (int32_t i = 0; i <= n; ++i)
-        xs[i] = std::clamp(BufferX(at.x + i), c.left, c.right + 1);
     for (int32_t sy = s.top; sy <= s.bottom; ++sy) {
         const int32_t iy = at.y + (sy - s.top);
         const int32_t y0 = std::max(BufferY(iy), c.top);

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "base/ygeometry.h"
 #include "base/ystr.h"
@@ -482,6 +483,11 @@ protected:
     // The same for a floating area: the source pixels whose mask value is 1 are left out
     // (without a mask none), and nothing beside the source's own columns is written.
     void ScaleUnmaskedInto(const YDIB& source, const YDIB* mask, const YRect& src, YPoint at, const YRect& clip);
+    // What both scalings start from: the clip within the buffer, src within the source, and
+    // where each of its columns starts and ends in the buffer (one more entry than columns,
+    // held to the clip). False when nothing would be written.
+    bool ScaledColumns(const YDIB& source, const YRect& src, int32_t atX, const YRect& clip, YRect& c, YRect& s,
+                       std::vector<int32_t>& xs) const;
     void DrawGrid(const YRect& dst, const YRect& src);
     void DrawCentreMark(const YRect& dst);
     void DrawRulers(YDC* dc, const YRect& leftRuler, const YRect& topRuler);
