@@ -135,6 +135,7 @@ namespace {
 struct Outcome {
     enum Kind : uint8_t { kUnknown, kMark, kReplace, kKeep };
     Kind kind = kUnknown;
+    bool late = false;       // the table lacked it: settled after the first pass
     uint32_t colour = 0;     // kReplace: the colour that replaces it
     uint32_t index = 0;      // kMark, kReplace: the mark index
     int64_t first = 0;       // kUnknown: its first pixel in column order (x * height + y)
@@ -207,7 +208,10 @@ enum : int { kWriteMark = 1, kWriteColour = 2 };
 
 // Visits every pixel where both planes lie, rows outer, each as (x, y, colour, mark value);
 // the visitor returns what to write back. The 24-bit colours and 8-bit marks of a chart are
-// read and written in place, any other depth through the planes' own calls.
+// read and written in place, any other depth through the planes' own calls. What the
+// visitor does with a pixel follows from its colour and mark value alone, and it sees the
+// first pixel of a run first: a pixel like the one before it in the row takes that pixel's
+// answer without asking again.
 template <typename Visit>
 void WalkRows(YDIB& colours, YDIB& marks, int32_t w, int32_t h, Visit visit)
 {
@@ -215,35 +219,39 @@ void WalkRows(YDIB& colours, YDIB& marks, int32_t w, int32_t h, Visit visit)
     for (int32_t y = 0; y < h; ++y) {
         uint8_t* crow = inPlace ? colours.Row(y) : nullptr;
         uint8_t* mrow = inPlace ? marks.Row(y) : nullptr;
-        const bool rows = crow && mrow;
-        for (int32_t x = 0; x < w; ++x) {
-            uint32_t c, v;
-            if (rows) {
-                const uint8_t* p = crow + 3 * static_cast<size_t>(x);
-                c = RGB(p[2], p[1], p[0]);
-                v = mrow[x];
-            } else {
-                c = colours.GetPixelValue(x, y);
-                v = marks.GetPixelValue(x, y);
-            }
+        if (crow && mrow) {
+            uint32_t lastKey = 0xFFFFFFFFu, lastValue = 0;
             uint32_t colour = 0, mark = 0;
-            const int write = visit(x, y, c, v, colour, mark);
-            if (write & kWriteColour) {
-                if (rows) {
-                    uint8_t* p = crow + 3 * static_cast<size_t>(x);
+            int write = 0;
+            for (int32_t x = 0; x < w; ++x) {
+                uint8_t* p = crow + 3 * static_cast<size_t>(x);
+                const uint32_t key = p[0] | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16);
+                const uint32_t v = mrow[x];
+                if (key != lastKey || v != lastValue) {
+                    lastKey = key;
+                    lastValue = v;
+                    colour = mark = 0;
+                    write = visit(x, y, static_cast<uint32_t>(RGB(p[2], p[1], p[0])), v, colour, mark);
+                }
+                if (write & kWriteColour) {
                     p[0] = GetBValue(colour);
                     p[1] = GetGValue(colour);
                     p[2] = GetRValue(colour);
-                } else {
-                    colours.SetPixelValue(x, y, colour);
                 }
-            }
-            if (write & kWriteMark) {
-                if (rows)
+                if (write & kWriteMark)
                     mrow[x] = static_cast<uint8_t>(mark);
-                else
-                    marks.SetPixelValue(x, y, mark);
             }
+            continue;
+        }
+        for (int32_t x = 0; x < w; ++x) {
+            const uint32_t c = colours.GetPixelValue(x, y);
+            const uint32_t v = marks.GetPixelValue(x, y);
+            uint32_t colour = 0, mark = 0;
+            const int write = visit(x, y, c, v, colour, mark);
+            if (write & kWriteColour)
+                colours.SetPixelValue(x, y, colour);
+            if (write & kWriteMark)
+                marks.SetPixelValue(x, y, mark);
         }
     }
 }
@@ -253,8 +261,9 @@ void WalkRows(YDIB& colours, YDIB& marks, int32_t w, int32_t h, Visit visit)
 // Every pixel of one colour fares alike: the table only grows, so a colour it had keeps its
 // index, and a colour it lacked is settled where the column-by-column order first meets it.
 // So the planes are read by rows (a column walk misses the cache on every pixel): one pass
-// finds the colours, those the table lacks are settled in the order the column walk would
-// have met them (the colours are added in that order), and a second pass writes.
+// finds the colours and writes the marks of those the table has; those it lacks are settled
+// in the order the column walk would have met them (the colours are added in that order),
+// and only then, when there were any, a second pass writes their pixels.
 void YwRebuildMarkPlane(YADIB& image, YStitch_MarkTable& table, COLORREF cloth, int32_t clothIndex,
                         const YBrandPaletteMap* map, const YChartColourAdder& addColour)
 {
@@ -285,26 +294,35 @@ void YwRebuildMarkPlane(YADIB& image, YStitch_MarkTable& table, COLORREF cloth, 
 
     OutcomeMap outcomes;
     std::vector<size_t> unknown;
-    WalkRows(*colours, *marks, w, h, [&](int32_t x, int32_t y, uint32_t c, uint32_t v, uint32_t&, uint32_t&) {
-        if (isCloth(c, v))
-            return 0;
+    WalkRows(*colours, *marks, w, h, [&](int32_t x, int32_t y, uint32_t c, uint32_t v, uint32_t&, uint32_t& mark) {
+        if (isCloth(c, v)) {
+            mark = 0;
+            return v != 0 ? kWriteMark : 0;
+        }
         bool made = false;
         Outcome& o = outcomes.Get(c, made);
-        const int64_t at = static_cast<int64_t>(x) * h + y;
         if (made) {
             int32_t i = 0;
             if (index.Find(c, i)) {
                 o.kind = Outcome::kMark;
                 o.index = static_cast<uint32_t>(i);
             } else {
-                o.first = at;
+                o.first = static_cast<int64_t>(x) * h + y;
+                o.late = true;
                 unknown.push_back(outcomes.Size() - 1);
             }
-        } else if (o.kind == Outcome::kUnknown && at < o.first) {
-            o.first = at;
+        } else if (o.kind == Outcome::kUnknown) {
+            const int64_t at = static_cast<int64_t>(x) * h + y;
+            if (at < o.first)
+                o.first = at;
         }
-        return 0;
+        if (o.kind != Outcome::kMark)
+            return 0;
+        mark = o.index;
+        return v != o.index ? kWriteMark : 0;
     });
+    if (unknown.empty())
+        return;
 
     std::sort(unknown.begin(), unknown.end(),
               [&](size_t a, size_t b) { return outcomes.At(a).first < outcomes.At(b).first; });
@@ -328,14 +346,15 @@ void YwRebuildMarkPlane(YADIB& image, YStitch_MarkTable& table, COLORREF cloth, 
         }
     }
 
+    // The pixels of the colours settled late; the rest were written above.
     WalkRows(*colours, *marks, w, h,
              [&](int32_t, int32_t, uint32_t c, uint32_t v, uint32_t& colour, uint32_t& mark) -> int {
-                 if (isCloth(c, v)) {
-                     mark = 0;
-                     return v != 0 ? kWriteMark : 0;
-                 }
+                 if (isCloth(c, v))
+                     return 0;
                  bool made = false;
                  const Outcome& o = outcomes.Get(c, made);
+                 if (!o.late)
+                     return 0;
                  switch (o.kind) {
                  case Outcome::kMark:
                      mark = o.index;

@@ -179,36 +179,40 @@ TEST_F(ChartConvert, MarkPlaneFollowsTheColours)
         // A cloth of its own colour is a thread colour where stitched.
         {255, {kW, kW, 0xA0}, {0, 5, 1}, {kW, kW, 0xA0}, {0, 4, 1}, {kW}},
     };
-    for (const Case& c : cases) {
-        YStitch_MarkTable table;
-        int32_t i = 0;
-        YChar mark;
-        table.AddColor(0xA0, i, mark);
-        table.AddColor(0xB0, i, mark);
-        table.AddColor(0xA0, i, mark);  // a second entry of a colour is never chosen
-        YADIB image;
-        const int32_t n = static_cast<int32_t>(c.colours.size());
-        ASSERT_TRUE(image.Create(1, n, 24, 8, 8, true));
-        for (int32_t y = 0; y < n; ++y) {
-            image.Plane(0)->SetPixelValue(0, y, c.colours[y]);
-            image.Plane(1)->SetPixelValue(0, y, c.marks[y]);
+    // Down a column and along a row: along a row a pixel like the one before it takes its
+    // answer, which must still follow the mark value it had.
+    for (const Case& c : cases)
+        for (const bool row : {false, true}) {
+            YStitch_MarkTable table;
+            int32_t i = 0;
+            YChar mark;
+            table.AddColor(0xA0, i, mark);
+            table.AddColor(0xB0, i, mark);
+            table.AddColor(0xA0, i, mark);  // a second entry of a colour is never chosen
+            YADIB image;
+            const int32_t n = static_cast<int32_t>(c.colours.size());
+            ASSERT_TRUE(image.Create(row ? n : 1, row ? 1 : n, 24, 8, 8, true));
+            const auto at = [&](int32_t k) { return row ? YPoint(k, 0) : YPoint(0, k); };
+            for (int32_t y = 0; y < n; ++y) {
+                image.Plane(0)->SetPixelValue(at(y).x, at(y).y, c.colours[y]);
+                image.Plane(1)->SetPixelValue(at(y).x, at(y).y, c.marks[y]);
+            }
+            std::vector<uint32_t> added;
+            YwRebuildMarkPlane(image, table, kW, c.clothIndex, &map_, [&](COLORREF colour) {
+                added.push_back(colour);
+                int32_t index = 0;
+                YChar m;
+                table.AddColor(colour, index, m);
+            });
+            std::vector<uint32_t> colours, marks;
+            for (int32_t y = 0; y < n; ++y) {
+                colours.push_back(image.Plane(0)->GetPixelValue(at(y).x, at(y).y));
+                marks.push_back(image.Plane(1)->GetPixelValue(at(y).x, at(y).y));
+            }
+            EXPECT_EQ(colours, c.expectedColours) << c.clothIndex << " row " << row;
+            EXPECT_EQ(marks, c.expectedMarks) << c.clothIndex << " row " << row;
+            EXPECT_EQ(added, c.added) << c.clothIndex << " row " << row;
         }
-        std::vector<uint32_t> added;
-        YwRebuildMarkPlane(image, table, kW, c.clothIndex, &map_, [&](COLORREF colour) {
-            added.push_back(colour);
-            int32_t index = 0;
-            YChar m;
-            table.AddColor(colour, index, m);
-        });
-        std::vector<uint32_t> colours, marks;
-        for (int32_t y = 0; y < n; ++y) {
-            colours.push_back(image.Plane(0)->GetPixelValue(0, y));
-            marks.push_back(image.Plane(1)->GetPixelValue(0, y));
-        }
-        EXPECT_EQ(colours, c.expectedColours) << c.clothIndex;
-        EXPECT_EQ(marks, c.expectedMarks) << c.clothIndex;
-        EXPECT_EQ(added, c.added) << c.clothIndex;
-    }
 }
 
 TEST_F(ChartConvert, ColoursTheTableRefusesTakeTheNearestThread)
@@ -219,14 +223,15 @@ TEST_F(ChartConvert, ColoursTheTableRefusesTakeTheNearestThread)
     table.AddColor(0xA0, i, mark);
     YADIB image;
     ASSERT_TRUE(image.Create(4, 1, 24, 8, 8, true));
-    SetRow(image, 0, 0, {0xA5, 0xC4, 0xA5, 0xC4});
+    SetRow(image, 0, 0, {0xA5, 0xA5, 0xC4, 0xC4});
+    SetRow(image, 1, 0, {0, 7, 7, 0});
     std::vector<uint32_t> asked;
     const auto refuse = [&](COLORREF c) { asked.push_back(c); };
 
     // 0xA5 is nearest 0xA0, which the table holds; 0xC4 is nearest 0xC0, which it refuses too.
     YwRebuildMarkPlane(image, table, 0xFFFFFF, 0, &map_, refuse);
-    EXPECT_EQ(Rows(image, 0)[0], (std::vector<uint32_t>{0xA0, 0xC4, 0xA0, 0xC4}));
-    EXPECT_EQ(Rows(image, 1)[0], (std::vector<uint32_t>{1, 0, 1, 0}));
+    EXPECT_EQ(Rows(image, 0)[0], (std::vector<uint32_t>{0xA0, 0xA0, 0xC4, 0xC4}));
+    EXPECT_EQ(Rows(image, 1)[0], (std::vector<uint32_t>{1, 1, 7, 0}));
     EXPECT_EQ(asked, (std::vector<uint32_t>{0xA5, 0xC4, 0xC0}));  // each once
 
     // Without a map the refused colours stay as they are.
