@@ -59,8 +59,8 @@ void YMyWin::RefreshAfterChartChange(bool first, bool preview, bool close)
     ApplyRulerMode(stitch_.info.fb2.ruler);
     stitch_.UpdateScrollArea();
 
+    // Painted below, with the counts.
     colourList_.SortByColumn(1, 1, 0);
-    colourList_.Repaint();
 
     menu_.EnableItem(kYwCmdInformation, !empty);
     menu_.EnableItem(kYwCmdPrint, preview);

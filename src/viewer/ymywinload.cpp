@@ -105,7 +105,7 @@ void YMyWin::TakeChart(YChartLoad& load, const YStr& path)
 
     // The colour table: the mark table and the list, numbered from 1, painted once.
     view.markTable.CopyFrom(load.marks);
-    colourList_.ClearItems(true);
+    colourList_.ClearItems(false);
     nextColourNumber_ = 1;
     for (const YChartColourEntry& entry : load.colours) {
         YLBItem_Col item;
@@ -121,8 +121,8 @@ void YMyWin::TakeChart(YChartLoad& load, const YStr& path)
         colourList_.AddItem(item, false);
     }
     // Added without drawing, one by one: the rows are laid out (and the bars set) once,
-    // from the first colour.
-    colourList_.SyncScroll();
+    // from the first colour, and painted once their counts are in.
+    colourList_.LayOutFromTop();
 
     // The picture and its lines: the lines of the chart before go with the old picture.
     view.ClearShapes(0);

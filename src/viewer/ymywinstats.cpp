@@ -3,6 +3,7 @@
 // and the count line.
 #include "viewer/ymywin.h"
 
+#include <utility>
 #include <vector>
 
 #include "canvas/yshape.h"
@@ -34,7 +35,7 @@ void YMyWin::UpdateChartStatistics()
     const YShapeSet* lines = stitch_.GetShapeSet();
     YwCountChart(colour, size.x, size.y, stitch_.GetUnitSize(), stitch_.GetBackgroundColour(),
                  lines ? *lines : noLines, entries, stitch_.markTable, count);
-    stitch_.colourTable = count.rows;
+    stitch_.colourTable = std::move(count.rows);
     stitch_.stitchTotal = count.total;
     for (int32_t i = 1; i <= n; ++i) {
         YLBItem_Col* item = colourList_.GetItemAt(i);

@@ -50,10 +50,15 @@ void YLBClass::ClearItems(bool relayout)
 
 void YLBClass::SyncScroll()
 {
+    LayOutFromTop();
+    Redraw();
+}
+
+void YLBClass::LayOutFromTop()
+{
     ScrollHome(false);
     paintedTop_ = 1;
     Relayout();
-    Redraw();
 }
 
 bool YLBClass::AddItem(const void* record, bool redraw, uint32_t flags)

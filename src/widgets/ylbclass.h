@@ -64,6 +64,9 @@ public:
     virtual void ClearItems(bool relayout);
     // Back to the top: the first item on the top row.
     virtual void SyncScroll();
+    // The same without painting, for a caller that repaints the list itself once it is
+    // filled in.
+    void LayOutFromTop();
     // Paints the visible rows (item 0) or one item into the DC's rectangle, off-screen
     // first, under the paint lock when it is on.
     virtual void DrawList(YDC* dc, const YRect& rect, int32_t item);
