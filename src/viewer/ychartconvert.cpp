@@ -1,6 +1,7 @@
 #include "viewer/ychartconvert.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -206,53 +207,148 @@ private:
 
 enum : int { kWriteMark = 1, kWriteColour = 2 };
 
-// Visits every pixel where both planes lie, rows outer, each as (x, y, colour, mark value);
-// the visitor returns what to write back. The 24-bit colours and 8-bit marks of a chart are
-// read and written in place, any other depth through the planes' own calls. What the
-// visitor does with a pixel follows from its colour and mark value alone, and it sees the
-// first pixel of a run first: a pixel like the one before it in the row takes that pixel's
-// answer without asking again.
+// One row of both planes: the 24-bit colours and 8-bit marks of a chart read and written in
+// place, any other depth through the planes' own calls.
+template <bool InPlace>
+class PlaneRow {
+public:
+    PlaneRow(YDIB& colours, YDIB& marks, int32_t y)
+        : colours_(colours), marks_(marks), y_(y), crow_(InPlace ? colours.Row(y) : nullptr),
+          mrow_(InPlace ? marks.Row(y) : nullptr)
+    {
+    }
+    // What tells pixels apart: the stored colour.
+    uint32_t Key(int32_t x) const
+    {
+        if (!InPlace)
+            return colours_.GetPixelValue(x, y_);
+        const uint8_t* p = crow_ + 3 * static_cast<size_t>(x);
+        return p[0] | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16);
+    }
+    // The colour as the visitor sees it.
+    uint32_t Colour(uint32_t key) const
+    {
+        return InPlace ? static_cast<uint32_t>(RGB((key >> 16) & 0xFF, (key >> 8) & 0xFF, key & 0xFF)) : key;
+    }
+    uint32_t Value(int32_t x) const { return InPlace ? mrow_[x] : marks_.GetPixelValue(x, y_); }
+    void Write(int32_t x, int write, uint32_t colour, uint32_t mark)
+    {
+        if (write & kWriteColour) {
+            if (InPlace) {
+                uint8_t* p = crow_ + 3 * static_cast<size_t>(x);
+                p[0] = GetBValue(colour);
+                p[1] = GetGValue(colour);
+                p[2] = GetRValue(colour);
+            } else {
+                colours_.SetPixelValue(x, y_, colour);
+            }
+        }
+        if (write & kWriteMark) {
+            if (InPlace)
+                mrow_[x] = static_cast<uint8_t>(mark);
+            else
+                marks_.SetPixelValue(x, y_, mark);
+        }
+    }
+
+private:
+    YDIB& colours_;
+    YDIB& marks_;
+    int32_t y_;
+    uint8_t* crow_;
+    uint8_t* mrow_;
+};
+
+// Visits row y from x = from on, as (x, y, colour, mark value); the visitor returns what to
+// write back. What it does with a pixel follows from the pixel's colour and mark value
+// alone, so it is asked at the first pixel of each run of like pixels only and the rest of
+// the run take that answer. Whole: to the row's end; else the one run that starts at from.
+template <bool InPlace, typename Visit>
+void WalkRow(YDIB& colours, YDIB& marks, int32_t w, int32_t y, int32_t from, bool whole, Visit& visit)
+{
+    PlaneRow<InPlace> row(colours, marks, y);
+    uint32_t lastKey = 0, lastValue = 0, colour = 0, mark = 0;
+    int write = 0;
+    for (int32_t x = from; x < w; ++x) {
+        const uint32_t key = row.Key(x);
+        const uint32_t v = row.Value(x);
+        if (x == from || key != lastKey || v != lastValue) {
+            if (x != from && !whole)
+                return;
+            lastKey = key;
+            lastValue = v;
+            colour = mark = 0;
+            write = visit(x, y, row.Colour(key), v, colour, mark);
+        }
+        if (write)
+            row.Write(x, write, colour, mark);
+    }
+}
+
+bool InPlace(const YDIB& colours, const YDIB& marks)
+{
+    return colours.BitCount() == 24 && marks.BitCount() == 8;
+}
+
+// Every row where both planes lie, top to bottom.
 template <typename Visit>
 void WalkRows(YDIB& colours, YDIB& marks, int32_t w, int32_t h, Visit visit)
 {
-    const bool inPlace = colours.BitCount() == 24 && marks.BitCount() == 8;
+    const bool inPlace = InPlace(colours, marks);
     for (int32_t y = 0; y < h; ++y) {
-        uint8_t* crow = inPlace ? colours.Row(y) : nullptr;
-        uint8_t* mrow = inPlace ? marks.Row(y) : nullptr;
-        if (crow && mrow) {
-            uint32_t lastKey = 0xFFFFFFFFu, lastValue = 0;
-            uint32_t colour = 0, mark = 0;
-            int write = 0;
-            for (int32_t x = 0; x < w; ++x) {
-                uint8_t* p = crow + 3 * static_cast<size_t>(x);
-                const uint32_t key = p[0] | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16);
-                const uint32_t v = mrow[x];
-                if (key != lastKey || v != lastValue) {
-                    lastKey = key;
-                    lastValue = v;
-                    colour = mark = 0;
-                    write = visit(x, y, static_cast<uint32_t>(RGB(p[2], p[1], p[0])), v, colour, mark);
-                }
-                if (write & kWriteColour) {
-                    p[0] = GetBValue(colour);
-                    p[1] = GetGValue(colour);
-                    p[2] = GetRValue(colour);
-                }
-                if (write & kWriteMark)
-                    mrow[x] = static_cast<uint8_t>(mark);
-            }
+        if (inPlace && colours.Row(y) && marks.Row(y))
+            WalkRow<true>(colours, marks, w, y, 0, true, visit);
+        else
+            WalkRow<false>(colours, marks, w, y, 0, true, visit);
+    }
+}
+
+// WalkRows for a visitor that writes marks only. A row whose colours and mark values repeat
+// the row above's as they were read (the pixel rows of a stitch mostly do) takes the marks
+// the row above was given without asking again; repeated(y) is told of it.
+template <typename Visit, typename Repeated>
+void WalkRowsWritingMarks(YDIB& colours, YDIB& marks, int32_t w, int32_t h, Visit visit, Repeated repeated)
+{
+    if (!InPlace(colours, marks)) {
+        WalkRows(colours, marks, w, h, visit);
+        return;
+    }
+    const size_t width = static_cast<size_t>(w);
+    std::vector<uint8_t> above(width), now(width);
+    const uint8_t* crowAbove = nullptr;
+    const uint8_t* mrowAbove = nullptr;
+    for (int32_t y = 0; y < h; ++y) {
+        uint8_t* crow = colours.Row(y);
+        uint8_t* mrow = marks.Row(y);
+        if (!crow || !mrow) {
+            WalkRow<false>(colours, marks, w, y, 0, true, visit);
+            crowAbove = mrowAbove = nullptr;
             continue;
         }
-        for (int32_t x = 0; x < w; ++x) {
-            const uint32_t c = colours.GetPixelValue(x, y);
-            const uint32_t v = marks.GetPixelValue(x, y);
-            uint32_t colour = 0, mark = 0;
-            const int write = visit(x, y, c, v, colour, mark);
-            if (write & kWriteColour)
-                colours.SetPixelValue(x, y, colour);
-            if (write & kWriteMark)
-                marks.SetPixelValue(x, y, mark);
+        if (crowAbove && std::memcmp(mrow, above.data(), width) == 0 &&
+            std::memcmp(crow, crowAbove, 3 * width) == 0) {
+            std::memcpy(mrow, mrowAbove, width);
+            repeated(y);
+        } else {
+            std::memcpy(now.data(), mrow, width);
+            WalkRow<true>(colours, marks, w, y, 0, true, visit);
+            above.swap(now);
         }
+        crowAbove = crow;
+        mrowAbove = mrow;
+    }
+}
+
+// The runs that start at the given pixels, each as WalkRows met it.
+template <typename Visit>
+void WalkRuns(YDIB& colours, YDIB& marks, int32_t w, const std::vector<YPoint>& starts, Visit visit)
+{
+    const bool inPlace = InPlace(colours, marks);
+    for (const YPoint& at : starts) {
+        if (inPlace && colours.Row(at.y) && marks.Row(at.y))
+            WalkRow<true>(colours, marks, w, at.y, at.x, false, visit);
+        else
+            WalkRow<false>(colours, marks, w, at.y, at.x, false, visit);
     }
 }
 
@@ -294,7 +390,23 @@ void YwRebuildMarkPlane(YADIB& image, YStitch_MarkTable& table, COLORREF cloth, 
 
     OutcomeMap outcomes;
     std::vector<size_t> unknown;
-    WalkRows(*colours, *marks, w, h, [&](int32_t x, int32_t y, uint32_t c, uint32_t v, uint32_t&, uint32_t& mark) {
+    // Where the runs of the colours the table lacks begin, so that the second pass reads
+    // those alone; given up, and the planes read whole again, when they grow too many.
+    std::vector<YPoint> lateRuns;
+    const size_t maxLateRuns = std::max<size_t>(4096, static_cast<size_t>(w) * static_cast<size_t>(h) / 16);
+    bool keepRuns = true;
+    const auto keepRun = [&](int32_t x, int32_t y) {
+        if (keepRuns && lateRuns.size() < maxLateRuns) {
+            lateRuns.push_back(YPoint(x, y));
+        } else if (keepRuns) {
+            keepRuns = false;
+            std::vector<YPoint>().swap(lateRuns);
+        }
+    };
+    size_t rowRuns = 0;  // where the runs of the row last walked begin
+    const auto walked = [&](int32_t x, int32_t y, uint32_t c, uint32_t v, uint32_t&, uint32_t& mark) {
+        if (x == 0)
+            rowRuns = lateRuns.size();
         if (isCloth(c, v)) {
             mark = 0;
             return v != 0 ? kWriteMark : 0;
@@ -316,10 +428,20 @@ void YwRebuildMarkPlane(YADIB& image, YStitch_MarkTable& table, COLORREF cloth, 
             if (at < o.first)
                 o.first = at;
         }
-        if (o.kind != Outcome::kMark)
+        if (o.kind != Outcome::kMark) {
+            keepRun(x, y);
             return 0;
+        }
         mark = o.index;
         return v != o.index ? kWriteMark : 0;
+    };
+    // A repeated row has the runs of the row it repeats; its pixels come later in the
+    // column walk than those above them, so no colour is met first there.
+    WalkRowsWritingMarks(*colours, *marks, w, h, walked, [&](int32_t y) {
+        const size_t end = lateRuns.size();
+        for (size_t k = rowRuns; k < end && keepRuns; ++k)
+            keepRun(lateRuns[k].x, y);
+        rowRuns = keepRuns ? end : 0;
     });
     if (unknown.empty())
         return;
@@ -347,24 +469,27 @@ void YwRebuildMarkPlane(YADIB& image, YStitch_MarkTable& table, COLORREF cloth, 
     }
 
     // The pixels of the colours settled late; the rest were written above.
-    WalkRows(*colours, *marks, w, h,
-             [&](int32_t, int32_t, uint32_t c, uint32_t v, uint32_t& colour, uint32_t& mark) -> int {
-                 if (isCloth(c, v))
-                     return 0;
-                 bool made = false;
-                 const Outcome& o = outcomes.Get(c, made);
-                 if (!o.late)
-                     return 0;
-                 switch (o.kind) {
-                 case Outcome::kMark:
-                     mark = o.index;
-                     return v != o.index ? kWriteMark : 0;
-                 case Outcome::kReplace:
-                     colour = o.colour;
-                     mark = o.index;
-                     return kWriteColour | kWriteMark;
-                 default:
-                     return 0;
-                 }
-             });
+    const auto late = [&](int32_t, int32_t, uint32_t c, uint32_t v, uint32_t& colour, uint32_t& mark) -> int {
+        if (isCloth(c, v))
+            return 0;
+        bool made = false;
+        const Outcome& o = outcomes.Get(c, made);
+        if (!o.late)
+            return 0;
+        switch (o.kind) {
+        case Outcome::kMark:
+            mark = o.index;
+            return v != o.index ? kWriteMark : 0;
+        case Outcome::kReplace:
+            colour = o.colour;
+            mark = o.index;
+            return kWriteColour | kWriteMark;
+        default:
+            return 0;
+        }
+    };
+    if (keepRuns)
+        WalkRuns(*colours, *marks, w, lateRuns, late);
+    else
+        WalkRows(*colours, *marks, w, h, late);
 }

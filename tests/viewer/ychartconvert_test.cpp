@@ -267,3 +267,48 @@ TEST_F(ChartConvert, NewColoursJoinColumnByColumn)
     EXPECT_EQ(added, (std::vector<uint32_t>{0xF0, 0xE0, 0xD0}));
     EXPECT_EQ(Rows(image, 1), (std::vector<std::vector<uint32_t>>{{1, 3, 4}, {2, 1, 4}}));
 }
+
+// The second pass reads only the runs of the colours the table lacked, unless there are too
+// many of them to keep: then it reads the planes whole. Both ways write the same marks.
+TEST_F(ChartConvert, ColoursSettledLateAreMarkedWhereverTheyLie)
+{
+    for (const int32_t width : {40, 400}) {  // about 700 and 7,000 runs of new colours
+        YStitch_MarkTable table;
+        int32_t i = 0;
+        YChar mark;
+        table.AddColor(0xA0, i, mark);
+        YADIB image;
+        const int32_t height = 70;
+        ASSERT_TRUE(image.Create(width, height, 24, 8, 8, true));
+        // Cloth, the known colour and two new ones in runs of one to three pixels.
+        const uint32_t kinds[] = {0xFFFFFF, 0xA0, 0xD0, 0xE0};
+        uint32_t seed = 7;
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width;) {
+                seed = seed * 1103515245u + 12345u;
+                const uint32_t colour = kinds[(seed >> 16) % 4];
+                for (int32_t n = 1 + static_cast<int32_t>((seed >> 8) % 3); n > 0 && x < width; --n, ++x) {
+                    image.Plane(0)->SetPixelValue(x, y, colour);
+                    image.Plane(1)->SetPixelValue(x, y, (seed >> 4) % 3);  // stale marks
+                }
+            }
+        std::vector<uint32_t> added;
+        YwRebuildMarkPlane(image, table, 0xFFFFFF, 0, &map_, [&](COLORREF colour) {
+            added.push_back(colour);
+            int32_t index = 0;
+            YChar m;
+            table.AddColor(colour, index, m);
+        });
+        ASSERT_EQ(added.size(), 2u) << width;
+        int wrong = 0;
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+                const uint32_t colour = image.Plane(0)->GetPixelValue(x, y);
+                int32_t expected = 0;
+                if (colour != 0xFFFFFF)
+                    table.FindColor(colour, expected);
+                wrong += image.Plane(1)->GetPixelValue(x, y) != static_cast<uint32_t>(expected);
+            }
+        EXPECT_EQ(wrong, 0) << width;
+    }
+}
