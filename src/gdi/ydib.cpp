@@ -80,6 +80,10 @@ void YDIB::Release()
         return;
     std::free(header_);
     header_ = nullptr;
+    // The section's view went with the handle; the mapping is the image's to close.
+    if (mapping_)
+        CloseHandle(mapping_);
+    mapping_ = nullptr;
     pixels_ = nullptr;
     palette_ = nullptr;
     width_ = height_ = 0;
@@ -163,8 +167,30 @@ bool YDIB::CreateSection(HDC dc)
 {
     if (!header_)
         return false;
+    HANDLE mapping = nullptr;
+    if (flags_ & kShared) {
+        const auto size = static_cast<uint64_t>(ImageSize());
+        mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, static_cast<DWORD>(size >> 32),
+                                     static_cast<DWORD>(size & 0xFFFFFFFFu), nullptr);
+        if (!mapping) {
+            YwLogError(8195, "ydib", 456);
+            Release();
+            return false;
+        }
+    }
+    if (!CreateSectionOn(dc, mapping)) {
+        if (mapping)
+            CloseHandle(mapping);
+        return false;
+    }
+    mapping_ = mapping;
+    return true;
+}
+
+bool YDIB::CreateSectionOn(HDC dc, HANDLE mapping)
+{
     void* bits = nullptr;
-    HBITMAP section = CreateDIBSection(dc, Info(), DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP section = CreateDIBSection(dc, Info(), DIB_RGB_COLORS, &bits, mapping, 0);
     if (!section || !bits) {
         if (section)
             DeleteObject(section);
@@ -176,6 +202,47 @@ bool YDIB::CreateSection(HDC dc)
     AttachHandle(section, true);
     attaching_ = false;
     pixels_ = static_cast<uint8_t*>(bits);
+    return true;
+}
+
+bool YDIB::MoveTo24(YDIB& target)
+{
+    if (&target == this || bitCount_ != 32 || !mapping_ || !pixels_ || !Section())
+        return false;
+    // The rows are packed to 24 bits where they lie: each 24-bit row begins no later than its
+    // 32-bit row, and each pixel no later than its source, so one forward walk reads every
+    // source pixel before anything is written over it.
+    uint8_t* const base = pixels_;
+    const size_t fromStride = static_cast<size_t>(stride_);
+    const auto toStride = static_cast<size_t>(StrideFor(width_, 24));
+    const auto width = static_cast<size_t>(width_);
+    for (size_t row = 0; row < static_cast<size_t>(height_); ++row) {
+        const uint8_t* s = base + row * fromStride;
+        uint8_t* d = base + row * toStride;
+        for (size_t x = 0; x < width; ++x, s += 4, d += 3) {
+            const uint8_t b = s[0], g = s[1], r = s[2];
+            d[0] = b;
+            d[1] = g;
+            d[2] = r;
+        }
+        for (size_t pad = width * 3; pad < toStride; ++pad, ++d)
+            *d = 0;
+    }
+    // This image lets its view go before the new one maps the memory, so that the pixels
+    // are never mapped twice.
+    const int32_t w = width_, h = height_;
+    const uint16_t mono = static_cast<uint16_t>(flags_ & kMonochrome);
+    HANDLE mapping = mapping_;
+    mapping_ = nullptr;
+    Release();
+    target.Release();
+    target.flags_ = static_cast<uint16_t>(kSection | mono);
+    if (!target.CreateHeader(w, h, 24) || !target.CreateSectionOn(nullptr, mapping)) {
+        target.Release();
+        CloseHandle(mapping);
+        return false;
+    }
+    target.mapping_ = mapping;
     return true;
 }
 
@@ -195,7 +262,8 @@ bool YDIB::Create(HDC dc, int32_t width, int32_t height, int32_t bits)
         return false;
     if ((flags_ & kSection) && !CreateSection(dc))
         return false;
-    if (flags_ & kClear)
+    // A new mapping's memory is 0 already; writing it would only bring all of it in.
+    if ((flags_ & kClear) && !(mapping_ && (flags_ & kSection)))
         std::memset(pixels_, 0, static_cast<size_t>(ImageSize()));
     return true;
 }

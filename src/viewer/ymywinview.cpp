@@ -107,19 +107,29 @@ bool YMyWin::RenderFinishedImage(YDIB* image, int32_t magnification)
     stitch_.GetZoom(&zx, &zy, false);
     const auto width = static_cast<int32_t>(size.x * zx);
     const auto height = static_cast<int32_t>(size.y * zy);
-    // The image is painted through a memory DC, which takes only a section.
-    image->SetFlags(static_cast<uint16_t>(image->Flags() | YDIB::kSection));
-    bool made = width > 0 && height > 0 && image->Create(width, height, 24);
+    // The view composes the picture in its 32-bit buffer, made at the image's size in memory
+    // that then becomes the 24-bit image itself: at x4 a large chart's image is over a
+    // hundred megabytes, and a second copy of it may not fit. The view copies what it paints
+    // to the DC it is given; that DC holds a one-pixel bitmap, as the buffer is the picture.
+    image->Release();
+    YDIB& buffer = stitch_.GetViewBuffer();
+    buffer.Release();
+    const uint16_t bufferFlags = buffer.Flags();
+    buffer.SetFlags(static_cast<uint16_t>(bufferFlags | YDIB::kSection | YDIB::kShared));
+    bool made = width > 0 && height > 0 && buffer.Create(width, height, 32);
+    buffer.SetFlags(bufferFlags);
     if (made) {
-        image->Fill(stitch_.GetBackgroundColour());
         YMemDC mem(YwDCWindow(this));
-        YDIB& buffer = stitch_.GetViewBuffer();
-        buffer.Release();
-        made = mem.IsAttached() && buffer.Create(width, height, 32);
+        YDIB dot;
+        made = mem.IsAttached() && dot.Create(1, 1, 24);
         if (made) {
-            mem.SelectObject(image);
+            // Where the view paints nothing, the cloth, as on the image before.
+            buffer.Fill(stitch_.GetBackgroundColour());
+            mem.SelectObject(&dot);
             stitch_.PaintRect(&mem, YRect(0, 0, size.x - 1, size.y - 1), true);
             mem.RestoreObject(kYwGdiBitmap);
+            GdiFlush();
+            made = buffer.MoveTo24(*image);
         }
     }
     // A picture that could not be made is no picture at all, never a part of one.
@@ -133,7 +143,6 @@ bool YMyWin::RenderFinishedImage(YDIB* image, int32_t magnification)
     stitch_.SetOptionFlag(YDBase::kOptCentreMark, centre);
     stitch_.ShowGrid(mesh);
     // The view's own buffer again, at the window's size.
-    YDIB& buffer = stitch_.GetViewBuffer();
     const YRect inner = stitch_.GetInnerRect();
     const int32_t w = inner.right - inner.left + 1;
     const int32_t h = inner.bottom - inner.top + 1;

@@ -234,6 +234,83 @@ TEST_F(YDIBTest, AssignCopiesTheImageWithItsOwnStorage)
     EXPECT_TRUE(target.IsEmpty());
 }
 
+// A 32-bit image made over its own mapping becomes a 24-bit image in the same memory: every
+// pixel's colour kept and its spare byte dropped, the rows' padding 0, a section that draws,
+// and nothing left behind (no GDI object, no mapping handle).
+TEST_F(YDIBTest, MoveTo24PacksASharedImageWhereItLies)
+{
+    // A handle left open would take the place the next new handle gets.
+    const auto nextHandle = [] {
+        HANDLE h = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        CloseHandle(h);
+        return h;
+    };
+    {
+        // Once first: the system opens what it keeps for later on the first section and the
+        // first memory DC made.
+        DeleteDC(CreateCompatibleDC(nullptr));
+        YDIB wide, image;
+        wide.SetFlags(YDIB::kSection | YDIB::kShared);
+        ASSERT_TRUE(wide.Create(2, 2, 32));
+        ASSERT_TRUE(wide.MoveTo24(image));
+    }
+    const HANDLE handleBefore = nextHandle();
+    const auto colour = [](int32_t x, int32_t y) {
+        return static_cast<COLORREF>(RGB(x * 7 + y, y * 13 + 1, (x ^ y) & 0xFF));
+    };
+    for (const int32_t width : {1, 4, 5, 333}) {  // 24-bit rows padded by 1, 0, 1 and 1 bytes
+        SCOPED_TRACE(width);
+        const int32_t height = 7;
+        YDIB wide;
+        wide.SetFlags(YDIB::kSection | YDIB::kShared);
+        ASSERT_TRUE(wide.Create(width, height, 32));
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+                wide.SetPixelValue(x, y, colour(x, y));
+                wide.Row(y)[4 * x + 3] = 0xAB;
+            }
+        YDIB image;
+        ASSERT_TRUE(image.Create(2, 2, 8));  // whatever the target held goes
+        ASSERT_TRUE(wide.MoveTo24(image));
+        EXPECT_TRUE(wide.IsEmpty());
+        ASSERT_EQ(image.BitCount(), 24);
+        ASSERT_EQ(image.Width(), width);
+        ASSERT_EQ(image.Height(), height);
+        ASSERT_NE(image.Section(), nullptr);
+        HDC mem = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(mem, image.Section());
+        int32_t wrong = 0, drawnWrong = 0, padding = 0;
+        for (int32_t y = 0; y < height; ++y) {
+            for (int32_t x = 0; x < width; ++x) {
+                wrong += image.GetPixel(x, y) != colour(x, y);
+                drawnWrong += GetPixel(mem, x, y) != colour(x, y);
+            }
+            for (int32_t b = 3 * width; b < image.Stride(); ++b)
+                padding += image.Row(y)[b] != 0;
+        }
+        SelectObject(mem, old);
+        DeleteDC(mem);
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(drawnWrong, 0);
+        EXPECT_EQ(padding, 0);
+    }
+    EXPECT_EQ(nextHandle(), handleBefore);
+
+    // Anything but a 32-bit image of its own mapping is refused, both images as they were.
+    YDIB target;
+    ASSERT_TRUE(target.Create(1, 1, 8));
+    YDIB plain;
+    ASSERT_TRUE(plain.Create(3, 3, 32));
+    YDIB shared24;
+    shared24.SetFlags(YDIB::kSection | YDIB::kShared);
+    ASSERT_TRUE(shared24.Create(3, 3, 24));
+    for (YDIB* refused : {&plain, &shared24, &target}) {
+        EXPECT_FALSE(refused->MoveTo24(target));
+        EXPECT_FALSE(refused->IsEmpty());
+        EXPECT_EQ(target.BitCount(), 8);
+    }
+}
+
 TEST_F(YDIBTest, CopiesConvertBetweenDepths)
 {
     YDIB vga;
