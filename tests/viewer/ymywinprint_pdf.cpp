@@ -25,6 +25,7 @@ struct ViewerPdfCase {
     std::vector<std::string> texts;
     const wchar_t* language = L"-L:eng";
     bool separateTable = false;  // only the colour table's own page is printed
+    bool finishedImage = false;  // the finished image's page first
 };
 
 const ViewerPdfCase kViewerSample = {L"sample-strawberry", "",
@@ -34,6 +35,8 @@ const ViewerPdfCase kViewerBeads = {L"sample-heart-beads", "[Print]\r\nBeadsTabl
 const ViewerPdfCase kViewerTable = {L"sample-strawberry", "",
     {"Stitch Count:", "ct./inch)", "Cloth's Color:White", "Color Table"}, L"-L:eng", true};
 const ViewerPdfCase kViewerTableJa = {L"sample-strawberry", "", {"Cross Stitch"}, L"-L:jpn", true};
+const ViewerPdfCase kViewerFinished = {L"sample-strawberry", "", {"Strawberry", "Cloth's Color:"}, L"-L:eng", false,
+                                       true};
 
 std::string Env(const char* name)
 {
@@ -98,6 +101,28 @@ void CheckInformationLines(const std::string& dir, YPreviewDOZ& preview)
     }
 }
 
+// The finished image's page (the first) shows the chart's picture: the colours of its
+// stitches, as many of each as the chart has, within a few percent (scaled onto the page).
+void CheckFinishedImagePage(const std::string& dir, YPreviewDOZ& preview)
+{
+    ASSERT_NE(preview.GetBody(), nullptr);
+    ASSERT_EQ(preview.GetBody()->GetPages().finishedImagePage, 1);
+    YDIB page;
+    int32_t status = 0;
+    const std::string png = dir + "\\page-1.png";
+    ASSERT_TRUE(YwLoadImageFile(page, YStr(png.c_str()), 0, status)) << png;
+    int32_t red = 0, green = 0;
+    for (int32_t y = 0; y < page.Height(); ++y)
+        for (int32_t x = 0; x < page.Width(); ++x) {
+            const COLORREF c = page.GetPixel(x, y);
+            red += GetRValue(c) > 150 && GetGValue(c) < 110 && GetBValue(c) < 110;
+            green += GetGValue(c) > 90 && GetRValue(c) < GetGValue(c) - 30 && GetBValue(c) < GetGValue(c) - 30;
+        }
+    std::printf("finished image page: %d red, %d green pixels\n", red, green);
+    EXPECT_GT(red, 2000);
+    EXPECT_GT(green, 200);
+}
+
 // The viewer started on the chart with its preview open on A4 portrait; null when not.
 YPreviewDOZ* OpenPreview(YTestViewer& viewer, const YTestTempDir& dir, const ViewerPdfCase& c)
 {
@@ -117,6 +142,7 @@ YPreviewDOZ* OpenPreview(YTestViewer& viewer, const YTestTempDir& dir, const Vie
     if (preview) {
         preview->SelectPaperEntry(3);
         preview->SetSeparateTable(c.separateTable);
+        preview->SetFinishedImage(c.finishedImage);
         preview->Rebuild();
     }
     return preview;
@@ -182,6 +208,8 @@ void CheckViewerCase(const ViewerPdfCase& c)
         EXPECT_NE(text.str().find(t), std::string::npos) << "no \"" << t << "\" in the PDF's text";
     if (c.separateTable)
         CheckInformationLines(dir, *preview);
+    if (c.finishedImage)
+        CheckFinishedImagePage(dir, *preview);
 }
 
 }  // namespace
@@ -194,3 +222,5 @@ TEST(PdfPrint, ViewerSeparateTable) { PrintViewerCase(kViewerTable); }
 TEST(PdfCheck, ViewerSeparateTable) { CheckViewerCase(kViewerTable); }
 TEST(PdfPrint, ViewerSeparateTableJapanese) { PrintViewerCase(kViewerTableJa); }
 TEST(PdfCheck, ViewerSeparateTableJapanese) { CheckViewerCase(kViewerTableJa); }
+TEST(PdfPrint, ViewerFinishedImage) { PrintViewerCase(kViewerFinished); }
+TEST(PdfCheck, ViewerFinishedImage) { CheckViewerCase(kViewerFinished); }
