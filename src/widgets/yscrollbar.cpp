@@ -70,6 +70,7 @@ void YScrollBar::Setup(int32_t orientation, uint16_t buttonFlags, int32_t start)
 
 void YScrollBar::SetRange(int32_t first, int32_t second, int32_t page, bool autoSteps)
 {
+    const int32_t was[] = {firstEnd_, secondEnd_, page_, pos_.value};
     firstEnd_ = first;
     secondEnd_ = second;
     minimum_ = std::min(first, second);
@@ -79,8 +80,12 @@ void YScrollBar::SetRange(int32_t first, int32_t second, int32_t page, bool auto
     pos_.low = minimum_;
     pos_.high = Clamp32(static_cast<int64_t>(maximum_) - page_ + 1);
     pos_.ClampValue();
-    Layout();
-    RedrawParts(kRedrawAll);
+    // A frame sets its bars' ranges at every layout, mostly to what they were: the bar is
+    // laid out and painted again only when it shows something else.
+    if (was[0] != firstEnd_ || was[1] != secondEnd_ || was[2] != page_ || was[3] != pos_.value) {
+        Layout();
+        RedrawParts(kRedrawAll);
+    }
     if (autoSteps) {
         pageStep_ = ClampStep(span / 20);
         lineStep_ = ClampStep(span / 100);

@@ -805,8 +805,28 @@ void YWin0::SetRect(int32_t left, int32_t top, int32_t right, int32_t bottom, bo
         top += p.top;
         bottom += p.top;
     }
+    // Layouts place every child again whatever changed; a window already where it is sent
+    // would only cost a round trip to the system (nothing moves, nothing is repainted).
+    if (IsPlacedAt(left, top, Extent(left, right), Extent(top, bottom)))
+        return;
     SetWindowPos(hwnd_, nullptr, left, top, Extent(left, right), Extent(top, bottom),
                  SWP_NOZORDER | SWP_NOACTIVATE | (redraw ? 0 : SWP_NOREDRAW));
+}
+
+bool YWin0::IsPlacedAt(int32_t x, int32_t y, int32_t width, int32_t height) const
+{
+    RECT r;
+    if (!hwnd_ || !::GetWindowRect(hwnd_, &r))
+        return false;
+    // A child's place is in its parent's client area; a mirrored parent counts from the
+    // right, which this comparison does not follow.
+    if (GetWindowLongPtrW(hwnd_, GWL_STYLE) & WS_CHILD) {
+        HWND parent = ::GetParent(hwnd_);
+        if (!parent || (GetWindowLongPtrW(parent, GWL_EXSTYLE) & WS_EX_LAYOUTRTL))
+            return false;
+        MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    }
+    return r.left == x && r.top == y && r.right - r.left == width && r.bottom - r.top == height;
 }
 
 void YWin0::Move(int32_t x, int32_t y, bool redraw)

@@ -426,6 +426,8 @@ private:
 
     LRESULT HandleSize(WPARAM type);
     LRESULT HandleClose();
+    // True when the window stands at (x, y) with that size, as SetWindowPos would place it.
+    bool IsPlacedAt(int32_t x, int32_t y, int32_t width, int32_t height) const;
     // Clears this window from its relatives before it goes.
     void Detach();
 };

@@ -388,6 +388,47 @@ TEST_F(YScrollBarTest, WheelStepsOneLineWhateverTheDelta)
     EXPECT_SEQUENCE(Commands(), {C(401), C(2), C(402), C(2), C(402), C(2)});
 }
 
+// A frame sets its bars' ranges at every layout, mostly to what they were: the bar is
+// painted again only when it shows something else (a mark drawn over it stays until then).
+TEST_F(YScrollBarTest, SettingTheRangeItHasPaintsNothing)
+{
+    YScrollBar bar;
+    Make(bar, false, 200);
+    bar.SetPos(45, false);
+    const COLORREF mark = RGB(255, 0, 255);
+    const auto drawMark = [&] {
+        HDC dc = GetDC(bar.GetHandle());
+        HBRUSH brush = CreateSolidBrush(mark);
+        RECT r{0, 0, 16, 200};
+        FillRect(dc, &r, brush);
+        DeleteObject(brush);
+        ReleaseDC(bar.GetHandle(), dc);
+    };
+    const auto marked = [&] {
+        HDC dc = GetDC(bar.GetHandle());
+        int32_t n = 0;
+        for (int32_t y = 0; y < 200; y += 10)
+            n += GetPixel(dc, 8, y) == mark;
+        ReleaseDC(bar.GetHandle(), dc);
+        return n;
+    };
+    drawMark();
+    ASSERT_EQ(marked(), 20);
+    bar.SetRange(0, 99, 10, true);
+    EXPECT_EQ(marked(), 20);
+    EXPECT_EQ(bar.GetPos(), 45);
+    // Another first or second end or page: painted.
+    for (const int32_t change : {0, 1, 2, 3}) {
+        SCOPED_TRACE(change);
+        drawMark();
+        const int32_t ends[][3] = {{1, 99, 10}, {0, 98, 10}, {0, 99, 11}, {0, 40, 10}};
+        bar.SetRange(ends[change][0], ends[change][1], ends[change][2], true);
+        EXPECT_EQ(marked(), 0);
+        bar.SetRange(0, 99, 10, true);
+        bar.SetPos(45, false);
+    }
+}
+
 // ---- Pixels ----
 
 class YScrollBarPixels : public YScrollBarTest {

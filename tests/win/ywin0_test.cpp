@@ -275,6 +275,45 @@ TEST_F(YWin0Test, PopupRectIsRelativeToTheParentWindow)
     EXPECT_EQ(YRect(100, 80, 199, 129), popup.GetWindowRect());
 }
 
+// Placing a window where it already stands asks nothing of the system (layouts place every
+// child again, and each call costs a round trip); anywhere else moves it. Children, popups
+// (placed relative to the parent window) and top-level windows alike.
+TEST_F(YWin0Test, SetRectToWhereTheWindowStandsSendsItNothing)
+{
+    class PlacingHook : public YWinMsgHook {
+    public:
+        LRESULT HookMessage(YWinMessage* message, bool* handled) override
+        {
+            placings += message->message == WM_WINDOWPOSCHANGING;
+            return YWinMsgHook::HookMessage(message, handled);
+        }
+        int placings = 0;
+    };
+    YWin parent;
+    parent.SetKind(kYwKindTopLevel, false);
+    ASSERT_TRUE(CreateTopLevel(parent, 100, 80, 300, 200));
+    YWin child;
+    child.SetKind(kYwKindChild, false);
+    ASSERT_TRUE(child.Create(&parent, 2, YRect(10, 10, 59, 39)));
+    YWin popup;
+    popup.SetKind(kYwKindPopup, false);
+    ASSERT_TRUE(popup.Create(&parent, 1, YRect()));
+    for (YWin* window : {&child, &popup, &parent}) {
+        SCOPED_TRACE(window == &child ? "child" : window == &popup ? "popup" : "top-level");
+        window->SetRect(20, 30, 319, 229, true);
+        const YRect placed = window->GetWindowRect();
+        PlacingHook hook;
+        window->AddMessageHook(&hook);
+        window->SetRect(20, 30, 319, 229, true);
+        EXPECT_EQ(hook.placings, 0);
+        EXPECT_EQ(window->GetWindowRect(), placed);
+        window->SetRect(20, 30, 320, 229, true);
+        EXPECT_GE(hook.placings, 1);
+        EXPECT_EQ(window->GetWindowRect(), YRect(placed.left, placed.top, placed.right + 1, placed.bottom));
+        window->RemoveMessageHook(&hook);
+    }
+}
+
 TEST_F(YWin0Test, ObjectIsForgottenAfterDestroy)
 {
     YTestRecorder rec;
