@@ -375,7 +375,8 @@ struct DriveCase {
     uint32_t answer;
 };
 
-TEST_F(YMsgBoxTest, DrivenBoxesAnswerByKeysButtonsAndClose)
+// The keys go where the real focus is, as in EnterEscAndArrowKeys: this runs alone too.
+TEST_F(YMsgBoxFocusTest, DrivenBoxesAnswerByKeysButtonsAndClose)
 {
     ArmWatchdog();
     const DriveCase cases[] = {
