@@ -1,5 +1,6 @@
 #include "widgets/ymenu.h"
 
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -68,7 +69,21 @@ bool YMenu::SetItemState(int32_t popup, int32_t what, int32_t id, bool value, co
     YMenuItemData* item = FindItem(popup, id);
     if (!item)
         return false;
-    auto setBit = [item](uint32_t bit, bool on) { item->flags = on ? (item->flags | bit) : (item->flags & ~bit); };
+    // A state set to what it was changes nothing on the screen, and the bar is not painted
+    // again: a chart's open sets every item it touches, mostly as they were.
+    bool changed = false;
+    auto setBit = [item, &changed](uint32_t bit, bool on) {
+        const uint32_t flags = on ? (item->flags | bit) : (item->flags & ~bit);
+        changed = flags != item->flags;
+        item->flags = flags;
+    };
+    auto setText = [&changed](YStr& field, const YStr& to) {
+        const int32_t n = to.Length();
+        if (field.Length() == n && (n == 0 || std::memcmp(field.Buffer(), to.Buffer(), static_cast<size_t>(n)) == 0))
+            return;
+        field = to;
+        changed = true;
+    };
     switch (what) {
     case kStateEnabled: setBit(kYwMenuDisabled, !value); break;
     case kStateChecked: setBit(kYwMenuChecked, value); break;
@@ -76,21 +91,25 @@ bool YMenu::SetItemState(int32_t popup, int32_t what, int32_t id, bool value, co
     case kStateRadioOn: setBit(kYwMenuRadioOn, value); break;
     case kStateLabel:
         if (text)
-            item->label = *text;
+            setText(item->label, *text);
         break;
     case kStateHelpText:
         if (text)
-            item->helpText = *text;
+            setText(item->helpText, *text);
         break;
     case kStateLabelMnemonic:
         if (text) {
-            item->label = *text;
-            item->mnemonic = YwMenuTakeMnemonic(item->label);
+            YStr label = *text;
+            const uint8_t mnemonic = YwMenuTakeMnemonic(label);
+            setText(item->label, label);
+            changed = changed || mnemonic != item->mnemonic;
+            item->mnemonic = mnemonic;
         }
         break;
     default: break;
     }
-    OnItemsChanged();
+    if (changed)
+        OnItemsChanged();
     return true;
 }
 

@@ -116,6 +116,43 @@ protected:
     YwCursorScreenPosFn previousPointer_ = nullptr;
 };
 
+// An item's state, label or help text set to what it is leaves the bar as it stands (a
+// chart's open sets every item it touches); any change has the bar painted again.
+TEST_F(YMenuWinTest, StatesSetAsTheyAreLeaveTheBarUnpainted)
+{
+    YMenu& bar = MakeBar(kViewerSpec);
+    const auto dirty = [&] {
+        RECT r;
+        const bool any = GetUpdateRect(bar.GetHandle(), &r, FALSE) != 0;
+        ValidateRect(bar.GetHandle(), nullptr);
+        return any;
+    };
+    ASSERT_FALSE(dirty());
+    YStr label, help;
+    ASSERT_EQ(bar.GetItemState(0, YMenu::kStateLabel, 102, &label), 1);
+    ASSERT_EQ(bar.GetItemState(0, YMenu::kStateHelpText, 102, &help), 1);
+    EXPECT_TRUE(bar.EnableItem(102, true));
+    EXPECT_TRUE(bar.CheckItem(306, true));
+    EXPECT_TRUE(bar.ShowItem(102, true));
+    EXPECT_TRUE(bar.SetItemState(0, YMenu::kStateRadioOn, 801, false, nullptr));
+    EXPECT_TRUE(bar.SetItemState(0, YMenu::kStateLabel, 102, true, &label));
+    EXPECT_TRUE(bar.SetLabel(107, YStr("&Close")));
+    EXPECT_TRUE(bar.SetHelpText(102, help));
+    EXPECT_FALSE(dirty());
+
+    EXPECT_TRUE(bar.EnableItem(102, false));
+    EXPECT_TRUE(dirty());
+    EXPECT_TRUE(bar.CheckItem(306, false));
+    EXPECT_TRUE(dirty());
+    EXPECT_TRUE(bar.SetLabel(107, YStr("&Close it")));
+    EXPECT_TRUE(dirty());
+    EXPECT_TRUE(bar.SetLabel(107, YStr("Cl&ose it")));  // the same text, another mnemonic
+    EXPECT_TRUE(dirty());
+    EXPECT_EQ(bar.FindItem(0, 107)->mnemonic, 'O');
+    EXPECT_TRUE(bar.SetHelpText(102, YStr("Load a chart now")));
+    EXPECT_TRUE(dirty());
+}
+
 TEST_F(YMenuWinTest, PressOnABarItemOpensItsPopupBelowIt)
 {
     YMenu& bar = MakeBar(kViewerSpec);
