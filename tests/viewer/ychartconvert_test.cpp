@@ -53,6 +53,17 @@ void SetRow(YADIB& image, int plane, int32_t y, std::initializer_list<uint32_t> 
         image.Plane(plane)->SetPixelValue(x++, y, v);
 }
 
+// The window's part in a rebuild: every colour the table lacks is noted and added to it.
+YChartColourAdder AddingTo(YStitch_MarkTable& table, std::vector<uint32_t>& added)
+{
+    return [&table, &added](COLORREF colour) {
+        added.push_back(colour);
+        int32_t index = 0;
+        YChar mark;
+        table.AddColor(colour, index, mark);
+    };
+}
+
 YShape* Line(int32_t tag, uint32_t colour)
 {
     YShape* shape = new YShape(YShape::kLine);
@@ -151,12 +162,7 @@ TEST_F(ChartConvert, PlanesOfOtherSizesAreWorkedWhereTheyOverlap)
 
     YStitch_MarkTable table;
     std::vector<uint32_t> asked;
-    YwRebuildMarkPlane(image, table, 0xFFFFFF, 0, &map_, [&](COLORREF c) {
-        asked.push_back(c);
-        int32_t i = 0;
-        YChar mark;
-        table.AddColor(c, i, mark);
-    });
+    YwRebuildMarkPlane(image, table, 0xFFFFFF, 0, &map_, AddingTo(table, asked));
     EXPECT_EQ(Rows(image, 1), (std::vector<std::vector<uint32_t>>{{1, 1, 1}}));
     EXPECT_EQ(asked, (std::vector<uint32_t>{0xA0}));
 }
@@ -198,12 +204,7 @@ TEST_F(ChartConvert, MarkPlaneFollowsTheColours)
                 image.Plane(1)->SetPixelValue(at(y).x, at(y).y, c.marks[y]);
             }
             std::vector<uint32_t> added;
-            YwRebuildMarkPlane(image, table, kW, c.clothIndex, &map_, [&](COLORREF colour) {
-                added.push_back(colour);
-                int32_t index = 0;
-                YChar m;
-                table.AddColor(colour, index, m);
-            });
+            YwRebuildMarkPlane(image, table, kW, c.clothIndex, &map_, AddingTo(table, added));
             std::vector<uint32_t> colours, marks;
             for (int32_t y = 0; y < n; ++y) {
                 colours.push_back(image.Plane(0)->GetPixelValue(at(y).x, at(y).y));
@@ -258,12 +259,7 @@ TEST_F(ChartConvert, NewColoursJoinColumnByColumn)
     SetRow(image, 0, 0, {0xA0, 0xE0, 0xD0});
     SetRow(image, 0, 1, {0xF0, 0xA0, 0xD0});
     std::vector<uint32_t> added;
-    YwRebuildMarkPlane(image, table, 0xFFFFFF, 0, &map_, [&](COLORREF colour) {
-        added.push_back(colour);
-        int32_t index = 0;
-        YChar m;
-        table.AddColor(colour, index, m);
-    });
+    YwRebuildMarkPlane(image, table, 0xFFFFFF, 0, &map_, AddingTo(table, added));
     EXPECT_EQ(added, (std::vector<uint32_t>{0xF0, 0xE0, 0xD0}));
     EXPECT_EQ(Rows(image, 1), (std::vector<std::vector<uint32_t>>{{1, 3, 4}, {2, 1, 4}}));
 }
@@ -293,12 +289,7 @@ TEST_F(ChartConvert, ColoursSettledLateAreMarkedWhereverTheyLie)
                 }
             }
         std::vector<uint32_t> added;
-        YwRebuildMarkPlane(image, table, 0xFFFFFF, 0, &map_, [&](COLORREF colour) {
-            added.push_back(colour);
-            int32_t index = 0;
-            YChar m;
-            table.AddColor(colour, index, m);
-        });
+        YwRebuildMarkPlane(image, table, 0xFFFFFF, 0, &map_, AddingTo(table, added));
         ASSERT_EQ(added.size(), 2u) << width;
         int wrong = 0;
         for (int32_t y = 0; y < height; ++y)
