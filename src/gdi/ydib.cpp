@@ -236,7 +236,9 @@ bool YDIB::MoveTo24(YDIB& target)
     mapping_ = nullptr;
     Release();
     target.Release();
-    target.flags_ = static_cast<uint16_t>(kSection | mono);
+    // The target keeps its own flags (a later Create of it clears or not as before); its
+    // pixels are a section of the mapping now.
+    target.flags_ = static_cast<uint16_t>((target.flags_ & ~(kShared | kMonochrome)) | kSection | mono);
     if (!target.CreateHeader(w, h, 24) || !target.CreateSectionOn(nullptr, mapping)) {
         target.Release();
         CloseHandle(mapping);
