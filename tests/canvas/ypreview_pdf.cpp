@@ -9,20 +9,30 @@
 #include "win/yprintbody_testing.h"
 #include "yprint_pdf_testing.h"
 
-// "Curent page" on page 2 of 5 prints one page, and it is page 2.
-TEST(PdfPrint, CurrentPageTwoOfFive)
+namespace {
+
+// The preview of body, 1000 x 800, shown on the default printer (the PDF queue), in English.
+void OpenPreview(YPreview& preview, YTestPrintBody& body)
 {
-    YTEST_NEEDS_PDF_SCRIPT(YTestPdfDocName());
     YwSetUILanguage(2);
     YwInitColorScheme(0);
-    YTestPrintBody body(5);
-    YPreview preview;
     ASSERT_TRUE(preview.SetPrintBody(&body));
     preview.SetLayoutRect(0, 0, 999, 799);
     ASSERT_TRUE(preview.CreateDefault(nullptr, 0));
     ASSERT_TRUE(preview.GetPrinter().IsOpen()) << "no default printer";
     ASSERT_GE(preview.GetSelectedPrinter(), 1);
     preview.ShowPreview();
+}
+
+}  // namespace
+
+// "Curent page" on page 2 of 5 prints one page, and it is page 2.
+TEST(PdfPrint, CurrentPageTwoOfFive)
+{
+    YTEST_NEEDS_PDF_SCRIPT(YTestPdfDocName());
+    YTestPrintBody body(5);
+    YPreview preview;
+    ASSERT_NO_FATAL_FAILURE(OpenPreview(preview, body));
     preview.SelectPaperEntry(3);  // A4 portrait
     preview.GetJob().SetDocName(YTestPdfDocName().c_str());
     preview.SendCommand(&preview, YPreview::kIdPageStep, kYwSbPageForward);
@@ -67,15 +77,9 @@ void PrintPaperEntry(int32_t entry)
 {
     YTEST_NEEDS_PDF_SCRIPT(YTestPdfDocName());
     const PaperPdfCase& c = kPaperCases[entry - 1];
-    YwSetUILanguage(2);
-    YwInitColorScheme(0);
     YTestPrintBody body(1);
     YPreview preview;
-    ASSERT_TRUE(preview.SetPrintBody(&body));
-    preview.SetLayoutRect(0, 0, 999, 799);
-    ASSERT_TRUE(preview.CreateDefault(nullptr, 0));
-    ASSERT_TRUE(preview.GetPrinter().IsOpen()) << "no default printer";
-    preview.ShowPreview();
+    ASSERT_NO_FATAL_FAILURE(OpenPreview(preview, body));
     preview.SelectPaperEntry(c.before);
     ASSERT_EQ(preview.GetSelectedPaperEntry(), c.before);
     preview.SelectPaperEntry(c.entry);

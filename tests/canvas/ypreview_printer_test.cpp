@@ -51,6 +51,17 @@ protected:
         YWidgetTest::TearDown();
     }
 
+    // A new preview of the body, 1000 x 800, shown on the default printer.
+    void OpenPreview()
+    {
+        preview.reset(new YPreview);
+        ASSERT_TRUE(preview->SetPrintBody(&body));
+        preview->SetLayoutRect(0, 0, 999, 799);
+        ASSERT_TRUE(preview->CreateDefault(nullptr, 0));
+        ASSERT_TRUE(preview->GetPrinter().IsOpen()) << "no default printer";
+        preview->ShowPreview();
+    }
+
     YTestPrintBody body{3};
     std::unique_ptr<YPreview> preview;
 
@@ -61,12 +72,7 @@ private:
 TEST_F(YPreviewPrinterTest, TheDriversSettingsLayThePagesOutAgainOnlyOnOK)
 {
     YwSetUILanguage(2);
-    preview.reset(new YPreview);
-    ASSERT_TRUE(preview->SetPrintBody(&body));
-    preview->SetLayoutRect(0, 0, 999, 799);
-    ASSERT_TRUE(preview->CreateDefault(nullptr, 0));
-    ASSERT_TRUE(preview->GetPrinter().IsOpen()) << "no default printer";
-    preview->ShowPreview();
+    ASSERT_NO_FATAL_FAILURE(OpenPreview());
     preview->SelectPaperEntry(3);  // A4 portrait
     Pump();
     const YRect portrait = preview->GetPrinter().GetPageRect();
@@ -128,12 +134,7 @@ TEST_F(YPreviewPrinterTest, APaperThePrinterLacksIsRefusedVisibly)
         YwSetUILanguage(c.language);
         YScopedMsgBoxRecorder boxes;
         boxes.Expect(kYwIdOk);
-        preview.reset(new YPreview);
-        ASSERT_TRUE(preview->SetPrintBody(&body));
-        preview->SetLayoutRect(0, 0, 999, 799);
-        ASSERT_TRUE(preview->CreateDefault(nullptr, 0));
-        ASSERT_TRUE(preview->GetPrinter().IsOpen()) << "no default printer";
-        preview->ShowPreview();
+        ASSERT_NO_FATAL_FAILURE(OpenPreview());
         preview->SelectPaperEntry(4);  // A4 landscape: taken
         Pump();
         EXPECT_TRUE(boxes.Boxes().empty());
@@ -165,12 +166,7 @@ TEST_F(YPreviewPrinterTest, EveryPaperOfTheListIsInEffectOnThePdfPrinter)
 {
     YwSetUILanguage(2);
     YScopedMsgBoxRecorder boxes;
-    preview.reset(new YPreview);
-    ASSERT_TRUE(preview->SetPrintBody(&body));
-    preview->SetLayoutRect(0, 0, 999, 799);
-    ASSERT_TRUE(preview->CreateDefault(nullptr, 0));
-    ASSERT_TRUE(preview->GetPrinter().IsOpen()) << "no default printer";
-    preview->ShowPreview();
+    ASSERT_NO_FATAL_FAILURE(OpenPreview());
     const struct {
         int32_t entry;
         int32_t w, h;  // 0.01 mm
