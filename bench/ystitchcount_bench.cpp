@@ -1,7 +1,8 @@
 // Counting a chart's stitches (the colour table, each colour's count, the total) against
 // the floor of that job: one plain pass over the colour plane's rows reading every stitch
-// cell in place. Beside them, the same read through YDIB::GetPixelValue, and the count that
-// scans the plane once for every colour of the list. The ratio is taken within each round.
+// cell in place (and, shown apart, one plain walk of the lines). Beside them, the same read
+// through YDIB::GetPixelValue, and the count that scans the plane once for every colour of
+// the list. The ratio is taken within each round.
 // Usage: ystitchcount_bench [runs]
 #include <windows.h>
 
@@ -93,7 +94,7 @@ int main(int argc, char** argv)
 
     // The three timings of a run follow one another, so a busy machine slows them alike;
     // the ratios are taken within each run.
-    std::vector<double> read, direct, count, ratio;
+    std::vector<double> read, direct, walk, count, ratio;
     int64_t sink = 0;
     YChartCount out;
     for (int run = 0; run < runs; ++run) {
@@ -109,6 +110,13 @@ int main(int argc, char** argv)
                 sink += p[0] + p[1] + p[2];
         }
         direct.push_back(Ms(t0));
+        // The lines' part of the floor: one walk reading each line's kind and colour.
+        t0 = std::chrono::steady_clock::now();
+        for (const YListNode* node = shapes.GetHead(); node; node = node->next) {
+            const YShape* s = static_cast<const YShape*>(node->data);
+            sink += s->tag + s->lineColor;
+        }
+        walk.push_back(Ms(t0));
         t0 = std::chrono::steady_clock::now();
         YwCountChart(&plane, plane.Width(), plane.Height(), step, cloth, shapes, entries, marks, out);
         count.push_back(Ms(t0));
@@ -127,13 +135,14 @@ int main(int argc, char** argv)
     auto t0 = std::chrono::steady_clock::now();
     const int64_t scanned = ScanPerColour(plane, step, cloth, shapes, entries);
     const double scan = Ms(t0);
-    for (std::vector<double>* v : {&read, &direct, &count, &ratio})
+    for (std::vector<double>* v : {&read, &direct, &walk, &count, &ratio})
         std::sort(v->begin(), v->end());
     const auto median = [](const std::vector<double>& v) { return v[v.size() / 2]; };
     std::printf("chart %d x %d stitches, %d colours, %d lines; %d runs: best / median / worst\n", across, down,
                 colours, lineCount, runs);
     for (const auto& line : {std::make_pair("plain pass: rows read in place", &direct),
-                             std::make_pair("(the cells through GetPixelValue)", &read), std::make_pair("count", &count)})
+                             std::make_pair("(the cells through GetPixelValue)", &read),
+                             std::make_pair("plain walk of the lines", &walk), std::make_pair("count", &count)})
         std::printf("%-34s %8.2f %8.2f %8.2f ms\n", line.first, line.second->front(), median(*line.second),
                     line.second->back());
     std::printf("%-34s %8.2f %8.2f %8.2f    (goal <= 1.2)\n", "count / plain pass, same round", ratio.front(),
