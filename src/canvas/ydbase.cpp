@@ -206,7 +206,7 @@ bool YDBase::CreateImage(int32_t width, int32_t height, int32_t bits)
 
 COLORREF YDBase::GetPixel(int32_t x, int32_t y)
 {
-    YADIB* image = GetEditImage();
+    YADIB* image = EditImage();
     YDIB* plane = image ? image->Plane(0) : nullptr;
     if (!plane || plane->IsEmpty() || x < 0 || y < 0 || x >= plane->Width() || y >= plane->Height())
         return 0;
@@ -215,7 +215,7 @@ COLORREF YDBase::GetPixel(int32_t x, int32_t y)
 
 uint32_t YDBase::GetPlanePixel(int32_t x, int32_t y)
 {
-    YADIB* image = GetEditImage();
+    YADIB* image = EditImage();
     YDIB* plane = image ? image->Plane(1) : nullptr;
     if (!plane || plane->IsEmpty() || x < 0 || y < 0 || x >= plane->Width() || y >= plane->Height())
         return 0;

@@ -178,8 +178,15 @@ public:
         (void)x2;
         (void)y2;
     }
-    // The image drawing and undo act on.
-    virtual YADIB* GetEditImage() { return GetImage(); }
+    // The image drawing and undo act on, handed to a caller that may change it: a snapshot
+    // still due is copied first, so a change made through it before anyone recorded is undone
+    // to the picture it was made on (RecordBeforeFromSnapshot). Ask again after a recorded
+    // change: a pointer kept from before draws past the next snapshot.
+    YADIB* GetEditImage()
+    {
+        EnsureSnapshot();
+        return EditImage();
+    }
     virtual YADIB* GetImage();
     virtual void GetImageSize(YSize& size);
     // Repaints an image rectangle through a client DC.
@@ -265,7 +272,8 @@ public:
     // needs it (EnsureSnapshot), so a view that is never edited never holds a second image.
     virtual void TakeSnapshot();
     virtual void RecordBeforeFromSnapshotAll();
-    // A before-record of the snapshot's rectangle: for changes made before anyone recorded.
+    // A before-record of the snapshot's rectangle: for changes made through GetEditImage (or
+    // by the tools) since the last snapshot, before anyone recorded.
     virtual void RecordBeforeFromSnapshot(int32_t left, int32_t top, int32_t right, int32_t bottom);
     // Always true; a floating area is dropped first.
     virtual bool Undo();
@@ -448,6 +456,10 @@ public:
     }
 
 protected:
+    // The image drawing and undo act on, without the snapshot's copy: for reading it and for
+    // changes recorded before they are made. A derived view answers another image here (the
+    // raster box: the floating image or the current layer's).
+    virtual YADIB* EditImage() { return GetImage(); }
     // Copies the edit image into the snapshot when TakeSnapshot left the copy due. Called
     // before anything draws into the image unrecorded, and by whatever reads the snapshot.
     void EnsureSnapshot();

@@ -83,7 +83,9 @@ void YDBase::FillImage(uint32_t value0, uint32_t value1, uint32_t value2)
 bool YDBase::FillImageRecorded(uint32_t value0, uint32_t value1, uint32_t value2, bool redraw)
 {
     RecordBeforeAll(true);
-    FillImage(value0, value1, value2);
+    // Recorded before it is made: no snapshot is needed for it.
+    if (YADIB* image = EditImage())
+        image->Fill(value0, value1, value2);
     RecordAfterAll(true);
     TakeSnapshot();
     OnImageChanged();
@@ -166,7 +168,7 @@ bool YDBase::CropRect(int32_t left, int32_t top, int32_t right, int32_t bottom, 
     (void)dx;
     (void)dy;
     LeaveMode(mode_);
-    YADIB* edit = GetEditImage();
+    YADIB* edit = EditImage();
     if (!HasPixels(edit) || !holder_)
         return false;
     YSize size;
@@ -190,7 +192,7 @@ bool YDBase::CropRect(int32_t left, int32_t top, int32_t right, int32_t bottom, 
     bool made;
     if (edit == GetImage()) {
         made = CreateImage(w, h, holder_->colourDepth);
-        edit = GetEditImage();
+        edit = EditImage();
     } else {
         made = edit->Create(w, h, holder_->colourDepth, holder_->secondDepth, holder_->thirdDepth, true);
     }
@@ -226,14 +228,14 @@ bool YDBase::CropRect(int32_t left, int32_t top, int32_t right, int32_t bottom, 
 void YDBase::RecordBeforeAll(bool inPlace)
 {
     YSize size;
-    if (YADIB* edit = GetEditImage())
+    if (YADIB* edit = EditImage())
         edit->GetSize(size);
     RecordBeforeRect(0, 0, size.x - 1, size.y - 1, inPlace);
 }
 
 void YDBase::RecordBeforeRect(int32_t left, int32_t top, int32_t right, int32_t bottom, bool inPlace)
 {
-    YADIB* edit = GetEditImage();
+    YADIB* edit = EditImage();
     if (!(viewFlags_ & kViewImage) || !IsUndoOn() || !HasPixels(edit))
         return;
     const YRect r = Intersect(Normalised(YRect(left, top, right, bottom)), WholeOf(*edit->Plane(0)));
@@ -249,14 +251,14 @@ void YDBase::RecordBeforeRect(int32_t left, int32_t top, int32_t right, int32_t 
 void YDBase::RecordAfterAll(bool inPlace)
 {
     YSize size;
-    if (YADIB* edit = GetEditImage())
+    if (YADIB* edit = EditImage())
         edit->GetSize(size);
     RecordAfterRect(0, 0, size.x - 1, size.y - 1, inPlace);
 }
 
 void YDBase::RecordAfterRect(int32_t left, int32_t top, int32_t right, int32_t bottom, bool inPlace)
 {
-    YADIB* edit = GetEditImage();
+    YADIB* edit = EditImage();
     if (!(viewFlags_ & kViewImage) || !IsUndoOn() || !HasPixels(edit))
         return;
     const YRect r = Intersect(Normalised(YRect(left, top, right, bottom)), WholeOf(*edit->Plane(0)));
@@ -288,7 +290,7 @@ void YDBase::ClearUndo()
 
 void YDBase::TakeSnapshot()
 {
-    YADIB* edit = GetEditImage();
+    YADIB* edit = EditImage();
     if (!(viewFlags_ & kViewImage) || !IsUndoOn() || !HasPixels(edit) || !holder_) {
         // The snapshot stays what it was: a copy still due is the image as it is now.
         EnsureSnapshot();
@@ -303,7 +305,7 @@ void YDBase::EnsureSnapshot()
     if (!snapshotDue_)
         return;
     snapshotDue_ = false;
-    YADIB* edit = GetEditImage();
+    YADIB* edit = EditImage();
     if (!HasPixels(edit) || !holder_)
         return;
     YSize size;
@@ -393,7 +395,7 @@ void YDBase::RestoreRecord(YVarItem* record)
         snapshot_.FillByPlane1(background_, true);
     SelectLayer(static_cast<int32_t>(item->layer), true);
     staggerParity_ = static_cast<int32_t>(item->parity & 1);
-    YADIB* edit = GetEditImage();
+    YADIB* edit = EditImage();
     if (edit && item->inPlace) {
         // The image may have changed size since: each plane takes what lies inside it.
         for (int p = 0; p < YADIB::kPlaneCount; ++p) {
@@ -462,7 +464,7 @@ void YDBase::FreeFloatingArea()
 
 bool YDBase::LiftSelection(const YRect& rect)
 {
-    YADIB* edit = GetEditImage();
+    YADIB* edit = EditImage();
     if (!holder_ || !HasPixels(edit))
         return false;
     YRect r = rect;
@@ -529,7 +531,7 @@ bool YDBase::PlaceFloatingArea(const YADIB& image, const YRect& rect, bool fill,
 
 void YDBase::CutOutSelection()
 {
-    YADIB* edit = GetEditImage();
+    YADIB* edit = EditImage();
     if (!HasPixels(edit))
         return;
     YRect r = SelectionCells();
@@ -563,7 +565,8 @@ void YDBase::StampFloatingArea(bool record)
     }
     if (optionFlags_ & kOptDerivedFloating)
         return;
-    YADIB* edit = GetEditImage();
+    // A stamp nobody records is a change made before anyone recorded.
+    YADIB* edit = record ? EditImage() : GetEditImage();
     YADIB& floating = holder_->floatingImage;
     if (!HasPixels(edit) || !HasPixels(&floating))
         return;

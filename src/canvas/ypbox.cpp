@@ -135,7 +135,7 @@ bool YPBox::SelectLayer(int32_t id, bool notify)
 
 int32_t YPBox::GetCurrentLayer() { return layers_ ? layers_->GetCurrentId() : 0; }
 
-YADIB* YPBox::GetEditImage()
+YADIB* YPBox::EditImage()
 {
     if (editFloating_ && floating_)
         return floating_.get();

@@ -125,7 +125,6 @@ public:
     int32_t GetCurrentLayer() override;
     void OnImageChanged() override;
     void Reserved115(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override;
-    YADIB* GetEditImage() override;
     void DrawTop(YDC* dc, const YRect& dst, const YRect& src) override;
     void SetMode(int32_t mode, int32_t subMode) override;
     void LeaveMode(int32_t mode) override;
@@ -194,6 +193,7 @@ public:
     void SetDotPattern(const char* text);
 
 protected:
+    YADIB* EditImage() override;
     // Starts the outline's timer while an outline is shown, stops it otherwise.
     void UpdateOutlineTimer();
     // The outline mask at the inner area's size; false without memory.

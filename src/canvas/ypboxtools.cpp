@@ -258,7 +258,7 @@ void YPBox::DrawLayers(YDC* dc, const YRect& dst, const YRect& src)
     const bool brush = (mode_ == kModeBrush || mode_ == kModeEraser) && (toolFlags_ & kToolBrush);
     if (!figure && !brush)
         return;
-    YADIB* edit = GetEditImage();
+    YADIB* edit = EditImage();
     const YDIB* plane0 = edit ? edit->Plane(0) : nullptr;
     if (!plane0 || plane0->IsEmpty())
         return;

@@ -192,7 +192,7 @@ bool YPBoxV::FillImageRecorded(uint32_t value0, uint32_t value1, uint32_t value2
 bool YPBoxV::CropRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t dx, int32_t dy)
 {
     // A crop the image refuses moves no line either.
-    YADIB* edit = GetEditImage();
+    YADIB* edit = EditImage();
     if (!HasPixels(edit) || !holder_)
         return YPBox::CropRect(left, top, right, bottom, dx, dy);
     YSize size;

@@ -158,6 +158,52 @@ TEST_F(YDBaseEditTest, ALinkedStepIsUndoneAndRedoneAsOne)
     EXPECT_EQ(both, Pixels(c));
 }
 
+// A change drawn through the edit image before anyone recorded, recorded afterwards from the
+// snapshot, is undone to the picture the last operation left, whichever operation that was.
+// The snapshot before each operation is a copy already, so an operation that took no new
+// snapshot would leave the old picture as the change's "before".
+TEST_F(YDBaseEditTest, AChangeThroughTheEditImageIsUndoneToThePictureBeforeIt)
+{
+    struct Case {
+        const char* what;
+        void (*operation)(LoggingCanvas& c);
+    };
+    const Case cases[] = {
+        {"image replaced", [](LoggingCanvas& c) { c.AfterImageChange(false); }},
+        {"new image", [](LoggingCanvas& c) { ASSERT_TRUE(c.NewImage(12, 8, 24)); }},
+        {"fill", [](LoggingCanvas& c) { ASSERT_TRUE(c.FillImageUndoable(kBlue, false)); }},
+        {"undo",
+         [](LoggingCanvas& c) {
+             ASSERT_TRUE(c.FillImageUndoable(kBlue, false));
+             c.Undo();
+         }},
+        {"redo",
+         [](LoggingCanvas& c) {
+             ASSERT_TRUE(c.FillImageUndoable(kBlue, false));
+             c.Undo();
+             c.Redo();
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        LoggingCanvas c;
+        MakeEdit(c);
+        YwFillRectValue(*c.GetEditImage()->Plane(0), 30, 0, 39, 9, kBlue);  // the snapshot is copied
+        k.operation(c);
+        const std::vector<COLORREF> before = Pixels(c);
+        YwFillRectValue(*c.GetEditImage()->Plane(0), 2, 2, 5, 5, kRed);
+        const std::vector<COLORREF> changed = Pixels(c);
+        ASSERT_NE(before, changed);
+        c.RecordBeforeFromSnapshotAll();
+        c.RecordAfterAll(true);
+        c.TakeSnapshot();
+        c.Undo();
+        EXPECT_EQ(before, Pixels(c));
+        c.Redo();
+        EXPECT_EQ(changed, Pixels(c));
+    }
+}
+
 TEST_F(YDBaseEditTest, ReadOnlyRefusesEveryChange)
 {
     LoggingCanvas c;
