@@ -168,7 +168,7 @@ bool YDIB::CreateSection(HDC dc)
     if (!header_)
         return false;
     HANDLE mapping = nullptr;
-    if (flags_ & kShared) {
+    if (flags_ & kOwnMapping) {
         const auto size = static_cast<uint64_t>(ImageSize());
         mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, static_cast<DWORD>(size >> 32),
                                      static_cast<DWORD>(size & 0xFFFFFFFFu), nullptr);
@@ -183,6 +183,9 @@ bool YDIB::CreateSection(HDC dc)
             CloseHandle(mapping);
         return false;
     }
+    // A section made before went with its handle; the mapping it lay in is the image's to close.
+    if (mapping_)
+        CloseHandle(mapping_);
     mapping_ = mapping;
     return true;
 }
@@ -231,20 +234,22 @@ bool YDIB::MoveTo24(YDIB& target)
     // This image lets its view go before the new one maps the memory, so that the pixels
     // are never mapped twice.
     const int32_t w = width_, h = height_;
-    const uint16_t mono = static_cast<uint16_t>(flags_ & kMonochrome);
+    const bool mono = IsMonochrome();
     HANDLE mapping = mapping_;
     mapping_ = nullptr;
     Release();
     target.Release();
     // The target keeps its own flags (a later Create of it clears or not as before); its
     // pixels are a section of the mapping now.
-    target.flags_ = static_cast<uint16_t>((target.flags_ & ~(kShared | kMonochrome)) | kSection | mono);
+    target.flags_ = static_cast<uint16_t>((target.flags_ & ~kOwnMapping) | kSection);
     if (!target.CreateHeader(w, h, 24) || !target.CreateSectionOn(nullptr, mapping)) {
         target.Release();
         CloseHandle(mapping);
         return false;
     }
     target.mapping_ = mapping;
+    // CreateHeader set the flag for 24 bits; the picture is still what it was.
+    target.SetMonochrome(mono);
     return true;
 }
 

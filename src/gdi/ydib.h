@@ -28,9 +28,9 @@ public:
         kMonochrome = 0x0001,  // every 1-bit image; grey-scale images of the loaders
         kSection = 0x0002,     // Create makes a DIB section
         kClear = 0x0004,       // Create fills the pixels with 0
-        // Create makes the section over a file mapping of the DIB's own (pixels start at 0),
-        // so that MoveTo24 can hand its memory on.
-        kShared = 0x0008,
+        // Create makes the section over an unnamed file mapping that only this DIB holds
+        // (pixels start at 0), so that MoveTo24 can hand its memory on.
+        kOwnMapping = 0x0008,
     };
 
     explicit YDIB(bool section = true, bool clear = true);
@@ -48,15 +48,17 @@ public:
     // when no section is wanted; bits other than 1, 4, 8, 16, 24 and 32 become 24.
     bool CreateHeader(int32_t width, int32_t height, int32_t bits);
     // Makes the DIB section of the header made by CreateHeader (whatever the section flag);
-    // its bits become the pixels. Failure is logged and releases the image.
+    // its bits become the pixels, and a section or mapping made before goes. Failure is logged
+    // and releases the image.
     bool CreateSection(HDC dc);
 
-    // Hands a 32-bit image made with kShared to target as a 24-bit section image of the same
-    // size over the same memory, each pixel's spare byte dropped and the rows' padding 0:
+    // Hands a 32-bit image made with kOwnMapping to target as a 24-bit section image of the
+    // same size over the same memory, each pixel's spare byte dropped and the rows' padding 0:
     // the pixels are never held twice, which for a large image is the difference between
     // fitting and not. This DIB is left empty and target released first. False, with both
     // unchanged, when this DIB is no such image; false, with both empty, when the 24-bit
-    // section cannot be made (the pixels were packed into it already).
+    // section cannot be made (the pixels were packed into it already). The target takes this
+    // DIB's monochrome flag.
     bool MoveTo24(YDIB& target);
 
     // Raw values. Set ignores points outside the image; Get clamps them into it. 16-bit
@@ -134,7 +136,7 @@ private:
     int32_t paletteCount_ = 0;
     int32_t stride_ = 0;
     uint16_t flags_ = 0;
-    HANDLE mapping_ = nullptr;  // owned: the file mapping a kShared section lies in
+    HANDLE mapping_ = nullptr;  // owned: the file mapping a kOwnMapping section lies in
     bool attaching_ = false;  // AttachHandle releases the old handle only, not the image
 };
 

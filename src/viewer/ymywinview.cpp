@@ -115,7 +115,7 @@ bool YMyWin::RenderFinishedImage(YDIB* image, int32_t magnification)
     YDIB& buffer = stitch_.GetViewBuffer();
     buffer.Release();
     const uint16_t bufferFlags = buffer.Flags();
-    buffer.SetFlags(static_cast<uint16_t>(bufferFlags | YDIB::kSection | YDIB::kShared));
+    buffer.SetFlags(static_cast<uint16_t>(bufferFlags | YDIB::kSection | YDIB::kOwnMapping));
     bool made = width > 0 && height > 0 && buffer.Create(width, height, 32);
     buffer.SetFlags(bufferFlags);
     if (made) {

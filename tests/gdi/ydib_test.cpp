@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "base/yprocess_testing.h"
 #include "gdi/ydc.h"
 #include "gdi/ygdi_testing.h"
 
@@ -250,7 +251,7 @@ TEST_F(YDIBTest, MoveTo24PacksASharedImageWhereItLies)
         // first memory DC made.
         DeleteDC(CreateCompatibleDC(nullptr));
         YDIB wide, image;
-        wide.SetFlags(YDIB::kSection | YDIB::kShared);
+        wide.SetFlags(YDIB::kSection | YDIB::kOwnMapping);
         ASSERT_TRUE(wide.Create(2, 2, 32));
         ASSERT_TRUE(wide.MoveTo24(image));
     }
@@ -262,7 +263,7 @@ TEST_F(YDIBTest, MoveTo24PacksASharedImageWhereItLies)
         SCOPED_TRACE(width);
         const int32_t height = 7;
         YDIB wide;
-        wide.SetFlags(YDIB::kSection | YDIB::kShared);
+        wide.SetFlags(YDIB::kSection | YDIB::kOwnMapping);
         ASSERT_TRUE(wide.Create(width, height, 32));
         for (int32_t y = 0; y < height; ++y)
             for (int32_t x = 0; x < width; ++x) {
@@ -302,12 +303,65 @@ TEST_F(YDIBTest, MoveTo24PacksASharedImageWhereItLies)
     YDIB plain;
     ASSERT_TRUE(plain.Create(3, 3, 32));
     YDIB shared24;
-    shared24.SetFlags(YDIB::kSection | YDIB::kShared);
+    shared24.SetFlags(YDIB::kSection | YDIB::kOwnMapping);
     ASSERT_TRUE(shared24.Create(3, 3, 24));
     for (YDIB* refused : {&plain, &shared24, &target}) {
         EXPECT_FALSE(refused->MoveTo24(target));
         EXPECT_FALSE(refused->IsEmpty());
         EXPECT_EQ(target.BitCount(), 8);
+    }
+}
+
+// A section made again over a new mapping lets the old mapping go: the kernel's handle count
+// is where it began however often the image is made, and the last section is the one that
+// draws and moves on.
+TEST_F(YDIBTest, ASectionMadeAgainClosesTheMappingBefore)
+{
+    const auto make = [](YDIB& dib) {
+        dib.SetFlags(YDIB::kSection | YDIB::kOwnMapping);
+        return dib.Create(3, 2, 32);
+    };
+    {
+        // Once first: the system opens what it keeps for later on the first section made.
+        YDIB warm;
+        ASSERT_TRUE(make(warm));
+        ASSERT_TRUE(warm.CreateSection(nullptr));
+    }
+    const int before = YTestHandleCount();
+    {
+        YDIB dib;
+        ASSERT_TRUE(make(dib));
+        for (int i = 0; i < 20; ++i)
+            ASSERT_TRUE(dib.CreateSection(nullptr)) << i;
+        EXPECT_EQ(YTestHandleCount(), before + 1) << "the last mapping only";
+        dib.SetPixelValue(2, 1, RGB(1, 2, 3));
+        YDIB image;
+        ASSERT_TRUE(dib.MoveTo24(image));
+        EXPECT_EQ(image.GetPixel(2, 1), RGB(1, 2, 3));
+        // An image of plain memory made again holds no mapping at all.
+        image.SetFlags(YDIB::kSection);
+        ASSERT_TRUE(image.CreateSection(nullptr));
+        EXPECT_EQ(YTestHandleCount(), before);
+    }
+    EXPECT_EQ(YTestHandleCount(), before);
+}
+
+// The 24-bit image a move gives is the same picture: grey stays grey, colour stays colour,
+// whatever the target was before.
+TEST_F(YDIBTest, MoveTo24KeepsTheMonochromeFlag)
+{
+    for (const bool grey : {true, false}) {
+        SCOPED_TRACE(grey ? "grey" : "colour");
+        YDIB wide;
+        wide.SetFlags(YDIB::kSection | YDIB::kOwnMapping);
+        ASSERT_TRUE(wide.Create(2, 2, 32));
+        wide.SetMonochrome(grey);
+        YDIB target;
+        ASSERT_TRUE(target.Create(1, 1, grey ? 8 : 1));  // a 1-bit target is monochrome
+        ASSERT_TRUE(wide.MoveTo24(target));
+        EXPECT_EQ(target.BitCount(), 24);
+        EXPECT_EQ(target.IsMonochrome(), grey);
+        EXPECT_FALSE(wide.IsMonochrome());
     }
 }
 
