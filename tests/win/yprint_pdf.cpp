@@ -12,10 +12,16 @@
 
 namespace {
 
+// How near the page rectangle (in 0.01 mm) comes to the paper table's size: a paper the driver
+// has exactly differs by its rounding to whole points; B4 is printed on the driver's own JIS
+// B4, which is 0.6 x 1.0 mm smaller than the table's.
+constexpr int32_t kExactPaper = 20;
+constexpr int32_t kDriverB4 = 150;
+
 // Prints pages of the body on the default printer with the paper given; the body's calls
 // are checked against the pages the list names.
 void PrintOnPdf(uint32_t paper, uint32_t orientation, int32_t pages, const char* list,
-                const std::vector<int32_t>& printed)
+                const std::vector<int32_t>& printed, int32_t tolerance = kExactPaper)
 {
     const std::string doc = YTestPdfDocName();
     YPrinter printer;
@@ -27,8 +33,8 @@ void PrintOnPdf(uint32_t paper, uint32_t orientation, int32_t pages, const char*
     EXPECT_TRUE(YwPaperSize(paper, 0, &size)) << paper;
     if (orientation == DMORIENT_LANDSCAPE)
         size = YSize(size.y, size.x);
-    EXPECT_NEAR(printer.GetPageRect().GetWidth(), size.x * 10, 150);
-    EXPECT_NEAR(printer.GetPageRect().GetHeight(), size.y * 10, 150);
+    EXPECT_NEAR(printer.GetPageRect().GetWidth(), size.x * 10, tolerance);
+    EXPECT_NEAR(printer.GetPageRect().GetHeight(), size.y * 10, tolerance);
 
     YTestPrintBody body(pages);
     YPrintJob job;
@@ -92,7 +98,7 @@ TEST(PdfCheck, PageListOfFivePages)
 TEST(PdfPrint, B4PrintsOnB4)
 {
     YTEST_NEEDS_PDF_SCRIPT(YTestPdfDocName());
-    PrintOnPdf(kYwPaperB4, DMORIENT_PORTRAIT, 1, "", {1});
+    PrintOnPdf(kYwPaperB4, DMORIENT_PORTRAIT, 1, "", {1}, kDriverB4);
 }
 
 TEST(PdfCheck, B4PrintsOnB4)
