@@ -107,8 +107,13 @@ bool ReadEntryHeader(YFileClass& pack, YDocPackEntryHeader& entry)
 // Walks the entries from the current position up to the first of that name and leaves the
 // file at its data. Every entry is checked against the file's end, so a cut pack fails
 // instead of giving a shorter output, and no size can move the search backwards or in a loop.
-bool FindEntry(YFileClass& pack, const YStr& entryName, uint16_t* tag, YDocPackEntryHeader& entry)
+// With available, the entry sought may run past the end: available receives the bytes of its
+// data that are there (-1 when it is whole).
+bool FindEntry(YFileClass& pack, const YStr& entryName, uint16_t* tag, YDocPackEntryHeader& entry,
+               int64_t* available)
 {
+    if (available)
+        *available = -1;
     const int64_t packSize = pack.GetSize();
     int64_t position = pack.Tell();
     if (packSize < 0 || position < 0)
@@ -126,8 +131,12 @@ bool FindEntry(YFileClass& pack, const YStr& entryName, uint16_t* tag, YDocPackE
             return false;
         const int64_t dataStart = position + YDocPackEntryHeader::kFileSize + entry.nameLength;
         const int64_t dataEnd = dataStart + static_cast<int64_t>(entry.dataSize);
-        if (dataEnd > packSize)
-            return false;
+        if (dataEnd > packSize) {
+            if (!available || dataStart > packSize || !YwStrEqual(name, entryName))
+                return false;
+            *available = packSize - dataStart;
+            return true;
+        }
         if (YwStrEqual(name, entryName))
             return true;
         if (pack.Seek(static_cast<int64_t>(entry.dataSize), YFileClass::kCurrent) != dataEnd)
@@ -139,7 +148,7 @@ bool FindEntry(YFileClass& pack, const YStr& entryName, uint16_t* tag, YDocPackE
 // Opens the pack and finds the entry, as both extractions begin. A pack that cannot be opened
 // or read as a pack sets its code; an entry not found leaves result as it was.
 bool OpenEntry(YFileB& pack, const YStr& packPath, const YStr& entryName, uint16_t* tag,
-               YDocPackEntryHeader& entry, int32_t& result)
+               YDocPackEntryHeader& entry, int32_t& result, int64_t* available = nullptr)
 {
     if (!pack.Open(packPath, "r", "r")) {
         result = kYwDocPackNotOpened;
@@ -149,7 +158,7 @@ bool OpenEntry(YFileB& pack, const YStr& packPath, const YStr& entryName, uint16
         result = kYwDocPackNotPack;
         return false;
     }
-    return FindEntry(pack, entryName, tag, entry);
+    return FindEntry(pack, entryName, tag, entry, available);
 }
 
 // What went wrong in unpacking; only a missing output has a code of its own.
@@ -235,7 +244,8 @@ GunzipStatus Gunzip(const YStr& outputPath, const YStr& gzipPath, int64_t maxByt
 // stream that ends early or fails its check is a failure, and input that is not gzip at all
 // is refused (an empty input gives an empty output). More than maxBytes (when not
 // negative) fails.
-bool GunzipBytes(const uint8_t* in, size_t n, int64_t maxBytes, YDocPackBytes& out)
+// keepCut: a stream that ends before its end gives what it unpacked to so far.
+bool GunzipBytes(const uint8_t* in, size_t n, int64_t maxBytes, YDocPackBytes& out, bool keepCut = false)
 {
     const auto isMagic = [](const uint8_t* p, size_t left) { return left > 1 && p[0] == 31 && p[1] == 139; };
     if (n == 0) {
@@ -295,8 +305,10 @@ bool GunzipBytes(const uint8_t* in, size_t n, int64_t maxBytes, YDocPackBytes& o
         if (ret != Z_OK && ret != Z_BUF_ERROR)
             break;
         // All input taken, room left, and still no end: the stream was cut.
-        if (z.avail_in == 0 && z.avail_out != 0)
+        if (z.avail_in == 0 && z.avail_out != 0) {
+            ok = keepCut;
             break;
+        }
     }
     inflateEnd(&z);
     if (!ok)
@@ -483,28 +495,35 @@ bool YwDocPackExtract(const YStr& packPath, const YStr& entryName, const YStr& o
 }
 
 bool YwDocPackExtractBytes(const YStr& packPath, const YStr& entryName, YDocPackBytes& bytes, uint16_t* tag,
-                           int32_t* code, int64_t maxBytes)
+                           int32_t* code, int64_t maxBytes, bool* cutShort)
 {
     bytes.data.reset();
     bytes.size = 0;
+    if (cutShort)
+        *cutShort = false;
     int32_t result = kYwDocPackFailed;
     bool ok = false;
     YFileB pack;
     YDocPackEntryHeader entry;
-    if (OpenEntry(pack, packPath, entryName, tag, entry, result)) {
+    int64_t available = -1;
+    if (OpenEntry(pack, packPath, entryName, tag, entry, result, cutShort ? &available : nullptr)) {
         const bool compressed = (entry.flags & YDocPackEntryHeader::kGzip) != 0;
+        const bool cut = available >= 0;
+        const int64_t size = cut ? available : static_cast<int64_t>(entry.dataSize);
         std::unique_ptr<uint8_t[]> data;
-        if (!compressed && maxBytes >= 0 && static_cast<int64_t>(entry.dataSize) > maxBytes) {
+        if (!compressed && maxBytes >= 0 && size > maxBytes) {
             result = kYwDocPackFailed;
-        } else if (ReadData(pack, entry.dataSize, data)) {
+        } else if (ReadData(pack, size, data)) {
             if (!compressed) {
                 bytes.data = std::move(data);
-                bytes.size = entry.dataSize;
+                bytes.size = static_cast<size_t>(size);
                 ok = true;
             } else {
-                ok = GunzipBytes(data.get(), entry.dataSize, maxBytes, bytes);
+                ok = GunzipBytes(data.get(), static_cast<size_t>(size), maxBytes, bytes, cut);
             }
         }
+        if (ok && cut)
+            *cutShort = true;
     }
     pack.Close();
     if (!ok) {

@@ -92,9 +92,11 @@ struct YDocPackBytes {
 
 // The bytes YwDocPackExtract would write for that entry, without a file: the same search,
 // the same unpacking, the same bound and the same failures (no output-file code: nothing is
-// created). On false bytes is empty.
+// created). On false bytes is empty. With cutShort, an entry the pack's end cuts short gives
+// the bytes that are there (a compressed one what they unpack to) and sets it; without, such
+// an entry is not found.
 bool YwDocPackExtractBytes(const YStr& packPath, const YStr& entryName, YDocPackBytes& bytes, uint16_t* tag,
-                           int32_t* code, int64_t maxBytes = -1);
+                           int32_t* code, int64_t maxBytes = -1, bool* cutShort = nullptr);
 
 // Unpacks a whole gzip file into a new file at outputPath. Input that is not gzip, or a
 // damaged or cut stream, is a failure; on false no file is left at outputPath.

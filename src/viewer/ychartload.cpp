@@ -53,6 +53,19 @@ public:
     {
         return YwDocPackExtractBytes(pack_, YStr(name), bytes_, nullptr, nullptr, limit_);
     }
+    // Also a block the file's end cuts short: what of it is there, and cut set.
+    bool ExtractCut(const char* name, bool& cut)
+    {
+        return YwDocPackExtractBytes(pack_, YStr(name), bytes_, nullptr, nullptr, limit_, &cut);
+    }
+    // Drops what follows the last line end: a line the cut went through is not whole.
+    void KeepWholeLines()
+    {
+        size_t n = bytes_.size;
+        while (n > 0 && bytes_.data[n - 1] != '\n' && bytes_.data[n - 1] != '\r')
+            --n;
+        bytes_.size = n;
+    }
     YByteReader Bytes() const
     {
         return bytes_.data ? YByteReader(bytes_.data.get(), bytes_.size) : YByteReader(nullptr, 0);
@@ -163,9 +176,17 @@ void TakeComment(BlockReader& blocks, YChartLoad& load)
 {
     load.comment.rows.clear();
     load.hasComment = false;
+    // A comment the file's end cuts short keeps its whole lines, and the user is told.
+    bool cut = false;
+    if (!blocks.ExtractCut("COMMENT", cut))
+        return;
+    if (cut) {
+        blocks.KeepWholeLines();
+        AddError(load.errors, "COMMENT Block cut short.");
+    }
     // The text reader takes files: the comment (small) goes through one.
     YStr path;
-    if (!blocks.Extract("COMMENT") || !blocks.WriteTemp(path))
+    if (!blocks.WriteTemp(path))
         return;
     int32_t count = 0;
     if (load.info.version < kYwChartOwnComment)
@@ -280,7 +301,16 @@ void YwChartLoadMessage(const YChartLoad& load, const YStr& path, YStr& text, YS
     title = jp ? Wide(L"\u30D5\u30A1\u30A4\u30EB\u3092\u958B\u304F") : YStr("Open File");
     switch (load.status) {
     case YChartLoadStatus::kLoaded:
-        text.Clear();
+        // A chart that opened with a part cut off says which.
+        if (load.errors.Length() > 0) {
+            if (jp)
+                AppendWide(text, L"\u3053\u306E\u30D5\u30A1\u30A4\u30EB\u306F\u4E00\u90E8\u304C\u58CA\u308C"
+                                 L"\u3066\u3044\u307E\u3059\u3002");
+            else
+                text.PutCStr("The file seems to be broken.", true);
+            text.PutCStr("\n", true);
+            text.PutStr(load.errors, true);
+        }
         break;
     case YChartLoadStatus::kMissing:
         if (jp) {

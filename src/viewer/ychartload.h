@@ -43,7 +43,7 @@ struct YChartLoad {
     YChartLoadStatus status = YChartLoadStatus::kMissing;
     bool fb2Missing = false;  // the information block had no cloth record (told at once)
     bool newer = false;       // written by a newer version: the error list alone is shown
-    YStr errors;              // one line a failure, each ending in a line break
+    YStr errors;              // one line a failure or a block cut short, each ending in a line break
 
     YChartInfo info;
     std::vector<YChartColourEntry> colours;  // the colour table's used entries in order
@@ -60,8 +60,8 @@ struct YChartLoad {
 // temporary file, which is gone again when this returns.
 YChartLoadStatus YwReadChartFile(const YStr& path, YChartLoad& load);
 
-// The message shown for a failed load (text empty for kLoaded), titled "Open File" in the
-// load's language.
+// The message shown for a failed load, or for a chart that loaded with a block cut short
+// (text empty for a whole chart), titled "Open File" in the load's language.
 void YwChartLoadMessage(const YChartLoad& load, const YStr& path, YStr& text, YStr& title);
 // The message shown at once for an information block without its cloth record.
 void YwChartFb2Message(int32_t language, YStr& text, YStr& title);

@@ -84,6 +84,10 @@ bool YMyWin::LoadChart(const YStr& path)
     recentFiles_.AddPath(path);
     RefreshAfterChartChange(true, true, true);
     stitch_.Redraw();
+    // A block cut short is told over the chart that opened without its missing part.
+    YwChartLoadMessage(load, path, text, title);
+    if (text.Length() > 0)
+        YwMessageBox(this, kLoaderBoxType, text, title);
     return true;
 }
 

@@ -634,3 +634,56 @@ TEST_F(DocPackTest, ExtractingIntoMemoryMatchesTheFile)
     EXPECT_FALSE(YwDocPackExtractBytes(YTestStr(dir_ / L"missing.pack"), YStr("S"), bytes, nullptr, &code));
     EXPECT_EQ(code, kYwDocPackNotOpened);
 }
+
+// Asked for, an entry the pack's end cuts short gives the bytes that are there, stored or
+// unpacked, and says it was cut; a whole entry says it was not, and an entry cut in its name
+// or header, or one the reader would refuse anyway, is not found.
+TEST_F(DocPackTest, AnEntryCutShortGivesWhatIsThere)
+{
+    const std::string data = Pattern(90000);
+    const std::string gz = YPackGzip(data);
+    const std::string stored = YPackEntryBytes("S", data, 3, false);
+    const std::string gzipped = YPackEntryHeaderBytes(2, 7, static_cast<uint32_t>(gz.size()), "X") + gz;
+    const std::string before = YPackEntryBytes("A", "a", 1, false);
+    const struct {
+        const char* what;
+        std::string pack;
+        const char* entry;
+        bool ok, cut;
+        std::string want;  // for a cut compressed entry: the first bytes of what it unpacks to
+        size_t atLeast;
+    } cases[] = {
+        {"whole", Header() + before + stored, "S", true, false, data, 0},
+        {"stored, cut by one byte", Header() + before + stored.substr(0, stored.size() - 1), "S", true, true,
+         data.substr(0, data.size() - 1), 0},
+        {"stored, cut to no data", Header() + stored.substr(0, stored.size() - data.size()), "S", true, true, "", 0},
+        {"cut in the entry header", Header() + stored.substr(0, 20), "S", false, false, "", 0},
+        {"an earlier entry cut", Header() + before.substr(0, before.size() - 1), "S", false, false, "", 0},
+        {"compressed, its check value cut", Header() + gzipped.substr(0, gzipped.size() - 1), "X", true, true,
+         data, 0},
+        {"compressed, cut in the middle", Header() + gzipped.substr(0, gzipped.size() / 2), "X", true, true, data,
+         1000},
+        {"compressed, cut in the gzip header", Header() + gzipped.substr(0, gzipped.size() - gz.size() + 1), "X",
+         false, false, "", 0},
+    };
+    for (const auto& c : cases) {
+        const std::wstring pack = Put(c.pack);
+        YDocPackBytes bytes;
+        bool cut = !c.cut;
+        const bool ok = YwDocPackExtractBytes(YTestStr(pack), YStr(c.entry), bytes, nullptr, nullptr, -1, &cut);
+        EXPECT_EQ(ok, c.ok) << c.what;
+        EXPECT_EQ(cut, c.cut) << c.what;
+        const std::string got = ok ? std::string(reinterpret_cast<const char*>(bytes.data.get()), bytes.size) : "";
+        if (c.atLeast > 0) {
+            EXPECT_GE(got.size(), c.atLeast) << c.what;
+            EXPECT_LT(got.size(), data.size()) << c.what;
+            EXPECT_TRUE(got == c.want.substr(0, got.size())) << c.what;
+        } else {
+            EXPECT_TRUE(got == c.want) << c.what << ": " << got.size() << " bytes against " << c.want.size();
+        }
+        // Not asked for, the cut entry is not found, as before.
+        EXPECT_EQ(YwDocPackExtractBytes(YTestStr(pack), YStr(c.entry), bytes, nullptr, nullptr), c.ok && !c.cut)
+            << c.what;
+        EXPECT_TRUE(NoOneHolds(pack)) << c.what;
+    }
+}

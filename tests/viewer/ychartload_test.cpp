@@ -204,6 +204,53 @@ TEST_F(ChartLoadTest, ReadsEveryBlock)
     EXPECT_EQ(TempFilesLeft(), 0);
 }
 
+// A comment the file's end cuts short (it is the last block) keeps the lines that arrived
+// whole, stored or compressed, and the chart opens with a message that says so; the whole
+// file gives no message.
+TEST_F(ChartLoadTest, ACommentCutShortKeepsItsWholeLinesAndSaysSo)
+{
+    YChartDesc plain = YTestChart(L"tiny");
+    plain.hasComment = true;
+    plain.comment = {"first line", "second", "third"};  // "first line\r\nsecond\r\nthird\r\n"
+    YChartDesc gz = plain;
+    gz.gzip = {"COMMENT"};
+    const std::vector<std::string> all = {"first line", "second", "third"};
+    const struct {
+        const char* what;
+        const YChartDesc* chart;
+        size_t cut;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"whole", &plain, 0, all},
+        {"last line feed cut", &plain, 1, all},  // its carriage return still ends the line
+        {"cut in the last line", &plain, 3, {"first line", "second"}},
+        {"cut in the second line", &plain, 10, {"first line"}},
+        {"only the block's name left", &plain, 27, {}},
+        {"compressed, check value cut", &gz, 1, all},
+    };
+    const std::string cutShort = "COMMENT Block cut short.\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes, error;
+        ASSERT_TRUE(YChartFileBytes(*c.chart, bytes, error)) << error;
+        const std::wstring path = Write(L"cut.doz", bytes.substr(0, bytes.size() - c.cut));
+        for (int32_t language : {2, 1}) {
+            YChartLoad load;
+            ASSERT_EQ(Load(path, load, language), YChartLoadStatus::kLoaded) << Message(load, path);
+            EXPECT_TRUE(load.hasComment);
+            std::vector<std::string> rows;
+            for (const YTextRowList::Row& row : load.comment.rows)
+                rows.push_back(YTestNarrow(YTestWide(row.text)));
+            while (!rows.empty() && rows.back().empty())
+                rows.pop_back();
+            EXPECT_EQ(rows, c.rows);
+            const std::string head = language == 1 ? "このファイルは一部が壊れています。\n" : "The file seems to be broken.\n";
+            EXPECT_EQ(Message(load, path), c.cut == 0 ? "" : head + cutShort);
+        }
+    }
+    EXPECT_EQ(TempFilesLeft(), 0);
+}
+
 // A compressed block that unpacks beyond the bound is a missing block, found out before the
 // disk fills; the same block within the bound reads.
 TEST_F(ChartLoadTest, UnpackingIsBounded)

@@ -553,7 +553,10 @@ TEST_F(ChartWindowTest, DamagedFilesGiveAChartOrAMessage)
         const YChartLoadStatus status = YwReadChartFile(YTestStr(damaged), probe);
         ASSERT_TRUE(Load(tiny));
         const size_t before = viewer_.Boxes().Boxes().size();
-        const size_t boxes = (probe.fb2Missing ? 1u : 0u) + (status == YChartLoadStatus::kLoaded ? 0u : 1u);
+        // A chart that loads with a block cut short says so too.
+        YStr text, title;
+        YwChartLoadMessage(probe, YTestStr(damaged), text, title);
+        const size_t boxes = (probe.fb2Missing ? 1u : 0u) + (text.Length() > 0 ? 1u : 0u);
         for (size_t i = 0; i < boxes; ++i)
             viewer_.Boxes().Expect(IDOK);
         EXPECT_EQ(Load(damaged), status == YChartLoadStatus::kLoaded);
