@@ -441,6 +441,14 @@ private:
                 return WideText(wide, x, y);
             }
         }
+        // On a printer, Latin-1 text goes as characters with their measured places: under
+        // code page 932 the system's byte calls read an accented letter and the blank after
+        // it as one character there, and the letters that follow run together.
+        if (tag == kYwTagBasic && GetDeviceCaps(hdc, TECHNOLOGY) == DT_RASPRINTER) {
+            std::vector<wchar_t> wide;
+            if (BytesToUtf16(tag, bytes, n, wide) && static_cast<int32_t>(wide.size()) == n)
+                return PlacedWideText(wide, x, y);
+        }
         if (kind == 0) {
             const auto* chars = reinterpret_cast<const char*>(bytes);
             if (!Replayed(&size.cx) && !GetTextExtentPoint32A(hdc, chars, n, &size))
@@ -470,6 +478,34 @@ private:
         SelectFont(kSymbolTag, true);
         ascent = tm_.tmAscent;
         descent = tm_.tmDescent;
+    }
+
+    // Wide text drawn with each character where the measure put it.
+    int32_t PlacedWideText(const std::vector<wchar_t>& wide, int32_t x, int32_t y)
+    {
+        HDC hdc = dc_.GetHDC();
+        const int count = static_cast<int>(wide.size());
+        if (count < 1)
+            return 0;
+        std::vector<INT> ends(wide.size()), advances(wide.size());
+        SIZE size{};
+        if (!GetTextExtentExPointW(hdc, wide.data(), count, 0, nullptr, ends.data(), &size))
+            return WideText(wide, x, y);
+        INT previous = 0;
+        for (size_t i = 0; i < ends.size(); ++i) {
+            advances[i] = ends[i] - previous;
+            previous = ends[i];
+        }
+        LONG width = size.cx;
+        if (!Replayed(&width))
+            width = size.cx;
+        Record(width);
+        if (draw_)
+            DrawTwice([&](int32_t dx, int32_t dy) {
+                ExtTextOutW(hdc, dc_.ToDeviceX(x + dx), dc_.ToDeviceY(y + dy), 0, nullptr, wide.data(),
+                            static_cast<UINT>(count), advances.data());
+            });
+        return width;
     }
 
     int32_t WideText(const std::vector<wchar_t>& wide, int32_t x, int32_t y)
