@@ -2,7 +2,7 @@
 # print_pdf.sh PREFIX PROGRAM CASE: prints one case on the PDF printer and checks the PDF.
 # PdfPrint.CASE prints under a unique document name; the queue is waited for (a deadline
 # fails the test, never hangs); the PDF is described by pdfinfo and rendered by pdftoppm at
-# 72 dpi (and finer when the print asks); PdfCheck.CASE checks both.
+# 72 dpi (and finer when the print asks), its text and fonts listed; PdfCheck.CASE checks them.
 set -u
 prefix=$1
 program=$2
@@ -66,6 +66,7 @@ if [ -n "$dpi" ]; then
     done
 fi
 pdftotext -layout "$pdf" "$work/text.txt" 2>/dev/null || : >"$work/text.txt"
+pdffonts "$pdf" >"$work/fonts.txt" 2>/dev/null || : >"$work/fonts.txt"
 rm -f "$pdf"
 windir="Z:$(echo "$work" | tr / '\\')"
 YW_PDF_DIR=$windir "$wine_run" "$prefix" "$program" --gtest_filter="PdfCheck.$case_name" >"$work/check.log" 2>&1

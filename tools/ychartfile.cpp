@@ -10,6 +10,7 @@
 #include "base/yfilesys.h"
 #include "base/ystr.h"
 #include "base/ystrconv.h"
+#include "base/ystriter.h"
 #include "ychartpng.h"
 #include "ychartshapes.h"
 #include "ypackwriter.h"
@@ -179,12 +180,123 @@ void Put(Out& o, const YChartText& t, bool scramble)
 
 }  // namespace
 
+namespace {
+
+uint32_t CodePageOfTag(uint8_t tag)
+{
+    switch (tag) {
+    case 53:
+    case 54: return 932;
+    case 57: return 949;
+    case 59: return 950;
+    case 61: return 936;
+    default: return 0;
+    }
+}
+
+std::wstring FromCodePoint(uint32_t c)
+{
+    if (c > 0xFFFF) {
+        c -= 0x10000;
+        return {static_cast<wchar_t>(0xD800 + (c >> 10)), static_cast<wchar_t>(0xDC00 + (c & 0x3FF))};
+    }
+    return std::wstring(1, static_cast<wchar_t>(c));
+}
+
+// The character of one code point in a tag given by a "{TAG:text}" run; false when the tag
+// cannot hold it.
+bool TaggedChar(uint32_t c, uint8_t tag, YChar& out)
+{
+    const int width = YwCharsetWidth(tag);
+    if (const uint32_t page = CodePageOfTag(tag)) {
+        const std::string b = FromUtf16(FromCodePoint(c), page);
+        if (static_cast<int>(b.size()) != width)
+            return false;
+        uint32_t code = 0;
+        for (char ch : b)
+            code = code << 8 | static_cast<uint8_t>(ch);
+        out = YChar(code, tag);
+        return YwCharIsStoredForm(code, tag);
+    }
+    if (YwCharsetCodeKind(tag) != 0) {
+        out = YwCharPack(c, tag);
+        return out.tag == tag;
+    }
+    out = YChar(c, tag);
+    return c != 0 && YwCharIsStoredForm(c, tag);
+}
+
+// The code point a "{TAG:text}" run writes for a character (the inverse of TaggedChar); 0
+// when there is none.
+uint32_t TaggedCodePoint(const YChar& ch)
+{
+    if (const uint32_t page = CodePageOfTag(ch.tag)) {
+        const int width = YwCharsetWidth(ch.tag);
+        char b[2] = {static_cast<char>(ch.code >> 8), static_cast<char>(ch.code)};
+        wchar_t w[2] = {};
+        const char* from = width == 1 ? b + 1 : b;
+        return MultiByteToWideChar(page, MB_ERR_INVALID_CHARS, from, width, w, 2) == 1 ? w[0] : 0;
+    }
+    return YwCharsetCodeKind(ch.tag) != 0 ? YwCharUnpack(ch) : ch.code;
+}
+
+// True when a "{TAG:text}" run starts at the position; its tag and where its text begins.
+bool TaggedRunAt(const std::wstring& w, size_t at, uint8_t& tag, size_t& body)
+{
+    if (w[at] != L'{')
+        return false;
+    size_t i = at + 1;
+    uint32_t v = 0;
+    while (i < w.size() && i - at <= 3 && w[i] >= L'0' && w[i] <= L'9')
+        v = v * 10 + static_cast<uint32_t>(w[i++] - L'0');
+    if (i == at + 1 || i >= w.size() || w[i] != L':' || v > 255 || w.find(L'}', i) == std::wstring::npos)
+        return false;
+    tag = static_cast<uint8_t>(v);
+    body = i + 1;
+    return true;
+}
+
+void AppendPlain(YStr& s, const std::wstring& plain)
+{
+    if (plain.empty())
+        return;
+    YStr part;
+    YwStrFromUtf16(part, plain.c_str(), kHintKanji);
+    s.PutStr(part, true);
+}
+
+}  // namespace
+
 std::string YChartTextBytes(const std::string& utf8)
 {
     if (utf8.empty())
         return std::string();
+    const std::wstring w = Utf16(utf8);
     YStr s;
-    YwStrFromUtf16(s, Utf16(utf8).c_str(), kHintKanji);
+    std::wstring plain;
+    for (size_t at = 0; at < w.size();) {
+        uint8_t tag = 0;
+        size_t body = 0;
+        if (!TaggedRunAt(w, at, tag, body)) {
+            plain += w[at++];
+            continue;
+        }
+        AppendPlain(s, plain);
+        plain.clear();
+        const size_t end = w.find(L'}', body);
+        for (size_t i = body; i < end; ++i) {
+            uint32_t c = w[i];
+            if (c >= 0xD800 && c < 0xDC00 && i + 1 < end) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (w[i + 1] - 0xDC00);
+                ++i;
+            }
+            YChar ch;
+            if (TaggedChar(c, tag, ch))
+                s.AppendChar(ch.code, ch.tag);
+        }
+        at = end + 1;
+    }
+    AppendPlain(s, plain);
     return StrBytes(s);
 }
 
@@ -197,7 +309,39 @@ bool YChartTextFromBytes(const std::string& bytes, std::string& utf8)
     if (s.Write(bytes.data(), static_cast<int32_t>(bytes.size()), false) != static_cast<int32_t>(bytes.size()))
         return false;
     YwStrRecount(s);
-    utf8 = FromUtf16(YwStrToWString(s), CP_UTF8);
+    // Run by run: a run whose plain UTF-16 form reads back as itself is written plain.
+    std::wstring out;
+    YStr run;
+    uint8_t runTag = 0;
+    auto flush = [&]() {
+        if (run.CharCount() == 0)
+            return;
+        const std::wstring wide = YwStrToWString(run);
+        YStr back;
+        YwStrFromUtf16(back, wide.c_str(), kHintKanji);
+        if (!wide.empty() && StrBytes(back) == StrBytes(run)) {
+            out += wide;
+        } else {
+            out += L"{" + std::to_wstring(runTag) + L":";
+            YTextWalker walker(run.GetRange());
+            YChar c;
+            while (walker.Next(&c, false))
+                if (const uint32_t point = TaggedCodePoint(c))
+                    out += FromCodePoint(point);
+            out += L"}";
+        }
+        run.Clear();
+    };
+    YTextWalker walker(s.GetRange());
+    YChar ch;
+    while (walker.Next(&ch, false)) {
+        if (ch.tag != runTag)
+            flush();
+        runTag = ch.tag;
+        run.AppendChar(ch.code, ch.tag);
+    }
+    flush();
+    utf8 = FromUtf16(out, CP_UTF8);
     return true;
 }
 

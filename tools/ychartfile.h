@@ -11,9 +11,14 @@
 
 // ---- Bytes of the blocks ----
 
-// A text in the string record's stored form (the bytes a YStr holds).
+// A text in the string record's stored form (the bytes a YStr holds). Characters take the
+// tags the library gives UTF-16 text (Han characters as Japanese); "{TAG:text}" puts the
+// characters of text in the tag given in decimal: through the tag's code page for 53, 54,
+// 57, 59 and 61, packed for a tag that packs, and as the code point itself otherwise (the
+// Symbol byte for tag 98, "{98:abg}", the mark code for tag 253).
 std::string YChartTextBytes(const std::string& utf8);
-// The other way; false when the bytes are not a text the string record accepts.
+// The other way, runs that the plain form would give another tag written as "{TAG:text}";
+// false when the bytes are not a text the string record accepts.
 bool YChartTextFromBytes(const std::string& bytes, std::string& utf8);
 
 std::string YChartInfBytes(const YChartDesc& chart);

@@ -67,6 +67,25 @@ YwWorkAreaFn YwSetWorkAreaFn(YwWorkAreaFn fn)
     return previous;
 }
 
+// ---- Fonts ----
+
+namespace {
+
+int32_t SystemTextCharset(HDC hdc) { return GetTextCharset(hdc); }
+
+YwTextCharsetFn g_textCharset = SystemTextCharset;
+
+}  // namespace
+
+int32_t YwGetTextCharset(HDC hdc) { return g_textCharset(hdc); }
+
+YwTextCharsetFn YwSetTextCharsetFn(YwTextCharsetFn fn)
+{
+    YwTextCharsetFn previous = g_textCharset;
+    g_textCharset = fn ? fn : SystemTextCharset;
+    return previous;
+}
+
 // ---- Printers ----
 
 namespace {

@@ -33,6 +33,17 @@ using YwWorkAreaFn = bool (*)(RECT* out);
 bool YwGetWorkArea(RECT* out);
 YwWorkAreaFn YwSetWorkAreaFn(YwWorkAreaFn fn);
 
+// ---- Fonts ----
+// Which charsets a machine's faces answer is the machine's: one without a symbol-charset
+// face gives another charset for the Symbol face, and a test reaches the branch of a
+// machine that has one through this.
+
+using YwTextCharsetFn = int32_t (*)(HDC hdc);
+
+// The charset of the font selected in the DC (GetTextCharset), or the test's replacement.
+int32_t YwGetTextCharset(HDC hdc);
+YwTextCharsetFn YwSetTextCharsetFn(YwTextCharsetFn fn);
+
 // ---- Printers ----
 // Which printers a machine has, and a driver's modal settings dialog, are the machine's:
 // tests reach "no printer" on a machine that has one, and answer the dialog, through these.

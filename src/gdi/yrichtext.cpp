@@ -12,11 +12,13 @@
 #include "base/ystylecode.h"
 #include "base/yapp.h"
 #include "base/ylog.h"
+#include "base/ystrconv.h"
 #include "base/yutil.h"
 #include "gdi/yfont.h"
 #include "gdi/ygdihandle.h"
 #include "gdi/yformula.h"
 #include "gdi/ygdiobj.h"
+#include "gdi/ygdisystem.h"
 #include "gdi/yglyph.h"
 #include "gdi/ytextrun.h"
 
@@ -215,6 +217,51 @@ private:
     HFONT borrowed_ = nullptr;
 };
 
+constexpr uint8_t kSymbolTag = 98;  // "Symbol (Windows)": bytes of the Symbol charset
+
+// The charset a face must answer for the bytes of a tag to be read as the tag means them,
+// and the code page they are read with otherwise (0: the tag has none, its bytes go to the
+// face as they are).
+struct TagBytes {
+    int charset;
+    uint32_t codePage;
+};
+
+TagBytes BytesOfTag(uint8_t tag)
+{
+    switch (tag) {
+    case kYwTagBasic: return {ANSI_CHARSET, 1252};
+    case 53:
+    case 54: return {SHIFTJIS_CHARSET, 932};
+    case 57: return {HANGUL_CHARSET, 949};
+    case 59: return {CHINESEBIG5_CHARSET, 950};
+    case 61: return {GB2312_CHARSET, 936};
+    case kSymbolTag: return {SYMBOL_CHARSET, 0};
+    default: return {DEFAULT_CHARSET, 0};
+    }
+}
+
+// The characters the bytes of a tag stand for; false when the tag has no reading of its own.
+bool BytesToUtf16(uint8_t tag, const uint8_t* bytes, int32_t n, std::vector<wchar_t>& out)
+{
+    out.clear();
+    if (tag == kSymbolTag) {
+        for (int32_t i = 0; i < n; ++i)
+            if (const uint16_t w = YwSymbolCharToUnicode(bytes[i]))
+                out.push_back(static_cast<wchar_t>(w));
+        return true;
+    }
+    const uint32_t page = BytesOfTag(tag).codePage;
+    if (page == 0 || n < 1)
+        return page != 0;
+    const auto* chars = reinterpret_cast<const char*>(bytes);
+    const int units = MultiByteToWideChar(page, 0, chars, n, nullptr, 0);
+    if (units <= 0)
+        return false;
+    out.resize(static_cast<size_t>(units));
+    return MultiByteToWideChar(page, 0, chars, n, out.data(), units) == units;
+}
+
 // What a font of a run is made of; a new font is made only when one of these changes.
 struct FontKey {
     uint8_t tag = 0;
@@ -222,10 +269,12 @@ struct FontKey {
     int32_t height = 0;
     int32_t angle = 0;
     YStr face;
+    bool symbolAsUnicode = false;  // Symbol text drawn as its Unicode characters
 
     bool Same(const FontKey& o) const
     {
-        return tag == o.tag && bits == o.bits && height == o.height && angle == o.angle && YwStrEqual(face, o.face);
+        return tag == o.tag && bits == o.bits && height == o.height && angle == o.angle &&
+               symbolAsUnicode == o.symbolAsUnicode && YwStrEqual(face, o.face);
     }
 };
 
@@ -242,7 +291,10 @@ FontKey RunFontKey(const YTextStyle& style, uint8_t tag)
 
 void RunLogFont(const YTextStyle& style, const FontKey& key, YLogFont& lf)
 {
-    style.BuildLogFont(key.tag, lf);
+    // Symbol text that no face of the machine answers in its own charset is drawn as the
+    // characters it stands for, in the style's Latin face (which has the Greek letters and
+    // the signs of mathematics).
+    style.BuildLogFont(key.symbolAsUnicode ? kYwTagBasic : key.tag, lf);
     if (key.face.Length() > 0)
         lf.SetFace(key.face);
     lf.SetItalic((key.bits & kYwEmphasisItalic) != 0 || lf.Get().lfItalic);
@@ -322,9 +374,10 @@ private:
 
     // Text that switches scripts word by word comes back to the same few fonts: they are
     // kept, not made again for every run.
-    void SelectFont(uint8_t tag)
+    void SelectFont(uint8_t tag, bool symbolAsUnicode = false)
     {
         FontKey key = KeyFor(tag);
+        key.symbolAsUnicode = symbolAsUnicode;
         FontSlot* slot = nullptr;
         for (FontSlot& f : fonts_)
             if (f.run.font.GetHandle() && f.key.Same(key))
@@ -375,6 +428,27 @@ private:
         HDC hdc = dc_.GetHDC();
         const int32_t kind = YwCharsetCodeKind(tag);
         SIZE size{};
+        // A face that does not answer the tag's charset (the system's stand-in on a machine
+        // without one: a Shift-JIS face for Latin-1 text under code page 932, a Western one for
+        // Korean) would read the bytes through its own code page: they are read through the
+        // tag's instead and drawn as characters.
+        if (kind == 0 && BytesOfTag(tag).charset != DEFAULT_CHARSET &&
+            YwGetTextCharset(hdc) != BytesOfTag(tag).charset) {
+            std::vector<wchar_t> wide;
+            if (BytesToUtf16(tag, bytes, n, wide)) {
+                if (tag == kSymbolTag)
+                    SymbolFont(ascent, descent);
+                return WideText(wide, x, y);
+            }
+        }
+        // On a printer, Latin-1 text goes as characters with their measured places: under
+        // code page 932 the system's byte calls read an accented letter and the blank after
+        // it as one character there, and the letters that follow run together.
+        if (tag == kYwTagBasic && GetDeviceCaps(hdc, TECHNOLOGY) == DT_RASPRINTER) {
+            std::vector<wchar_t> wide;
+            if (BytesToUtf16(tag, bytes, n, wide) && static_cast<int32_t>(wide.size()) == n)
+                return PlacedWideText(wide, x, y);
+        }
         if (kind == 0) {
             const auto* chars = reinterpret_cast<const char*>(bytes);
             if (!Replayed(&size.cx) && !GetTextExtentPoint32A(hdc, chars, n, &size))
@@ -392,6 +466,52 @@ private:
         }
         std::vector<wchar_t> wide;
         YwPackedRunToUtf16(tag, bytes, n, wide);
+        return WideText(wide, x, y);
+    }
+
+    // A machine without a face of the Symbol charset hands over any face for it (a Latin
+    // one that shows "abg" for alpha, beta, gamma, or a Japanese one): the characters the
+    // bytes stand for are drawn in the style's Latin face, which has the Greek letters and
+    // the signs of mathematics.
+    void SymbolFont(int32_t& ascent, int32_t& descent)
+    {
+        SelectFont(kSymbolTag, true);
+        ascent = tm_.tmAscent;
+        descent = tm_.tmDescent;
+    }
+
+    // Wide text drawn with each character where the measure put it.
+    int32_t PlacedWideText(const std::vector<wchar_t>& wide, int32_t x, int32_t y)
+    {
+        HDC hdc = dc_.GetHDC();
+        const int count = static_cast<int>(wide.size());
+        if (count < 1)
+            return 0;
+        std::vector<INT> ends(wide.size()), advances(wide.size());
+        SIZE size{};
+        if (!GetTextExtentExPointW(hdc, wide.data(), count, 0, nullptr, ends.data(), &size))
+            return WideText(wide, x, y);
+        INT previous = 0;
+        for (size_t i = 0; i < ends.size(); ++i) {
+            advances[i] = ends[i] - previous;
+            previous = ends[i];
+        }
+        LONG width = size.cx;
+        if (!Replayed(&width))
+            width = size.cx;
+        Record(width);
+        if (draw_)
+            DrawTwice([&](int32_t dx, int32_t dy) {
+                ExtTextOutW(hdc, dc_.ToDeviceX(x + dx), dc_.ToDeviceY(y + dy), 0, nullptr, wide.data(),
+                            static_cast<UINT>(count), advances.data());
+            });
+        return width;
+    }
+
+    int32_t WideText(const std::vector<wchar_t>& wide, int32_t x, int32_t y)
+    {
+        HDC hdc = dc_.GetHDC();
+        SIZE size{};
         const int count = static_cast<int>(wide.size());
         if (count > 0 && !Replayed(&size.cx) && !GetTextExtentPoint32W(hdc, wide.data(), count, &size))
             size.cx = 0;

@@ -10,6 +10,7 @@
 #include "gdi/yfont.h"
 #include "gdi/yformula.h"
 #include "gdi/ygdi_testing.h"
+#include "gdi/ygdisystem.h"
 
 using ytest::Sw;
 
@@ -162,6 +163,122 @@ TEST_F(RichText, JapaneseRunsDrawTheGlyphsOfAShiftJisFont)
     EXPECT_GT(expected.Count(kBlack), 20);  // real glyphs, not empty boxes
     for (int32_t y = 0; y < canvas_.Height(); ++y)
         for (int32_t x = 0; x < 60; ++x)
+            ASSERT_EQ(canvas_.Pixel(x, y), expected.Pixel(x, y)) << x << "," << y;
+}
+
+// A piece of text of one tag as it is stored, and the characters it stands for.
+struct ScriptCase {
+    uint8_t tag;
+    std::string bytes;
+    std::wstring chars;
+    int charset;  // the charset a face must answer for the tag's bytes; -1: any
+};
+
+const ScriptCase kScripts[] = {
+    {32, "\xE9\xFC\xDF", L"\u00E9\u00FC\u00DF", ANSI_CHARSET},
+    {33, "\x81\x42\x81\x51", L"\u0142\u0151", -1},
+    {36, "\x83\xA9\x83\xBB", L"\u03A9\u03BB", -1},
+    {39, "\xC4\x36\x84\x34", L"\u0416\u0434", -1},
+    {53, "\x93\xFA\x96\x7B", L"\u65E5\u672C", SHIFTJIS_CHARSET},
+    {54, "\xB6\xC5", L"\uFF76\uFF85", SHIFTJIS_CHARSET},
+    {57, "\xC7\xD1\xB1\xDB", L"\uD55C\uAE00", HANGUL_CHARSET},
+    {59, "\xC1\x63\xC5\xE9", L"\u7E41\u9AD4", CHINESEBIG5_CHARSET},
+    {61, "\xBC\xF2\xCC\xE5", L"\u7B80\u4F53", GB2312_CHARSET},
+    {95, "\xA1\x92\xA1\x91", L"\u2192\u2191", -1},
+    {98, "abg", L"\u03B1\u03B2\u03B3", -1},
+};
+
+int32_t AnswerSymbolCharset(HDC) { return SYMBOL_CHARSET; }
+// A machine whose faces answer no charset a tag asks for (each face the system hands over is
+// a stand-in).
+int32_t AnswerNoAskedCharset(HDC) { return OEM_CHARSET; }
+
+// The text of every script, in each of the three face kinds, draws exactly as its characters
+// drawn through UTF-16 in the face the tag asks for: a machine without a face of the tag's
+// charset (the system then hands over a Western face, and "\xC7\xD1" shows as two Latin
+// letters) or bytes read through another code page fail here. The Symbol charset, which no
+// face of this machine answers, shows alpha, beta and gamma in the style's Latin face. On a
+// machine whose faces answer none of the charsets asked for, the bytes are still read through
+// the tag's own code page.
+TEST_F(RichText, EveryScriptDrawsItsCharactersInAFaceOfItsCharset)
+{
+    const int32_t h = 24;
+    for (bool standIns : {false, true}) {
+        for (int32_t kind : {kYwFaceSans, kYwFaceSerif, kYwFaceFixed}) {
+            for (const ScriptCase& c : kScripts) {
+                SCOPED_TRACE("tag " + std::to_string(c.tag) + " kind " + std::to_string(kind) +
+                             (standIns ? " with stand-in faces" : ""));
+                const YwTextCharsetFn previous = YwSetTextCharsetFn(standIns ? AnswerNoAskedCharset : nullptr);
+                YTextStyle style(&dc_);
+                style.SetHeight(h);
+                style.faceKind = kind;
+                canvas_.Fill(kWhite);
+                const std::string text = c.tag == 32 ? c.bytes : Sw(c.tag, 32) + c.bytes + Sw(32, c.tag);
+                EXPECT_TRUE(YwDrawRichText(dc_, 10, 40, Range(text), style, true));
+                YwSetTextCharsetFn(previous);
+
+                YTestCanvas expected(canvas_.Width(), canvas_.Height());
+                YLogFont lf;
+                style.BuildLogFont(c.tag == 98 ? kYwTagBasic : c.tag, lf);
+                lf.SetSize(h, 0);
+                HFONT font = CreateFontIndirectA(&lf.Get());
+                HGDIOBJ old = SelectObject(expected.Hdc(), font);
+                if (c.charset >= 0) {
+                    EXPECT_EQ(GetTextCharset(expected.Hdc()), c.charset) << "no face answers the tag's charset";
+                }
+                std::vector<WORD> glyphs(c.chars.size());
+                GetGlyphIndicesW(expected.Hdc(), c.chars.data(), static_cast<int>(c.chars.size()), glyphs.data(),
+                                 GGI_MARK_NONEXISTING_GLYPHS);
+                // (A face that lacks a character of a wide run has it drawn from a linked face.)
+                for (WORD g : glyphs)
+                    EXPECT_TRUE((c.charset < 0 && c.tag != 98) || g != 0xFFFF) << "the face lacks a character";
+                SetBkMode(expected.Hdc(), TRANSPARENT);
+                SetTextAlign(expected.Hdc(), TA_BASELINE);
+                TextOutW(expected.Hdc(), 10, 40, c.chars.data(), static_cast<int>(c.chars.size()));
+                SelectObject(expected.Hdc(), old);
+                DeleteObject(font);
+
+                EXPECT_GT(expected.Count(kBlack), 20);
+                int32_t differ = 0;
+                for (int32_t y = 0; y < canvas_.Height(); ++y)
+                    for (int32_t x = 0; x < canvas_.Width(); ++x)
+                        differ += canvas_.Pixel(x, y) != expected.Pixel(x, y);
+                EXPECT_EQ(differ, 0);
+            }
+        }
+    }
+}
+
+// On a machine whose Symbol face answers its own charset the bytes go to the face as they
+// are, as on Windows.
+TEST_F(RichText, SymbolBytesGoToAFaceThatAnswersTheSymbolCharset)
+{
+    const YwTextCharsetFn previous = YwSetTextCharsetFn(AnswerSymbolCharset);
+    const int32_t h = 24;
+    YTextStyle style(&dc_);
+    style.SetHeight(h);
+    const std::string abg = "abg";
+    const YFormulaExtent drawn = Draw(Sw(98, 32) + abg + Sw(32, 98), 10, 40, &style);
+    YwSetTextCharsetFn(previous);
+
+    YTestCanvas expected(canvas_.Width(), canvas_.Height());
+    YLogFont lf;
+    style.BuildLogFont(98, lf);
+    lf.SetSize(h, 0);
+    EXPECT_EQ(lf.Get().lfCharSet, SYMBOL_CHARSET);
+    HFONT font = CreateFontIndirectA(&lf.Get());
+    HGDIOBJ old = SelectObject(expected.Hdc(), font);
+    SIZE size{};
+    GetTextExtentPoint32A(expected.Hdc(), abg.data(), 3, &size);
+    SetBkMode(expected.Hdc(), TRANSPARENT);
+    SetTextAlign(expected.Hdc(), TA_BASELINE);
+    TextOutA(expected.Hdc(), 10, 40, abg.data(), 3);
+    SelectObject(expected.Hdc(), old);
+    DeleteObject(font);
+    EXPECT_EQ(drawn.width, size.cx);
+    EXPECT_GT(expected.Count(kBlack), 20);
+    for (int32_t y = 0; y < canvas_.Height(); ++y)
+        for (int32_t x = 0; x < canvas_.Width(); ++x)
             ASSERT_EQ(canvas_.Pixel(x, y), expected.Pixel(x, y)) << x << "," << y;
 }
 

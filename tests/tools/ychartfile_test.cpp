@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 
@@ -300,4 +301,46 @@ TEST(ChartFile, ReaderTakesCutAndChangedFilesSafely)
             YChartRead(changed, chart, error);
         }
     }
+}
+
+// "{TAG:text}" puts characters in a tag the plain UTF-16 form never gives them (Chinese in
+// its own code pages, Symbol bytes, the library's marks); the dump writes such
+// runs back in the same form and leaves the rest plain.
+TEST(ChartFile, TaggedRunsKeepTheirTagsThroughTheBytesAndBack)
+{
+    struct Case {
+        const char* text;
+        std::string bytes;
+    };
+    const std::string esc = "\x1b";
+    const Case cases[] = {
+        {"{59:\xE7\xB9\x81\xE9\xAB\x94}", esc + "\x3B\x20\xC1\x63\xC5\xE9" + esc + "\x20\x3B"},
+        {"{61:\xE7\xAE\x80\xE4\xBD\x93}", esc + "\x3D\x20\xBC\xF2\xCC\xE5" + esc + "\x20\x3D"},
+        {"\xED\x95\x9C", esc + "\x39\x20\xC7\xD1" + esc + "\x20\x39"},  // Korean is tag 57 plainly
+        {"a {98:abg} b", "a " + esc + "\x62\x20" + "abg" + esc + "\x20\x62" + " b"},
+        {"{253:\xE2\x80\xA3}", esc + "\xFD\x20\x20\x23" + esc + "\x20\xFD"},
+        {"{7 and {1x} stay", "{7 and {1x} stay"},
+    };
+    auto hex = [](const std::string& b) {
+        std::string out;
+        char two[4];
+        for (char ch : b) {
+            std::snprintf(two, sizeof two, "%02X ", static_cast<unsigned>(static_cast<uint8_t>(ch)));
+            out += two;
+        }
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string bytes = YChartTextBytes(c.text);
+        EXPECT_NE(bytes.find(c.bytes), std::string::npos) << hex(bytes) << "against " << hex(c.bytes);
+        std::string back;
+        ASSERT_TRUE(YChartTextFromBytes(bytes, back));
+        EXPECT_EQ(YChartTextBytes(back), bytes) << back;
+    }
+    std::string back;
+    ASSERT_TRUE(YChartTextFromBytes(YChartTextBytes("{61:\xE7\xAE\x80}"), back));
+    EXPECT_EQ(back, "{61:\xE7\xAE\x80}");
+    ASSERT_TRUE(YChartTextFromBytes(YChartTextBytes("\xED\x95\x9C"), back));
+    EXPECT_EQ(back, "\xED\x95\x9C");
 }

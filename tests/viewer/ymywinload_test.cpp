@@ -330,8 +330,17 @@ TEST_F(ChartWindowTest, CatalogueChartsShowWhatTheyHold)
             ++row;
             const YLBItem_Col* item = viewer_.Window()->GetColourList().GetItemAt(row);
             ASSERT_NE(item, nullptr);
-            // The viewer holds 50 bytes of a name.
-            EXPECT_EQ(YTestText(item->text2), e.name.substr(0, 50));
+            // The viewer holds 50 bytes of a name; one given with "{TAG:text}" runs shows as the
+            // text its stored bytes read back as.
+            std::string name = e.name.substr(0, 50);
+            if (e.name.find('{') != std::string::npos) {
+                const std::string bytes = YChartTextBytes(e.name);
+                YStr stored;
+                stored.Write(bytes.data(), static_cast<int32_t>(bytes.size()), false);
+                YwStrRecount(stored);
+                name = YTestText(stored);
+            }
+            EXPECT_EQ(YTestText(item->text2), name);
             std::string fields = YTestLabel(item->text);
             EXPECT_EQ(fields.substr(0, fields.find('\n')), std::to_string(row));
             if (chart.version >= kYChartFinalColours) {

@@ -1,0 +1,129 @@
+// The chart whose texts carry every charset tag, printed whole from the running viewer's
+// preview on the PDF printer in each interface (tests/print_pdf.sh): the pages carry each
+// text in its own script, as far as the PDF's text can be read back (pdftotext), and the
+// scripts whose text cannot be read back were set in a face of their own (pdffonts).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/ytempdir_testing.h"
+#include "viewer/ychartblock_testing.h"
+#include "viewer/yviewer_testing.h"
+
+namespace {
+
+struct CharsetPdfCase {
+    const wchar_t* language;
+};
+
+const CharsetPdfCase kEnglish = {L"-L:eng"};
+const CharsetPdfCase kJapanese = {L"-L:jpn"};
+
+std::string Env(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The viewer started on the chart with its preview open on A4 portrait; null when not.
+YPreviewDOZ* OpenPreview(YTestViewer& viewer, const YTestTempDir& dir, const CharsetPdfCase& c)
+{
+    if (!viewer.UseDataFile(YTestViewer::kDataNormal) || !viewer.WriteUserIni(""))
+        return nullptr;
+    viewer.SetArgs(c.language);
+    if (!viewer.Start())
+        return nullptr;
+    std::string bytes, error;
+    if (!YChartFileBytes(YTestChart(L"charsets"), bytes, error))
+        return nullptr;
+    const std::wstring path = dir / L"charsets.doz";
+    if (!YTestWriteFile(path, bytes) || !viewer.Window()->LoadChart(YTestStr(path)) ||
+        !viewer.MenuCommand(kYwCmdPrint))
+        return nullptr;
+    YPreviewDOZ* preview = viewer.Window()->GetPreview();
+    if (preview) {
+        preview->SelectPaperEntry(3);
+        preview->Rebuild();
+    }
+    return preview;
+}
+
+void PrintCase(const CharsetPdfCase& c)
+{
+    const std::string doc = Env("YW_PDF_DOC");
+    if (doc.empty())
+        GTEST_SKIP() << "run by print_pdf.sh with the PDF printer";
+    YTestViewer viewer;
+    YTestTempDir dir;
+    YPreviewDOZ* preview = OpenPreview(viewer, dir, c);
+    ASSERT_NE(nullptr, preview);
+    ASSERT_TRUE(preview->GetPrinter().IsOpen()) << "no default printer";
+    preview->GetJob().SetDocName(doc.c_str());
+    preview->SendCommand(preview, YPreview::kIdPrint, 1);
+    EXPECT_EQ(preview->GetJob().status, static_cast<uint32_t>(kYwPrintDone));
+    preview->SendCommand(preview, YPreview::kIdBack, 1);
+    viewer.Pump();
+    EXPECT_TRUE(viewer.Boxes().Boxes().empty());
+}
+
+size_t Occurrences(const std::string& text, const std::string& piece)
+{
+    size_t n = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size()))
+        ++n;
+    return n;
+}
+
+void CheckCase(const CharsetPdfCase& c)
+{
+    (void)c;
+    const std::string dir = Env("YW_PDF_DIR");
+    if (dir.empty())
+        GTEST_SKIP() << "run by print_pdf.sh with the PDF printer";
+    const std::string text = ReadText(dir + "\\text.txt");
+    std::printf("%s\n", text.c_str());
+    // Title, author and cloth name carry every piece once, each colour name and the comment
+    // once more.
+    struct Piece {
+        const char* utf8;
+        size_t least;
+    };
+    const Piece pieces[] = {
+        {"\xC3\xA9 \xC3\xBC \xC3\x9F", 5},            // é ü ß (tag 32)
+        {"\xC5\x82\xC5\x91", 5},                      // łő (33)
+        {"\xCE\xBB", 5},                              // λ of Ωλ (36; the omega reads back as the ohm sign)
+        {"\xD0\x96\xD0\xB4", 5},                      // Жд (39)
+        {"\xCE\xB1\xCE\xB2\xCE\xB3", 5},              // αβγ (98, the bytes "abg")
+        {"\xE7\xB9\x81\xE9\xAB\x94", 5},              // 繁體 (59)
+        {"\xE7\xAE\x80\xE4\xBD\x93", 5},              // 简体 (61)
+    };
+    for (const Piece& p : pieces)
+        EXPECT_GE(Occurrences(text, p.utf8), p.least) << "\"" << p.utf8 << "\" in the PDF's text";
+    EXPECT_EQ(Occurrences(text, "abg"), 0u) << "Symbol bytes printed as Latin letters";
+
+    // The faces the scripts whose text does not read back were set in: Japanese, Korean.
+    const std::string fonts = ReadText(dir + "\\fonts.txt");
+    std::printf("%s\n", fonts.c_str());
+    for (const char* face : {"IPAGothic", "IPAMincho", "NanumGothicCoding", "NanumMyeongjo", "UMing"})
+        EXPECT_NE(fonts.find(face), std::string::npos) << "no " << face << " face in the PDF";
+}
+
+}  // namespace
+
+TEST(PdfPrint, ChartCharsets) { PrintCase(kEnglish); }
+TEST(PdfCheck, ChartCharsets) { CheckCase(kEnglish); }
+TEST(PdfPrint, ChartCharsetsJapanese) { PrintCase(kJapanese); }
+TEST(PdfCheck, ChartCharsetsJapanese) { CheckCase(kJapanese); }
