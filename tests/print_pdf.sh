@@ -10,8 +10,9 @@ program=$2
 case_name=$3
 here=$(dirname "$(readlink -f "$0")")
 suite="$here/gtest_suite.sh"
-# Each half gets its own limit; the test's 180 s also cover the wait for the queue and the PDF.
-export YW_SUITE_LIMIT=${YW_SUITE_LIMIT:-60}
+# Each half gets its own limit, below the test's 180 s, which also cover the waits for the
+# spooler lock, the queue and the PDF.
+export YW_SUITE_LIMIT=${YW_SUITE_LIMIT:-120}
 out=/var/spool/tavlin-pdf
 doc="yw-$case_name-$$-$(date +%s%N)"
 work=$(mktemp -d "${YW_SCRIPT_TMPDIR:-${TMPDIR:-/tmp}}/yw-pdf.XXXXXX")  # as in gtest_suite.sh
