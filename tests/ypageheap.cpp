@@ -22,7 +22,10 @@
 namespace {
 
 constexpr size_t kPage = 4096;
-constexpr size_t kRegion = size_t(1) << 34;  // 16 GiB of addresses at a time
+constexpr bool k64 = sizeof(void*) == 8;
+constexpr size_t kRegion = size_t(1) << (k64 ? 34 : 26);  // 16 GiB (64 MiB) of addresses at a time
+constexpr size_t kArena = size_t(1) << (k64 ? 36 : 27);   // addresses for the page heap's own tables
+constexpr size_t kMaxBlock = k64 ? size_t(1) << 32 : size_t(1) << 30;
 constexpr size_t kMaxRegions = 1024;
 constexpr int kDepth = 14;                   // return addresses kept of each new and delete
 constexpr size_t kExitCode = 3;
@@ -57,7 +60,7 @@ struct Arena {
     char* Grow(size_t n)
     {
         if (!start) {
-            reserved = size_t(1) << 36;
+            reserved = kArena;
             start = static_cast<char*>(VirtualAlloc(nullptr, reserved, MEM_RESERVE, PAGE_NOACCESS));
             if (!start)
                 return nullptr;
@@ -125,7 +128,7 @@ uint32_t Keep(const uintptr_t* frames, uint32_t depth)
     }
     const size_t bytes = offsetof(Stack, frames) + (depth ? depth : 1) * sizeof(uintptr_t);
     char* place = gStackArena.Grow((bytes + 7) & ~size_t(7));
-    if (!place || (place - gStackArena.start) / 8 > UINT32_MAX)
+    if (!place || static_cast<size_t>(place - gStackArena.start) / 8 > UINT32_MAX)
         return 0;
     Stack* s = reinterpret_cast<Stack*>(place);
     s->next = bucket;
@@ -353,7 +356,7 @@ void* Place(size_t size, size_t align, const uintptr_t* frames, uint32_t depth)
 {
     if (size == 0)
         size = 1;
-    if (size > (size_t(1) << 32) || align > (size_t(1) << 20) || (align & (align - 1)))
+    if (size > kMaxBlock || align > (size_t(1) << 20) || (align & (align - 1)))
         return nullptr;
     if (align < 16)
         align = 16;  // as the allocator's own blocks are
