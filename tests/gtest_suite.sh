@@ -1,34 +1,100 @@
 #!/bin/bash
 # gtest_suite.sh PREFIX PROGRAM FILTER: runs the GoogleTest tests FILTER selects (a suite,
 # "Suite.*", or one test) in one Wine process. The whole output is shown; when the process ends
-# abnormally, the test that was running is named, and a filter that runs no test fails (a
-# renamed suite is never skipped silently).
+# abnormally or hangs, the test that was running is named, and a filter that runs no test fails
+# (a renamed suite is never skipped silently).
+# YW_SUITE_LIMIT: seconds the process may take (default 540). It stays below CTest's limit for
+# the test, so that a hang is reported here, with the output so far and the test it hung in,
+# instead of CTest killing everything with nothing shown.
+# YW_SCRIPT_TMPDIR: where the temporary log goes (default TMPDIR or /tmp), for the scripts' own
+# tests, which see that nothing is left; TMPDIR itself also places Wine's server and stays.
 set -u
 prefix=$1
 program=$2
 filter=$3
 here=$(dirname "$(readlink -f "$0")")
-log=$(mktemp "${TMPDIR:-/tmp}/yw-suite.XXXXXX")
-trap 'rm -f "$log"' EXIT
+. "$here/../scripts/wine-env" "$prefix"
+limit=${YW_SUITE_LIMIT:-540}
+log=$(mktemp "${YW_SCRIPT_TMPDIR:-${TMPDIR:-/tmp}}/yw-suite.XXXXXX")
+trap 'rm -f "$log" "$log.frames" "$log.places"' EXIT
 
-"$here/../scripts/wine-run" "$prefix" "$program" --gtest_filter="$filter" >"$log" 2>&1
-rc=$?
-if [ ! -s "$log" ]; then
-    # Not one line, not even GoogleTest's first: the program never started (Wine seldom
-    # fails so on a loaded machine). No test ran, so the run is made once more.
-    echo "gtest_suite: the program printed nothing and ended with code $rc; starting it once more"
-    "$here/../scripts/wine-run" "$prefix" "$program" --gtest_filter="$filter" >"$log" 2>&1
+# Wine's output goes to a file, never a pipe (its helper processes would hold a pipe open).
+# On the limit only the program is killed: the helper processes it may have started serve the
+# other tests of the prefix too.
+run() {
+    local start=$EPOCHSECONDS
+    timeout --foreground -s KILL "$limit" "$WINE64" "$program" --gtest_filter="$filter" </dev/null >"$log" 2>&1
     rc=$?
-fi
-cat "$log"
+    timed_out=0
+    if [ $rc -eq 137 ] && [ $((EPOCHSECONDS - start)) -ge "$limit" ]; then
+        timed_out=1
+    fi
+}
 
-# A test that started and never reported its end is the one the process died in.
+# The codes Wine ends with when the program's own code never ran: 53 (c0000135) the image or a
+# DLL it needs could not be opened, 66 (c0000142) a DLL failed to initialise, 131 (SIGQUIT) the
+# Wine server went down while the process was starting. Only Wine's own lines are printed then,
+# never GoogleTest's. A crash in the program, even before main, ends with the exception's code
+# (5 for an access violation) and is never run again: a crash that happens once must fail.
+never_started() {
+    [ $timed_out -eq 0 ] && ! grep -aq '^\[==========\]' "$log" && case $1 in 53|66|131) true ;; *) false ;; esac
+}
+
+run
+if never_started $rc; then
+    echo "gtest_suite: the program never started (Wine ended it with code $rc); starting it once more"
+    run
+fi
+
+# Frames of the page heap's report ("program.exe+0x1234", one a line) are given their function
+# and source line.
+show_log() {
+    local exe base rvas
+    exe=$(basename "$program")
+    rvas=$(grep -a '^page heap: ' "$log" | grep -aoE '[^ ]+\+0x[0-9a-f]+' | awk -v e="$exe+" 'index($0, e) == 1' | sort -u)
+    base=$(x86_64-w64-mingw32-objdump -p "$program" 2>/dev/null | awk '$1 == "ImageBase" { print $2; exit }')
+    if [ -z "$rvas" ] || [ -z "$base" ]; then
+        cat "$log"
+        return
+    fi
+    local addrs=() r
+    for r in $rvas; do
+        addrs+=("$(printf '0x%x' $((0x$base + ${r#*+})))")
+    done
+    # addr2line answers one line an address, in the order asked.
+    printf '%s\n' $rvas >"$log.frames"
+    x86_64-w64-mingw32-addr2line -f -C -p -e "$program" "${addrs[@]}" >"$log.places" 2>/dev/null
+    awk -v frames="$log.frames" -v places="$log.places" '
+        BEGIN { while ((getline f < frames) > 0 && (getline p < places) > 0) at[f] = p }
+        /^page heap: / {
+            sub(/\r$/, "")
+            n = split($0, w, " ")
+            if (w[n] in at) $0 = $0 "  " at[w[n]]
+        }
+        { print }' "$log"
+    rm -f "$log.frames" "$log.places"
+}
+show_log
+
+# A test that started and never reported its end is the one the process died or hung in.
 running=$(awk '{ sub(/\r$/, "") } /^\[ RUN      \]/ { t = $4 } /^\[       OK \]|^\[  FAILED  \]|^\[  SKIPPED \]/ { if ($4 == t) t = "" } END { print t }' "$log")
+if [ $timed_out -eq 1 ]; then
+    if [ -n "$running" ]; then
+        echo "gtest_suite: $running did not finish within $limit s: the program was killed"
+    else
+        echo "gtest_suite: the program did not end within $limit s, outside any test: it was killed"
+    fi
+    exit 1
+fi
 if [ -n "$running" ]; then
     echo "gtest_suite: $running did not finish: the process ended with code $rc"
     exit 1
 fi
-if ! grep -q '^\[==========\] [1-9][0-9]* tests\? from' "$log"; then
+if ! grep -aq '^\[==========\] Running' "$log"; then
+    echo "gtest_suite: the program ended with code $rc before running any test"
+    exit 1
+fi
+if ! grep -aq '^\[==========\] [1-9][0-9]* tests\? from' "$log"; then
     echo "gtest_suite: no test matches $filter (the program ended with code $rc)"
     exit 1
 fi

@@ -3,15 +3,20 @@
 # PdfPrint.CASE prints under a unique document name; the queue is waited for (a deadline
 # fails the test, never hangs); the PDF is described by pdfinfo and rendered by pdftoppm at
 # 72 dpi (and finer when the print asks), its text and fonts listed; PdfCheck.CASE checks them.
+# Each half runs through gtest_suite.sh: a half that hangs is named and killed, and a half that
+# runs no test fails.
 set -u
 prefix=$1
 program=$2
 case_name=$3
 here=$(dirname "$(readlink -f "$0")")
-wine_run="$here/../scripts/wine-run"
+suite="$here/gtest_suite.sh"
+# Each half gets its own limit, below the test's 180 s, which also cover the waits for the
+# spooler lock, the queue and the PDF.
+export YW_SUITE_LIMIT=${YW_SUITE_LIMIT:-120}
 out=/var/spool/tavlin-pdf
 doc="yw-$case_name-$$-$(date +%s%N)"
-work=$(mktemp -d "${TMPDIR:-/tmp}/yw-pdf.XXXXXX")
+work=$(mktemp -d "${YW_SCRIPT_TMPDIR:-${TMPDIR:-/tmp}}/yw-pdf.XXXXXX")  # as in gtest_suite.sh
 trap 'rm -rf "$work"' EXIT
 
 # Two Wine processes spooling at once can make one of the jobs fail: the prints take turns,
@@ -21,7 +26,7 @@ mkdir -p /tmp/tavlin-print-server
     flock 8
     # The lock stays with this shell: Wine's helper processes, which outlive the print, must not
     # inherit it.
-    YW_PDF_DOC=$doc "$wine_run" "$prefix" "$program" --gtest_filter="PdfPrint.$case_name" >"$work/print.log" 2>&1 8>&-
+    YW_PDF_DOC=$doc bash "$suite" "$prefix" "$program" "PdfPrint.$case_name" >"$work/print.log" 2>&1 8>&-
 ) 8>/tmp/tavlin-print-server/spool.lock
 rc=$?
 cat "$work/print.log"
@@ -69,8 +74,9 @@ pdftotext -layout "$pdf" "$work/text.txt" 2>/dev/null || : >"$work/text.txt"
 pdffonts "$pdf" >"$work/fonts.txt" 2>/dev/null || : >"$work/fonts.txt"
 rm -f "$pdf"
 windir="Z:$(echo "$work" | tr / '\\')"
-YW_PDF_DIR=$windir "$wine_run" "$prefix" "$program" --gtest_filter="PdfCheck.$case_name" >"$work/check.log" 2>&1
+YW_PDF_DIR=$windir bash "$suite" "$prefix" "$program" "PdfCheck.$case_name" >"$work/check.log" 2>&1
 rc=$?
 cat "$work/check.log"
+[ $rc -eq 0 ] || { echo "print_pdf: the check failed"; exit 1; }
 grep -q '\[  SKIPPED \]' "$work/check.log" && { echo "print_pdf: the check was skipped"; exit 1; }
-exit $rc
+exit 0
