@@ -272,6 +272,114 @@ bool YwCreateFolderPath(const YStr& path)
 
 bool YwFileExists(const YStr& path) { return WideFileExists(YwStrToWString(path)); }
 
+namespace {
+
+wchar_t AsciiUpper(wchar_t c) { return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c; }
+
+bool SameAsciiText(const std::wstring& text, size_t from, const wchar_t* word)
+{
+    for (size_t i = 0; word[i]; ++i) {
+        if (from + i >= text.size() || AsciiUpper(text[from + i]) != word[i])
+            return false;
+    }
+    return true;
+}
+
+// "\\.\", "\\?\" (either slash) or "\??\": the namespaces that reach devices by name.
+size_t DevicePrefixLength(const std::wstring& path)
+{
+    if (path.size() >= 4 && IsSeparator(path[0]) && IsSeparator(path[1]) && (path[2] == L'.' || path[2] == L'?') &&
+        IsSeparator(path[3]))
+        return 4;
+    if (path.size() >= 4 && path[0] == L'\\' && path[1] == L'?' && path[2] == L'?' && path[3] == L'\\')
+        return 4;
+    return 0;
+}
+
+// The system's reserved device names, which name a device in any folder and with any
+// extension.
+bool IsReservedName(const std::wstring& name)
+{
+    // The name ends at its first "." or ":"; blanks and dots before that end do not count.
+    size_t end = name.find_first_of(L".:");
+    if (end == std::wstring::npos)
+        end = name.size();
+    while (end > 0 && (name[end - 1] == L' ' || name[end - 1] == L'.'))
+        --end;
+    std::wstring base;
+    for (size_t i = 0; i < end; ++i)
+        base += AsciiUpper(name[i]);
+    static const wchar_t* const kNames[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$", L"CLOCK$"};
+    for (const wchar_t* reserved : kNames) {
+        if (base == reserved)
+            return true;
+    }
+    // COM and LPT with a digit, or a superscript one, two or three.
+    if (base.size() == 4 && (base.compare(0, 3, L"COM") == 0 || base.compare(0, 3, L"LPT") == 0)) {
+        const wchar_t d = base[3];
+        return (d >= L'0' && d <= L'9') || d == 0x00B9 || d == 0x00B2 || d == 0x00B3;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool YwIsDeviceName(const YStr& path)
+{
+    const std::wstring wide = YwStrToWString(path);
+    const size_t prefix = DevicePrefixLength(wide);
+    if (prefix) {
+        // A drive path or a network path behind the prefix is a file path; anything else
+        // names an object of the system (a device, a pipe, a volume).
+        const bool drive = wide.size() >= prefix + 3 && wide[prefix + 1] == L':' && IsSeparator(wide[prefix + 2]) &&
+                           AsciiUpper(wide[prefix]) >= L'A' && AsciiUpper(wide[prefix]) <= L'Z';
+        const bool network = SameAsciiText(wide, prefix, L"UNC") && wide.size() > prefix + 3 &&
+                             IsSeparator(wide[prefix + 3]);
+        if (!drive && !network)
+            return true;
+    }
+    // The last part of the path: after the last separator, or after a drive's colon.
+    size_t from = wide.find_last_of(L"\\/");
+    from = from == std::wstring::npos ? 0 : from + 1;
+    if (from == 0 && wide.size() >= 2 && wide[1] == L':')
+        from = 2;
+    return IsReservedName(wide.substr(from));
+}
+
+bool YwIsPlainFile(const YStr& path)
+{
+    if (YwIsDeviceName(path))
+        return false;
+    const std::wstring wide = YwStrToWString(path);
+    if (!WideFileExists(wide) || FolderExists(wide.c_str()))
+        return false;
+    // Opened for no access at all: nothing is read, no device or pipe is waited for, and a
+    // file another program holds open still answers.
+    HANDLE h = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    const bool disk = GetFileType(h) == FILE_TYPE_DISK;
+    CloseHandle(h);
+    return disk;
+}
+
+YStr YwFullPath(const YStr& path)
+{
+    const std::wstring wide = YwStrToWString(path);
+    if (wide.empty())
+        return path;
+    DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (size == 0 || size > 32768)
+        return path;
+    std::wstring full(size, L'\0');
+    const DWORD n = GetFullPathNameW(wide.c_str(), size, &full[0], nullptr);
+    if (n == 0 || n >= size)
+        return path;
+    full.resize(n);
+    return FromWide(full.c_str());
+}
+
 int32_t YwTempFileCounter() { return g_tempFileCounter; }
 void YwSetTempFileCounter(int32_t n) { g_tempFileCounter = n; }
 

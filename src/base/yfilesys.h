@@ -87,6 +87,18 @@ bool YwCreateFolder(const YStr& path);
 bool YwCreateFolderPath(const YStr& path);
 // True when a file or folder of that name exists. Wildcards ("*", "?") are refused.
 bool YwFileExists(const YStr& path);
+// True when the name stands for one of the system's devices whatever the disk holds: a
+// reserved name (CON, PRN, AUX, NUL, COM0-COM9, LPT0-LPT9, CONIN$, CONOUT$, CLOCK$) as the
+// last part of a path, with any extension ("COM1.doz"), or a path in the device namespace
+// ("\\.\x", "\\?\x" other than a drive or network path).
+bool YwIsDeviceName(const YStr& path);
+// True when the path names an existing file on a disk: no folder, device, pipe or other
+// special file, so that reading it returns its bytes at once and ends. Told without reading
+// and without waiting: the name is opened for no access and asked its type.
+bool YwIsPlainFile(const YStr& path);
+// The path made absolute against the current folder, "." and ".." resolved; the path as
+// given when the system cannot tell.
+YStr YwFullPath(const YStr& path);
 // Closes the file, then creates and opens (read and write, others may read) a new file
 // named temp folder + "~" + prefix + thread id + cycle count + counter (all "%X") + ".tmp".
 // Gives up after 30 names: the name is then empty and the result false.

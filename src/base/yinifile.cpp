@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <cstdint>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -30,17 +32,17 @@ bool IsBusy(DWORD error)
 // The file's text is in the system's ANSI code page; the whole line goes through the
 // system's own conversion, so that every character the code page has (1252's quotes and
 // euro sign, 932's symbols) is read as itself.
-std::wstring WideFromCodePage(const std::string& bytes)
+std::wstring WideFromCodePage(const char* bytes, size_t size)
 {
-    if (bytes.empty())
+    if (size == 0 || size > INT32_MAX)
         return std::wstring();
     const UINT codePage = YwAnsiCodePage();
-    const int n = static_cast<int>(bytes.size());
-    const int units = MultiByteToWideChar(codePage, 0, bytes.data(), n, nullptr, 0);
+    const int n = static_cast<int>(size);
+    const int units = MultiByteToWideChar(codePage, 0, bytes, n, nullptr, 0);
     if (units <= 0)
         return std::wstring();
     std::wstring wide(static_cast<size_t>(units), L'\0');
-    MultiByteToWideChar(codePage, 0, bytes.data(), n, &wide[0], units);
+    MultiByteToWideChar(codePage, 0, bytes, n, &wide[0], units);
     return wide;
 }
 
@@ -65,14 +67,14 @@ bool CodePageFromWide(const std::wstring& wide, std::string& bytes)
     if (WideCharToMultiByte(codePage, flags, wide.data(), n, &bytes[0], size, nullptr, usedDefaultOut) != size ||
         usedDefault)
         return false;
-    return WideFromCodePage(bytes) == wide;
+    return WideFromCodePage(bytes.data(), bytes.size()) == wide;
 }
 
 // Code-page bytes as the text they load as.
-void Decode(const std::string& bytes, YStr& out)
+void Decode(const char* bytes, size_t size, YStr& out)
 {
     out.Clear();
-    const std::wstring wide = WideFromCodePage(bytes);
+    const std::wstring wide = WideFromCodePage(bytes, size);
     if (!wide.empty())
         YwStrFromWide(out, wide.c_str());
 }
@@ -84,7 +86,7 @@ bool ToFileForm(const YStr& in, std::string& bytes, YStr& out)
     const std::wstring wide = YwStrToWString(in);
     if (!CodePageFromWide(wide, bytes))
         return false;
-    Decode(bytes, out);
+    Decode(bytes.data(), bytes.size(), out);
     return YwStrToWString(out) == wide;
 }
 
@@ -100,12 +102,6 @@ YStr Normalized(const YStr& str)
 bool Equal(const YStr& a, const YStr& b) { return YwStrCompare(a, b, false) == 0; }
 
 bool BeginsWithBracket(const YStr& normalized) { return YwCharAt(YStrCharRef{&normalized, 1}) == kBracket; }
-
-bool IsHeaderLine(const YStr& line)
-{
-    const int32_t first = YwStrFindChar(line, kBlank, 1, true);
-    return first > 0 && YwCharAt(YStrCharRef{&line, first}) == kBracket;
-}
 
 // The key of a line whose first "=" is at position eq, normalized.
 YStr KeyOf(const YStr& line, int32_t eq)
@@ -139,6 +135,59 @@ bool NameForm(const YStr& name, YStr& normalized)
     normalized = Normalized(form);
     return normalized.CharCount() > 0;
 }
+
+// What a line is, from its bytes: in every ANSI code page " ", "[" and "=" are single bytes
+// that no other character's bytes contain before or at that place, so this is what the
+// line's text would show.
+uint8_t KindOf(const char* bytes, size_t size, uint8_t plain, uint8_t header, uint8_t key)
+{
+    size_t i = 0;
+    while (i < size && bytes[i] == ' ')
+        ++i;
+    if (i < size && bytes[i] == '[')
+        return header;
+    return std::memchr(bytes, '=', size) ? key : plain;
+}
+
+// The end of the line that starts at start: the first CR or LF, or the end.
+size_t LineEnd(const std::string& bytes, size_t start)
+{
+    const size_t size = bytes.size();
+    const char* p = bytes.data();
+    size_t i = start;
+    while (i < size && p[i] != '\r' && p[i] != '\n')
+        ++i;
+    return i;
+}
+
+// The start of the next line after a line end at end (CR, LF or CR LF).
+size_t NextLine(const std::string& bytes, size_t end)
+{
+    size_t next = end + 1;
+    if (bytes[end] == '\r' && next < bytes.size() && bytes[next] == '\n')
+        ++next;
+    return next;
+}
+
+// Bytes of one line or of a run, each line end inside written as CR LF.
+void AppendCrLf(std::string& out, const char* bytes, size_t size)
+{
+    size_t i = 0;
+    while (i < size) {
+        size_t j = i;
+        while (j < size && bytes[j] != '\r' && bytes[j] != '\n')
+            ++j;
+        out.append(bytes + i, j - i);
+        if (j == size)
+            break;
+        out += "\r\n";
+        i = j + 1;
+        if (bytes[j] == '\r' && i < size && bytes[i] == '\n')
+            ++i;
+    }
+}
+
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
 YAppPaths* g_appPaths = nullptr;
 
@@ -193,12 +242,22 @@ bool YIniFile::OpenAppIni(int32_t which)
     return Open(which == kExeIni ? paths->exeIni : paths->userIni);
 }
 
-bool YIniFile::Load()
+void YIniFile::Reset()
 {
+    bytes_.clear();
+    bytes_.shrink_to_fit();
+    edits_.clear();
     lines_.clear();
+    lineCount_ = 0;
+    byteOrderMark_ = false;
     loaded_ = false;
     dirty_ = false;
     unreadable_ = false;
+}
+
+bool YIniFile::Load()
+{
+    Reset();
     if (fileName_.CharCount() == 0)
         return false;
     const std::wstring path = YwStrToWString(fileName_);
@@ -216,42 +275,84 @@ bool YIniFile::Load()
         return false;
     }
     std::string content;
-    char chunk[16384];
+    char chunk[65536];
+    bool tooLarge = false;
     for (;;) {
         const int32_t n = file_.Read(chunk, sizeof chunk);
         if (n <= 0)
             break;
+        if (content.size() + static_cast<size_t>(n) > kMaxBytes) {
+            tooLarge = true;
+            break;
+        }
         content.append(chunk, static_cast<size_t>(n));
     }
-    const bool failed = file_.HasFailed();
+    const bool failed = file_.HasFailed() || tooLarge;
     file_.Close();
     if (failed) {
         unreadable_ = true;
         return false;
     }
-    // Lines end in CR, LF or CR LF; a last line without an end counts too.
+    // An editor's UTF-8 mark would hide the first header.
+    if (content.compare(0, 3, kByteOrderMark) == 0) {
+        byteOrderMark_ = true;
+        content.erase(0, 3);
+    }
+    bytes_.swap(content);
+
+    // Lines end in CR, LF or CR LF; a last line without an end counts too. Plain lines in a
+    // row become one record.
     size_t start = 0;
-    while (start < content.size()) {
-        size_t end = content.find_first_of("\r\n", start);
-        const size_t stop = end == std::string::npos ? content.size() : end;
-        Line line;
-        line.bytes = content.substr(start, stop - start);
-        Decode(line.bytes, line.text);
-        lines_.push_back(std::move(line));
-        if (end == std::string::npos)
+    const size_t size = bytes_.size();
+    while (start < size) {
+        const size_t stop = LineEnd(bytes_, start);
+        const uint8_t kind = KindOf(bytes_.data() + start, stop - start, kPlain, kHeader, kKey);
+        if (kind == kPlain && !lines_.empty() && lines_.back().kind == kPlain && !lines_.back().edited) {
+            Line& run = lines_.back();
+            run.size = static_cast<uint32_t>(stop - run.offset);
+            ++run.count;
+        } else {
+            Line line;
+            line.offset = static_cast<uint32_t>(start);
+            line.size = static_cast<uint32_t>(stop - start);
+            line.kind = kind;
+            lines_.push_back(line);
+        }
+        ++lineCount_;
+        if (stop == size)
             break;
-        start = end + 1;
-        if (content[end] == '\r' && start < content.size() && content[start] == '\n')
-            ++start;
+        start = NextLine(bytes_, stop);
     }
     loaded_ = true;
     return true;
 }
 
-bool YIniFile::TextIsEmpty() const
+const char* YIniFile::BytesOf(const Line& line) const
 {
-    return lines_.empty() || (lines_.size() == 1 && lines_[0].bytes.empty());
+    return (line.edited ? edits_.data() : bytes_.data()) + line.offset;
 }
+
+YStr YIniFile::TextOf(const Line& line) const
+{
+    YStr text;
+    Decode(BytesOf(line), line.size, text);
+    return text;
+}
+
+bool YIniFile::MakeLine(const std::string& bytes, Line& line)
+{
+    if (bytes.size() > UINT32_MAX - edits_.size())
+        return false;
+    line.offset = static_cast<uint32_t>(edits_.size());
+    line.size = static_cast<uint32_t>(bytes.size());
+    line.count = 1;
+    line.kind = KindOf(bytes.data(), bytes.size(), kPlain, kHeader, kKey);
+    line.edited = true;
+    edits_ += bytes;
+    return true;
+}
+
+bool YIniFile::TextIsEmpty() const { return lineCount_ == 0 || (lineCount_ == 1 && lines_[0].size == 0); }
 
 bool YIniFile::ReadValue(const YStr& header, const YStr& key, YStr& value) const
 {
@@ -262,19 +363,20 @@ bool YIniFile::ReadValue(const YStr& header, const YStr& key, YStr& value) const
         return false;
     bool inSection = false;
     for (const Line& line : lines_) {
-        if (IsHeaderLine(line.text)) {
-            if (Equal(Normalized(line.text), wantedHeader))
+        if (line.kind == kHeader) {
+            if (Equal(Normalized(TextOf(line)), wantedHeader))
                 inSection = true;
             else if (inSection)
                 return false;
             continue;
         }
-        if (!inSection)
+        if (!inSection || line.kind != kKey)
             continue;
-        const int32_t eq = YwStrFindChar(line.text, kEquals, 1, false);
-        if (eq < 2 || !Equal(KeyOf(line.text, eq), wantedKey))
+        const YStr text = TextOf(line);
+        const int32_t eq = YwStrFindChar(text, kEquals, 1, false);
+        if (eq < 2 || !Equal(KeyOf(text, eq), wantedKey))
             continue;
-        value.AssignSpan(YwStrFrom(line.text, eq + 1).GetSpan());
+        value.AssignSpan(YwStrFrom(text, eq + 1).GetSpan());
         YwStrTrim(value, kBlank);
         return true;
     }
@@ -302,56 +404,75 @@ bool YIniFile::WriteValue(const YStr& header, const YStr& key, const YStr& value
     YStr text(key);
     text.AppendChar(kEquals.code, kEquals.tag);
     text.PutStr(value, true);
-    Line newLine;
-    if (!ToFileForm(text, newLine.bytes, newLine.text))
+    std::string newBytes;
+    YStr newText;
+    if (!ToFileForm(text, newBytes, newText))
         return false;
 
+    // Header and key lines are single records, so the section's place and its last key
+    // line are records too; a line added after one never splits a run.
     const size_t count = lines_.size();
     bool inSection = false;
     size_t mark = 0;  // the section's header or its last key line
     for (size_t i = 0; i < count; ++i) {
-        const YStr& line = lines_[i].text;
-        if (IsHeaderLine(line)) {
+        const Line& line = lines_[i];
+        if (line.kind == kHeader) {
             if (inSection)
                 break;  // the section ends here without the key
-            if (Equal(Normalized(line), wantedHeader)) {
+            if (Equal(Normalized(TextOf(line)), wantedHeader)) {
                 inSection = true;
                 mark = i;
             }
             continue;
         }
-        if (!inSection)
+        if (!inSection || line.kind != kKey)
             continue;
-        const int32_t eq = YwStrFindChar(line, kEquals, 1, false);
+        const YStr lineText = TextOf(line);
+        const int32_t eq = YwStrFindChar(lineText, kEquals, 1, false);
         if (eq < 1)
             continue;
         mark = i;
-        if (!Equal(KeyOf(line, eq), wantedKey))
+        if (!Equal(KeyOf(lineText, eq), wantedKey))
             continue;
-        if (lines_[i].bytes == newLine.bytes)
+        if (line.size == newBytes.size() && std::memcmp(BytesOf(line), newBytes.data(), newBytes.size()) == 0)
             return true;  // the value it already has
-        lines_[i] = std::move(newLine);
-        if (i + 1 == count)
-            lines_.push_back(Line());  // the rewritten line keeps a line end after it
+        Line rewritten, end;
+        if (!MakeLine(newBytes, rewritten) || !MakeLine(std::string(), end))
+            return false;
+        lines_[i] = rewritten;
+        if (i + 1 == count) {
+            lines_.push_back(end);  // the rewritten line keeps a line end after it
+            ++lineCount_;
+        }
         dirty_ = true;
         return true;
     }
+    Line newLine, end;
+    if (!MakeLine(newBytes, newLine) || !MakeLine(std::string(), end))
+        return false;
     if (inSection) {
         if (mark + 1 == count) {
-            lines_.push_back(std::move(newLine));
-            lines_.push_back(Line());
+            lines_.push_back(newLine);
+            lines_.push_back(end);
+            lineCount_ += 2;
         } else {
-            lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(mark + 1), std::move(newLine));
+            lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(mark + 1), newLine);
+            ++lineCount_;
         }
     } else {
+        std::string headerBytes;
+        YStr headerText;
         Line headerLine;
-        if (!ToFileForm(header, headerLine.bytes, headerLine.text))
+        if (!ToFileForm(header, headerBytes, headerText) || !MakeLine(headerBytes, headerLine))
             return false;
-        if (TextIsEmpty())
+        if (TextIsEmpty()) {
             lines_.clear();
-        lines_.push_back(std::move(headerLine));
-        lines_.push_back(std::move(newLine));
-        lines_.push_back(Line());
+            lineCount_ = 0;
+        }
+        lines_.push_back(headerLine);
+        lines_.push_back(newLine);
+        lines_.push_back(end);
+        lineCount_ += 3;
     }
     dirty_ = true;
     return true;
@@ -368,8 +489,11 @@ bool YIniFile::Save()
         return false;
     std::string content;
     if (!TextIsEmpty()) {
+        content.reserve(bytes_.size() + edits_.size() + 2 * static_cast<size_t>(lineCount_) + 3);
+        if (byteOrderMark_)
+            content += kByteOrderMark;
         for (const Line& line : lines_) {
-            content += line.bytes;
+            AppendCrLf(content, BytesOf(line), line.size);
             content += "\r\n";
         }
     }
@@ -417,11 +541,27 @@ bool YIniFile::SaveIfDirty() { return dirty_ ? Save() : true; }
 
 YStr YIniFile::Text() const
 {
-    YStr text;
-    for (size_t i = 0; i < lines_.size(); ++i) {
-        if (i > 0)
-            text.AppendChar('\n', kYwTagBasic);
-        text.PutStr(lines_[i].text, true);
+    YStr text, part;
+    bool first = true;
+    for (const Line& line : lines_) {
+        // Each line of a run as it loads on its own.
+        const char* bytes = BytesOf(line);
+        size_t i = 0;
+        for (;;) {
+            size_t j = i;
+            while (j < line.size && bytes[j] != '\r' && bytes[j] != '\n')
+                ++j;
+            if (!first)
+                text.AppendChar('\n', kYwTagBasic);
+            first = false;
+            Decode(bytes + i, j - i, part);
+            text.PutStr(part, true);
+            if (j == line.size)
+                break;
+            i = j + 1;
+            if (bytes[j] == '\r' && i < line.size && bytes[i] == '\n')
+                ++i;
+        }
     }
     return text;
 }

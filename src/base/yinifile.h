@@ -11,6 +11,11 @@
 // a file that exists but cannot be read is never overwritten; and saving writes a new file
 // beside the old one and then replaces it, so a failed or interrupted save leaves the old
 // file whole.
+//
+// A damaged or hand-made file may hold millions of lines: loading, looking up, editing and
+// saving each take time and memory in proportion to the file's size. A UTF-8 byte-order
+// mark before the first line is read past and written back. A file over kMaxBytes counts as
+// one that cannot be read.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +30,8 @@ class YIniFile {
 public:
     // Which application ini OpenAppIni opens.
     enum : int32_t { kExeIni = 1, kUserIni = 2 };
+    // The largest file read (far above any settings file the program writes).
+    static constexpr uint32_t kMaxBytes = 256u << 20;
 
     YIniFile();
     // Opens (loads) the file of that path.
@@ -65,20 +72,40 @@ public:
     // The file exists but could not be read: it is never written over.
     bool IsUnreadable() const { return unreadable_; }
     const YStr& FileName() const { return fileName_; }
-    int32_t LineCount() const { return static_cast<int32_t>(lines_.size()); }
+    int32_t LineCount() const { return lineCount_; }
     // The lines joined by LF (a text that ends in LF has an empty last line).
     YStr Text() const;
 
 private:
+    enum : uint8_t {
+        kPlain,   // neither a header nor holding "=": never looked at or edited
+        kHeader,  // first non-blank character "["
+        kKey,     // holding "=" (and no header)
+    };
+    // One line, or a run of plain lines as the file holds them (their line ends inside):
+    // however many blank or comment lines a file has, they cost one record.
     struct Line {
-        YStr text;          // as loaded from the code page
-        std::string bytes;  // as the file holds it
+        uint32_t offset = 0;  // first byte, in bytes_, or in edits_ when edited
+        uint32_t size = 0;    // bytes, a run's inner line ends included
+        uint32_t count = 1;   // lines it stands for
+        uint8_t kind = kPlain;
+        bool edited = false;
     };
 
+    const char* BytesOf(const Line& line) const;
+    // A header or key line's text as loaded from the code page.
+    YStr TextOf(const Line& line) const;
+    // A line of the given bytes, kept in edits_; false when the store is full.
+    bool MakeLine(const std::string& bytes, Line& line);
     bool TextIsEmpty() const;
+    void Reset();
 
     YFile file_;
+    std::string bytes_;   // the file's bytes as read, its byte-order mark left out
+    std::string edits_;   // the bytes of every line made since
     std::vector<Line> lines_;
+    int32_t lineCount_ = 0;
+    bool byteOrderMark_ = false;
     bool loaded_ = false;
     bool dirty_ = false;
     bool unreadable_ = false;

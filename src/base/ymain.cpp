@@ -113,6 +113,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
         delete app;
         YwSetApp(nullptr);
     }
+    // A lock whose holder was never ended (a window whose creation failed) goes now, so the
+    // next start does not take this instance's file for a stale one.
+    YwReleaseInstanceLock();
 
     if (exitCode < 0)
         YwReportNegativeExit(exitCode);

@@ -280,18 +280,20 @@ YwCopyFileFn YwSetCopyFileFn(YwCopyFileFn fn)
 
 namespace {
 
-void SystemShellOpen(void* owner, const wchar_t* verb, const wchar_t* file, int32_t show)
+bool SystemShellOpen(void* owner, const wchar_t* verb, const wchar_t* file, int32_t show)
 {
-    ShellExecuteW(static_cast<HWND>(owner), verb, file, nullptr, nullptr, show);
+    // Above 32 is success; anything else is an error code.
+    const HINSTANCE result = ShellExecuteW(static_cast<HWND>(owner), verb, file, nullptr, nullptr, show);
+    return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
 YwShellOpenFn g_shellOpen = SystemShellOpen;
 
 }  // namespace
 
-void YwShellOpen(void* owner, const wchar_t* verb, const wchar_t* file, int32_t show)
+bool YwShellOpen(void* owner, const wchar_t* verb, const wchar_t* file, int32_t show)
 {
-    g_shellOpen(owner, verb, file, show);
+    return g_shellOpen(owner, verb, file, show);
 }
 
 YwShellOpenFn YwSetShellOpenFn(YwShellOpenFn fn)

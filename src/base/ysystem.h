@@ -151,11 +151,11 @@ YwCopyFileFn YwSetCopyFileFn(YwCopyFileFn fn);
 // The program opens its read-me text with whatever program the user has for it; tests
 // record the request instead of starting another program.
 
-using YwShellOpenFn = void (*)(void* owner, const wchar_t* verb, const wchar_t* file, int32_t show);
+using YwShellOpenFn = bool (*)(void* owner, const wchar_t* verb, const wchar_t* file, int32_t show);
 
-// ShellExecuteW with that verb and file, no parameters and no directory; nothing is
-// reported when the shell cannot open the file. Or the test's replacement.
-void YwShellOpen(void* owner, const wchar_t* verb, const wchar_t* file, int32_t show);
+// ShellExecuteW with that verb and file, no parameters and no directory, or the test's
+// replacement; false when the shell could not open the file (no program for it, no access).
+bool YwShellOpen(void* owner, const wchar_t* verb, const wchar_t* file, int32_t show);
 // Installs a replacement (null restores the system's); returns the one it replaced.
 YwShellOpenFn YwSetShellOpenFn(YwShellOpenFn fn);
 

@@ -275,8 +275,11 @@ YChartLoadStatus YwReadChartFile(const YStr& path, YChartLoad& load)
     load.hasComment = false;
     load.map.Release();
 
-    if (!YwFileExists(path))
-        return load.status = YChartLoadStatus::kMissing;
+    if (!YwIsPlainFile(path)) {
+        // A folder, a device or a pipe is no chart: reading a device may wait for ever.
+        const bool there = YwFileExists(path) || YwIsDeviceName(path);
+        return load.status = there ? YChartLoadStatus::kNotChart : YChartLoadStatus::kMissing;
+    }
     // Both records are tried, as a pack of either kind is a chart.
     const bool plain = YwDocPackProbe(path, kYwChartDocName, kYwChartDocType);
     const bool app = YwDocPackProbe(path, kYwChartDocNameApp, kYwChartDocType);

@@ -29,7 +29,7 @@ constexpr int64_t kYwMaxChartBlockBytes = kYwMaxImageFileBytes + 1;
 enum class YChartLoadStatus {
     kLoaded,    // a whole chart
     kMissing,   // no such file: nothing was read
-    kNotChart,  // not a chart pack: nothing was read
+    kNotChart,  // not a chart pack, or no plain file (a folder, a device): nothing was read
     kBroken,    // blocks missing or damaged, or a newer file: the error list says which
 };
 

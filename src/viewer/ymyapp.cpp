@@ -11,6 +11,7 @@
 #include "widgets/ysplash.h"
 #include "widgets/ywidget.h"
 #include "win/yole.h"
+#include "win/ywinapp.h"
 
 YApp* YwCreateApp() { return new (std::nothrow) YMyApp(); }
 
@@ -53,11 +54,17 @@ void YMyApp::Init()
     {
         YForm<YMyWin> form;
         YMyWin* window = new (std::nothrow) YMyWin();
-        if (window && form.Create(nullptr, 0, window))
+        YWinAlive alive(window);
+        if (window && form.Create(nullptr, 0, window)) {
             form.Show();
-        else
+        } else {
+            // A window whose creation was refused (a missing or damaged data file) is in no
+            // list that would end it: it ends here, and with it goes its instance lock.
+            if (window && !alive.Gone())
+                YwDestroyAppWindow(window);
             // Without its main window nothing could ever end the loop: the run ends now.
             _YwExit();
+        }
     }
     YwCloseSplash();
 }

@@ -47,7 +47,9 @@ bool YMyWin::OpenFile(const YStr& path, int32_t a, int32_t b)
 {
     (void)a;
     (void)b;
-    LoadChart(FirstName(path));
+    // A name on the command line may be relative to the folder the viewer was started in:
+    // the title and the recent files keep the file's full path, which holds from anywhere.
+    LoadChart(YwFullPath(FirstName(path)));
     return true;
 }
 

@@ -157,19 +157,25 @@ void YMyWin::OpenReadMe()
     YStr path(YwFmtModuleFolder());
     const bool japanese = YwGetUILanguage() == YW_UI_JAPANESE;
     path.PutCStr(japanese ? "viewer_readme_j.txt" : "viewer_readme_e.txt", true);
-    if (!YwFileExists(path)) {
-        // The shell says nothing when the file is not there: the user is told which one.
-        YStr text, title;
-        YwStrFromUIText(text, japanese ? L"\u8AAC\u660E\u66F8\u306E\u30D5\u30A1\u30A4\u30EB\u304C\u898B"
-                                         L"\u3064\u304B\u308A\u307E\u305B\u3093\u3002\n\u30D5\u30A1\u30A4"
-                                         L"\u30EB\u540D:["
-                                       : L"The read-me file doesn't exist.\nFile name:[");
-        text.PutStr(path, true);
-        text.PutCStr("]", true);
-        YwStrFromUIText(title, japanese ? L"\u8AAC\u660E\u66F8" : L"Read me");
-        YwMessageBox(this, kYwBoxOk, text, title);
+    // The shell shows nothing when it cannot open the file (it is not there, or no program
+    // opens texts): the user is told which file, and what went wrong.
+    const wchar_t* failure = nullptr;
+    if (!YwFileExists(path))
+        failure = japanese ? L"\u8AAC\u660E\u66F8\u306E\u30D5\u30A1\u30A4\u30EB\u304C\u898B"
+                             L"\u3064\u304B\u308A\u307E\u305B\u3093\u3002\n\u30D5\u30A1\u30A4"
+                             L"\u30EB\u540D:["
+                           : L"The read-me file doesn't exist.\nFile name:[";
+    else if (!YwShellOpen(GetHandle(), L"open", YwStrToWString(path).c_str(), SW_SHOWNORMAL))
+        failure = japanese ? L"\u8AAC\u660E\u66F8\u306E\u30D5\u30A1\u30A4\u30EB\u3092\u958B"
+                             L"\u3051\u307E\u305B\u3093\u3067\u3057\u305F\u3002\n\u30D5\u30A1"
+                             L"\u30A4\u30EB\u540D:["
+                           : L"The read-me file couldn't be opened.\nFile name:[";
+    if (!failure)
         return;
-    }
-    const std::wstring file = YwStrToWString(path);
-    YwShellOpen(GetHandle(), L"open", file.c_str(), SW_SHOWNORMAL);
+    YStr text, title;
+    YwStrFromUIText(text, failure);
+    text.PutStr(path, true);
+    text.PutCStr("]", true);
+    YwStrFromUIText(title, japanese ? L"\u8AAC\u660E\u66F8" : L"Read me");
+    YwMessageBox(this, kYwBoxOk, text, title);
 }

@@ -281,18 +281,11 @@ bool YMainWin::RestoreWindowPos()
     if (name_.CharCount() <= 0 || !GetHandle())
         return false;
     YIniFile ini(YIniFile::kUserIni);
+    // The system's work area: its right and bottom are one past its last pixel.
     const YRect area = YScreenInfo().workArea;
-    const int32_t areaW = area.right - area.left + 1;
-    const int32_t areaH = area.bottom - area.top + 1;
+    const int32_t areaW = area.right - area.left;
+    const int32_t areaH = area.bottom - area.top;
     const YSize size = GetWindowSize();
-
-    // A window larger than the work area keeps its top-left corner, and with it the
-    // caption, on the screen: the lower bound goes last.
-    int32_t x = ReadPos(ini, name_, "_x");
-    int32_t y = ReadPos(ini, name_, "_y");
-    x = std::max(std::min(x, areaW - size.x), 0);
-    y = std::max(std::min(y, areaH - size.y), 0);
-    Move(x, y, true);
 
     // Saved sizes are cut to the work area before they are raised to the created size: a
     // damaged value must not make a window (and every off-screen bitmap) of any size.
@@ -300,6 +293,16 @@ bool YMainWin::RestoreWindowPos()
     int32_t h = ReadPos(ini, name_, "_h");
     w = std::max(std::min(w, areaW), size.x);
     h = std::max(std::min(h, areaH), size.y);
+
+    // The corner is kept on the work area with the size the window will have, so a saved
+    // place far off the screen brings the whole window back. A window larger than the work
+    // area keeps its top-left corner, and with it the caption, on the screen: the lower
+    // bound goes last.
+    int32_t x = ReadPos(ini, name_, "_x");
+    int32_t y = ReadPos(ini, name_, "_y");
+    x = std::max(std::min(x, areaW - w), 0);
+    y = std::max(std::min(y, areaH - h), 0);
+    Move(x, y, true);
     if (w > 0 && h > 0)
         Resize(w, h, true);
 

@@ -26,6 +26,15 @@ std::wstring PathPart(const std::wstring& path, uint32_t mask)
     return Applied(YwFmtPathPart(&str, mask));
 }
 
+std::string Utf8(const std::wstring& text)
+{
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0)
+        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &bytes[0], n, nullptr, nullptr);
+    return bytes;
+}
+
 std::wstring ModuleFileName()
 {
     wchar_t buffer[4096];
@@ -349,6 +358,100 @@ TEST(YwFileExists, FilesAndFoldersButNoWildcards)
     EXPECT_FALSE(YwFileExists(YTestStr(dir / L"*")));
     EXPECT_FALSE(YwFileExists(YTestStr(dir / L"file.tx?")));
     EXPECT_FALSE(YwFileExists(YStr()));
+}
+
+TEST(YwIsDeviceName, ReservedNamesInAnyFolderWithAnyExtensionAndTheDeviceNamespace)
+{
+    const struct {
+        const wchar_t* path;
+        bool device;
+    } cases[] = {
+        {L"AUX", true},
+        {L"aux", true},
+        {L"COM1", true},
+        {L"com9.doz", true},
+        {L"COM1.doz", true},
+        {L"C:\\charts\\LPT1.txt.doz", true},
+        {L"C:/charts/nul", true},
+        {L"C:NUL", true},
+        {L"CON", true},
+        {L"PRN.", true},
+        {L"AUX .doz", true},
+        {L"NUL:", true},
+        {L"CONIN$", true},
+        {L"CONOUT$", true},
+        {L"CLOCK$", true},
+        {L"COM\u00B9", true},
+        {L"\\\\.\\COM1", true},
+        {L"\\\\.\\pipe\\name", true},
+        {L"//./PhysicalDrive0", true},
+        {L"\\\\?\\GLOBALROOT\\Device\\Null", true},
+        {L"\\??\\COM1", true},
+        // Files that only look alike.
+        {L"COM10", false},
+        {L"COM", false},
+        {L"LPT", false},
+        {L"auxiliary.doz", false},
+        {L"C:\\AUX\\chart.doz", false},
+        {L"my aux.doz", false},
+        {L"C:\\charts\\con-chart.doz", false},
+        {L"\\\\?\\C:\\charts\\chart.doz", false},
+        {L"\\\\.\\C:\\charts\\chart.doz", false},
+        {L"\\\\?\\UNC\\server\\share\\chart.doz", false},
+        {L"\\\\server\\share\\chart.doz", false},
+        {L"chart.doz", false},
+        {L"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(YwIsDeviceName(YTestStr(c.path)), c.device) << Utf8(c.path);
+}
+
+TEST(YwIsPlainFile, OnlyAFileOnTheDisk)
+{
+    YTestTempDir dir;
+    ASSERT_TRUE(YTestWriteFile(dir / L"chart.doz", "x"));
+    ASSERT_TRUE(YTestWriteFile(dir / L"empty.doz", ""));
+    const struct {
+        std::wstring path;
+        bool plain;
+    } cases[] = {
+        {dir / L"chart.doz", true},
+        {dir / L"empty.doz", true},
+        {L"\\\\?\\" + (dir / L"chart.doz"), true},
+        {dir.Path(), false},
+        {dir.Path() + L"\\", false},
+        {dir / L"missing.doz", false},
+        {dir / L"*.doz", false},
+        // Devices answer a file-attribute query as files do: reading them could wait for ever.
+        {L"AUX", false},
+        {L"COM1", false},
+        {L"NUL", false},
+        {L"CON", false},
+        {dir / L"COM1.doz", false},
+        {L"\\\\.\\NUL", false},
+        {L"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(YwIsPlainFile(YTestStr(c.path)), c.plain) << Utf8(c.path);
+}
+
+TEST(YwFullPath, RelativeNamesGrowTheCurrentFolder)
+{
+    YTestTempDir dir;
+    ASSERT_TRUE(CreateDirectoryW((dir / L"sub").c_str(), nullptr));
+    wchar_t current[MAX_PATH + 1] = {};
+    GetCurrentDirectoryW(MAX_PATH, current);
+    ASSERT_TRUE(SetCurrentDirectoryW((dir / L"sub").c_str()));
+    const std::wstring a = YTestWide(YwFullPath(YTestStr(L"chart.doz")));
+    const std::wstring b = YTestWide(YwFullPath(YTestStr(L"..\\.\\sub\\chart.doz")));
+    const std::wstring c = YTestWide(YwFullPath(YTestStr(L"..\\chart.doz")));
+    SetCurrentDirectoryW(current);
+    EXPECT_EQ(a, dir / L"sub\\chart.doz");
+    EXPECT_EQ(b, a);
+    EXPECT_EQ(c, dir / L"chart.doz");
+    // A full path stays as it is; nothing stays nothing.
+    EXPECT_EQ(YTestWide(YwFullPath(YTestStr(dir / L"x.doz"))), dir / L"x.doz");
+    EXPECT_EQ(YTestWide(YwFullPath(YStr())), L"");
 }
 
 // ---- Temporary files ----

@@ -1,6 +1,7 @@
 #include "base/yinifile.h"
 
 #include <windows.h>
+#include <psapi.h>
 #include <shlobj.h>
 
 #include <gtest/gtest.h>
@@ -112,6 +113,18 @@ std::wstring WriteAndReadBack(const IniFile& f, const std::wstring& value, bool*
     if (!ini.ReadValue("[FileHist]", "File_01", read))
         return L"<none>";
     return YTestWide(read);
+}
+
+// The bytes the process has taken for itself (the pagefile figure where the system gives no
+// private count).
+double HeldBytes()
+{
+    PROCESS_MEMORY_COUNTERS_EX counters{};
+    counters.cb = sizeof counters;
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                              sizeof counters))
+        return 0;
+    return static_cast<double>(counters.PrivateUsage ? counters.PrivateUsage : counters.PagefileUsage);
 }
 
 }  // namespace
@@ -309,6 +322,81 @@ TEST(YIniFileWrite, NothingCanBreakTheFilesStructure)
     YStr value;
     EXPECT_TRUE(ini.ReadValue("[S]", "k", value));
     EXPECT_EQ(std::string(value.CStr()), "a=[b]");
+}
+
+TEST(YIniFileRead, AByteOrderMarkIsReadPastAndWrittenBack)
+{
+    IniFile f;
+    ASSERT_TRUE(f.Write("\xEF\xBB\xBF[Default]\r\nNormalView_Mag=6\r\n[Print]\r\nMesh=1\r\n"));
+    {
+        YIniFile ini(f.name);
+        EXPECT_EQ(Read(ini, "[Default]", "NormalView_Mag"), "6");
+        EXPECT_EQ(Read(ini, "[Print]", "Mesh"), "1");
+        EXPECT_EQ(TextOf(ini), "[Default]\nNormalView_Mag=6\n[Print]\nMesh=1");
+        EXPECT_TRUE(ini.WriteValue("[Default]", "CenterMark", YStr("1")));
+    }
+    // The first section is found again, not added a second time.
+    EXPECT_EQ(f.Bytes(), "\xEF\xBB\xBF[Default]\r\nNormalView_Mag=6\r\nCenterMark=1\r\n[Print]\r\nMesh=1\r\n");
+    // A mark alone is an empty file, and stays first; a mark elsewhere is text.
+    ASSERT_TRUE(f.Write("\xEF\xBB\xBF"));
+    {
+        YIniFile ini(f.name);
+        EXPECT_EQ(ini.LineCount(), 0);
+        EXPECT_TRUE(ini.WriteValue("[S]", "k", YStr("1")));
+    }
+    EXPECT_EQ(f.Bytes(), "\xEF\xBB\xBF[S]\r\nk=1\r\n\r\n");
+    ASSERT_TRUE(f.Write("[S]\r\n\xEF\xBB\xBF[T]\r\nk=1\r\n"));
+    YIniFile ini(f.name);
+    EXPECT_EQ(Read(ini, "[S]", "k"), "1");
+    EXPECT_EQ(Read(ini, "[T]", "k"), "<none>");
+}
+
+// A damaged or hand-made file with millions of lines before its sections: read, edited and
+// saved whole, line for line, with memory in proportion to the file (the lines held one by
+// one took about 64 bytes each).
+TEST(YIniFileWrite, MillionsOfLinesBeforeTheSectionsLoadEditAndSaveWhole)
+{
+    IniFile f;
+    constexpr int kLines = 2000000;
+    std::string bytes, saved;
+    bytes.reserve(kLines * 2);
+    saved.reserve(kLines * 3);
+    // Every kind of line end, and a comment now and then: CR after LF, never before it.
+    const char* const ends[] = {"\r\n", "\n", "\r"};
+    for (int i = 0; i < kLines; ++i) {
+        if (i % 1000 == 999) {
+            bytes += "; note";
+            saved += "; note";
+        }
+        bytes += ends[i % 3];
+        saved += "\r\n";
+    }
+    bytes += "[WindowPos]\r\nMainWindow_x=10\r\n[Default]\r\nNormalView_Mag=6";
+    saved += "[WindowPos]\r\nMainWindow_x=20\r\nMainWindow_w=700\r\n[Default]\r\nNormalView_Mag=8\r\n\r\n";
+    ASSERT_TRUE(f.Write(bytes));
+    {
+        const double before = HeldBytes();
+        YIniFile ini(f.name);
+        const double held = HeldBytes() - before;
+        ASSERT_TRUE(ini.IsLoaded());
+        EXPECT_LT(held, 4.0 * static_cast<double>(bytes.size()) + 16.0 * 1024 * 1024);
+        EXPECT_EQ(ini.LineCount(), kLines + 4);
+        EXPECT_EQ(Read(ini, "[WindowPos]", "MainWindow_x"), "10");
+        EXPECT_EQ(Read(ini, "[Default]", "NormalView_Mag"), "6");
+        EXPECT_EQ(Read(ini, "[Default]", "Missing"), "<none>");
+        EXPECT_TRUE(ini.WriteValue("[WindowPos]", "MainWindow_x", YStr("20")));
+        EXPECT_TRUE(ini.WriteValue("[WindowPos]", "MainWindow_w", YStr("700")));
+        EXPECT_TRUE(ini.WriteValue("[Default]", "NormalView_Mag", YStr("8")));
+        EXPECT_EQ(ini.LineCount(), kLines + 6);
+        EXPECT_TRUE(ini.Save());
+    }
+    EXPECT_TRUE(f.Bytes() == saved);
+    // Loaded again, the same lines.
+    YIniFile ini(f.name);
+    EXPECT_EQ(ini.LineCount(), kLines + 6);
+    EXPECT_EQ(Read(ini, "[WindowPos]", "MainWindow_w"), "700");
+    EXPECT_TRUE(ini.Save());
+    EXPECT_TRUE(f.Bytes() == saved);
 }
 
 // ---- Code pages ----

@@ -318,6 +318,45 @@ TEST(YMyWinDataFile, ADataFileWithoutItsPictureEndsTheRunAfterOneBox)
     EXPECT_FALSE(YTestViewer::Exists(YwStrToWString(tempPath)));
 }
 
+// A start that its data file refuses ends its window there, and with it the instance lock:
+// the file is gone, and the next start is instance 1 again, not a second instance beside a
+// lock nobody holds.
+TEST(YMyWinDataFile, ARefusedStartLeavesTheInstanceLockFree)
+{
+    for (const bool missing : {true, false}) {
+        SCOPED_TRACE(missing ? "no data file" : "a data file without its picture");
+        YTestViewer viewer;
+        if (missing) {
+            ASSERT_TRUE(viewer.UseDataFile(YTestViewer::kDataNone));
+        } else {
+            YPackWriter pack;
+            ASSERT_TRUE(pack.Create(viewer.ProgramFolder() + L"VAZ5004.DAT", "DODOZ/VAZ5004   /DAT", 257));
+            ASSERT_TRUE(pack.AddEntry("PAL1", "no picture here", 0, false));
+            ASSERT_TRUE(pack.Close());
+        }
+        viewer.SetArgs(L"-L:eng");
+        viewer.Boxes().Expect(IDOK);
+        EXPECT_FALSE(viewer.Start());
+        EXPECT_EQ(viewer.Finish(), 0);
+        EXPECT_EQ(viewer.Boxes().Boxes().size(), 1u);
+        const std::wstring lock = viewer.UserFolder() + L"TavlinViewer.lock.001";
+        EXPECT_FALSE(YTestViewer::Exists(lock));
+        // Free for anyone: opened for writing with no sharing.
+        HANDLE h = CreateFileW(lock.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
+        EXPECT_NE(h, INVALID_HANDLE_VALUE);
+        if (h != INVALID_HANDLE_VALUE)
+            CloseHandle(h);
+        DeleteFileW(lock.c_str());
+
+        ASSERT_TRUE(viewer.UseDataFile(YTestViewer::kDataNormal));
+        ASSERT_TRUE(viewer.Start());
+        EXPECT_EQ(viewer.Window()->GetInstanceNumber(), 1u);
+        EXPECT_FALSE(viewer.Window()->IsStaleInstance());
+        EXPECT_EQ(viewer.Finish(), 0);
+        EXPECT_FALSE(YTestViewer::Exists(lock));
+    }
+}
+
 TEST_F(YMyWinTest, MenuCommandsRunAsAClickRunsThem)
 {
     Start();

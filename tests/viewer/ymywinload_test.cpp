@@ -581,6 +581,80 @@ TEST_F(ChartWindowTest, DamagedFilesGiveAChartOrAMessage)
     }
 }
 
+// Names that stand for devices, whatever the disk holds: chosen from the recent files or
+// named on the command line they get the message a folder gets, at once, and the open chart
+// stays. Nothing is read from them: a read from AUX or COM1 waits for ever.
+TEST_F(ChartWindowTest, DeviceNamesGetTheNotAFileMessageWithoutBeingRead)
+{
+    const std::string notAFile = "The file isn't a file of Tavlin.\n Only a file with a extention .doz can be loaded.\n"
+                                 " Files with extention .bmp/.png/.jpg can be imported by [File]-[Import].";
+    const std::wstring tiny = Catalogue(L"tiny");
+    const std::wstring devices[] = {L"AUX", L"COM1", L"nul.doz", dir_ / L"COM1.doz"};
+    std::string ini = "[FileHist]\r\n";
+    for (int i = 0; i < 4; ++i)
+        ini += "File_0" + std::to_string(i + 1) + "=" + Narrow(devices[i]) + "\r\n";
+    ASSERT_TRUE(viewer_.WriteUserIni(ini));
+    viewer_.SetArgs(L"-L:eng \"" + tiny + L"\"");
+    ASSERT_TRUE(viewer_.Start());
+    ExpectTiny(viewer_, tiny);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(Narrow(devices[i]));
+        ASSERT_EQ(viewer_.State("recent " + std::to_string(i + 2)), Narrow(devices[i]));
+        const size_t before = viewer_.Boxes().Boxes().size();
+        viewer_.Boxes().Expect(IDOK);
+        EXPECT_TRUE(viewer_.MenuCommand(static_cast<uint16_t>(kYwCmdRecentFirst + 1 + i)));
+        ASSERT_EQ(viewer_.Boxes().Boxes().size(), before + 1);
+        EXPECT_EQ(viewer_.Boxes().Boxes()[before].text, notAFile);
+        ExpectTiny(viewer_, tiny);
+    }
+    viewer_.Finish();
+
+    for (const wchar_t* name : {L"COM1", L"AUX.doz", L"\\\\.\\NUL", L"CON"}) {
+        SCOPED_TRACE(Narrow(name));
+        viewer_.SetArgs(std::wstring(L"-L:eng ") + name);
+        const size_t before = viewer_.Boxes().Boxes().size();
+        viewer_.Boxes().Expect(IDOK);
+        ASSERT_TRUE(viewer_.Start());
+        ASSERT_EQ(viewer_.Boxes().Boxes().size(), before + 1);
+        EXPECT_EQ(viewer_.Boxes().Boxes()[before].text, notAFile);
+        ExpectEmpty(viewer_);
+        viewer_.Finish();
+    }
+}
+
+// A chart named on the command line relative to the folder the viewer started in is kept by
+// its full path: the title says where it is, the recent entry opens from anywhere, and the
+// same file named another way is one entry.
+TEST_F(ChartWindowTest, ARelativeNameOnTheCommandLineIsKeptAsItsFullPath)
+{
+    const std::wstring tiny = Catalogue(L"tiny");
+    const std::wstring sub = dir_ / L"sub";
+    ASSERT_TRUE(CreateDirectoryW(sub.c_str(), nullptr));
+    wchar_t current[MAX_PATH + 1] = {};
+    GetCurrentDirectoryW(MAX_PATH, current);
+    ASSERT_TRUE(SetCurrentDirectoryW(dir_.Path().c_str()));
+    viewer_.SetArgs(L"-L:eng tiny.doz");
+    const bool started = viewer_.Start();
+    // The same file from a folder below, dropped by a relative name.
+    SetCurrentDirectoryW(sub.c_str());
+    if (started)
+        viewer_.Window()->OpenFile(YTestStr(L"..\\.\\tiny.doz"), 1, 1);
+    SetCurrentDirectoryW(current);
+    ASSERT_TRUE(started);
+    ExpectTiny(viewer_, tiny);
+    EXPECT_EQ(viewer_.State("recent 2"), "");
+    EXPECT_TRUE(viewer_.Boxes().Boxes().empty());
+    viewer_.Finish();
+
+    // The next start, from another folder, opens it from the recent files.
+    viewer_.SetArgs(L"-L:eng");
+    ASSERT_TRUE(viewer_.Start());
+    EXPECT_EQ(viewer_.State("recent 1"), Narrow(tiny));
+    EXPECT_TRUE(viewer_.MenuCommand(kYwCmdRecentFirst));
+    ExpectTiny(viewer_, tiny);
+    EXPECT_TRUE(viewer_.Boxes().Boxes().empty());
+}
+
 // A scroll by one cell (an odd number of them) moves the picture and nothing else: marks,
 // the real view's shading and its cloth chessboard stay with their cells.
 TEST_F(ChartWindowTest, AnOddScrollMovesTheCellsAlone)

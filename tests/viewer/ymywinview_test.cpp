@@ -25,9 +25,11 @@ struct ShellRequest {
     int32_t show;
 };
 std::vector<ShellRequest> g_shell;
-void RecordShellOpen(void* owner, const wchar_t* verb, const wchar_t* file, int32_t show)
+bool g_shellOpens = true;  // the shell's answer: false as when no program opens the file
+bool RecordShellOpen(void* owner, const wchar_t* verb, const wchar_t* file, int32_t show)
 {
     g_shell.push_back({owner, verb ? verb : L"", file ? file : L"", show});
+    return g_shellOpens;
 }
 
 // Image blocks, the n-th of which is refused.
@@ -280,6 +282,39 @@ TEST(YMyWinView, ReadMeOpensTheTextBesideTheProgramInTheLanguage)
         EXPECT_NE(text.find("VAZ5004.DAT"), std::string::npos);
         EXPECT_NE(text.find("Ctrl+O"), std::string::npos);
     }
+}
+
+TEST(YMyWinView, ReadMeTheSystemCannotOpenIsReportedInTheLanguage)
+{
+    const YwShellOpenFn previous = YwSetShellOpenFn(&RecordShellOpen);
+    g_shellOpens = false;
+    const struct {
+        const wchar_t* args;
+        const char* text;
+        const wchar_t* name;
+        const char* title;
+    } cases[] = {
+        {L"-L:eng", "The read-me file couldn't be opened.\nFile name:[", L"viewer_readme_e.txt", "Read me"},
+        {L"-L:jpn", "説明書のファイルを開けませんでした。\nファイル名:[", L"viewer_readme_j.txt", "説明書"},
+    };
+    for (const auto& c : cases) {
+        g_shell.clear();
+        YTestViewer run;
+        ASSERT_TRUE(run.UseDataFile(YTestViewer::kDataNormal));
+        ASSERT_TRUE(YTestViewer::WriteFile(run.ProgramFolder() + c.name, "Read me\r\n"));
+        run.SetArgs(c.args);
+        ASSERT_TRUE(run.Start());
+        run.Boxes().Expect(kYwIdOk);
+        ASSERT_TRUE(run.MenuCommand(kYwCmdReadMe));
+        ASSERT_EQ(g_shell.size(), 1u);
+        ASSERT_EQ(run.Boxes().Boxes().size(), 1u);
+        const std::wstring path = run.ProgramFolder() + c.name;
+        EXPECT_EQ(run.Boxes().Boxes()[0].text, c.text + YTestUtf8(path.c_str(), static_cast<int>(path.size())) + "]");
+        EXPECT_EQ(run.Boxes().Boxes()[0].title, c.title);
+        EXPECT_EQ(run.Finish(), 0);
+    }
+    g_shellOpens = true;
+    YwSetShellOpenFn(previous);
 }
 
 TEST_F(YMyWinViewTest, KeysWithoutCtrlAndUnknownCommandsDoNothing)

@@ -96,7 +96,8 @@ private:
 
 TEST_F(YMainWinTest, SavedPlacementIsClampedToTheWorkArea)
 {
-    // The work area reads 0..1000 x 0..800, so W = 1001 and H = 801.
+    // The work area reads 0..1000 x 0..800: right and bottom are one past its last pixel,
+    // so the window fits in 1000 x 800.
     const struct {
         const wchar_t* x;
         const wchar_t* y;
@@ -106,12 +107,18 @@ TEST_F(YMainWinTest, SavedPlacementIsClampedToTheWorkArea)
         YRect expected;
     } cases[] = {
         {nullptr, nullptr, nullptr, nullptr, 400, 300, YRect(0, 0, 399, 299)},
-        {L"900", L"-20", nullptr, nullptr, 400, 300, YRect(601, 0, 1000, 299)},
+        {L"900", L"-20", nullptr, nullptr, 400, 300, YRect(600, 0, 999, 299)},
         {L"10", L"20", L"200", L"100", 400, 300, YRect(10, 20, 409, 319)},
         {L"10", L"20", L"0", L"-5", 400, 300, YRect(10, 20, 409, 319)},
         {L"10", L"20", L"600", L"500", 400, 300, YRect(10, 20, 609, 519)},
-        // A damaged size is cut to the work area; numbers past 32 bits saturate.
-        {L"99999999999", L"5", L"99999999999", L"5000", 400, 300, YRect(601, 5, 601 + 1001 - 1, 5 + 801 - 1)},
+        // Far off the screen: the corner comes back with the saved size, not the created one.
+        {L"900", L"700", L"600", L"500", 400, 300, YRect(400, 300, 999, 799)},
+        {L"32767", L"32767", L"700", L"500", 400, 300, YRect(300, 300, 999, 799)},
+        {L"5000", L"4000", nullptr, nullptr, 400, 300, YRect(600, 500, 999, 799)},
+        // A damaged size is cut to the work area, never a pixel more; numbers past 32 bits
+        // saturate.
+        {L"99999999999", L"5", L"99999999999", L"5000", 400, 300, YRect(0, 0, 999, 799)},
+        {L"0", L"0", L"1001", L"801", 400, 300, YRect(0, 0, 999, 799)},
         // A window larger than the work area keeps its caption on the screen.
         {L"300", L"300", nullptr, nullptr, 1200, 900, YRect(0, 0, 1199, 899)},
         {L"-99999999999", L"-7", nullptr, nullptr, 400, 300, YRect(0, 0, 399, 299)},
@@ -130,6 +137,13 @@ TEST_F(YMainWinTest, SavedPlacementIsClampedToTheWorkArea)
         frame->ShowDefault();
         EXPECT_EQ(c.expected, frame->GetWindowRect()) << (&c - cases);
         EXPECT_FALSE(frame->IsMaximized());
+        // What is saved again is the place the window has, so the next start agrees.
+        frame->Hide();
+        const YRect& e = c.expected;
+        EXPECT_EQ(std::to_wstring(e.left), ReadPos(L"MainWindow_x")) << (&c - cases);
+        EXPECT_EQ(std::to_wstring(e.top), ReadPos(L"MainWindow_y")) << (&c - cases);
+        EXPECT_EQ(std::to_wstring(e.right - e.left + 1), ReadPos(L"MainWindow_w")) << (&c - cases);
+        EXPECT_EQ(std::to_wstring(e.bottom - e.top + 1), ReadPos(L"MainWindow_h")) << (&c - cases);
         Drop(frame);
     }
 }
