@@ -182,6 +182,30 @@ int main()
     });
     const double intSort = BestMs(3, [&] { list.SortByColumn(1, YLBClass::kSortAscending, 0); });
 
+    // Thread codes of letters and digits ("G165", "DB0081", "B5200", "310") in the code column.
+    const char* const prefixes[] = {"", "G", "DB", "B", "Ecru"};
+    list.ClearItems(false);
+    std::vector<YStr> codes;
+    for (int32_t i = 1; i <= 10000; ++i) {
+        const uint32_t seed = static_cast<uint32_t>(i) * 2654435761u;
+        const std::string code = std::string(prefixes[seed % 5]) + std::to_string((seed >> 8) % 6000);
+        YLBItem_Col row;
+        row.text = YStr((std::to_string(i) + "\n\nA\n" + code + "\n1").c_str());
+        list.AddItem(row, false);
+        codes.push_back(YStr(code.c_str()));
+    }
+    const double codeSort = BestMs(3, [&] {
+        list.SortByColumn(1, YLBClass::kSortAscending, 0);
+        list.SortByColumn(4, YLBClass::kSortAscending, 0);
+    });
+    std::vector<YListNumberKey> keys;
+    for (const YStr& code : codes)
+        keys.push_back(YwListNumberKey(YStrRange(code)));
+    const double stdCodeSort = BestMs(3, [&] {
+        std::vector<YListNumberKey> v = keys;
+        std::stable_sort(v.begin(), v.end());
+    });
+
     std::printf("%-46s %10s\n", "colour list (5 columns)", "ms");
     std::printf("%-46s %10.3f\n", "fill 500 rows (AddItem, no redraw)", fill);
     std::printf("%-46s %10.3f\n", "sort 500 rows by the colour column", sort);
@@ -192,6 +216,8 @@ int main()
     std::printf("%-46s %10.2f\n", "paint / plain GDI in the list's font", paint / plainFont);
     std::printf("%-46s %10.3f\n", "sort 10,000 rows by hue", hueSort - intSort);
     std::printf("%-46s %10.3f\n", "std::sort of 10,000 precomputed hues", stdSort);
+    std::printf("%-46s %10.3f\n", "sort 10,000 rows by a code column", codeSort - intSort);
+    std::printf("%-46s %10.3f\n", "std::stable_sort of their precomputed keys", stdCodeSort);
     list.DestroyHandle();
     owner.DestroyHandle();
     return 0;

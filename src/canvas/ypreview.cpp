@@ -1,8 +1,12 @@
 #include "canvas/ypreview.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/yformat.h"
 #include "base/yinifile.h"
@@ -70,6 +74,12 @@ constexpr int32_t kGap = 6;
 // The least of the page view a window at its smallest keeps.
 constexpr int32_t kMinViewWidth = 200;
 constexpr int32_t kMinViewHeight = 120;
+
+// Drivers round their paper sizes: this close each way (0.01 mm) is the same paper.
+constexpr int32_t kPaperSlack = 150;
+// What a driver may list, and the length of one of its paper names.
+constexpr int32_t kMaxDriverPapers = 1024;
+constexpr size_t kPaperNameLength = 64;
 
 int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
@@ -159,7 +169,7 @@ void YPreview::OnCreated(bool* cancel)
     const int32_t mode = YwStrToInt(stored, 10);
     viewMode_ = (mode >= kModeSpecified && mode <= kMode50) ? mode : kModeSpecified;
     printerList_.ShowItem(selectedPrinter_);
-    paperList_.ShowItem(selectedPaper_);
+    ShowPaperInEffect();
     magList_.ShowItem(viewMode_);
     pageView_.SetJob(&job_);
     LayoutControls();
@@ -349,15 +359,21 @@ void YPreview::ShowPreview()
 void YPreview::Rebuild()
 {
     job_.Prepare();
+    OnPagesPrepared();
     const int32_t count = job_.pageCount > 0 ? job_.pageCount : 1;
     pageScroll_.SetRange(1, count, 1, false);
     pageScroll_.SetPos(1, false);
+    // The page buttons' bar spans the pages too, one page a press, so that its own position
+    // never runs out before the first or the last page does.
+    pageStep_.SetRange(1, count, 1, false);
+    pageStep_.SetPageStep(1);
     ShowPageNumber(1);
 }
 
 void YPreview::ShowPageNumber(int32_t n)
 {
     job_.page = n;
+    pageStep_.SetPos(n, false);
     pageText_.Clear();
     pageText_.AppendFormatter(YwFmtInt(n));
     pageText_.PutCStr("/", true);
@@ -398,8 +414,10 @@ void YPreview::RefreshPage(bool prepare)
         EnableWindow(magScroll_.GetHandle(), typed ? TRUE : FALSE);
     if (magValue_.GetHandle())
         EnableWindow(magValue_.GetHandle(), typed ? TRUE : FALSE);
-    if (prepare)
+    if (prepare) {
         job_.Prepare();
+        OnPagesPrepared();
+    }
     pageView_.RenderPage();
 }
 
@@ -417,6 +435,72 @@ bool YPreview::ApplyPaperEntry(const YStr& entry)
         return false;  // the paper in effect stays, and so do its pages
     Rebuild();  // the pages are prepared anew for the new paper
     return true;
+}
+
+int32_t YPreview::PaperEntryInEffect() const
+{
+    const YRect page = printer_.GetPageRect();
+    for (int32_t n = 1; n <= kPaperEntryCount; n++) {
+        const std::string entry = kPaperEntries[n - 1].english;
+        const std::string data = entry.substr(entry.rfind(';') + 1);
+        const size_t comma = data.find(',');
+        uint32_t code = 0, orientation = 0;
+        YwPaperCodeFromName(data.substr(0, comma).c_str(), data.substr(comma + 1).c_str(), &code, &orientation);
+        YSize size;  // 0.1 mm, portrait
+        if (!YwPaperSize(code, orientation, &size))
+            continue;
+        if (orientation == DMORIENT_LANDSCAPE)
+            std::swap(size.x, size.y);
+        // Drivers round their sizes (JIS B4 stands in for B4): within 1.5 mm is the same paper.
+        if (std::abs(page.GetWidth() - size.x * 10) <= kPaperSlack &&
+            std::abs(page.GetHeight() - size.y * 10) <= kPaperSlack)
+            return n;
+    }
+    return 0;
+}
+
+void YPreview::ShowPaperInEffect()
+{
+    const int32_t entry = PaperEntryInEffect();
+    if (entry > 0) {
+        selectedPaper_ = entry;
+        paperList_.ShowItem(entry);
+        return;
+    }
+    // A paper of the driver's own: its name as the driver gives it, or its size.
+    selectedPaper_ = 0;
+    YStr label;
+    DEVMODEA* dm = printer_.GetDevMode();
+    if (dm && printer_.IsOpen()) {
+        std::vector<char> device(static_cast<size_t>(YwStrBytesLength(printer_.GetName())) + 1, '\0');
+        YwStrToBytes(device.data(), static_cast<int>(device.size()), printer_.GetName());
+        const int32_t n = YwDeviceCapabilities(device.data(), DC_PAPERS, nullptr, dm);
+        if (n > 0 && n <= kMaxDriverPapers) {
+            std::vector<WORD> codes(static_cast<size_t>(n));
+            std::vector<char> names(static_cast<size_t>(n) * kPaperNameLength + 1, '\0');
+            if (YwDeviceCapabilities(device.data(), DC_PAPERS, reinterpret_cast<char*>(codes.data()), dm) == n &&
+                YwDeviceCapabilities(device.data(), DC_PAPERNAMES, names.data(), dm) == n) {
+                for (int32_t i = 0; i < n; i++) {
+                    if (codes[static_cast<size_t>(i)] != dm->dmPaperSize)
+                        continue;
+                    const char* name = names.data() + static_cast<size_t>(i) * kPaperNameLength;
+                    YwBytesToStrByLanguage(label, YwLanguageFromCodePage(), name,
+                                           static_cast<int>(strnlen(name, kPaperNameLength)));
+                    break;
+                }
+            }
+        }
+    }
+    const YRect page = printer_.GetPageRect();
+    if (label.Length() == 0) {
+        char size[48];
+        std::snprintf(size, sizeof size, "%dx%d mm", (page.GetWidth() + 50) / 100, (page.GetHeight() + 50) / 100);
+        label.PutCStr(size, false);
+    }
+    label.PutStr(page.GetWidth() > page.GetHeight() ? Say(L"-\u6A2A", "-L") : Say(L"-\u7E26", "-P"), true);
+    paperList_.GetListBox().ClearSelection();
+    paperList_.SetCaption(label);
+    paperList_.GetField().Redraw();
 }
 
 YStr YPreview::PaperEntryText(int32_t n)
@@ -470,8 +554,10 @@ bool YPreview::SelectPrinter(int32_t n)
     printerList_.ShowItem(n);
     const bool opened = printer_.Open(printerNames_[static_cast<size_t>(n - 1)]);
     // Another printer may print on other paper: the pages are laid out again.
-    if (GetHandle())
+    if (GetHandle()) {
+        ShowPaperInEffect();
         Rebuild();
+    }
     return opened;
 }
 
@@ -511,8 +597,32 @@ void YPreview::SetStatusText(const YStr& text)
         statusLine_.Update();
 }
 
+bool YPreview::ChangesJob(uint16_t id) const
+{
+    switch (id) {
+    case kIdPrinterList:
+    case kIdSetup:
+    case kIdPrint:
+    case kIdCurrentPage:
+    case kIdAllPages:
+    case kIdPaperList: return true;
+    default: return false;
+    }
+}
+
+void YPreview::OnPrintRunning(bool running)
+{
+    YWin0* controls[] = {&printerList_, &setup_, &paperList_, &print_, &allPages_, &currentPage_, &optionPanel_};
+    for (YWin0* control : controls)
+        if (control->GetHandle())
+            control->EnableTree(!running, true);
+}
+
 void YPreview::RunPrint()
 {
+    // The job lets messages through while it draws: a second print must not start inside it.
+    if (printing_)
+        return;
     HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
     YStr status = Say(L"\u5370\u5237\u4E2D...", "Printing...");
     status.PutCStr(" : ", true);
@@ -525,7 +635,11 @@ void YPreview::RunPrint()
     }
     SetStatusText(status);
     const int32_t shown = job_.page;
+    printing_ = true;
+    OnPrintRunning(true);
     job_.Print();
+    printing_ = false;
+    OnPrintRunning(false);
     job_.page = shown;
     SetCursor(previous);
     if (job_.status == kYwPrintDocFailed || job_.status == kYwPrintPageFailed) {
@@ -543,6 +657,8 @@ void YPreview::RunPrint()
 void YPreview::OnCommand(uint16_t id, uint16_t code, uint16_t extra)
 {
     YWin::OnCommand(id, code, extra);
+    if (printing_ && ChangesJob(id))
+        return;
     switch (id) {
     case kIdPrinterList:
         if (code == YComboBox::kNotifyChosen) {
@@ -559,8 +675,11 @@ void YPreview::OnCommand(uint16_t id, uint16_t code, uint16_t extra)
         }
         break;
     case kIdSetup:
-        if (code == 1 && printer_.ShowProperties(GetHandle()))
+        if (code == 1 && printer_.ShowProperties(GetHandle())) {
+            // The driver's dialog may have chosen any paper: the list says which.
+            ShowPaperInEffect();
             RefreshPage(true);
+        }
         break;
     case kIdPrint:
         if (code == 1)
@@ -588,8 +707,16 @@ void YPreview::OnCommand(uint16_t id, uint16_t code, uint16_t extra)
             ApplyTypedMagnification();
         break;
     case kIdPageScroll:
-        if (code == kYwSbTracked)
+        // Every move of the bar shows its page (its arrows, track and keys report their own
+        // codes, then 2), except while the thumb is dragged: the page follows its release.
+        if (code == kYwSbDraggedBack || code == kYwSbDraggedForward) {
+            pageDragging_ = true;
+        } else if (code == kYwSbTracked) {
+            pageDragging_ = false;
             ShowPageNumber(pageScroll_.GetPos());
+        } else if (code == kYwSbChanged && !pageDragging_ && pageScroll_.GetPos() != job_.page) {
+            ShowPageNumber(pageScroll_.GetPos());
+        }
         break;
     case kIdPageStep:
         if (code == kYwSbPageBack && job_.page > 1)

@@ -103,6 +103,15 @@ public:
     // "A4-P;A4,V": the part after ';' names the paper and the orientation. False when the
     // printer cannot print on that paper: the paper in effect and its pages stay.
     bool ApplyPaperEntry(const YStr& entry);
+    // The paper list shows the paper the printer lays out on: the entry of its size and
+    // orientation, or, for a paper the list lacks (chosen in the driver's own dialog), its
+    // name with the orientation and no entry chosen.
+    void ShowPaperInEffect();
+    // The entry (1..8) whose paper and orientation the page has; 0 when none has.
+    int32_t PaperEntryInEffect() const;
+    // True while a print runs: it lets window messages through between its rows, and a
+    // second print or a change of the job then is ignored.
+    bool IsPrinting() const { return printing_; }
 
     // ---- The lists ----
 
@@ -152,6 +161,14 @@ public:
 protected:
     // Prints with the page choice; a print that fails is shown.
     virtual void RunPrint();
+    // Whether the command of that control would change the job (its printer, paper, pages
+    // or body): such commands are ignored while a print runs.
+    virtual bool ChangesJob(uint16_t id) const;
+    // A print starts (running) or ends: the controls that change the job are disabled
+    // while it runs, the option panel's with them.
+    virtual void OnPrintRunning(bool running);
+    // After the body prepared its pages (a rebuild, a refresh with preparing).
+    virtual void OnPagesPrepared() {}
     void SetStatusText(const YStr& text);
     void LayoutControls();
     // The height the option panel's controls need; the window keeps room for it.
@@ -196,6 +213,8 @@ private:
     int32_t optionHeight_ = 0;
     YSize minClient_;  // what the controls need, worked out by the layout
     bool magTyped_ = false;  // the magnification field was typed in since it was last shown
+    bool printing_ = false;
+    bool pageDragging_ = false;  // the page bar's thumb is held
     YStr magText_;
     YStr pageText_;
     YStr statusText_;

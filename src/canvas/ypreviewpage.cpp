@@ -50,6 +50,10 @@ bool YwDrawPreviewPage(YPrintJob* job, YDIB* image, COLORREF fill)
         dc.SetViewportExt((iw - 2 * kYwPreviewMargin) / 2, (ih - 2 * kYwPreviewMargin) / 2);
         dc.SetViewportOrg(kYwPreviewMargin, kYwPreviewMargin);
         dc.SetOrigin(w / 2, h / 2);
+        // A picture shrunk for the screen is averaged, so that the page looks as bright as
+        // the paper does: the default stretch keeps the darker of the pixels it merges.
+        SetStretchBltMode(dc.GetHDC(), HALFTONE);
+        SetBrushOrgEx(dc.GetHDC(), 0, 0, nullptr);
         job->targetDC = &dc;
         job->Begin();
         {

@@ -60,7 +60,7 @@ void YMyWin::RefreshAfterChartChange(bool first, bool preview, bool close)
     stitch_.UpdateScrollArea();
 
     // Painted below, with the counts.
-    colourList_.SortByColumn(1, 1, 0);
+    colourList_.SortList(1, YLBClass::kSortAscending);
 
     menu_.EnableItem(kYwCmdInformation, !empty);
     menu_.EnableItem(kYwCmdPrint, preview);

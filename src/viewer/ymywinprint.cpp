@@ -18,7 +18,7 @@ void YMyWin::OpenPrintPreview()
 
     // Sorted before counting: the colour table takes the list's order, and every print
     // lists it by thread code, the first one too.
-    colourList_.SortByColumn(4, 1, 0);
+    colourList_.SortList(4, YLBClass::kSortAscending);
     colourList_.Repaint();
     UpdateChartStatistics();
     stitch_.commentLines = commentEdit_.GetLines().GetRowCount();

@@ -201,13 +201,69 @@ void YPreviewDOZ::SetMeshSize(double mm, bool moveBar)
     meshMm_ = mm;
     if (moveBar)
         meshScroll_.SetPos(static_cast<int32_t>(mm * 10.0 + 1e-9), false);
+    body->SetMeshSize(mm * 0.5 * 100.0);
+    // The pages at hand were prepared at the size before: they tell nothing of this one.
+    ShowMeshSize(false);
+}
+
+void YPreviewDOZ::ShowMeshSize(bool prepared)
+{
+    double mm = meshMm_;
+    // Pages prepared at this mesh size whose cells print smaller (the page cap, or a stitch
+    // larger than the paper): the size they print at. A unit prints at the mesh size
+    // truncated, which the pages give whenever nothing made them smaller.
+    if (const YPrintDOZ* body = prepared ? GetBody() : nullptr) {
+        const YPrintDOZPages& pages = body->GetPages();
+        if (pages.stitchesAcross > 0 && pages.unitWidth < static_cast<int32_t>(body->GetMeshSize()))
+            mm = pages.unitWidth * 2 / 100.0;
+    }
     char text[32];
     std::snprintf(text, sizeof text, "%0.02f", mm);
     meshText_ = YStr(text);
     meshValue_.SetCaption(meshText_);
     if (meshValue_.GetHandle())
         meshValue_.Invalidate(true);
-    body->SetMeshSize(mm * 0.5 * 100.0);
+}
+
+void YPreviewDOZ::OnPagesPrepared() { ShowMeshSize(true); }
+
+bool YPreviewDOZ::ChangesJob(uint16_t id) const
+{
+    switch (id) {
+    case kIdFill:
+    case kIdCm:
+    case kIdInch:
+    case kIdSeparateTable:
+    case kIdMeshScroll:
+    case kIdBeadsTable:
+    case kIdFinishedImage:
+    case kIdRealSize:
+    case kIdMesh:
+    case kIdMark: return true;
+    default: return YPreview::ChangesJob(id);
+    }
+}
+
+void YPreviewDOZ::OnPrintRunning(bool running)
+{
+    YPreview::OnPrintRunning(running);
+    YPrintDOZ* body = GetBody();
+    if (running || !body)
+        return;
+    // A box a click reached while the print ran (it was ignored) shows the body again.
+    const uint16_t options = body->GetOptions();
+    auto show = [&](YCheckBox& box, uint16_t bit) {
+        if (box.GetHandle() && box.Text().IsChecked() != ((options & bit) != 0))
+            box.SetCheck((options & bit) != 0, true);
+    };
+    show(fill_, kYwPrintFill);
+    show(mesh_, kYwPrintMesh);
+    show(mark_, kYwPrintMarks);
+    show(separate_, kYwPrintSeparateTable);
+    show(beadsTable_, kYwPrintBeadsTable);
+    show(finished_, kYwPrintFinishedImage);
+    unitGroup_.SelectById((options & kYwPrintUnitMask) == 2 ? kIdInch : kIdCm);
+    meshScroll_.SetPos(static_cast<int32_t>(meshMm_ * 10.0 + 1e-9), false);
 }
 
 void YPreviewDOZ::OnMeshScroll() { SetMeshSize(meshScroll_.GetPos() * 0.1, false); }
@@ -312,6 +368,10 @@ void YPreviewDOZ::AfterPage()
 
 void YPreviewDOZ::OnCommand(uint16_t id, uint16_t code, uint16_t extra)
 {
+    // A print runs: what would change it is dropped, not kept for afterwards (a second
+    // "Print" would print the whole job again).
+    if (IsPrinting() && ChangesJob(id))
+        return;
     if (Deferred(id, code, extra))
         return;
     YPreview::OnCommand(id, code, extra);

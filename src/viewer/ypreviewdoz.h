@@ -68,7 +68,9 @@ public:
     void SetSeparateTable(bool on);
     bool IsSeparateTable() const { return separate_.Text().IsChecked(); }
     void SetFinishedImage(bool on);
+    // The user's mesh size (what the chart remembers).
     double GetMeshSize() const { return meshMm_; }
+    // The text shown: the mesh size in effect on the printed pages.
     const YStr& GetMeshText() const { return meshText_; }
 
     // ---- What the tests look at ----
@@ -84,7 +86,18 @@ public:
     YRadioButton& InchButton() { return inch_; }
     int32_t GetUnitBits() const;
 
+protected:
+    bool ChangesJob(uint16_t id) const override;
+    // While a print runs the option boxes cannot change; afterwards they show the body's
+    // options again.
+    void OnPrintRunning(bool running) override;
+    // The mesh size shown is the one the cells print at.
+    void OnPagesPrepared() override;
+
 private:
+    // The mesh size text: the user's, or, from pages prepared at it, the smaller one the
+    // cells print at when a chart would need more pages than the cap each way.
+    void ShowMeshSize(bool prepared);
     // Applies a box's state to a body bit and writes its key.
     void ApplyBox(YCheckBox& box, uint16_t bit, const char* key);
     // Whether a command must wait for the page being drawn (it is queued and replayed).

@@ -786,13 +786,16 @@ int32_t YPrintDOZ::DrawInformation(YDC& dc, int32_t top, int32_t left)
     AddInt(count, p.stitchesDown);
     Add(count, beads && ja ? Say(L"\u6BB5", "") : YStr("h"));
 
+    // In the unit the preview's "cm" / "inch" choice gives.
+    const bool inch = (options_ & kYwPrintUnitMask) == 2;
+    const double toUnit = inch ? 1.0 / 2.54 : 1.0;
     YStr size = Say(L"\u51FA\u6765\u4E0A\u304C\u308A\u30B5\u30A4\u30BA:", "Finished Size:");
-    AddFixed(size, "%3.2f", p.finishedWidth);
-    Add(size, " cm ");
+    AddFixed(size, "%3.2f", p.finishedWidth * toUnit);
+    Add(size, inch ? " inch " : " cm ");
     Add(size, "x");
     Add(size, " ");
-    AddFixed(size, "%3.2f", p.finishedHeight);
-    Add(size, " cm");
+    AddFixed(size, "%3.2f", p.finishedHeight * toUnit);
+    Add(size, inch ? " inch" : " cm");
     Add(size, " (");
     const double h = info ? info->fb2.hCount : 0.0;
     const double v = info ? info->fb2.vCount : 0.0;

@@ -835,12 +835,25 @@ void YLBClass::OnHeaderClicked()
     const YHeaderItem* item = header_->GetHotColumn(&column);
     if (!item)
         return;
-    const int32_t direction =
-        item->GetSortMark() == YHeaderItem::kSortAscending ? kSortDescending : kSortAscending;
-    header_->SetSortColumn(column);
-    header_->SetSortMark(column, direction == kSortAscending ? YHeaderItem::kSortAscending
-                                                            : YHeaderItem::kSortDescending);
-    SortByColumn(column, direction, 0);
+    // A second click on the sorted column turns its order round; any other column starts
+    // from the top.
+    const bool sorted = column == header_->GetSortColumn() && item->GetSortMark() == YHeaderItem::kSortAscending;
+    SortList(column, sorted ? kSortDescending : kSortAscending);
     header_->Redraw();
     Redraw();
+}
+
+void YLBClass::SortList(int32_t column, int32_t direction)
+{
+    if (header_) {
+        const uint16_t mark = direction == kSortAscending ? YHeaderItem::kSortAscending : YHeaderItem::kSortDescending;
+        const YHeaderItem* item = header_->GetColumn(column);
+        const bool changed = column != header_->GetSortColumn() || !item || item->GetSortMark() != mark;
+        for (int32_t n = 1; n <= header_->GetColumnCount(); ++n)
+            header_->SetSortMark(n, n == column ? mark : static_cast<uint16_t>(YHeaderItem::kSortNone));
+        header_->SetSortColumn(column);
+        if (changed && header_->GetHandle())
+            header_->Invalidate(false);
+    }
+    SortByColumn(column, direction, 0);
 }

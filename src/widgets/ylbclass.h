@@ -148,6 +148,11 @@ public:
         (void)direction;
         (void)flags;
     }
+    // Sorts by the column in the direction, and the header's mark says so: it moves to that
+    // column (where a column of no width shows none). Every sort the owner orders goes
+    // through here, so the mark always names the order the rows are in. Paints nothing but
+    // a header whose mark changed.
+    void SortList(int32_t column, int32_t direction);
     // Removes the current item; false when there is none.
     virtual bool DeleteCurrent();
     // A press (or double click) on item n in a header column; *handled takes it.

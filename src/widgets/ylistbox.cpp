@@ -190,6 +190,68 @@ int32_t YwListFieldInt(const YStrRange& field)
     return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
+namespace {
+
+bool IsBlank(const YChar& ch) { return ch.tag == kYwTagBasic && (ch.code == ' ' || ch.code == '\t'); }
+bool IsDigit(const YChar& ch) { return ch.tag == kYwTagBasic && ch.code >= '0' && ch.code <= '9'; }
+
+// A character's unit: its tag above its code, so units order as characters do.
+uint32_t CharUnit(const YChar& ch) { return (static_cast<uint32_t>(ch.tag) << 16) | (ch.code & 0xFFFF); }
+
+}  // namespace
+
+YListNumberKey YwListNumberKey(const YStrRange& field)
+{
+    std::vector<YChar> chars;
+    YTextWalker walker(field);
+    for (YChar ch; walker.Next(&ch);)
+        chars.push_back(ch);
+    size_t first = 0;
+    size_t end = chars.size();
+    while (first < end && IsBlank(chars[first]))
+        ++first;
+    while (end > first && IsBlank(chars[end - 1]))
+        --end;
+
+    YListNumberKey key;
+    key.reserve(end - first + 4);
+    // A number sits among the characters where its first digit would: its marker is the
+    // unit of '0', which no character takes since every digit belongs to a number. After
+    // the marker: the sign (negative first), then the count of significant digits and the
+    // digits, both turned round for a negative number, so that longer means further from 0.
+    const uint32_t marker = CharUnit(YChar('0', kYwTagBasic));
+    bool negative = false;
+    if (first + 1 < end && chars[first].tag == kYwTagBasic && (chars[first].code == '-' || chars[first].code == '+') &&
+        IsDigit(chars[first + 1])) {
+        negative = chars[first].code == '-';
+        ++first;
+    }
+    for (size_t i = first; i < end;) {
+        if (!IsDigit(chars[i])) {
+            key.push_back(CharUnit(chars[i++]));
+            continue;
+        }
+        size_t run = i;
+        while (run < end && IsDigit(chars[run]))
+            ++run;
+        size_t lead = i;
+        while (lead + 1 < run && chars[lead].code == '0')
+            ++lead;
+        const bool zero = run - lead == 1 && chars[lead].code == '0';
+        const bool below = negative && i == first && !zero;
+        const uint32_t length = static_cast<uint32_t>(run - lead);
+        key.push_back(marker);
+        key.push_back(below ? 0u : 1u);
+        key.push_back(below ? ~length : length);
+        for (size_t d = lead; d < run; ++d) {
+            const uint32_t digit = chars[d].code - '0';
+            key.push_back(below ? 9 - digit : digit);
+        }
+        i = run;
+    }
+    return key;
+}
+
 int YListBoxItem::Compare(const YListBoxItemBase& other, int32_t column, int32_t mode) const
 {
     (void)mode;
@@ -342,10 +404,9 @@ void YListBox::SortByColumn(int32_t column, int32_t direction, uint32_t flags)
 {
     (void)flags;
     YSorter sorter;
-    sorter.SetComparator(CompareListItems);
     sorter.SetKey(column);
     sorter.SetOrder(direction == kSortAscending ? YSorter::kAscending : YSorter::kDescending);
-    items_.SortWith(sorter, GetCount(), this);
+    items_.SortWith(sorter, CompareListItems, GetCount(), this);
 }
 
 void YListBox::DrawText(YDC* dc, const YRect& box, const YStrRange& text)
@@ -454,9 +515,9 @@ int YListBox_Col::CompareRows(const YLBItem_Col& a, const YLBItem_Col& b, int32_
     }
     case kTypeKey: return a.key < b.key ? -1 : a.key > b.key ? 1 : 0;
     case kTypeInteger: {
-        const int32_t x = YwListFieldInt(YwListField(a.text, column));
-        const int32_t y = YwListFieldInt(YwListField(b.text, column));
-        return x < y ? -1 : x > y ? 1 : 0;
+        const YListNumberKey x = YwListNumberKey(YwListField(a.text, column));
+        const YListNumberKey y = YwListNumberKey(YwListField(b.text, column));
+        return x < y ? -1 : y < x ? 1 : 0;
     }
     default: return Sign(YwRangeCompare(YwListField(a.text, column), YwListField(b.text, column), false));
     }
@@ -468,13 +529,19 @@ void YListBox_Col::SortByColumn(int32_t column, int32_t direction, uint32_t flag
     YSorter sorter;
     sorter.SetKey(column);
     sorter.SetOrder(direction == kSortAscending ? YSorter::kAscending : YSorter::kDescending);
-    // A hue takes a colour conversion: once per row, not twice per comparison.
-    if ((GetColumnType(column) & kTypeMask) == kTypeColour) {
+    // A hue takes a colour conversion and a number key a walk of the text: once per row,
+    // not twice per comparison.
+    switch (GetColumnType(column) & kTypeMask) {
+    case kTypeColour:
         items_.SortByKey(sorter, GetCount(), [](const YLBItem_Col& row) { return Hue(row.colour); });
         return;
+    case kTypeInteger:
+        items_.SortByKey(sorter, GetCount(),
+                         [column](const YLBItem_Col& row) { return YwListNumberKey(YwListField(row.text, column)); });
+        return;
+    case kTypeKey: items_.SortByKey(sorter, GetCount(), [](const YLBItem_Col& row) { return row.key; }); return;
+    default: items_.SortWith(sorter, CompareColourRows, GetCount(), this); return;
     }
-    sorter.SetComparator(CompareColourRows);
-    items_.SortWith(sorter, GetCount(), this);
 }
 
 void YListBox_Col::OnBeginItems(YDC* dc)

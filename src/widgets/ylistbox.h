@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "base/yarray.h"
 #include "base/ychar.h"
@@ -69,7 +70,17 @@ int32_t YwListFieldCount(const YStr& text);
 // A field read as a decimal integer: leading blanks, a sign, digits; 0 without digits.
 int32_t YwListFieldInt(const YStrRange& field);
 
-// The pointer table of a list's items, which sorting permutes in place.
+// The order of a number column's field as units compared one after another: each character
+// by its tag and code, each run of digits as one unit worth its value whatever its leading
+// zeros, a sign before the first digits counting as the number's; blanks around the field
+// are not looked at. So plain numbers order as numbers and codes with letters by their text
+// with their numbers as numbers: "9" < "10", "G18" < "G165" < "G182" < "GA".
+using YListNumberKey = std::vector<uint32_t>;
+YListNumberKey YwListNumberKey(const YStrRange& field);
+
+// The pointer table of a list's items, which sorting permutes in place. Every sort keeps
+// items that compare equal in the order they had: a list sorted by one column and then by
+// another shows the first order inside the second.
 template <class T>
 class YListItemArray : public YArray<T> {
 public:
@@ -77,37 +88,54 @@ public:
     struct Keyed {
         Key key{};
         void* item = nullptr;
+        int32_t index = 0;  // the place before the sort
     };
+    // Equal items by their place before the sort, in either direction.
+    static int ByPlace(int32_t a, int32_t b, const YSorter* sorter)
+    {
+        if (a == b)
+            return 0;
+        const int before = sorter->Order() == YSorter::kAscending ? -1 : 1;
+        return a < b ? before : -before;
+    }
     template <class Key>
     static int CompareKeyed(YSortItem a, YSortItem b, YSorter* sorter, void* user)
     {
-        (void)sorter;
         (void)user;
-        const Key& x = reinterpret_cast<const Keyed<Key>*>(a)->key;
-        const Key& y = reinterpret_cast<const Keyed<Key>*>(b)->key;
-        return x < y ? -1 : y < x ? 1 : 0;
+        const auto* x = reinterpret_cast<const Keyed<Key>*>(a);
+        const auto* y = reinterpret_cast<const Keyed<Key>*>(b);
+        if (x->key < y->key)
+            return -1;
+        if (y->key < x->key)
+            return 1;
+        return ByPlace(x->index, y->index, sorter);
     }
 
-    // Puts the first n items in the sorter's order; false (the order kept) when no room
-    // for the sort could be had.
-    bool SortWith(YSorter& sorter, int32_t n, void* user)
+    // Puts the first n items in the order of compare (called with the items and user);
+    // false (the order kept) when no room for the sort could be had.
+    bool SortWith(YSorter& sorter, YwSortCompareFn compare, int32_t n, void* user)
     {
         if (n < 2 || n > this->slotCount_)
             return true;
+        std::unique_ptr<Keyed<char>[]> ranked(new (std::nothrow) Keyed<char>[static_cast<size_t>(n)]);
         std::unique_ptr<YSortItem[]> order(new (std::nothrow) YSortItem[static_cast<size_t>(n)]);
-        if (!order)
+        if (!ranked || !order)
             return false;
-        for (int32_t i = 0; i < n; ++i)
-            order[static_cast<size_t>(i)] = reinterpret_cast<YSortItem>(this->table_[i]);
-        const bool sorted = sorter.Sort(order.get(), n, user);
+        for (int32_t i = 0; i < n; ++i) {
+            ranked[static_cast<size_t>(i)].item = this->table_[i];
+            ranked[static_cast<size_t>(i)].index = i;
+            order[static_cast<size_t>(i)] = reinterpret_cast<YSortItem>(&ranked[static_cast<size_t>(i)]);
+        }
+        Through through{compare, user};
+        sorter.SetComparator(CompareThrough);
+        const bool sorted = sorter.Sort(order.get(), n, &through);
         // A sort cut short still holds every item once: the permutation is kept.
         for (int32_t i = 0; i < n; ++i)
-            this->table_[i] = reinterpret_cast<void*>(order[static_cast<size_t>(i)]);
+            this->table_[i] = reinterpret_cast<const Keyed<char>*>(order[static_cast<size_t>(i)])->item;
         return sorted;
     }
     // The same with a key computed once per item rather than once per comparison: the
-    // sorter (its comparator set here) orders the keys by <, equal or unordered keys
-    // comparing 0, and the items follow their keys.
+    // items follow their keys ordered by <, equal or unordered keys keeping their places.
     template <class KeyFn>
     bool SortByKey(YSorter& sorter, int32_t n, KeyFn keyOf)
     {
@@ -121,6 +149,7 @@ public:
         for (int32_t i = 0; i < n; ++i) {
             Keyed<Key>& k = keyed[static_cast<size_t>(i)];
             k.item = this->table_[i];
+            k.index = i;
             k.key = keyOf(*static_cast<const T*>(k.item));
             order[static_cast<size_t>(i)] = reinterpret_cast<YSortItem>(&k);
         }
@@ -139,6 +168,21 @@ public:
         if (step < this->GetGrowth())
             step = this->GetGrowth();
         return this->Grow(step);
+    }
+
+private:
+    struct Through {
+        YwSortCompareFn compare;
+        void* user;
+    };
+    static int CompareThrough(YSortItem a, YSortItem b, YSorter* sorter, void* user)
+    {
+        const auto* x = reinterpret_cast<const Keyed<char>*>(a);
+        const auto* y = reinterpret_cast<const Keyed<char>*>(b);
+        const auto* through = static_cast<const Through*>(user);
+        const int c = through->compare(reinterpret_cast<YSortItem>(x->item), reinterpret_cast<YSortItem>(y->item),
+                                       sorter, through->user);
+        return c != 0 ? c : ByPlace(x->index, y->index, sorter);
     }
 };
 

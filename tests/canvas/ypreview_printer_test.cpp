@@ -2,6 +2,8 @@
 // driver's settings dialog, answered through its seam, and what its answer changes.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -18,6 +20,7 @@ namespace {
 
 LONG g_answer = IDOK;
 int g_dialogs = 0;
+short g_paper = 0;  // a paper the user chooses too (0: the paper stays)
 
 // The user turns the paper to landscape and presses the answer.
 LONG FakeSettingsDialog(HWND owner, HANDLE printer, const char* name, DEVMODEA* out, DEVMODEA* in)
@@ -28,6 +31,12 @@ LONG FakeSettingsDialog(HWND owner, HANDLE printer, const char* name, DEVMODEA* 
     ++g_dialogs;
     out->dmOrientation = DMORIENT_LANDSCAPE;
     out->dmFields |= DM_ORIENTATION;
+    if (g_paper) {
+        // A paper by its code, as the driver's list gives it: no size of its own.
+        out->dmPaperSize = g_paper;
+        out->dmFields |= DM_PAPERSIZE;
+        out->dmFields &= ~static_cast<DWORD>(DM_PAPERWIDTH | DM_PAPERLENGTH);
+    }
     (void)in;
     return g_answer;
 }
@@ -43,6 +52,8 @@ protected:
         YWidgetTest::SetUp();
         previous_ = YwSetPrinterSettingsDialogFn(FakeSettingsDialog);
         g_dialogs = 0;
+        g_paper = 0;
+        g_answer = IDOK;
     }
     void TearDown() override
     {
@@ -183,4 +194,45 @@ TEST_F(YPreviewPrinterTest, EveryPaperOfTheListIsInEffectOnThePdfPrinter)
         EXPECT_NEAR(page.GetHeight(), c.h, 100) << c.entry;
     }
     EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+// A paper chosen in the driver's own dialog is the one the paper list shows: an entry of the
+// list by its size and orientation, or the driver's name of a paper the list lacks, with no
+// entry chosen; the list's own choice then works as before.
+TEST_F(YPreviewPrinterTest, ThePaperListShowsThePaperTheDriversDialogChose)
+{
+    for (int32_t language : {2, 1}) {
+        SCOPED_TRACE(language);
+        YwSetUILanguage(language);
+        ASSERT_NO_FATAL_FAILURE(OpenPreview());
+        preview->SelectPaperEntry(3);  // A4 portrait
+        Pump();
+        g_paper = 0;
+        preview->SendCommand(preview.get(), YPreview::kIdSetup, 1);
+        Pump();
+        EXPECT_EQ(preview->GetSelectedPaperEntry(), 4);  // A4 landscape
+        EXPECT_EQ(YTestText(preview->GetPaperList().GetField().GetCaption()), YTestText(YPreview::PaperEntryText(4)));
+
+        g_paper = DMPAPER_LEGAL;
+        preview->SendCommand(preview.get(), YPreview::kIdSetup, 1);
+        Pump();
+        const YRect page = preview->GetPrinter().GetPageRect();
+        EXPECT_NEAR(page.GetWidth(), 35560, 100);
+        EXPECT_NEAR(page.GetHeight(), 21590, 100);
+        EXPECT_EQ(preview->GetSelectedPaperEntry(), 0);
+        const std::string shown = YTestText(preview->GetPaperList().GetField().GetCaption());
+        std::printf("the paper list shows \"%s\"\n", shown.c_str());
+        std::string lower = shown;
+        for (char& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_NE(lower.find("legal"), std::string::npos) << shown;
+        const std::string landscape = language == 2 ? "-L" : "-\xE6\xA8\xAA";
+        EXPECT_EQ(shown.substr(shown.size() - landscape.size()), landscape) << shown;
+
+        preview->SelectPaperEntry(1);  // Letter portrait, from the list again
+        Pump();
+        EXPECT_EQ(preview->GetSelectedPaperEntry(), 1);
+        EXPECT_NEAR(preview->GetPrinter().GetPageRect().GetWidth(), 21590, 100);
+        preview.reset();
+    }
 }

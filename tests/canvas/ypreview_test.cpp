@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -349,6 +350,62 @@ TEST_F(YPreviewTest, ThePageStepButtonsStepThroughThePages)
     Pump();
     EXPECT_EQ(preview->GetJob().page, 2);
     EXPECT_EQ(Text(preview->GetPageText()), "2/3");
+}
+
+// The page buttons and the page bar reach the first and the last page of any page count,
+// pressed as the user presses them: one page a press, there and back, and the bar's own keys
+// to either end.
+TEST_F(YPreviewTest, ThePageButtonsAndTheBarReachBothEndsOfManyPages)
+{
+    for (int32_t pages : {2, 9, 22, 60}) {
+        SCOPED_TRACE(pages);
+        preview.reset();
+        delete body;
+        body = nullptr;
+        Open(pages);
+        YScrollBar& step = preview->GetPageStep();
+        ASSERT_NE(step.GetHandle(), nullptr);
+        const YRect r = step.GetInnerRect();
+        // The page buttons lie at the bar's right: back, then forward.
+        const int32_t back = r.right - 3 * 16 / 2;
+        const int32_t forward = r.right - 16 / 2;
+        for (int32_t page = 2; page <= pages + 2; ++page) {
+            Click(step, forward, r.GetHeight() / 2);
+            Pump();
+            EXPECT_EQ(preview->GetJob().page, std::min(page, pages));
+        }
+        EXPECT_EQ(Text(preview->GetPageText()), std::to_string(pages) + "/" + std::to_string(pages));
+        for (int32_t page = pages - 1; page >= -1; --page) {
+            Click(step, back, r.GetHeight() / 2);
+            Pump();
+            EXPECT_EQ(preview->GetJob().page, std::max(page, 1));
+        }
+        // The page bar: End and Home, and a step from the last page by the buttons.
+        YScrollBar& bar = preview->GetPageScroll();
+        SendMessageW(bar.GetHandle(), WM_KEYDOWN, VK_END, 0);
+        Pump();
+        EXPECT_EQ(preview->GetJob().page, pages);
+        Click(step, back, r.GetHeight() / 2);
+        Pump();
+        EXPECT_EQ(preview->GetJob().page, pages - 1);
+        SendMessageW(bar.GetHandle(), WM_KEYDOWN, VK_HOME, 0);
+        Pump();
+        EXPECT_EQ(preview->GetJob().page, 1);
+        Click(step, forward, r.GetHeight() / 2);
+        Pump();
+        EXPECT_EQ(preview->GetJob().page, 2);
+        // The bar's own arrows, at its right end: back, then forward.
+        const YRect b = bar.GetInnerRect();
+        Click(bar, b.right - 16 / 2, b.GetHeight() / 2);
+        Pump();
+        EXPECT_EQ(preview->GetJob().page, 3 <= pages ? 3 : 2);
+        Click(bar, b.right - 3 * 16 / 2, b.GetHeight() / 2);
+        Pump();
+        Click(bar, b.right - 3 * 16 / 2, b.GetHeight() / 2);
+        Pump();
+        EXPECT_EQ(preview->GetJob().page, 1);
+        EXPECT_EQ(Text(preview->GetPageText()), "1/" + std::to_string(pages));
+    }
 }
 
 namespace {

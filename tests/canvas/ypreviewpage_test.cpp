@@ -128,3 +128,67 @@ TEST(YPreviewPageTest, WithoutABodyOnlyTheBackgroundIsShown)
     EXPECT_FALSE(YwDrawPreviewPage(&job, &empty, 0));
     EXPECT_FALSE(YwDrawPreviewPage(&job, nullptr, 0));
 }
+
+namespace {
+
+// A body whose page is one picture shrunk onto 10 x 10 cm: white with a black line every
+// fourth pixel each way, as a finished image's thread edges are.
+class PictureBody : public YPrintBody {
+public:
+    static constexpr int32_t kLeft = 2000;
+    static constexpr int32_t kSide = 10000;  // 0.01 mm
+
+    PictureBody()
+    {
+        picture.Create(1600, 1600, 24);
+        for (int32_t y = 0; y < picture.Height(); ++y)
+            for (int32_t x = 0; x < picture.Width(); ++x)
+                picture.SetPixel(x, y, (x % 4 == 0 || y % 4 == 0) ? RGB(0, 0, 0) : RGB(255, 255, 255));
+    }
+    bool DrawPage(YDC* dc, YPrinter* printer, YPrintJob* job) override
+    {
+        (void)printer;
+        (void)job;
+        return dc->StretchDrawDIB(YRect(kLeft, kLeft, kLeft + kSide - 1, kLeft + kSide - 1), picture,
+                                  YRect(0, 0, picture.Width() - 1, picture.Height() - 1));
+    }
+
+    YDIB picture;
+};
+
+}  // namespace
+
+// A picture shrunk onto the preview's page is averaged: as bright as on paper (9 of 16
+// pixels white), not darkened to its lines, at every magnification below its own size.
+TEST(YPreviewPageTest, AShrunkPictureLooksAsBrightAsOnPaper)
+{
+    PictureBody body;
+    ASSERT_EQ(body.picture.Width(), 1600);
+    YPrinter printer;  // the stored paper
+    YPrintJob job;
+    job.printer = &printer;
+    job.body = &body;
+    ASSERT_TRUE(job.Prepare());
+    const int32_t w = printer.GetPageRect().GetWidth();
+    const int32_t h = printer.GetPageRect().GetHeight();
+    for (int32_t magnification : {10, 50, 100, 150, 200}) {
+        SCOPED_TRACE(magnification);
+        const YSize size = YwPreviewImageSize(w, h, magnification);
+        YDIB image;
+        ASSERT_TRUE(image.Create(size.x, size.y, 24));
+        ASSERT_TRUE(YwDrawPreviewPage(&job, &image, RGB(0, 128, 128)));
+        // The picture's pixels, a pixel in from its edges.
+        auto px = [&](int32_t x) { return 10 + x * (size.x - 20) / w; };
+        auto py = [&](int32_t y) { return 10 + y * (size.y - 20) / h; };
+        double sum = 0;
+        int32_t n = 0;
+        for (int32_t y = py(PictureBody::kLeft) + 1; y < py(PictureBody::kLeft + PictureBody::kSide) - 1; ++y)
+            for (int32_t x = px(PictureBody::kLeft) + 1; x < px(PictureBody::kLeft + PictureBody::kSide) - 1; ++x) {
+                const COLORREF c = image.GetPixel(x, y);
+                sum += (GetRValue(c) + GetGValue(c) + GetBValue(c)) / 3.0;
+                ++n;
+            }
+        ASSERT_GT(n, 0);
+        EXPECT_NEAR(sum / n, 255.0 * 9 / 16, 30.0);
+    }
+}

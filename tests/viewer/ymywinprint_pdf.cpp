@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -224,3 +225,86 @@ TEST(PdfPrint, ViewerSeparateTableJapanese) { PrintViewerCase(kViewerTableJa); }
 TEST(PdfCheck, ViewerSeparateTableJapanese) { CheckViewerCase(kViewerTableJa); }
 TEST(PdfPrint, ViewerFinishedImage) { PrintViewerCase(kViewerFinished); }
 TEST(PdfCheck, ViewerFinishedImage) { CheckViewerCase(kViewerFinished); }
+
+// A chart whose thread codes are no plain numbers, printed from the viewer: the colour
+// table's page lists the codes in their real order (numbers within them as numbers), the
+// order the print gives the colour list.
+namespace {
+
+const char kCodesChart[] =
+    "size 4 2\n"
+    "title \"Codes\"\n"
+    "hcount 14\n"
+    "entry A #C02020 \"G182\" mark pool 1\n"
+    "entry B #20C020 \"G18\" mark pool 2\n"
+    "entry C #2020C0 \"G165\" mark pool 3\n"
+    "entry D #C0C020 \"DB0081\" mark pool 4\n"
+    "entry E #20C0C0 \"Ecru\" mark pool 5\n"
+    "entry F #C020C0 \"B5200\" mark pool 6\n"
+    "entry G #602060 \"G19\" mark pool 7\n"
+    "entry H #206060 \"DB13\" mark pool 8\n"
+    "stitches\n"
+    "ABCD\n"
+    "EFGH\n"
+    "end\n";
+const char* const kCodesInOrder[] = {"B5200", "DB13", "DB0081", "Ecru", "G18", "G19", "G165", "G182"};
+
+}  // namespace
+
+TEST(PdfPrint, ViewerColourTableByCode)
+{
+    const std::string doc = Env("YW_PDF_DOC");
+    if (doc.empty())
+        GTEST_SKIP() << "run by print_pdf.sh with the PDF printer";
+    YTestViewer viewer;
+    YTestTempDir dir;
+    ASSERT_TRUE(viewer.UseDataFile(YTestViewer::kDataNormal));
+    viewer.SetArgs(L"-L:eng");
+    ASSERT_TRUE(viewer.Start());
+    std::string bytes, error;
+    ASSERT_TRUE(YChartFileBytes(YTestParse(kCodesChart), bytes, error)) << error;
+    const std::wstring path = dir / L"codes.doz";
+    ASSERT_TRUE(YTestWriteFile(path, bytes));
+    ASSERT_TRUE(viewer.Window()->LoadChart(YTestStr(path)));
+    ASSERT_TRUE(viewer.MenuCommand(kYwCmdPrint));
+    YPreviewDOZ* preview = viewer.Window()->GetPreview();
+    ASSERT_NE(nullptr, preview);
+    ASSERT_TRUE(preview->GetPrinter().IsOpen()) << "no default printer";
+    preview->SelectPaperEntry(3);
+    preview->GetJob().SetDocName(doc.c_str());
+    ASSERT_EQ(preview->GetJob().pageCount, 1);  // the table below the chart
+    preview->SendCommand(preview, YPreview::kIdPrint, 1);
+    EXPECT_EQ(preview->GetJob().status, static_cast<uint32_t>(kYwPrintDone));
+    preview->SendCommand(preview, YPreview::kIdBack, 1);
+    viewer.Pump();
+    EXPECT_TRUE(viewer.Boxes().Boxes().empty());
+}
+
+TEST(PdfCheck, ViewerColourTableByCode)
+{
+    const std::string dir = Env("YW_PDF_DIR");
+    if (dir.empty())
+        GTEST_SKIP() << "run by print_pdf.sh with the PDF printer";
+    std::ifstream textFile(dir + "\\text.txt");
+    std::stringstream read;
+    read << textFile.rdbuf();
+    const std::string text = read.str();
+    // Each code as a word of its own (G18 is not the start of G182).
+    auto at = [&](const std::string& code) {
+        for (size_t p = text.find(code); p != std::string::npos; p = text.find(code, p + 1)) {
+            const bool before = p == 0 || !std::isalnum(static_cast<unsigned char>(text[p - 1]));
+            const size_t end = p + code.size();
+            const bool after = end >= text.size() || !std::isalnum(static_cast<unsigned char>(text[end]));
+            if (before && after)
+                return p;
+        }
+        return std::string::npos;
+    };
+    size_t last = 0;
+    for (const char* code : kCodesInOrder) {
+        const size_t p = at(code);
+        ASSERT_NE(p, std::string::npos) << "no " << code << " in the PDF's text:\n" << text;
+        EXPECT_GT(p, last) << code << " out of order:\n" << text;
+        last = p;
+    }
+}

@@ -143,6 +143,112 @@ TEST_F(YMyWinPrintTest, EveryPrintListsTheColoursByCodeTheFirstToo)
     }
 }
 
+namespace {
+
+// Thread codes of every kind, stored in no order: letter prefixes, a bead code with leading
+// zeros, plain numbers.
+const char kCodesChart[] =
+    "size 4 2\n"
+    "title \"Codes\"\n"
+    "hcount 14\n"
+    "entry A #C02020 \"G182\" mark pool 1\n"
+    "entry B #20C020 \"G18\" mark pool 2\n"
+    "entry C #2020C0 \"G165\" mark pool 3\n"
+    "entry D #C0C020 \"DB0081\" mark pool 4\n"
+    "entry E #20C0C0 \"310\" mark pool 5\n"
+    "entry F #C020C0 \"B5200\" mark pool 6\n"
+    "entry G #602060 \"G19\" mark pool 7\n"
+    "entry H #206060 \"DB13\" mark pool 8\n"
+    "stitches\n"
+    "ABCD\n"
+    "EFGH\n"
+    "end\n";
+
+// The "Code" field of every row of the colour list, in its order.
+std::string Codes(YMyWin& w)
+{
+    std::string out;
+    YListBox_Col& list = w.GetColourList();
+    for (int32_t n = 1; n <= list.GetCount(); ++n) {
+        const YStr& text = list.GetItemAt(n)->text;
+        const std::string raw(reinterpret_cast<const char*>(text.Buffer()), static_cast<size_t>(text.Length()));
+        size_t at = 0;
+        for (int k = 1; k < 4; ++k)
+            at = raw.find('\n', at) + 1;
+        out += (out.empty() ? "" : " ") + raw.substr(at, raw.find('\n', at) - at);
+    }
+    return out;
+}
+
+// The header's sort column and its mark, as "4 up".
+std::string SortMark(YMyWin& w)
+{
+    const YHeader* header = w.GetColourList().GetHeader();
+    const int32_t column = header->GetSortColumn();
+    const uint16_t mark = header->GetColumn(column)->GetSortMark();
+    return std::to_string(column) + (mark == YHeaderItem::kSortAscending ? " up" : mark ? " down" : " none");
+}
+
+// A user's click on the header column, at its middle.
+void ClickColumn(YMyWin& w, int32_t column)
+{
+    YHeader* header = w.GetColourList().GetHeader();
+    int32_t x = 0;
+    for (int32_t n = 1; n < column; ++n)
+        x += header->GetColumn(n)->width;
+    const LPARAM at = MAKELPARAM(x + header->GetColumn(column)->width / 2, 8);
+    SendMessageW(header->GetHandle(), WM_MOUSEMOVE, 0, at);
+    SendMessageW(header->GetHandle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(header->GetHandle(), WM_LBUTTONUP, 0, at);
+    YTestViewer::Pump();
+}
+
+}  // namespace
+
+// The colour list keeps a real order by thread code, whatever the codes hold: the print
+// sorts it (and the printed colour table follows), the "Code" header sorts it up and then
+// down, and the header's mark always names the order the rows are in, after a new chart too.
+TEST_F(YMyWinPrintTest, TheColourListSortsEveryKindOfCodeAndItsMarkSaysSo)
+{
+    Start();
+    std::string bytes, error;
+    ASSERT_TRUE(YChartFileBytes(YTestParse(kCodesChart), bytes, error)) << error;
+    const std::wstring path = dir / L"codes.doz";
+    ASSERT_TRUE(YTestWriteFile(path, bytes));
+    ASSERT_TRUE(w->LoadChart(YTestStr(path)));
+    const std::string stored = "G182 G18 G165 DB0081 310 B5200 G19 DB13";
+    const std::string up = "310 B5200 DB13 DB0081 G18 G19 G165 G182";
+    const std::string down = "G182 G165 G19 G18 DB0081 DB13 B5200 310";
+    EXPECT_EQ(stored, Codes(*w));
+    EXPECT_EQ("1 up", SortMark(*w));  // the hidden "#" column: the file's order
+
+    ASSERT_TRUE(viewer.MenuCommand(kYwCmdPrint));
+    EXPECT_EQ(up, Codes(*w));
+    EXPECT_EQ("4 up", SortMark(*w));
+    std::string table;
+    for (const YStitch_ColTable_Item& row : w->GetStitch().colourTable)
+        if (row.count >= 0)
+            table += (table.empty() ? "" : " ") + YTestText(row.name);
+    EXPECT_EQ(up, table);
+    ASSERT_NE(nullptr, w->GetPreview());
+    Back(w->GetPreview());
+
+    ClickColumn(*w, 4);
+    EXPECT_EQ(down, Codes(*w));
+    EXPECT_EQ("4 down", SortMark(*w));
+    ClickColumn(*w, 4);
+    EXPECT_EQ(up, Codes(*w));
+    EXPECT_EQ("4 up", SortMark(*w));
+    ClickColumn(*w, 5);  // "Ct": one stitch each, the code order kept among them
+    EXPECT_EQ(up, Codes(*w));
+    EXPECT_EQ("5 up", SortMark(*w));
+
+    // The same chart opened again lists its colours as stored, and the mark says so.
+    ASSERT_TRUE(w->LoadChart(YTestStr(path)));
+    EXPECT_EQ(stored, Codes(*w));
+    EXPECT_EQ("1 up", SortMark(*w));
+}
+
 // What the body is handed: the open chart's planes, table, comment and cloth; a bead
 // chart's procedure in the direction item 612 gives, only for bead charts.
 TEST_F(YMyWinPrintTest, TheBodyReadsTheOpenChartAndOnlyABeadChartsProcedure)

@@ -12,9 +12,11 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "base/ylog.h"
 #include "canvas/ypreviewpage.h"
+#include "gdi/ygdisystem.h"
 #include "gdi/yimagefile.h"
 #include "viewer/ypreviewdoz.h"
 #include "yprintdoz_testing.h"
@@ -340,3 +342,113 @@ TEST(PdfCheck, LineSamplesOnFilledSwatches)
         EXPECT_GT(inked, swatch * swatch / 20);
     }
 }
+
+// "inch" chosen in the preview gives the finished size on the page in inches.
+namespace {
+
+const PdfCase kInch = {2, 140, 100, 3, 0, false, static_cast<uint16_t>(kOn | 2), 3, kYwPaperA4, DMORIENT_PORTRAIT,
+                       595, 842, 0};
+
+}  // namespace
+
+TEST(PdfPrint, ChartInInches) { PrintCase(kInch); }
+TEST(PdfCheck, ChartInInches)
+{
+    CheckCase(kInch, {"Finished Size:10.00 inch x 7.14 inch (14.00 ct./inch)", "Color Table"});
+}
+
+// "Print" pressed again while a print runs (it lets messages through between its rows), and
+// the other controls that would change the job with it: the job prints once, whole, with
+// the options it started with; the driver's dialog does not open; a page step waits for
+// the print's end.
+namespace {
+
+class CountingBody : public YPrintDOZ {
+public:
+    bool DrawPage(YDC* dc, YPrinter* printer, YPrintJob* job) override
+    {
+        if (job->command == kYwJobPrintPage)
+            printed.push_back(job->page);
+        return YPrintDOZ::DrawPage(dc, printer, job);
+    }
+    std::vector<int32_t> printed;
+};
+
+int g_settingsDialogs = 0;
+
+LONG CountedSettingsDialog(HWND owner, HANDLE printer, const char* name, DEVMODEA* out, DEVMODEA* in)
+{
+    (void)owner;
+    (void)printer;
+    (void)name;
+    (void)out;
+    (void)in;
+    ++g_settingsDialogs;
+    return IDCANCEL;
+}
+
+}  // namespace
+
+TEST(PdfPrint, ChartPrintedOnce)
+{
+    const std::string doc = Env("YW_PDF_DOC");
+    if (doc.empty())
+        GTEST_SKIP() << "run by print_pdf.sh with the PDF printer";
+    YwSetUILanguage(kSample.language);
+    YwInitColorScheme(0);
+    std::unique_ptr<YTestPrintChart> chart = MakeChart(kSample);
+    CountingBody body;
+    body.SetChart(&chart->chart);
+    YPreviewDOZ preview;
+    ASSERT_TRUE(preview.SetPrintBody(&body));
+    preview.SetLayoutRect(0, 0, 999, 799);
+    ASSERT_TRUE(preview.CreateDefault(nullptr, 0));
+    ASSERT_TRUE(preview.GetPrinter().IsOpen()) << "no default printer";
+    preview.ShowPreview();
+    preview.SelectPaperEntry(kSample.paperEntry);
+    body.SetOptions(kSample.options);
+    preview.Rebuild();
+    const int32_t pages = preview.GetJob().pageCount;
+    ASSERT_EQ(pages, ExpectedPages(kSample, *chart));
+    ASSERT_GT(pages, 1);
+    preview.GetJob().SetDocName(doc.c_str());
+    const YwPrinterSettingsDialogFn previous = YwSetPrinterSettingsDialogFn(CountedSettingsDialog);
+    g_settingsDialogs = 0;
+
+    // On the print's first let-through: a user's click on "Print", on "Setup", on "Fill
+    // Color" and on the next page's button.
+    bool clicked = false;
+    body.SetPumpHook([&] {
+        if (!clicked) {
+            clicked = true;
+            const HWND window = preview.GetHandle();
+            PostMessageW(window, WM_COMMAND, MAKEWPARAM(YPreview::kIdPrint, 1), 0);
+            PostMessageW(window, WM_COMMAND, MAKEWPARAM(YPreview::kIdSetup, 1), 0);
+            const HWND fill = preview.FillBox().GetHandle();
+            PostMessageW(fill, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(6, 10));
+            PostMessageW(fill, WM_LBUTTONUP, 0, MAKELPARAM(6, 10));
+            PostMessageW(window, WM_COMMAND, MAKEWPARAM(YPreview::kIdPageStep, kYwSbPageForward), 0);
+        }
+        YwPumpMessages();
+    });
+    preview.SendCommand(&preview, YPreview::kIdPrint, 1);
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(preview.GetJob().status, static_cast<uint32_t>(kYwPrintDone));
+    // What came in afterwards, as the message loop gives it.
+    for (int i = 0; i < 5; ++i)
+        YwPumpMessages();
+    std::vector<int32_t> once;
+    for (int32_t n = 1; n <= pages; ++n)
+        once.push_back(n);
+    EXPECT_EQ(body.printed, once);
+    EXPECT_EQ(g_settingsDialogs, 0);
+    EXPECT_EQ(body.GetOptions() & kYwPrintFill, kSample.options & kYwPrintFill);
+    EXPECT_EQ(preview.FillBox().Text().IsChecked(), (kSample.options & kYwPrintFill) != 0);
+    EXPECT_EQ(preview.GetJob().page, 2);
+    // Once the print is over the controls work again.
+    EXPECT_TRUE(IsWindowEnabled(preview.FillBox().GetHandle()));
+    body.SetPumpHook(nullptr);
+    YwSetPrinterSettingsDialogFn(previous);
+    preview.DestroyHandle();
+}
+TEST(PdfCheck, ChartPrintedOnce) { CheckCase(kSample, {"Stitch Count:140w x 100h", "Color Table"}); }

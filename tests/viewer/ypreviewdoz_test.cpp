@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -180,9 +181,42 @@ TEST_F(YPreviewDOZTest, MeshSizeFromTheBarAndFromTheChartsRealSize)
     chart->info.fb2.hCount = 0.05f;
     P().Rebuild();
     P().SendCommand(&P(), YPreviewDOZ::kIdRealSize, 1);
-    EXPECT_EQ(Text(P().GetMeshText()), "30.00");
     EXPECT_EQ(P().MeshScroll().GetPos(), 300);
     EXPECT_EQ(body->GetMeshSize(), 1500.0);
+    EXPECT_DOUBLE_EQ(P().GetMeshSize(), 30.0);
+    // 140 stitches of 30 mm need more page columns than the cap: the cells print smaller,
+    // and the size shown is theirs.
+    const int32_t unit = body->GetPages().unitWidth;
+    EXPECT_LT(unit, 1500);
+    char shown[16];
+    std::snprintf(shown, sizeof shown, "%0.02f", unit * 2 / 100.0);
+    EXPECT_EQ(Text(P().GetMeshText()), shown);
+}
+
+// With a mesh size whose pages would pass the cap of 20 pages each way, the size shown is the
+// one the cells print at; below the cap it is the user's again, and the chart remembers the
+// user's either way.
+TEST_F(YPreviewDOZTest, TheMeshSizeShownIsTheOneTheCellsPrintAt)
+{
+    Open(400, 30);
+    P().MeshScroll().SetPos(100, true);  // 10 mm: 400 stitches on more than 20 pages
+    Pump();
+    const YPrintDOZPages& pages = body->GetPages();
+    EXPECT_LE(pages.pagesAcross, 20);
+    ASSERT_LT(pages.unitWidth, 500);
+    char shown[16];
+    std::snprintf(shown, sizeof shown, "%0.02f", pages.unitWidth * 2 / 100.0);
+    EXPECT_EQ(Text(P().GetMeshText()), shown);
+    EXPECT_NE(Text(P().GetMeshText()), "10.00");
+    EXPECT_DOUBLE_EQ(P().GetMeshSize(), 10.0);
+    P().MeshScroll().SetPos(20, true);  // 2 mm: the pages hold it
+    Pump();
+    EXPECT_EQ(Text(P().GetMeshText()), "2.00");
+    EXPECT_EQ(body->GetPages().unitWidth, 100);
+    P().MeshScroll().SetPos(100, true);
+    Pump();
+    YwCloseChartPreview(form, chart->info.fb2);
+    EXPECT_EQ(chart->info.fb2.mesh, 100);
 }
 
 TEST_F(YPreviewDOZTest, TableFinishedImageAndBeadOptionsChangeThePageCount)

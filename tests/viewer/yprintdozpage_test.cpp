@@ -286,6 +286,40 @@ TEST(YPrintDOZText, InformationAndColourTableInBothLanguages)
     YwSetUILanguage(2);
 }
 
+// The preview's unit gives the finished size on the page: in inches when "inch" is chosen,
+// in centimetres with "cm", in both languages; the count keeps the chart's own unit.
+TEST(YPrintDOZText, TheFinishedSizeIsInTheChosenUnit)
+{
+    const struct {
+        int32_t language;
+        uint16_t unit;
+        const wchar_t* size;
+    } cases[] = {
+        {2, 0, L"Finished Size:25.40 cm x 18.14 cm (14.00 ct./inch)"},
+        {2, 2, L"Finished Size:10.00 inch x 7.14 inch (14.00 ct./inch)"},
+        {1, 2, L"\u51FA\u6765\u4E0A\u304C\u308A\u30B5\u30A4\u30BA:10.00 inch x 7.14 inch (14.00 ct./inch)"},
+        {1, 0, L"\u51FA\u6765\u4E0A\u304C\u308A\u30B5\u30A4\u30BA:25.40 cm x 18.14 cm (14.00 ct./inch)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.language) + " unit " + std::to_string(c.unit));
+        YwSetUILanguage(c.language);
+        YTestPrintChart chart(140, 100);
+        chart.info.header.countUnit = 1;
+        chart.info.header.threads = 1;
+        chart.info.fb2.hCount = 14.0f;
+        RecordingBody body;
+        body.SetChart(&chart.chart);
+        body.SetOptions(static_cast<uint16_t>((body.GetOptions() & ~kYwPrintUnitMask) | c.unit));
+        PageImage p;
+        ASSERT_TRUE(p.Draw(body, 4));  // the last chart page carries the table
+        ASSERT_EQ(body.GetPages().tablePage, 4);
+        ASSERT_NE(body.Holding(c.size), nullptr);
+        // The size the real-size mesh works from stays in centimetres.
+        EXPECT_NEAR(body.GetPages().finishedWidth, 25.4, 1e-9);
+    }
+    YwSetUILanguage(2);
+}
+
 TEST(YPrintDOZText, StitchNumbersCommentAndBeadPages)
 {
     YwSetUILanguage(2);

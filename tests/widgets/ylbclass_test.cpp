@@ -440,6 +440,63 @@ TEST_F(YListDragTest, HeaderClicksSortByTheColumnAscendingThenDescending)
     EXPECT_SEQUENCE(Commands(), {});
 }
 
+// The header's mark names the order the rows are in: a column clicked after another starts
+// ascending whatever it showed before, and a sort the owner orders moves the mark as well.
+TEST_F(YListDragTest, TheSortMarkFollowsEverySortAndAnotherColumnStartsAscending)
+{
+    Make(0);
+    ASSERT_TRUE(list->CreateHeader(3));
+    list->SetColumn(1, "A", 0, 0);  // a column of no width: its mark shows nowhere
+    list->SetColumn(2, "B", 60, 0);
+    list->SetColumn(3, "C", 70, 0);
+    list->SetColumnButton(2, true);
+    list->SetColumnButton(3, true);
+    for (const char* text : {"x\nb\n2", "y\nc\n1", "z\na\n3"})
+        list->AddText(text, true);
+    Pump();
+    YHeader* header = list->GetHeader();
+    ASSERT_NE(nullptr, header);
+    auto click = [&](int32_t x) {
+        Move(*header, x, 10, false);
+        Click(*header, x, 10);
+    };
+    auto order = [&] {
+        std::string out;
+        for (int32_t i = 1; i <= list->GetCount(); ++i)
+            out += static_cast<char>(list->GetItemAt(i)->text.Buffer()[0]);
+        return out;
+    };
+    auto marks = [&] {
+        std::string out = std::to_string(header->GetSortColumn()) + ":";
+        for (int32_t n = 1; n <= 3; ++n)
+            out += std::to_string(header->GetColumn(n)->GetSortMark());
+        return out;
+    };
+    click(30);  // B
+    EXPECT_EQ("zxy", order());
+    EXPECT_EQ("2:010", marks());
+    click(90);  // C: up, and B's mark is gone
+    EXPECT_EQ("yxz", order());
+    EXPECT_EQ("3:001", marks());
+    click(30);  // B again: up, not down
+    EXPECT_EQ("zxy", order());
+    EXPECT_EQ("2:010", marks());
+    click(30);
+    EXPECT_EQ("yxz", order());
+    EXPECT_EQ("2:020", marks());
+
+    // The owner's own sorts: the mark goes with them, to the column of no width too.
+    list->SortList(3, YLBClass::kSortDescending);
+    EXPECT_EQ("zxy", order());
+    EXPECT_EQ("3:002", marks());
+    list->SortList(1, YLBClass::kSortAscending);
+    EXPECT_EQ("xyz", order());
+    EXPECT_EQ("1:100", marks());
+    click(90);
+    EXPECT_EQ("yxz", order());
+    EXPECT_EQ("3:001", marks());
+}
+
 TEST_F(YListDragTest, ARightPressOpensTheMenuAndReportsTheChosenCommand)
 {
     Make(10);

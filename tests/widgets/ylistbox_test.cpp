@@ -3,8 +3,10 @@
 // five columns laid out with no, one and many rows.
 #include "widgets/ylistbox.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/ystrops.h"
 #include "gdi/ybitmap.h"
@@ -24,6 +26,9 @@ YLBItem_Col Row(const char* text, COLORREF colour = 0, int32_t key = 0)
     row.key = key;
     return row;
 }
+
+// A row text of plain bytes as it is stored (std::stoi stops at its first line feed).
+std::string Raw(const YStr& text) { return std::string(reinterpret_cast<const char*>(text.Buffer()), text.Length()); }
 
 TEST(YListField, FieldsEndAtLineFeedsInEitherForm)
 {
@@ -199,8 +204,8 @@ TEST_F(YColourListTest, ColumnTypesDecideTheOrder)
     list->Clear();
     for (const char* text : {"1\n\n\n10", "2\n\n\n9", "3\n\n\nx"})
         list->AddItem(Row(text), false);
-    list->SortByColumn(4, YLBClass::kSortAscending, 0);  // integers; no digits reads 0
-    EXPECT_EQ("3\n\n\nx 2\n\n\n9 1\n\n\n10", Texts());
+    list->SortByColumn(4, YLBClass::kSortAscending, 0);  // numbers; a field of letters by its text, after them
+    EXPECT_EQ("2\n\n\n9 1\n\n\n10 3\n\n\nx", Texts());
     list->SetColumnType(4, 0);
     list->SortByColumn(4, YLBClass::kSortAscending, 0);  // text: "10" before "9"
     EXPECT_EQ("1\n\n\n10 2\n\n\n9 3\n\n\nx", Texts());
@@ -208,6 +213,94 @@ TEST_F(YColourListTest, ColumnTypesDecideTheOrder)
     EXPECT_EQ(0, list->CompareRows(Row("1"), Row("2"), 5));
     list->SetColumnType(5, YListBox_Col::kTypeKey);
     EXPECT_EQ(-1, list->CompareRows(Row("", 0, -3), Row("", 0, 2), 5));
+}
+
+// A thread code column (type 1) orders every kind of code: plain numbers as numbers, codes
+// with letters by their text with their digit runs as numbers, and equal codes (leading zeros
+// and blanks aside) in the order the list had them, sorted up as down.
+TEST_F(YColourListTest, CodesOfEveryKindOrderAsNumbersAndTextWithNumbers)
+{
+    Make();
+    // Ascending order; codes of one rank are equal.
+    const struct {
+        const char* code;
+        int rank;
+    } codes[] = {{"", 0},      {"-12", 1},     {"-3", 2},      {"0", 3},      {"-0", 3},      {"7", 4},
+                 {"007", 4},   {" 7 ", 4},     {"+7", 4},      {"9", 5},      {"10", 6},      {"310", 7},
+                 {"3865", 8},  {"99999999999", 9}, {"100000000000", 10}, {"B5200", 11}, {"BLANC", 12},
+                 {"DB0013", 13}, {"DB0064", 14}, {"DB81", 15},   {"DB0081", 15}, {"Ecru", 16},  {"G18", 17},
+                 {"G154", 18}, {"G155", 19},   {"G165", 20},   {"G165", 20},  {"G180", 21},   {"G181", 22},
+                 {"G182", 23}, {"G225", 24},   {"G225a", 25},  {"G225b", 26}, {"GA", 27},     {"White", 28},
+                 {"blanc", 29}};
+    constexpr int kCount = sizeof codes / sizeof codes[0];
+    // The rows go in scrambled; the first field names each row.
+    std::vector<int> order(kCount);
+    for (int i = 0; i < kCount; ++i)
+        order[static_cast<size_t>(i)] = (i * 17 + 5) % kCount;
+    for (int i : order)
+        list->AddItem(Row(("r" + std::to_string(i) + "\n\n\n" + codes[i].code).c_str()), false);
+    for (int32_t direction : {YLBClass::kSortAscending, YLBClass::kSortDescending}) {
+        SCOPED_TRACE(direction);
+        // What the list held before, each rank's rows in that order.
+        std::vector<int> before;
+        for (int32_t n = 1; n <= list->GetCount(); ++n)
+            before.push_back(std::stoi(Raw(list->GetItemAt(n)->text).substr(1)));
+        std::vector<int> want = before;
+        std::stable_sort(want.begin(), want.end(), [&](int a, int b) {
+            return direction == YLBClass::kSortAscending ? codes[a].rank < codes[b].rank : codes[a].rank > codes[b].rank;
+        });
+        list->SortByColumn(4, direction, 0);
+        std::vector<int> got;
+        for (int32_t n = 1; n <= list->GetCount(); ++n)
+            got.push_back(std::stoi(Raw(list->GetItemAt(n)->text).substr(1)));
+        EXPECT_EQ(want, got);
+        // The row comparison says the same of neighbours.
+        for (int32_t n = 1; n < list->GetCount(); ++n) {
+            const int a = got[static_cast<size_t>(n - 1)];
+            const int b = got[static_cast<size_t>(n)];
+            const int c = list->CompareRows(*list->GetItemAt(n), *list->GetItemAt(n + 1), 4);
+            EXPECT_EQ(c, codes[a].rank < codes[b].rank ? -1 : codes[a].rank > codes[b].rank ? 1 : 0)
+                << codes[a].code << " / " << codes[b].code;
+        }
+    }
+}
+
+// Rows that compare equal keep the order the list had, whatever the column's type and the
+// list's length (the quick sort's partitions included), so that a sort by one column and
+// then by another shows the first order inside the second.
+TEST_F(YColourListTest, EqualRowsKeepTheirOrderInEveryColumnType)
+{
+    Make();
+    constexpr int32_t kRows = 500;
+    const COLORREF hues[] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)};
+    for (int32_t i = 0; i < kRows; ++i) {
+        const std::string text = std::to_string(i) + "\n\n" + std::string(1, static_cast<char>('a' + i % 4)) + "\nG" +
+                                 std::to_string(i % 5) + "\n" + std::to_string(i % 6);
+        list->AddItem(Row(text.c_str(), hues[i % 3], i % 7), false);
+    }
+    list->SetColumnType(1, YListBox_Col::kTypeKey);
+    for (int32_t column : {2, 3, 4, 5, 1}) {
+        for (int32_t direction : {YLBClass::kSortAscending, YLBClass::kSortDescending}) {
+            SCOPED_TRACE(std::to_string(column) + " " + std::to_string(direction));
+            std::vector<std::string> before;
+            for (int32_t n = 1; n <= kRows; ++n)
+                before.push_back(Raw(list->GetItemAt(n)->text));
+            list->SortByColumn(column, direction, 0);
+            const int32_t wrong = direction == YLBClass::kSortAscending ? 1 : -1;
+            for (int32_t n = 1; n < kRows; ++n) {
+                const YLBItem_Col& a = *list->GetItemAt(n);
+                const YLBItem_Col& b = *list->GetItemAt(n + 1);
+                const int c = list->CompareRows(a, b, column);
+                ASSERT_NE(wrong, c) << n;
+                if (c == 0) {
+                    const auto place = [&](const YLBItem_Col& row) {
+                        return std::find(before.begin(), before.end(), Raw(row.text)) - before.begin();
+                    };
+                    ASSERT_LT(place(a), place(b)) << n;
+                }
+            }
+        }
+    }
 }
 
 // Many rows with repeated hues and greys: the hue of each row is taken once per sort, and
