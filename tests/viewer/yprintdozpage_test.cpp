@@ -809,7 +809,9 @@ TEST(YPrintDOZPixels, AResetInACommentLineKeepsTheCommentSize)
     };
     const int32_t plainHeight = inkHeight(*plain, plain->x);
     EXPECT_GT(plainHeight, 3);
-    EXPECT_NEAR(inkHeight(*styled, styled->x + styled->width / 2), plainHeight, 1);
-    // And the row no wider than the bold capitals and the plain ones side by side.
-    EXPECT_LT(styled->width, plain->width * 16 / 12 + plain->width / 6);
+    EXPECT_NEAR(inkHeight(*styled, styled->x + styled->width * 3 / 4), plainHeight, 1);
+    // The row as wide as four bold capitals and the twelve plain ones: neither larger nor
+    // smaller after the reset.
+    EXPECT_GT(styled->width, plain->width * 6 / 5);
+    EXPECT_LT(styled->width, plain->width * 31 / 20);
 }
