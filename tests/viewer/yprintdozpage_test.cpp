@@ -799,7 +799,7 @@ TEST(YPrintDOZPixels, AResetInACommentLineKeepsTheCommentSize)
     // The ink's height on each row: the capitals after the reset as tall as the plain ones.
     auto inkHeight = [&](const Said& s, int32_t fromX) {
         int32_t top = 1 << 30, bottom = -1;
-        for (int32_t y = p.PY(s.y - 400); y <= p.PY(s.y + 100); y++)
+        for (int32_t y = p.PY(s.y - 300); y <= p.PY(s.y + 80); y++)
             for (int32_t x = p.PX(fromX); x <= p.PX(s.x + s.width); x++)
                 if (p.image.GetPixel(x, y) != kWhite) {
                     top = std::min(top, y);
