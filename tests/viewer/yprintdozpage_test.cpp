@@ -815,3 +815,62 @@ TEST(YPrintDOZPixels, AResetInACommentLineKeepsTheCommentSize)
     EXPECT_GT(styled->width, plain->width * 6 / 5);
     EXPECT_LT(styled->width, plain->width * 31 / 20);
 }
+
+// The information pair centred under the chart keeps 2 mm inside the printable area: a line
+// too long for it goes on in rows of its own, every word of it printed.
+TEST(YPrintDOZText, CentredInformationLinesStayInsideThePrintableArea)
+{
+    YwSetUILanguage(2);
+    std::string cloth;
+    for (int32_t i = 1; i <= 40; i++)
+        cloth += "weave" + std::to_string(i) + " ";
+    YTestPrintChart chart(20, 20);
+    chart.info.clothName = YStr(cloth.c_str());
+    RecordingBody body;
+    body.SetChart(&chart.chart);
+    PageImage p;
+    ASSERT_TRUE(p.Draw(body, 1));
+    ASSERT_EQ(body.GetPages().placement, kYwTableBelow);
+    const YRect printable = p.printer.GetPrintableRect();
+    std::wstring all;
+    int32_t rows = 0;
+    for (const Said& s : body.said) {
+        if (s.size != 90 || s.bold)
+            continue;
+        EXPECT_GE(s.x, printable.left + 200) << s.text.size();
+        EXPECT_LE(s.x + s.width, printable.right - 200) << s.text.size();
+        all += s.text + L" ";
+        rows += s.text.find(L"weave") != std::wstring::npos;
+    }
+    EXPECT_GT(rows, 1);
+    EXPECT_NE(all.find(L"Stitch Count:20w x 20h // "), std::wstring::npos);
+    for (int32_t i = 1; i <= 40; i++)
+        EXPECT_NE(all.find(L"weave" + std::to_wstring(i) + L" "), std::wstring::npos) << i;
+}
+
+// A short comment with the colour table on a page of its own is printed under that table,
+// not left off the paper.
+TEST(YPrintDOZText, AShortCommentPrintsUnderATableOfItsOwnPage)
+{
+    YwSetUILanguage(2);
+    YTestPrintChart chart(20, 20, 10);
+    chart.SetComment(3);
+    RecordingBody body;
+    body.SetChart(&chart.chart);
+    body.SetOptions(kDefault | kYwPrintSeparateTable);
+    PageImage p;
+    ASSERT_TRUE(p.Draw(body, 1));
+    const YPrintDOZPages& pages = body.GetPages();
+    ASSERT_EQ(pages.placement, kYwTableOwnPage);
+    ASSERT_EQ(pages.firstCommentPage, 0);
+    for (int32_t n = 2; n <= pages.pageCount; n++)
+        ASSERT_TRUE(p.Draw(body, n));
+    const Said* last = body.Find(L"DMC 309");
+    ASSERT_NE(last, nullptr);
+    for (int32_t i = 1; i <= 3; i++) {
+        const Said* line = body.Find(L"Comment line " + std::to_wstring(i));
+        ASSERT_NE(line, nullptr) << i;
+        EXPECT_GT(line->y, last->y);
+        EXPECT_LE(line->y, p.printer.GetPrintableRect().bottom);
+    }
+}
