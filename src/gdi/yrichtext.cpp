@@ -817,6 +817,9 @@ void YwApplyInlineCodes(YDC& dc, const uint8_t* text, int32_t length, YTextStyle
             dc.SetTextColor(kBlack);
             dc.SetBkColor(kWhite);
             style.Reset();
+            // Back to the caller's size, as "H000" does: a reset in a line printed small must
+            // not set the rest of it in the default size.
+            style.SetHeight(startHeight);
             break;
         case YStyleCode::kBackColor:
             dc.SetBkColor(RGB(code.r, code.g, code.b));

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <deque>
+#include <map>
+#include <string>
+#include <tuple>
 
 #include "base/ylog.h"
 #include "base/ystrconv.h"
 #include "base/ystriter.h"
+#include "base/ystrops.h"
 #include "base/yformat.h"
 #include "widgets/ydlgbase.h"
 #include "canvas/yshape.h"
@@ -15,6 +18,7 @@
 #include "gdi/yclipregion.h"
 #include "gdi/ygdiobj.h"
 #include "gdi/yglyph.h"
+#include "gdi/ymemdc.h"
 #include "gdi/yrichtext.h"
 #include "gdi/ytextstyle.h"
 #include "viewer/ychartblocks.h"
@@ -38,8 +42,12 @@ constexpr int32_t kTableExtra = 2000;
 constexpr int32_t kTableMinBlock = 6300;
 constexpr int32_t kRowPitch = 500;
 constexpr int32_t kInfoPitch = 300;
+// The most an information line takes: a table page of its own starts its rows where four
+// such lines end, whatever the printer's font.
+constexpr int32_t kInfoPitchMost = 500;
 constexpr int32_t kInfoEdgeGap = 200;
 constexpr int32_t kCommentPitch = 400;
+constexpr int32_t kCommentSize = 70;
 constexpr int32_t kBeadPitch = 330;
 constexpr int32_t kBeadItem = 800;
 constexpr int32_t kNumberBox = 300;  // the stitch numbers' boxes along the block
@@ -114,63 +122,42 @@ int32_t ElementOfKind(int32_t kind)
 // stripes with their edge, the others their first form.
 int32_t SampleVariant(int32_t kind) { return kind == 10 ? 10 : 0; }
 
-// Marks as text with one font per charset tag and height for a whole page (a chart page
-// sets thousands): the faces and placement of the chart view's mark text.
-class MarkWriter {
-public:
-    explicit MarkWriter(YDC& dc) : dc_(dc) {}
-    ~MarkWriter()
-    {
-        if (used_)
-            dc_.RestoreObject(kYwGdiFont);
-    }
-    MarkWriter(const MarkWriter&) = delete;
-    MarkWriter& operator=(const MarkWriter&) = delete;
-
-    void Draw(const YChar& mark, const YRect& cell)
-    {
-        const int32_t height = cell.GetHeight() - 2;
-        Slot* slot = nullptr;
-        for (Slot& s : slots_)
-            if (s.tag == mark.tag && s.height == height)
-                slot = &s;
-        if (!slot) {
-            if (slots_.size() >= 16) {
-                dc_.RestoreObject(kYwGdiFont);
-                slots_.clear();
-            }
-            slots_.emplace_back();
-            slot = &slots_.back();
-            slot->tag = mark.tag;
-            slot->height = height;
-            YTextStyle style(&dc_);
-            style.faceKind = kYwFaceSerif;
-            style.SetHeight(height);
-            YLogFont lf;
-            style.BuildLogFont(mark.tag, lf);
-            lf.SetSize(height, 0);
-            slot->font.CreateIndirect(lf);
+// The style codes of the runs that stand before byte end of a line, in their order. Runs
+// end at the next switch byte, as the text writer reads them.
+std::string StyleCodesBefore(const YStr& line, int32_t end)
+{
+    std::string codes;
+    const uint8_t* b = line.Buffer();
+    const int32_t n = std::min(end, line.Length());
+    uint8_t tag = kYwTagBasic;
+    for (int32_t i = 0; b && i < n;) {
+        if (b[i] == kYwEsc) {
+            if (i + 2 >= line.Length())
+                break;
+            tag = b[i + 1];
+            i += 3;
+            continue;
         }
-        used_ = true;
-        dc_.SelectObject(&slot->font);
-        YStr text;
-        YwStrFromChar(text, mark);
-        wchar_t wide[8];
-        const int n = YwStrToUtf16(wide, 8, text);
-        if (n > 0)
-            TextOutW(dc_.GetHDC(), dc_.ToDeviceX(cell.left + 1), dc_.ToDeviceY(cell.bottom - 1), wide, n);
+        if (tag == kYwTagStyle)
+            codes.push_back(static_cast<char>(b[i]));
+        i++;
     }
+    return codes;
+}
 
-private:
-    struct Slot {
-        uint8_t tag = 0;
-        int32_t height = 0;
-        YFont font;
-    };
-    YDC& dc_;
-    std::deque<Slot> slots_;  // a selected font must not move
-    bool used_ = false;
-};
+bool IsBlank(const YChar& c) { return c.tag == kYwTagBasic && (c.code == ' ' || c.code == '\t'); }
+
+// Characters of the scripts written without blanks (and the other wide ones): a row may end
+// before or after any of them.
+bool BreaksAround(const YChar& c) { return c.tag != kYwTagBasic && YwCharsetWidth(c.tag) >= 2; }
+
+// The box a mark fills inside its cell or swatch: a tenth of the side off each edge.
+YRect MarkBox(const YRect& cell)
+{
+    const int32_t dx = std::max(1, cell.GetWidth() / 10);
+    const int32_t dy = std::max(1, cell.GetHeight() / 10);
+    return YRect(cell.left + dx, cell.top + dy, cell.right - dx, cell.bottom - dy);
+}
 
 }  // namespace
 
@@ -206,7 +193,7 @@ int32_t YPrintDOZ::TitleBottom() const
 int32_t YPrintDOZ::OwnTableRowsTop() const
 {
     // Four information lines, then the heading.
-    return TitleBottom() + kContentGap + 4 * kInfoPitch + 1100;
+    return TitleBottom() + kContentGap + 4 * kInfoPitchMost + 1100;
 }
 
 bool YPrintDOZ::PreparePages(YPrinter* printer, YPrintJob* job)
@@ -330,21 +317,25 @@ void YPrintDOZ::PrepareFor(const YRect& page, const YRect& printable)
         p.tablePages = static_cast<int32_t>(std::max<int64_t>(1, (entries + perPage - 1) / std::max<int64_t>(1, perPage)));
     }
 
-    // The comment under the table, or on pages of its own.
-    const int32_t commentLines = static_cast<int32_t>(chart_.comment.size());
+    // The comment under the table, or on pages of its own; its rows are its lines wrapped
+    // to the width they are printed in.
+    commentRows_.clear();
     SetOption(kYwPrintOwnCommentPages, false);
-    if (commentLines > 0) {
+    if (!chart_.comment.empty()) {
         bool own = p.placement == kYwTableBeside;
         if (!own) {
+            WrapComment(CommentUnderTableLeft());
             const double room = p.placement == kYwTableBelow ? freeH : usableH - 2500.0;
             const double left = p.tablePages > 1 ? -1.0 : room - (p.rowsPerTableColumn + 3) * 500.0;
-            own = left < 400.0 * commentLines;
+            own = left < 400.0 * static_cast<double>(commentRows_.size());
         }
         if (own) {
             SetOption(kYwPrintOwnCommentPages, true);
+            WrapComment(printable_.left + 800);
             if (p.commentLinesPerPage < 1)
                 p.commentLinesPerPage = 40;
-            p.commentPages = (commentLines + p.commentLinesPerPage - 1) / p.commentLinesPerPage;
+            const int64_t rows = static_cast<int64_t>(commentRows_.size());
+            p.commentPages = static_cast<int32_t>((rows + p.commentLinesPerPage - 1) / p.commentLinesPerPage);
         }
     }
 
@@ -401,7 +392,8 @@ int32_t YPrintDOZ::PutText(YDC& dc, const YPrintText& text, bool draw)
     return style.extent.width;
 }
 
-int32_t YPrintDOZ::PutCentred(YDC& dc, const YStr& text, int32_t size, bool bold, int32_t centreX, int32_t y)
+int32_t YPrintDOZ::PutCentred(YDC& dc, const YStr& text, int32_t size, bool bold, int32_t centreX, int32_t y,
+                              int32_t* left)
 {
     YPrintText t;
     t.text = text;
@@ -409,8 +401,14 @@ int32_t YPrintDOZ::PutCentred(YDC& dc, const YStr& text, int32_t size, bool bold
     t.bold = bold;
     const int32_t width = PutText(dc, t, false);
     t.x = centreX - width / 2;
+    if (printable_.right > printable_.left) {
+        t.x = std::min(t.x, printable_.right - kInfoEdgeGap - width);
+        t.x = std::max(t.x, printable_.left + kInfoEdgeGap);
+    }
     t.y = y;
     PutText(dc, t, true);
+    if (left)
+        *left = t.x;
     return width;
 }
 
@@ -442,8 +440,13 @@ bool YPrintDOZ::DrawPageOn(YDC& target, int32_t n)
             else if (n >= pages_.firstChartPage && n <= pages_.lastChartPage)
                 DrawChartPage(*dc, n - pages_.firstChartPage);
             if (pages_.placement == kYwTableOwnPage && n >= pages_.tablePage &&
-                n < pages_.tablePage + pages_.tablePages)
-                DrawTable(*dc, n - pages_.tablePage, TitleBottom() + kContentGap, 0);
+                n < pages_.tablePage + pages_.tablePages) {
+                const int32_t end = DrawTable(*dc, n - pages_.tablePage, TitleBottom() + kContentGap, 0);
+                // A comment short enough stands under a table of one page, as under the chart.
+                if (!commentRows_.empty() && !HasOption(kYwPrintOwnCommentPages))
+                    DrawCommentLines(*dc, 0, static_cast<int32_t>(commentRows_.size()), CommentUnderTableLeft(),
+                                     end + kRowPitch, printable_.bottom);
+            }
             if (n >= pages_.firstCommentPage && n <= pages_.lastCommentPage && pages_.firstCommentPage > 0)
                 DrawCommentPage(*dc, n - pages_.firstCommentPage);
             if (n >= pages_.firstBeadPage && n <= pages_.lastBeadPage && pages_.firstBeadPage > 0)
@@ -470,11 +473,12 @@ void YPrintDOZ::DrawTitle(YDC& dc)
     else
         title = Say(L"\u7121\u984C", "Untitled");
     const int32_t centre = CenterX(0);
-    const int32_t width = PutCentred(dc, title, 140, true, centre, kTitleY);
+    int32_t left = 0;
+    const int32_t width = PutCentred(dc, title, 140, true, centre, kTitleY, &left);
     {
         YPen rule(RGB(0, 0, 0), 10);
         dc.SelectObject(&rule);
-        dc.DrawLine(centre - width / 2 - 50, kTitleY + 50, centre + width / 2 + 50, kTitleY + 50);
+        dc.DrawLine(left - 50, kTitleY + 50, left + width + 50, kTitleY + 50);
         dc.RestoreObjects();
     }
     if (!info || info->author.Length() == 0)
@@ -555,8 +559,8 @@ void YPrintDOZ::DrawChartPage(YDC& dc, int32_t index)
         return;
     if (p.placement == kYwTableBelow) {
         const int32_t end = DrawTable(dc, 0, noteY + 150, 0);
-        if (chart_.comment.size() && !HasOption(kYwPrintOwnCommentPages))
-            DrawCommentLines(dc, 0, static_cast<int32_t>(chart_.comment.size()), CenterX(kTableMinBlock),
+        if (!commentRows_.empty() && !HasOption(kYwPrintOwnCommentPages))
+            DrawCommentLines(dc, 0, static_cast<int32_t>(commentRows_.size()), CommentUnderTableLeft(),
                              end + kRowPitch, printable_.bottom);
     } else if (p.placement == kYwTableBeside) {
         DrawTable(dc, 0, top, 0);
@@ -633,7 +637,8 @@ void YPrintDOZ::DrawCells(YDC& dc, int32_t left, int32_t top, int32_t x0, int32_
 
     if (!marks)
         return;
-    MarkWriter writer(dc);
+    // Thousands of marks in boxes of two sizes: each mark is measured once a box size.
+    std::map<std::tuple<uint32_t, uint8_t, int32_t, int32_t>, YMarkFit> fits;
     for (int32_t sy = y0 - (y0 & 1); sy <= y1; sy += 2) {
         if (!fill && sy % 50 == 0)
             pump_ ? pump_() : static_cast<void>(YwPumpMessages());
@@ -662,12 +667,16 @@ void YPrintDOZ::DrawCells(YDC& dc, int32_t left, int32_t top, int32_t x0, int32_
                 const int32_t l = unitX(x);
                 const int32_t t = unitY(y);
                 const YRect cell(l, t, l + (whole ? 2 : 1) * uw - 1, t + (whole ? 2 : 1) * uh - 1);
-                const int32_t inset = std::max(1, cell.GetWidth() / 10);
-                if (mark.tag == kYwTagMark)
-                    YwDrawGlyph(dc, cell.left + inset, cell.top + inset, cell.right - inset, cell.bottom - inset,
-                                static_cast<uint16_t>(mark.code | 0x2000), 0);
-                else if (mark.code != 32)
-                    writer.Draw(mark, cell);
+                const YRect box = MarkBox(cell);
+                if (mark.tag == kYwTagMark) {
+                    YwDrawMark(dc, mark, box);
+                    continue;
+                }
+                const auto key = std::make_tuple(mark.code, mark.tag, box.GetWidth(), box.GetHeight());
+                auto found = fits.find(key);
+                if (found == fits.end())
+                    found = fits.emplace(key, YwFitMarkText(dc, mark, box.GetWidth(), box.GetHeight())).first;
+                YwDrawMark(dc, mark, box, &found->second);
             }
         }
     }
@@ -845,6 +854,7 @@ int32_t YPrintDOZ::DrawInformation(YDC& dc, int32_t top, int32_t left)
         const int32_t height = style.extent.ascent + style.extent.descent;
         pitch = std::max(pitch, height + height / 8);
     }
+    pitch = std::min(pitch, kInfoPitchMost);
     int32_t y = top;
     if (p.placement == kYwTableBelow) {
         const int32_t centre = CenterX(0);
@@ -854,10 +864,16 @@ int32_t YPrintDOZ::DrawInformation(YDC& dc, int32_t top, int32_t left)
         YStr second = total;
         Add(second, " // ");
         Add(second, cloth);
-        y += pitch;
-        PutCentred(dc, first, 90, false, centre, y);
-        y += pitch;
-        PutCentred(dc, second, 90, false, centre, y);
+        // A line wider than the printable area less its edges goes on in a row of its own.
+        const int32_t room = std::max(1, printable_.GetWidth() - 2 * kInfoEdgeGap);
+        for (const YStr* line : {&first, &second}) {
+            std::vector<YStr> rows;
+            WrapText(dc, *line, 90, room, rows);
+            for (const YStr& row : rows) {
+                y += pitch;
+                PutCentred(dc, row, 90, false, centre, y);
+            }
+        }
         return y;
     }
     for (const YStr* line : {&count, &size, &total, &cloth}) {
@@ -898,6 +914,9 @@ int32_t YPrintDOZ::DrawTable(YDC& dc, int32_t part, int32_t top, int32_t blockLe
         Add(heading, brand);
     }
     y += p.placement == kYwTableBelow ? 500 : 800;
+    // The rows of a table page of its own start where the layout counted them from.
+    if (p.placement == kYwTableOwnPage && part == 0)
+        y = std::max(y, OwnTableRowsTop() - 200);
     YPrintText t;
     t.text = heading;
     t.size = 90;
@@ -956,11 +975,7 @@ void YPrintDOZ::DrawTableRow(YDC& dc, const YStitch_ColTable_Item& row, int32_t 
     }
     if (row.kind == kYwStitchCross) {
         dc.SetTextColor(HasOption(kYwPrintFill) ? row.textColour : RGB(0, 0, 0));
-        if (row.mark.tag == kYwTagMark)
-            YwDrawGlyph(dc, swatch.left + 40, swatch.top + 40, swatch.right - 40, swatch.bottom - 40,
-                        static_cast<uint16_t>(row.mark.code | 0x2000), 0);
-        else if (row.mark.code != 32)
-            YwDrawMarkText(dc, row.mark, swatch);
+        YwDrawMark(dc, row.mark, MarkBox(swatch));
         dc.SetTextColor(RGB(0, 0, 0));
     } else {
         DrawLineSample(dc, row, swatch);
@@ -1047,13 +1062,13 @@ void YPrintDOZ::DrawCommentLines(YDC& dc, int32_t first, int32_t count, int32_t 
         dc.DrawLine(left, top + 500, left + std::max(w, 3000), top + 500);
         dc.RestoreObjects();
     }
-    const int32_t n = static_cast<int32_t>(chart_.comment.size());
+    const int32_t n = static_cast<int32_t>(commentRows_.size());
     int32_t y = top + 500;
     for (int32_t i = first; i < std::min(n, first + count); i++) {
         y += kCommentPitch;
         YPrintText line;
-        line.text = chart_.comment[static_cast<size_t>(i)];
-        line.size = 70;
+        line.text = commentRows_[static_cast<size_t>(i)];
+        line.size = kCommentSize;
         line.x = left;
         line.y = y;
         PutText(dc, line, true);
@@ -1065,6 +1080,98 @@ void YPrintDOZ::DrawCommentPage(YDC& dc, int32_t index)
     const int32_t perPage = std::max(1, pages_.commentLinesPerPage);
     DrawCommentLines(dc, index * perPage, perPage, printable_.left + 800, TitleBottom() + kContentGap - 500,
                      printable_.bottom);
+}
+
+void YPrintDOZ::WrapText(YDC& dc, const YStr& line, int32_t size, int32_t limit, std::vector<YStr>& out)
+{
+    auto width = [&](const YStr& text) {
+        YPrintText t;
+        t.text = text;
+        t.size = size;
+        return PutText(dc, t, false);
+    };
+    std::vector<YChar> chars;
+    for (YStrIter it(line); it.OnChar(); it.Next())
+        chars.push_back(it.GetChar());
+    const int32_t n = static_cast<int32_t>(chars.size());
+    if (n <= 1 || width(line) <= limit) {
+        out.push_back(line);
+        return;
+    }
+    // Characters first .. first + count - 1 (from 1), after the style codes before them.
+    auto row = [&](int32_t first, int32_t count) {
+        YStr part;
+        const YStrRange range = YwStrMid(line, first, count);
+        if (first > 1) {
+            const std::string codes = StyleCodesBefore(line, range.offset);
+            if (!codes.empty())
+                part.AppendSpan(YwMakeTextSpan(codes.c_str(), kYwTagStyle));
+        }
+        part.AppendFromRange(range);
+        return part;
+    };
+    int32_t first = 1;
+    while (first <= n) {
+        YStr rest = row(first, n - first + 1);
+        if (width(rest) <= limit) {
+            out.push_back(rest);
+            return;
+        }
+        // The most characters that fit (one at least), found by halving: the whole rest does
+        // not fit.
+        int32_t fit = 1, over = n - first + 1;
+        while (over - fit > 1) {
+            const int32_t mid = fit + (over - fit) / 2;
+            if (width(row(first, mid)) <= limit)
+                fit = mid;
+            else
+                over = mid;
+        }
+        // The last place to break inside what fits: before a blank, or beside a character of
+        // a script without blanks; none: the word is cut where it stops fitting.
+        int32_t count = fit, next = first + fit;
+        for (int32_t j = first + fit; j > first; j--) {
+            const YChar& c = chars[static_cast<size_t>(j - 1)];
+            if (IsBlank(c)) {
+                count = j - first;
+                next = j + 1;
+                break;
+            }
+            if (BreaksAround(c) || BreaksAround(chars[static_cast<size_t>(j - 2)])) {
+                count = j - first;
+                next = j;
+                break;
+            }
+        }
+        out.push_back(row(first, count));
+        first = next;
+        while (first <= n && IsBlank(chars[static_cast<size_t>(first - 1)]))
+            first++;
+    }
+}
+
+int32_t YPrintDOZ::CommentUnderTableLeft() const { return CenterX(kTableMinBlock); }
+
+void YPrintDOZ::WrapComment(int32_t left)
+{
+    commentRows_.clear();
+    // Measured finely (600 dots an inch) and wrapped a twenty-fifth short of the room: the
+    // widths a printer's or the preview's fonts give differ from these by less than that.
+    YMemDC dc{YDCWindow(nullptr)};
+    const bool measurable = dc.IsAttached();
+    if (measurable) {
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(2540, 2540);
+        dc.SetViewportExt(600, 600);
+    }
+    const int32_t room = printable_.right - kInfoEdgeGap - left;
+    const int32_t limit = std::max(1, room - std::max(0, room / 25));
+    for (const YStr& line : chart_.comment) {
+        if (measurable)
+            WrapText(dc, line, kCommentSize, limit, commentRows_);
+        else
+            commentRows_.push_back(line);
+    }
 }
 
 void YPrintDOZ::DrawBeadPage(YDC& dc, int32_t index)

@@ -155,10 +155,22 @@ protected:
     // Every text goes through here: measures it (width answered) and, with draw, sets it.
     virtual int32_t PutText(YDC& dc, const YPrintText& text, bool draw);
 
+public:
+    // A line of text as rows no wider than limit at size (tenths of a point), each measured
+    // on dc: broken at blanks and between characters of the scripts written without them,
+    // inside a word only where the word alone is wider. A row after the first starts with the
+    // style codes that stood before it in the line, so it looks as it did there.
+    void WrapText(YDC& dc, const YStr& line, int32_t size, int32_t limit, std::vector<YStr>& out);
+    // The comment's rows as the pages print them (long lines wrapped), as last prepared.
+    const std::vector<YStr>& GetCommentRows() const { return commentRows_; }
+
 private:
     int32_t TitleBottom() const;
     int32_t CenterX(int32_t width) const;
-    int32_t PutCentred(YDC& dc, const YStr& text, int32_t size, bool bold, int32_t centreX, int32_t y);
+    // Centred on centreX, moved in where it would end less than 2 mm inside the printable
+    // area; answers the width and leaves the left edge in left.
+    int32_t PutCentred(YDC& dc, const YStr& text, int32_t size, bool bold, int32_t centreX, int32_t y,
+                       int32_t* left = nullptr);
     void DrawTitle(YDC& dc);
     void DrawFinishedImage(YDC& dc);
     void DrawChartPage(YDC& dc, int32_t index);
@@ -175,6 +187,11 @@ private:
     void DrawLineSample(YDC& dc, const YStitch_ColTable_Item& row, const YRect& swatch);
     void DrawCommentLines(YDC& dc, int32_t first, int32_t count, int32_t left, int32_t top, int32_t bottom);
     void DrawCommentPage(YDC& dc, int32_t index);
+    // The comment's rows for text starting at left, measured on a DC of its own (the pages
+    // are laid out before any page is drawn).
+    void WrapComment(int32_t left);
+    // Where the comment starts under the colour table.
+    int32_t CommentUnderTableLeft() const;
     void DrawBeadPage(YDC& dc, int32_t index);
     // The y where table rows start on a table page of its own.
     int32_t OwnTableRowsTop() const;
@@ -185,6 +202,7 @@ private:
     double meshSize_ = kDefaultMesh;
     YPrintDOZPages pages_;
     std::vector<YStr> beadLines_;
+    std::vector<YStr> commentRows_;
     YRect printable_;  // of the last preparation, page coordinates
     YRect page_;
     bool drawing_ = false;

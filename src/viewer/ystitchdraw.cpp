@@ -134,14 +134,56 @@ void YwDrawStitchCross(COLORREF colour, bool shaded, int32_t x1, int32_t y1, int
     }
 }
 
-void YwDrawMarkText(YDC& dc, const YChar& mark, const YRect& cell)
+YMarkFit YwFitMarkText(YDC& dc, const YChar& mark, int32_t boxWidth, int32_t boxHeight)
 {
-    YTextStyle style(&dc);
-    style.faceKind = kYwFaceSerif;
-    style.SetHeight(cell.GetHeight() - 2);
+    YMarkFit fit;
+    if (boxWidth < 1 || boxHeight < 1)
+        return fit;
     YStr text;
     YwStrFromChar(text, mark);
-    YwDrawRichText(dc, cell.left + 1, cell.bottom - 1, text.GetRange(), style, true);
+    YTextStyle style(&dc);
+    style.faceKind = kYwFaceSerif;
+    // The height asked for is the em; a face's ascent and descent together are more than
+    // that, and a wide character more than its height: shrink until the whole text fits. A
+    // device's fonts come in whole pixels, so each step takes at least a thirty-second off.
+    int32_t height = boxHeight;
+    int32_t tall = 0, wide = 0;
+    for (int round = 0; round < 16 && height >= 1; ++round) {
+        style.SetHeight(height);
+        YwMeasureRichText(dc, text.GetRange(), style);
+        tall = style.extent.ascent + style.extent.descent;
+        wide = style.extent.width;
+        if (tall <= boxHeight && wide <= boxWidth)
+            break;
+        const double scale = std::min(static_cast<double>(boxHeight) / std::max(1, tall),
+                                      static_cast<double>(boxWidth) / std::max(1, wide));
+        height = std::min({height - 1, height - height / 32, static_cast<int32_t>(height * scale)});
+    }
+    if (height < 1 || tall > boxHeight || wide > boxWidth)
+        return fit;
+    fit.height = height;
+    fit.dx = (boxWidth - wide) / 2;
+    fit.baseline = (boxHeight - tall) / 2 + style.extent.ascent;
+    return fit;
+}
+
+void YwDrawMark(YDC& dc, const YChar& mark, const YRect& box, const YMarkFit* fit)
+{
+    if (mark.tag == kYwTagMark) {
+        YwDrawGlyph(dc, box.left, box.top, box.right, box.bottom, static_cast<uint16_t>(mark.code | 0x2000), 0);
+        return;
+    }
+    if (mark.tag == kYwTagBasic && mark.code == ' ')
+        return;
+    const YMarkFit measured = fit ? *fit : YwFitMarkText(dc, mark, box.GetWidth(), box.GetHeight());
+    if (measured.height < 1)
+        return;
+    YTextStyle style(&dc);
+    style.faceKind = kYwFaceSerif;
+    style.SetHeight(measured.height);
+    YStr text;
+    YwStrFromChar(text, mark);
+    YwDrawRichText(dc, box.left + measured.dx, box.top + measured.baseline, text.GetRange(), style, true);
 }
 
 // ---- The chart view's cells ----
@@ -361,21 +403,10 @@ private:
     }
 
 public:
-    // One mark with the cell's top-left at (left, top): a vector glyph for the library's own
-    // marks, else the character as text.
+    // One mark with the cell's top-left at (left, top), in the mark box the cell leaves.
     static void DrawMark(YDC& dc, const YChar& mark, int32_t left, int32_t top, int32_t markW, int32_t markH)
     {
-        if (mark.tag == kYwTagMark) {
-            YwDrawGlyph(dc, left + 2, top + 2, left + 2 + markW - 1, top + 2 + markH - 1,
-                        static_cast<uint16_t>(mark.code | 0x2000), 0);
-            return;
-        }
-        YTextStyle style(&dc);
-        style.faceKind = kYwFaceSerif;
-        style.SetHeight(markH - 2);
-        YStr text;
-        YwStrFromChar(text, mark);
-        YwDrawRichText(dc, left + 3, top + markH - 1, text.GetRange(), style, true);
+        YwDrawMark(dc, mark, YRect(left + 2, top + 2, left + 2 + markW - 1, top + 2 + markH - 1));
     }
 
 private:

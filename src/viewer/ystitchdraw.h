@@ -46,9 +46,21 @@ void YwDrawStitchLine(YDC& dc, COLORREF colour, bool shaded, int32_t x1, int32_t
 // pixel further, since the thread look stops short of its end point.
 void YwDrawStitchCross(COLORREF colour, bool shaded, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                        double weight, YDC& dc);
-// One mark character as text (serif faces, the cell's height less 2) on the cell's bottom
-// line, in the DC's text colour.
-void YwDrawMarkText(YDC& dc, const YChar& mark, const YRect& cell);
+// Where a mark's text stands in a box: the serif height that keeps the whole text (ascent,
+// descent and advance) inside the box, and the pen position from the box's top-left corner
+// that centres it there. Measured once, it places the mark in every box of that size.
+struct YMarkFit {
+    int32_t height = 0;  // 0: nothing to draw
+    int32_t dx = 0;
+    int32_t baseline = 0;
+};
+YMarkFit YwFitMarkText(YDC& dc, const YChar& mark, int32_t boxWidth, int32_t boxHeight);
+
+// One mark in the DC's text colour, whole inside the box (inclusive): the library's own marks
+// as their vector glyph over the box, any other character as text placed by YwFitMarkText.
+// The chart view, the printed chart pages and the colour table all draw marks here; fit, when
+// given, is the box size's placement already measured.
+void YwDrawMark(YDC& dc, const YChar& mark, const YRect& box, const YMarkFit* fit = nullptr);
 
 // ---- The chart view's cells ----
 

@@ -39,6 +39,7 @@ struct PdfCase {
     uint32_t paper, orientation;
     int32_t widthPt, heightPt;
     int32_t currentPage;  // 0: every page
+    bool longComment = false;  // a comment of lines wider than the page, English and Japanese
 };
 
 // Marks are left out: their fonts differ between the preview and the PDF.
@@ -51,6 +52,24 @@ const PdfCase kComment = {2, 10, 10, 3, 41, false, kOn, 2, kYwPaperLetter, DMORI
 const PdfCase k240 = {2, 20, 20, 240, 0, false, kOn | kYwPrintSeparateTable, 3, kYwPaperA4, DMORIENT_PORTRAIT,
                       595, 842, 0};
 const PdfCase kCurrent = {2, 140, 100, 3, 0, false, kOn, 3, kYwPaperA4, DMORIENT_PORTRAIT, 595, 842, 2};
+const PdfCase kLongComment = {2, 10, 10, 3, 0, false, kOn, 3, kYwPaperA4, DMORIENT_PORTRAIT, 595, 842, 0, true};
+
+// The long comment: ninety words in one line, then a Japanese line of two hundred characters
+// with no blank.
+std::wstring LongEnglishLine()
+{
+    std::wstring line;
+    for (int32_t i = 1; i <= 90; i++)
+        line += L"stitch" + std::to_wstring(i) + L" ";
+    return line + L"stitchend";
+}
+std::wstring LongJapaneseLine()
+{
+    std::wstring line;
+    for (int32_t i = 0; i < 40; i++)
+        line += L"\u523A\u7E4D\u306E\u56F3\u6848";
+    return line;
+}
 
 std::unique_ptr<YTestPrintChart> MakeChart(const PdfCase& c)
 {
@@ -63,6 +82,12 @@ std::unique_ptr<YTestPrintChart> MakeChart(const PdfCase& c)
         chart->chart.hasBeadProcedure = true;
     }
     chart->SetComment(c.commentLines);
+    if (c.longComment) {
+        YStr english, japanese;
+        YwStrFromUIText(english, LongEnglishLine().c_str());
+        YwStrFromUIText(japanese, LongJapaneseLine().c_str());
+        chart->chart.comment = {english, japanese};
+    }
     // Swatches without their marks: a mark's font differs between the preview and the PDF,
     // a swatch's fill does not.
     for (YStitch_ColTable_Item& row : chart->table)
@@ -244,6 +269,46 @@ TEST(PdfPrint, ChartComment) { PrintCase(kComment); }
 TEST(PdfCheck, ChartComment) { CheckCase(kComment, {"Comment", "Comment line 1", "Comment line 41"}); }
 TEST(PdfPrint, Chart240Colours) { PrintCase(k240); }
 TEST(PdfCheck, Chart240Colours) { CheckCase(k240, {"Color Table", "DMC 300", "DMC 539", "Total 3 Colors"}); }
+TEST(PdfPrint, ChartLongComment) { PrintCase(kLongComment); }
+TEST(PdfCheck, ChartLongComment)
+{
+    // Every word of the English line in the text (each followed by a blank or a line end, so
+    // that "stitch1" is not found inside "stitch10"), and no ink within 1.5 mm of the paper's
+    // left and right edges.
+    std::vector<std::string> words;
+    for (int32_t i = 1; i <= 90; i++)
+        words.push_back("stitch" + std::to_string(i));
+    words.push_back("stitchend");
+    CheckCase(kLongComment, {"Comment"});
+    const std::string dir = Env("YW_PDF_DIR");
+    std::ifstream textFile(dir + "\\text.txt");
+    std::stringstream text;
+    text << textFile.rdbuf();
+    std::string all = text.str();
+    for (char& ch : all)
+        if (ch == '\n' || ch == '\r' || ch == '\f')
+            ch = ' ';
+    for (const std::string& w : words)
+        EXPECT_NE(all.find(w + " "), std::string::npos) << "no \"" << w << "\" in the PDF's text";
+    std::unique_ptr<YTestPrintChart> chart = MakeChart(kLongComment);
+    const int32_t pages = ExpectedPages(kLongComment, *chart);
+    for (int32_t i = 1; i <= pages; i++) {
+        YDIB page;
+        int32_t status = 0;
+        const std::string png = dir + "\\page-" + std::to_string(i) + ".png";
+        ASSERT_TRUE(YwLoadImageFile(page, YStr(png.c_str()), 0, status)) << png;
+        const int32_t edge = 4;  // 1.4 mm at 72 dpi
+        int32_t ink = 0;
+        for (int32_t y = 0; y < page.Height(); y++)
+            for (int32_t x = 0; x < page.Width(); x++) {
+                if (x >= edge && x < page.Width() - edge)
+                    continue;
+                const COLORREF c = page.GetPixel(x, y);
+                ink += GetRValue(c) < 160 && GetGValue(c) < 160 && GetBValue(c) < 160;
+            }
+        EXPECT_EQ(ink, 0) << "page " << i;
+    }
+}
 TEST(PdfPrint, ChartCurrentPage) { PrintCase(kCurrent); }
 TEST(PdfCheck, ChartCurrentPage) { CheckCase(kCurrent, {"71", "140", "Tavlin Viewer"}); }
 
@@ -342,6 +407,141 @@ TEST(PdfCheck, LineSamplesOnFilledSwatches)
         EXPECT_GT(inked, swatch * swatch / 20);
     }
 }
+
+// One mark of every charset tag in the cells of a chart page, printed with fill off and on:
+// each cell of the PDF carries ink of its mark, of about the size and amount the view's own
+// mark path gives it at the same scale.
+namespace {
+
+constexpr int kMarkDpi = 300;
+constexpr double kMarkMesh = 14.0;  // mm a stitch
+
+void PrintMarkTags(bool fill)
+{
+    const std::string doc = Env("YW_PDF_DOC");
+    if (doc.empty())
+        GTEST_SKIP() << "run by print_pdf.sh with the PDF printer";
+    YwSetUILanguage(2);
+    YwInitColorScheme(0);
+    YTestPrintChart chart(kYTestTagMarkCount, 1);
+    YTestMakeTagMarkChart(chart);
+    YPrintDOZ body;
+    body.SetChart(&chart.chart);
+    YPreviewDOZ preview;
+    ASSERT_TRUE(preview.SetPrintBody(&body));
+    preview.SetLayoutRect(0, 0, 999, 799);
+    ASSERT_TRUE(preview.CreateDefault(nullptr, 0));
+    ASSERT_TRUE(preview.GetPrinter().IsOpen()) << "no default printer";
+    preview.ShowPreview();
+    preview.SelectPaperEntry(3);
+    body.SetOptions(kYwPrintMarks | (fill ? kYwPrintFill : 0));
+    preview.SetMeshSize(kMarkMesh);
+    preview.Rebuild();
+    ASSERT_EQ(body.GetPages().unitWidth, 700);
+    preview.GetJob().SetDocName(doc.c_str());
+    preview.ShowPageNumber(1);
+    preview.SetPrintCurrentPage(true);
+    std::printf("pdf-render-dpi=%d\n", kMarkDpi);
+    std::fflush(stdout);
+    preview.SendCommand(&preview, YPreview::kIdPrint, 1);
+    EXPECT_EQ(preview.GetJob().status, static_cast<uint32_t>(kYwPrintDone));
+    preview.DestroyHandle();
+}
+
+// Ink of a cell: its count and the height and width of its bounding box.
+struct CellInk {
+    int32_t count = 0;
+    int32_t width = 0, height = 0;
+};
+
+CellInk InkIn(const YDIB& image, const YRect& r, COLORREF ground)
+{
+    CellInk ink;
+    YRect bounds(r.right + 1, r.bottom + 1, r.left - 1, r.top - 1);
+    for (int32_t y = std::max(0, r.top); y <= std::min(image.Height() - 1, r.bottom); y++)
+        for (int32_t x = std::max(0, r.left); x <= std::min(image.Width() - 1, r.right); x++) {
+            if (Close(image.GetPixel(x, y), ground, 96))
+                continue;
+            ink.count++;
+            bounds.left = std::min(bounds.left, x);
+            bounds.right = std::max(bounds.right, x);
+            bounds.top = std::min(bounds.top, y);
+            bounds.bottom = std::max(bounds.bottom, y);
+        }
+    if (ink.count) {
+        ink.width = bounds.right - bounds.left + 1;
+        ink.height = bounds.bottom - bounds.top + 1;
+    }
+    return ink;
+}
+
+void CheckMarkTags(bool fill)
+{
+    const std::string dir = Env("YW_PDF_DIR");
+    if (dir.empty())
+        GTEST_SKIP() << "run by print_pdf.sh with the PDF printer";
+    YDIB pdf;
+    int32_t status = 0;
+    const std::string png = dir + "\\hires-1.png";
+    ASSERT_TRUE(YwLoadImageFile(pdf, YStr(png.c_str()), 0, status)) << png;
+    // The cells where the body lays them out on this paper.
+    YTestPrintChart chart(kYTestTagMarkCount, 1);
+    YTestMakeTagMarkChart(chart);
+    YPrinter printer;
+    printer.SetPaper(kYwPaperA4, DMORIENT_PORTRAIT);
+    printer.UpdateLayout();
+    const YRect paper = printer.GetPageRect();
+    YPrintDOZ body;
+    body.SetChart(&chart.chart);
+    body.SetOptions(kYwPrintMarks | (fill ? kYwPrintFill : 0));
+    body.SetMeshSize(kMarkMesh * 50.0);
+    body.PrepareFor(paper, printer.GetPrintableRect());
+    const int32_t u = body.GetPages().unitWidth;
+    const int32_t left = (paper.GetWidth() - 2 * kYTestTagMarkCount * u) / 2;
+    const int32_t top = 3900;
+    // The reference: the marks by the view's path, on a page image of the PDF's scale.
+    YTestMarkSheet sheet;
+    for (int32_t k = 0; k < kYTestTagMarkCount; k++) {
+        const YRect cell(left + 2 * k * u, top, left + 2 * (k + 1) * u - 1, top + 2 * u - 1);
+        const COLORREF ground = fill ? YTestTagMarkColour(k) : RGB(255, 255, 255);
+        const COLORREF ink = fill ? YwContrastTextColour(YTestTagMarkColour(k)) : RGB(0, 0, 0);
+        sheet.items.push_back({kYTestTagMarks[k], cell, YTestMarkBox(cell), ground, ink});
+    }
+    YPrintJob job;
+    job.printer = &printer;
+    job.body = &sheet;
+    ASSERT_TRUE(job.Prepare());
+    job.page = 1;
+    const int32_t margin = kYwPreviewMargin;
+    auto px = [](int32_t units) { return static_cast<int32_t>(units * static_cast<double>(kMarkDpi) / 2540.0); };
+    YDIB reference;
+    ASSERT_TRUE(reference.Create(px(paper.GetWidth()) + 2 * margin, px(paper.GetHeight()) + 2 * margin, 32));
+    ASSERT_TRUE(YwDrawPreviewPage(&job, &reference, RGB(255, 255, 255)));
+    for (int32_t k = 0; k < kYTestTagMarkCount; k++) {
+        SCOPED_TRACE("mark " + std::to_string(k) + " tag " + std::to_string(kYTestTagMarks[k].tag));
+        const YTestMarkSheet::Item& item = sheet.items[static_cast<size_t>(k)];
+        // Inside the cell, clear of its edges (the PDF may sit a few pixels off the layout).
+        const YRect cell(px(item.cell.left) + 12, px(item.cell.top) + 12, px(item.cell.right) - 12,
+                         px(item.cell.bottom) - 12);
+        const CellInk printed = InkIn(pdf, cell, item.fill);
+        const CellInk drawn = InkIn(reference, YRect(cell.left + margin, cell.top + margin, cell.right + margin,
+                                                     cell.bottom + margin),
+                                    item.fill);
+        ASSERT_GT(drawn.count, 50);
+        EXPECT_GT(printed.count, drawn.count / 2) << printed.count << " against " << drawn.count;
+        EXPECT_LT(printed.count, drawn.count * 2) << printed.count << " against " << drawn.count;
+        EXPECT_NEAR(printed.width, drawn.width, drawn.width / 4 + 3);
+        EXPECT_NEAR(printed.height, drawn.height, drawn.height / 4 + 3);
+    }
+}
+
+}  // namespace
+
+TEST(PdfPrint, ChartMarkTags) { PrintMarkTags(false); }
+TEST(PdfCheck, ChartMarkTags) { CheckMarkTags(false); }
+TEST(PdfPrint, ChartMarkTagsFilled) { PrintMarkTags(true); }
+TEST(PdfCheck, ChartMarkTagsFilled) { CheckMarkTags(true); }
+
 
 // "inch" chosen in the preview gives the finished size on the page in inches.
 namespace {

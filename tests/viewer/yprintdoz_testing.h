@@ -12,6 +12,8 @@
 #include "viewer/ychartinfo.h"
 #include "viewer/yprintdoz.h"
 #include "viewer/ystitchcount.h"
+#include "viewer/ystitchdraw.h"
+#include "gdi/ygdiobj.h"
 #include "viewer/ystitchmarktable.h"
 
 struct YTestPrintChart {
@@ -90,3 +92,71 @@ inline void YTestPaperRects(uint32_t paperCode, uint32_t orientation, YRect& pag
     page = printer.GetPageRect();
     printable = printer.GetPrintableRect();
 }
+
+// One mark of each charset tag a chart's marks come in (the pool's four, the Korean and
+// Chinese ones, Japanese), and Latin ones that reach below the line or are wide.
+inline const YChar kYTestTagMarks[] = {
+    YwCharPack(0x2023, kYwTagMark), YwCharPack(0x266A, 95), YChar('g', kYwTagBasic), YChar('@', kYwTagBasic),
+    YChar(0xA7, kYwTagBasic), YwCharPack(0x61, 98),  YwCharPack(0xC3, 98), YwCharPack(0xC7D1, 57),
+    YwCharPack(0xBCF2, 61), YwCharPack(0xC163, 59), YwCharPack(0x82A0, 53),
+};
+inline constexpr int32_t kYTestTagMarkCount = static_cast<int32_t>(sizeof(kYTestTagMarks) / sizeof(kYTestTagMarks[0]));
+
+inline COLORREF YTestTagMarkColour(int32_t k) { return RGB(40 + 20 * k, 200 - 15 * k, 90 + 13 * k); }
+
+// A chart of one row of stitches, stitch k in its own colour with mark k, and the colour
+// table's rows with the same marks.
+inline void YTestMakeTagMarkChart(YTestPrintChart& chart)
+{
+    chart.table.resize(1);
+    for (int32_t k = 0; k < kYTestTagMarkCount; k++) {
+        YStitch_MarkTableEntry* e = chart.markTable.Entry(k + 1);
+        e->colour = YTestTagMarkColour(k);
+        e->markCode = kYTestTagMarks[k].code;
+        e->markTag = kYTestTagMarks[k].tag;
+        for (int32_t d = 0; d < 4; d++) {
+            chart.colour.SetPixelValue(2 * k + (d & 1), d >> 1, YTestTagMarkColour(k));
+            chart.marks.SetPixelValue(2 * k + (d & 1), d >> 1, static_cast<uint32_t>(k + 1));
+        }
+        YStitch_ColTable_Item row;
+        row.kind = kYwStitchCross;
+        row.colour = YTestTagMarkColour(k);
+        row.textColour = YwContrastTextColour(row.colour);
+        row.count = 1;
+        row.mark = kYTestTagMarks[k];
+        row.name = YStr(("Mark " + std::to_string(k)).c_str());
+        chart.table.push_back(row);
+    }
+}
+
+// The marks as the view's own mark path draws them, each in its box over its cell's fill.
+class YTestMarkSheet : public YPrintBody {
+public:
+    struct Item {
+        YChar mark;
+        YRect cell, box;
+        COLORREF fill, ink;
+    };
+    std::vector<Item> items;
+    bool DrawPage(YDC* dc, YPrinter* printer, YPrintJob* job) override
+    {
+        (void)printer;
+        (void)job;
+        for (const Item& i : items) {
+            YBrush fill(i.fill);
+            dc->FillRect(i.cell, fill);
+            dc->SetTextColor(i.ink);
+            YwDrawMark(*dc, i.mark, i.box);
+        }
+        dc->SetTextColor(RGB(0, 0, 0));
+        return true;
+    }
+};
+
+// The box a mark fills in a cell or swatch: a tenth of the side off each edge.
+inline YRect YTestMarkBox(const YRect& cell)
+{
+    const int32_t dx = std::max(1, cell.GetWidth() / 10), dy = std::max(1, cell.GetHeight() / 10);
+    return YRect(cell.left + dx, cell.top + dy, cell.right - dx, cell.bottom - dy);
+}
+

@@ -32,6 +32,7 @@ struct Said {
     bool bold;
     int32_t x, y;
     int32_t missingGlyphs;
+    int32_t width;
 };
 
 class RecordingBody : public YPrintDOZ {
@@ -67,7 +68,8 @@ protected:
     {
         const int32_t width = YPrintDOZ::PutText(dc, text, draw);
         if (draw)
-            said.push_back({Wide(text.text), text.size, text.bold, text.x, text.y, YTestMissingGlyphs(text.text)});
+            said.push_back(
+                {Wide(text.text), text.size, text.bold, text.x, text.y, YTestMissingGlyphs(text.text), width});
         return width;
     }
 };
@@ -595,5 +597,314 @@ TEST(YPrintDOZPixels, LineStitchSamplesShowOnTheirSwatches)
                 EXPECT_GE(quarters, 2);
             }
         }
+    }
+}
+
+// ---- Marks of every charset tag, long comment lines, long colour tables ----
+
+// Each mark prints in its cell and in its colour-table swatch as the view's mark path draws
+// it there, with and without fill: ink in every cell, the same pixels as the reference, and
+// nothing of it outside its box.
+TEST(YPrintDOZPixels, MarksOfEveryTagPrintAsTheViewDrawsThem)
+{
+    YwSetUILanguage(2);
+    YTestPrintChart chart(kYTestTagMarkCount, 1);
+    YTestMakeTagMarkChart(chart);
+    for (bool fill : {false, true}) {
+        SCOPED_TRACE(fill ? "fill" : "no fill");
+        RecordingBody body;
+        body.SetChart(&chart.chart);
+        body.SetOptions(kYwPrintMarks | (fill ? kYwPrintFill : 0));
+        body.SetMeshSize(700);  // cells of 14 mm
+        PageImage p;
+        ASSERT_TRUE(p.Draw(body, 1, 200));
+        ASSERT_EQ(body.GetPages().pageCount, 1);
+        const int32_t u = body.GetPages().unitWidth;
+        const int32_t left = BlockLeft(p, body, 2 * kYTestTagMarkCount);
+        YTestMarkSheet sheet;
+        for (int32_t k = 0; k < kYTestTagMarkCount; k++) {
+            const YRect cell(left + 2 * k * u, kTop, left + 2 * (k + 1) * u - 1, kTop + 2 * u - 1);
+            const COLORREF ink = fill ? YwContrastTextColour(YTestTagMarkColour(k)) : kBlack;
+            sheet.items.push_back({kYTestTagMarks[k], cell, YTestMarkBox(cell), fill ? YTestTagMarkColour(k) : kWhite, ink});
+            const Said* name = body.Find(L"Mark " + std::to_wstring(k));
+            ASSERT_NE(name, nullptr) << body.All();
+            const YRect swatch(name->x - 600, name->y - 330, name->x - 600 + 399, name->y - 330 + 399);
+            sheet.items.push_back({kYTestTagMarks[k], swatch, YTestMarkBox(swatch), fill ? YTestTagMarkColour(k) : kWhite, ink});
+        }
+        PageImage r;
+        r.job.body = &sheet;
+        ASSERT_TRUE(r.job.Prepare());
+        r.job.page = 1;
+        const YRect page = r.printer.GetPageRect();
+        const YSize size = YwPreviewImageSize(page.GetWidth(), page.GetHeight(), 200);
+        ASSERT_TRUE(r.image.Create(size.x, size.y, 32));
+        ASSERT_TRUE(YwDrawPreviewPage(&r.job, &r.image, RGB(0x40, 0x40, 0x40)));
+        for (size_t i = 0; i < sheet.items.size(); i++) {
+            const YTestMarkSheet::Item& item = sheet.items[i];
+            SCOPED_TRACE(std::string(i % 2 ? "swatch " : "cell ") + std::to_string(i / 2));
+            // Inside the outline and the fill's edges.
+            const YRect pixels(p.PX(item.cell.left) + 2, p.PY(item.cell.top) + 2, p.PX(item.cell.right) - 2,
+                               p.PY(item.cell.bottom) - 2);
+            const YRect box(p.PX(item.box.left) - 1, p.PY(item.box.top) - 1, p.PX(item.box.right) + 1,
+                            p.PY(item.box.bottom) + 1);
+            int32_t ink = 0, reference = 0, differ = 0, outside = 0;
+            for (int32_t y = pixels.top; y <= pixels.bottom; y++)
+                for (int32_t x = pixels.left; x <= pixels.right; x++) {
+                    const COLORREF printed = p.image.GetPixel(x, y);
+                    const COLORREF drawn = r.image.GetPixel(x, y);
+                    ink += printed != item.fill;
+                    reference += drawn != item.fill;
+                    differ += printed != drawn;
+                    const bool inBox = x >= box.left && x <= box.right && y >= box.top && y <= box.bottom;
+                    outside += !inBox && printed != item.fill;
+                }
+            EXPECT_GT(reference, 20);
+            EXPECT_GT(ink, 20);
+            EXPECT_LE(differ, reference / 50) << ink << " ink, " << reference << " in the reference";
+            EXPECT_EQ(outside, 0);
+        }
+    }
+}
+
+// A colour table of every mark of the pool on its own pages: every row printed once, each
+// whole above the printable area's bottom, in both languages and on each paper.
+TEST(YPrintDOZText, NoColourTableRowIsCutOrLeftOut)
+{
+    const struct {
+        uint32_t paper, orientation;
+    } papers[] = {{kYwPaperA4, DMORIENT_PORTRAIT}, {kYwPaperA4, DMORIENT_LANDSCAPE},
+                  {kYwPaperLetter, DMORIENT_PORTRAIT}, {kYwPaperLetter, DMORIENT_LANDSCAPE}};
+    for (int32_t language : {2, 1}) {
+        YwSetUILanguage(language);
+        for (const auto& paper : papers) {
+            SCOPED_TRACE(std::to_string(language) + " paper " + std::to_string(paper.paper) + "/" +
+                         std::to_string(paper.orientation));
+            YTestPrintChart chart(20, 20, 228);
+            chart.info.author = YStr("Orvendel");
+            for (size_t i = 1; i < chart.table.size(); i++)
+                chart.table[i].mark = YwMarkPoolAt(static_cast<int>(i));
+            RecordingBody body;
+            body.SetChart(&chart.chart);
+            PageImage p(paper.paper, paper.orientation);
+            ASSERT_TRUE(p.Draw(body, 1));
+            const YRect printable = p.printer.GetPrintableRect();
+            for (int32_t n = 2; n <= body.GetPages().pageCount; n++)
+                ASSERT_TRUE(p.Draw(body, n));
+            std::vector<std::wstring> names;
+            for (const Said& s : body.said) {
+                if (s.size != 70 || s.text.compare(0, 4, L"DMC ") != 0)
+                    continue;
+                names.push_back(s.text);
+                EXPECT_LE(s.y - 330 + 400, printable.bottom) << std::string(s.text.begin(), s.text.end());
+            }
+            std::sort(names.begin(), names.end());
+            EXPECT_EQ(names.size(), 228u);
+            EXPECT_EQ(std::unique(names.begin(), names.end()), names.end());
+        }
+    }
+    YwSetUILanguage(2);
+}
+
+namespace {
+
+YStr UIText(const std::wstring& text)
+{
+    YStr s;
+    YwStrFromUIText(s, text.c_str());
+    return s;
+}
+
+std::vector<std::wstring> Words(const std::wstring& text)
+{
+    std::vector<std::wstring> words;
+    std::wstring word;
+    for (wchar_t c : text) {
+        if (c == L' ') {
+            if (!word.empty())
+                words.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty())
+        words.push_back(word);
+    return words;
+}
+
+}  // namespace
+
+// Comment lines wider than the page wrap at blanks (English), between characters (Japanese)
+// and inside a word only where it alone is wider; every row is printed once, within the
+// printable area less its edge, and the pages follow the rows.
+TEST(YPrintDOZText, LongCommentLinesWrapOntoThePages)
+{
+    std::wstring english;
+    for (int32_t i = 1; i <= 90; i++)
+        english += L"stitch" + std::to_wstring(i) + L" ";
+    english += L"stitchend";
+    std::wstring japanese;
+    for (int32_t i = 0; i < 40; i++)
+        japanese += L"\u523A\u7E4D\u306E\u56F3\u6848";  // five characters, no blanks
+    const std::wstring word(150, L'w');
+    for (int32_t language : {2, 1}) {
+        SCOPED_TRACE(language);
+        YwSetUILanguage(language);
+        YTestPrintChart chart(10, 10);
+        chart.chart.comment = {UIText(english), UIText(japanese), UIText(word), YStr("short line")};
+        RecordingBody body;
+        body.SetChart(&chart.chart);
+        PageImage p;
+        ASSERT_TRUE(p.Draw(body, 1, 200));
+        const YRect printable = p.printer.GetPrintableRect();
+        const std::vector<YStr>& rows = body.GetCommentRows();
+        ASSERT_GT(rows.size(), 7u);
+        std::vector<std::wstring> texts;
+        for (const YStr& r : rows)
+            texts.push_back(Wide(r));
+        // The English line's words in order, whole; the Japanese line and the long word in
+        // pieces that give them back.
+        std::vector<std::wstring> words;
+        size_t i = 0;
+        std::wstring joined;
+        for (; i < texts.size() && texts[i].find(L"stitch") != std::wstring::npos; i++)
+            for (const std::wstring& w : Words(texts[i]))
+                words.push_back(w);
+        EXPECT_EQ(words, Words(english));
+        EXPECT_GT(i, 1u);
+        size_t j = i;
+        for (; j < texts.size() && texts[j].find(L'w') == std::wstring::npos && texts[j] != L"short line"; j++)
+            joined += texts[j];
+        EXPECT_EQ(joined, japanese);
+        EXPECT_GT(j - i, 1u);
+        joined.clear();
+        size_t k = j;
+        for (; k < texts.size() && texts[k] != L"short line"; k++)
+            joined += texts[k];
+        EXPECT_EQ(joined, word);
+        EXPECT_GT(k - j, 1u);
+        ASSERT_EQ(k + 1, texts.size());
+
+        // Every row on the pages once, inside the printable area less 2 mm.
+        for (int32_t n = 2; n <= body.GetPages().pageCount; n++)
+            ASSERT_TRUE(p.Draw(body, n, 200));
+        const YPrintDOZPages& pages = body.GetPages();
+        if (body.HasOption(kYwPrintOwnCommentPages)) {
+            EXPECT_EQ(pages.commentPages,
+                      static_cast<int32_t>((rows.size() + pages.commentLinesPerPage - 1) / pages.commentLinesPerPage));
+        }
+        for (const std::wstring& t : texts) {
+            // Rows of a long word or of a repeated phrase may read alike: each as often as
+            // the rows hold it.
+            const int32_t alike = static_cast<int32_t>(std::count(texts.begin(), texts.end(), t));
+            int32_t found = 0;
+            for (const Said& s : body.said) {
+                if (s.size != 70 || s.text != t)
+                    continue;
+                found++;
+                EXPECT_LE(s.x + s.width, printable.right - 200) << std::string(t.begin(), t.end()).size();
+                EXPECT_GE(s.x, printable.left);
+            }
+            EXPECT_EQ(found, alike);
+        }
+    }
+    YwSetUILanguage(2);
+}
+
+// A style line's reset in a comment line leaves the rest of the line at the comment's size.
+TEST(YPrintDOZPixels, AResetInACommentLineKeepsTheCommentSize)
+{
+    YwSetUILanguage(2);
+    YTestPrintChart chart(10, 10);
+    YStr reset;
+    reset.AppendSpan(YwMakeTextSpan("b+", kYwTagStyle));
+    reset.PutCStr("HHHH", true);
+    reset.AppendSpan(YwMakeTextSpan("0", kYwTagStyle));
+    reset.PutCStr("HHHHHHHHHHHH", true);
+    chart.chart.comment = {YStr("HHHHHHHHHHHH"), reset};
+    RecordingBody body;
+    body.SetChart(&chart.chart);
+    PageImage p;
+    ASSERT_TRUE(p.Draw(body, 1, 200));
+    ASSERT_FALSE(body.HasOption(kYwPrintOwnCommentPages));
+    const Said* plain = body.Find(L"HHHHHHHHHHHH");
+    const Said* styled = body.Find(L"HHHHHHHHHHHHHHHH");
+    ASSERT_TRUE(plain && styled) << body.All();
+    // The ink's height on each row: the capitals after the reset as tall as the plain ones.
+    auto inkHeight = [&](const Said& s, int32_t fromX) {
+        int32_t top = 1 << 30, bottom = -1;
+        for (int32_t y = p.PY(s.y - 300); y <= p.PY(s.y + 80); y++)
+            for (int32_t x = p.PX(fromX); x <= p.PX(s.x + s.width); x++)
+                if (p.image.GetPixel(x, y) != kWhite) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        return bottom - top + 1;
+    };
+    const int32_t plainHeight = inkHeight(*plain, plain->x);
+    EXPECT_GT(plainHeight, 3);
+    EXPECT_NEAR(inkHeight(*styled, styled->x + styled->width * 3 / 4), plainHeight, 1);
+    // The row as wide as four bold capitals and the twelve plain ones: neither larger nor
+    // smaller after the reset.
+    EXPECT_GT(styled->width, plain->width * 6 / 5);
+    EXPECT_LT(styled->width, plain->width * 31 / 20);
+}
+
+// The information pair centred under the chart keeps 2 mm inside the printable area: a line
+// too long for it goes on in rows of its own, every word of it printed.
+TEST(YPrintDOZText, CentredInformationLinesStayInsideThePrintableArea)
+{
+    YwSetUILanguage(2);
+    std::string cloth;
+    for (int32_t i = 1; i <= 40; i++)
+        cloth += "weave" + std::to_string(i) + " ";
+    YTestPrintChart chart(20, 20);
+    chart.info.clothName = YStr(cloth.c_str());
+    RecordingBody body;
+    body.SetChart(&chart.chart);
+    PageImage p;
+    ASSERT_TRUE(p.Draw(body, 1));
+    ASSERT_EQ(body.GetPages().placement, kYwTableBelow);
+    const YRect printable = p.printer.GetPrintableRect();
+    std::wstring all;
+    int32_t rows = 0;
+    for (const Said& s : body.said) {
+        if (s.size != 90 || s.bold)
+            continue;
+        EXPECT_GE(s.x, printable.left + 200) << s.text.size();
+        EXPECT_LE(s.x + s.width, printable.right - 200) << s.text.size();
+        all += s.text + L" ";
+        rows += s.text.find(L"weave") != std::wstring::npos;
+    }
+    EXPECT_GT(rows, 1);
+    EXPECT_NE(all.find(L"Stitch Count:20w x 20h // "), std::wstring::npos);
+    for (int32_t i = 1; i <= 40; i++)
+        EXPECT_NE(all.find(L"weave" + std::to_wstring(i) + L" "), std::wstring::npos) << i;
+}
+
+// A short comment with the colour table on a page of its own is printed under that table,
+// not left off the paper.
+TEST(YPrintDOZText, AShortCommentPrintsUnderATableOfItsOwnPage)
+{
+    YwSetUILanguage(2);
+    YTestPrintChart chart(20, 20, 10);
+    chart.SetComment(3);
+    RecordingBody body;
+    body.SetChart(&chart.chart);
+    body.SetOptions(kDefault | kYwPrintSeparateTable);
+    PageImage p;
+    ASSERT_TRUE(p.Draw(body, 1));
+    const YPrintDOZPages& pages = body.GetPages();
+    ASSERT_EQ(pages.placement, kYwTableOwnPage);
+    ASSERT_EQ(pages.firstCommentPage, 0);
+    for (int32_t n = 2; n <= pages.pageCount; n++)
+        ASSERT_TRUE(p.Draw(body, n));
+    const Said* last = body.Find(L"DMC 309");
+    ASSERT_NE(last, nullptr);
+    for (int32_t i = 1; i <= 3; i++) {
+        const Said* line = body.Find(L"Comment line " + std::to_wstring(i));
+        ASSERT_NE(line, nullptr) << i;
+        EXPECT_GT(line->y, last->y);
+        EXPECT_LE(line->y, p.printer.GetPrintableRect().bottom);
     }
 }

@@ -192,34 +192,75 @@ TEST(StitchLines, ThreadCrossCoversBothDiagonalsToTheCorners)
     EXPECT_EQ(line.Pixel(1, 6), kWhite);
 }
 
-TEST(MarkText, DrawsTheCharacterInTheCellScaledToIt)
+// Every kind of mark lies whole inside the box it is given (descenders, wide characters and
+// the two-byte ones too), has ink, and grows with its box; a text mark's ink is centred.
+TEST(MarkText, EveryMarkFitsItsBoxAndGrowsWithIt)
 {
-    // The ink of an 'H' lies inside its cell, and a cell twice as high gives a taller one.
-    int heights[2] = {};
-    const int32_t sizes[2] = {14, 28};
-    for (int i = 0; i < 2; ++i) {
-        YTestCanvas canvas(60, 60);
-        const YRect cell(10, 10, 10 + sizes[i] - 1, 10 + sizes[i] - 1);
-        {
-            YBorrowedDC dc(canvas.Hdc());
-            dc.SetTextColor(RGB(255, 0, 0));
-            YwDrawMarkText(dc, YChar('H', kYwTagBasic), cell);
+    const YChar marks[] = {
+        YChar('H', kYwTagBasic), YChar('g', kYwTagBasic), YChar('@', kYwTagBasic), YChar('W', kYwTagBasic),
+        YChar(0xA7, kYwTagBasic), YChar('j', kYwTagBasic), YwCharPack(0x61, 98), YwCharPack(0xE0, 98),
+        YwCharPack(0x266A, 95), YwCharPack(0x2023, kYwTagMark), YwCharPack(0xC7D1, 57), YwCharPack(0xBCF2, 61),
+        YwCharPack(0xC163, 59), YwCharPack(0x82A0, 53),
+    };
+    for (const YChar& mark : marks) {
+        SCOPED_TRACE(std::to_string(mark.tag) + ":" + std::to_string(mark.code));
+        int heights[2] = {};
+        const int32_t sizes[2] = {14, 40};
+        for (int i = 0; i < 2; ++i) {
+            YTestCanvas canvas(80, 80);
+            const YRect box(10, 10, 10 + sizes[i] - 1, 10 + sizes[i] - 1);
+            {
+                YBorrowedDC dc(canvas.Hdc());
+                dc.SetTextColor(RGB(255, 0, 0));
+                YwDrawMark(dc, mark, box);
+            }
+            int top = 99, bottom = -1;
+            for (int32_t y = 0; y < 80; ++y)
+                for (int32_t x = 0; x < 80; ++x) {
+                    if (canvas.Pixel(x, y) == kWhite)
+                        continue;
+                    EXPECT_TRUE(x >= box.left && x <= box.right && y >= box.top && y <= box.bottom)
+                        << x << "," << y << " size " << sizes[i];
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            ASSERT_GE(bottom, top) << "no ink at size " << sizes[i];
+            heights[i] = bottom - top + 1;
+            if (mark.code == 'H' && i == 1) {
+                // Above and below the capital about as much room as the face's descent takes.
+                EXPECT_LT(top - box.top, box.bottom - bottom + sizes[i] / 3);
+                EXPECT_GT(top - box.top, 0);
+            }
         }
-        int top = 99, bottom = -1;
+        EXPECT_GT(heights[1], heights[0] * 3 / 2);
+    }
+}
+
+// The placement measured once puts a mark where measuring it again would.
+TEST(MarkText, AMeasuredPlacementDrawsAsTheMeasuringOne)
+{
+    for (const YChar& mark : {YChar('q', kYwTagBasic), YwCharPack(0x62, 98)}) {
+        YTestCanvas once(60, 60), again(60, 60);
+        const YRect box(5, 7, 40, 50);
+        {
+            YBorrowedDC dc(once.Hdc());
+            const YMarkFit fit = YwFitMarkText(dc, mark, box.GetWidth(), box.GetHeight());
+            ASSERT_GT(fit.height, 0);
+            YwDrawMark(dc, mark, box, &fit);
+        }
+        {
+            YBorrowedDC dc(again.Hdc());
+            YwDrawMark(dc, mark, box);
+        }
+        int differ = 0, ink = 0;
         for (int32_t y = 0; y < 60; ++y)
             for (int32_t x = 0; x < 60; ++x) {
-                if (canvas.Pixel(x, y) == kWhite)
-                    continue;
-                EXPECT_TRUE(x >= cell.left && x <= cell.right && y >= cell.top && y <= cell.bottom)
-                    << x << "," << y << " size " << sizes[i];
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
+                differ += once.Pixel(x, y) != again.Pixel(x, y);
+                ink += once.Pixel(x, y) != kWhite;
             }
-        ASSERT_GE(bottom, top) << "no ink at size " << sizes[i];
-        EXPECT_EQ(bottom, cell.bottom - 2) << sizes[i];  // the baseline: the cell's bottom less one
-        heights[i] = bottom - top + 1;
+        EXPECT_EQ(differ, 0);
+        EXPECT_GT(ink, 0);
     }
-    EXPECT_GT(heights[1], heights[0] * 3 / 2);
 }
 
 // ---- The chart view's cells ----
