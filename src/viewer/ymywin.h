@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "base/yfilesys.h"
 #include "base/ystr.h"
@@ -112,8 +113,10 @@ public:
     void SetBackColorName(const YStr& name);
     void ApplyRulerMode(uint8_t mode);
     void NewEmptyChart(int32_t width, int32_t height);
-    // The open dialog; true when a file was chosen (and then loaded).
+    // The open dialog; true when a file was chosen (and then loaded). Not shown while the
+    // preview is busy.
     bool RunOpenDialog(YWin0* owner);
+    // Ends the preview first; nothing while the preview is busy.
     void CloseChart();
 
     // ---- Commands (ymywincmd.cpp) ----
@@ -150,7 +153,8 @@ public:
 
     // ---- The chart file ----
 
-    // Reads a chart into this window; false after a message box said why not.
+    // Reads a chart into this window; false after a message box said why not, or at once
+    // while the preview is busy (IsPreviewBusy). An open preview ends before the chart goes.
     bool LoadChart(const YStr& path);
     // The command line's file, dropped files (the first of them) and recent files: loaded;
     // true whatever the load did.
@@ -257,8 +261,16 @@ public:
     // the main window, item 109 disabled until the preview reports its closing.
     void OpenPrintPreview();
     // The preview's report (209, 1): its options remembered with the chart, the finished
-    // image and the preview gone, item 109 enabled again.
+    // image and the preview gone, item 109 enabled again. A report of an earlier preview
+    // (one a chart change closed) leaves a shown preview alone.
     void ClosePrintPreview();
+    // Before the open chart is closed or replaced: the preview of it ends first, as "Back"
+    // ends it. False, with the preview left as it is, while the preview is in the middle of
+    // a page, a print or a box of its own: the chart must outlive that, so the change is
+    // refused.
+    bool EndPreviewBeforeChartChange();
+    // A page being drawn or printed, or a box or dialog running over the preview.
+    bool IsPreviewBusy() const;
     YPrintDOZ& GetPrintBody() { return printBody_; }
     YPreviewDOZ* GetPreview() const { return previewForm_.GetWindow(); }
     const YDIB* GetFinishedImage() const { return finishedImage_.get(); }
@@ -266,8 +278,15 @@ public:
 private:
     // What the print body reads of the open chart.
     void FillPrintChart(bool beads);
+    // The preview and what it showed gone; its options remembered with the chart when it
+    // is still there to be read.
+    void EndPrintPreview();
 
     YPrintDOZ printBody_;
     std::unique_ptr<YDIB> finishedImage_;  // while a preview is open
+    // The colour table as the preview opened with it: a recount (Chart > Information)
+    // rebuilds the view's in the list's order of the moment, under the prepared pages.
+    std::vector<YStitch_ColTable_Item> printTable_;
+    bool previewOpen_ = false;             // from opening to the end of what it showed
     YForm<YPreviewDOZ> previewForm_;       // 209; destroyed before the body it draws
 };

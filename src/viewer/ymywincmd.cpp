@@ -122,7 +122,9 @@ void YMyWin::OnKeyDown(YKeyEvent event, bool* handled)
     YKeyEvent copy;
     copy.CopyFrom(event);
     YAppFrame_W::OnKeyDown(copy, handled);
-    if (!event.Ctrl())
+    // Only a key routed from another window (the preview) arrives while a dialog of this
+    // window runs: a disabled window takes no commands.
+    if (!event.Ctrl() || !IsEnabled())
         return;
     if (event.key == 'O')
         ExecuteCommand(kYwCmdOpen);

@@ -55,6 +55,10 @@ bool YMyWin::OpenFile(const YStr& path, int32_t a, int32_t b)
 
 bool YMyWin::LoadChart(const YStr& path)
 {
+    // A change that arrives while the preview draws, prints or shows a box of its own (a
+    // drop, a recent file, a key let through mid-page) would free what that reads: refused.
+    if (IsPreviewBusy())
+        return false;
     // Remembered before anything is read, so that the dialog starts there next time even
     // when this file fails.
     YStr folder;
@@ -82,6 +86,9 @@ bool YMyWin::LoadChart(const YStr& path)
             CloseChart();
         return false;
     }
+    // The preview of the chart going ends before its planes and tables are replaced.
+    if (!EndPreviewBeforeChartChange())
+        return false;
     TakeChart(load, path);
     recentFiles_.AddPath(path);
     RefreshAfterChartChange(true, true, true);
@@ -194,6 +201,8 @@ void YMyWin::NewEmptyChart(int32_t width, int32_t height)
 
 void YMyWin::CloseChart()
 {
+    if (!EndPreviewBeforeChartChange())
+        return;
     YStr key("LastColor_");
     key.AppendFormatter(YwFmtDecimal(stitch_.info.fb2.brand));
     YwIniWrite(YStr(kYwIniDefault), key, lastColourText_);
@@ -207,6 +216,9 @@ void YMyWin::CloseChart()
 
 bool YMyWin::RunOpenDialog(YWin0* owner)
 {
+    // No file is asked for that could not be opened now.
+    if (IsPreviewBusy())
+        return false;
     YStr documents;
     documents.AppendFormatter(YwFmtDocumentsFolder());
     YStr folder;

@@ -1,5 +1,6 @@
 // The main window's printing: the print command opens the chart's preview, the preview's
-// report that it closes ends it.
+// report that it closes ends it, and a chart closed or replaced ends it first: the print
+// body reads the open chart's planes, lines and tables, which go with the chart.
 #include "viewer/ymywin.h"
 
 #include <new>
@@ -9,9 +10,12 @@
 
 void YMyWin::OpenPrintPreview()
 {
+    // A preview deleted behind its form (its owner's end ends it) has reported nothing yet.
+    if (previewOpen_ && !previewForm_.GetWindow())
+        EndPrintPreview();
     // Ctrl+P reaches here whatever the menu shows: there must be a chart to print, and one
     // preview at a time shares the print body.
-    if (!IsChartOpen() || previewForm_.GetWindow())
+    if (!IsChartOpen() || previewOpen_)
         return;
     YwSetWaitCursor();
     menu_.EnableItem(kYwCmdPrint, false);
@@ -38,14 +42,12 @@ void YMyWin::OpenPrintPreview()
         stitch_.beadDirection = menu_.IsItemChecked(kYwCmdBeadsUpward) ? 1 : 0;
     FillPrintChart(beads);
 
+    previewOpen_ = true;
     const bool opened = YwOpenChartPreview(previewForm_, this, kYwIdPreview, printBody_, stitch_.info.fb2, beads);
     YwSetArrowCursor();
-    if (!opened) {
-        // Without a preview nothing would report its closing: the chart stays printable.
-        menu_.EnableItem(kYwCmdPrint, true);
-        stitch_.finishedImage = nullptr;
-        finishedImage_.reset();
-    }
+    // Without a preview nothing would report its closing: the chart stays printable.
+    if (!opened)
+        EndPrintPreview();
 }
 
 void YMyWin::FillPrintChart(bool beads)
@@ -60,7 +62,8 @@ void YMyWin::FillPrintChart(bool beads)
     stitch_.GetZoom(&zoomX, &zoomY, false);
     chart.aspect = zoomX > 0.0 && zoomY > 0.0 ? zoomY / zoomX : 1.0;
     chart.info = &stitch_.info;
-    chart.table = &stitch_.colourTable;
+    printTable_ = stitch_.colourTable;
+    chart.table = &printTable_;
     chart.markTable = &stitch_.markTable;
     chart.lines = stitch_.GetShapeSet();
     // A comment of nothing but empty lines prints no comment pages.
@@ -81,10 +84,46 @@ void YMyWin::FillPrintChart(bool beads)
 
 void YMyWin::ClosePrintPreview()
 {
-    if (!previewForm_.GetWindow())
+    // The report is posted: a preview shown now came after the one that reported.
+    const YPreviewDOZ* preview = previewForm_.GetWindow();
+    if (preview && preview->IsVisible())
         return;
+    EndPrintPreview();
+}
+
+void YMyWin::EndPrintPreview()
+{
+    if (!previewOpen_)
+        return;
+    previewOpen_ = false;
     stitch_.finishedImage = nullptr;
-    YwCloseChartPreview(previewForm_, stitch_.info.fb2);
+    // The options belong to the chart the preview was made for, which is still the open one
+    // here: a chart change ends the preview before it takes the new chart.
+    if (previewForm_.GetWindow())
+        YwCloseChartPreview(previewForm_, stitch_.info.fb2);
+    else
+        previewForm_.Destroy();
+    // The body keeps no pointer into a chart that no preview shows.
+    printBody_.SetChart(nullptr);
+    printTable_.clear();
     finishedImage_.reset();
-    menu_.EnableItem(kYwCmdPrint, true);
+    menu_.EnableItem(kYwCmdPrint, IsChartOpen());
+}
+
+bool YMyWin::IsPreviewBusy() const
+{
+    if (printBody_.IsDrawing())
+        return true;
+    // A box or the printer's dialog over the preview runs a loop inside one of the
+    // preview's handlers, which goes on with the preview and the chart when it returns.
+    const YPreviewDOZ* preview = previewForm_.GetWindow();
+    return preview && preview->GetHandle() && !preview->IsEnabled();
+}
+
+bool YMyWin::EndPreviewBeforeChartChange()
+{
+    if (IsPreviewBusy())
+        return false;
+    EndPrintPreview();
+    return true;
 }

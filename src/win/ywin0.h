@@ -144,7 +144,8 @@ enum : int32_t {
 // A watch on a window, kept on the stack of code that calls one of the window's handlers:
 // a handler may delete its own window (or its owner, and with it the window), and the code
 // after the call must then return without touching it. Gone() turns true as the window is
-// deleted; the watch itself never reads the window after that.
+// deleted; the watch itself never reads the window after that. A form keeps one on its
+// window for as long as it holds it.
 class YWinAlive {
 public:
     explicit YWinAlive(YWin0* window);
@@ -419,7 +420,7 @@ protected:
 
 private:
     friend class YWinAlive;
-    YWinAlive* watches_ = nullptr;  // the watches of the handler calls now running on it
+    YWinAlive* watches_ = nullptr;  // the watches on it: handler calls now running, its form
     bool destroying_ = false;       // inside its WM_DESTROY
     YWin0* prevLive_ = nullptr;     // every live window object, for ForgetRelative
     YWin0* nextLive_ = nullptr;

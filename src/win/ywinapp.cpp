@@ -281,7 +281,8 @@ YFormClass::~YFormClass()
 {
     // A modeless window belongs to the application window list, which may have deleted
     // it already: only a window still listed is looked at.
-    if (window_ && gAppWindows.NodeOf(window_) && window_->IsModal())
+    YWin0* window = GetWindow();
+    if (window && gAppWindows.NodeOf(window) && window->IsModal())
         Destroy();
 }
 
@@ -289,32 +290,40 @@ bool YFormClass::Create(YWin0* parent, uint32_t id, YWin0* window)
 {
     parent_ = parent;
     id_ = id;
+    watch_.reset();
     window_ = YwAddAppWindow(parent, id, window);
+    if (window_)
+        watch_.emplace(window_);
     return window_ != nullptr;
 }
 
 int32_t YFormClass::Show()
 {
-    if (!window_ || !gAppWindows.NodeOf(window_))
+    YWin0* window = GetWindow();
+    if (!window || !gAppWindows.NodeOf(window))
         return 0;
-    if (!window_->IsModal()) {
-        window_->ShowDefault();
+    if (!window->IsModal()) {
+        window->ShowDefault();
         return 0;
     }
-    window_->SetParentDisabledFlag(true);
+    window->SetParentDisabledFlag(true);
     if (parent_)
         parent_->EnableTree(false, true);
-    window_->Show(SW_SHOWNORMAL);
-    const int32_t result = window_->RunModalLoop();
+    window->Show(SW_SHOWNORMAL);
+    const int32_t result = window->RunModalLoop();
     // The window may have been deleted by the loop's end; its parent may have gone too.
-    if (gAppWindows.NodeOf(window_) && window_->GetParent())
-        window_->GetParent()->RemoveChild(window_);
+    window = GetWindow();
+    if (window && gAppWindows.NodeOf(window) && window->GetParent())
+        window->GetParent()->RemoveChild(window);
     return result;
 }
 
 bool YFormClass::Destroy()
 {
-    const bool answer = YwRemoveAppWindow(window_);
+    // A window deleted behind the form is not reached through its stale pointer.
+    const bool had = window_ != nullptr;
+    YWin0* window = GetWindow();
     window_ = nullptr;
-    return answer;
+    watch_.reset();
+    return window ? YwRemoveAppWindow(window) : had;
 }

@@ -7,12 +7,12 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 
 #include "base/yapp.h"
 #include "base/ylist.h"
 #include "base/ystr.h"
-
-class YWin0;
+#include "win/ywin0.h"
 
 // Adds the main loop to YApp as its run step and keeps the lifecycle trace while it lives.
 class YWinApp : public YApp {
@@ -93,12 +93,15 @@ public:
     int32_t Show();
     bool Destroy();
 
-    YWin0* GetWindow() const { return window_; }
+    // Null once the window is gone, also when something else deleted it (a modeless window
+    // ends with its owner, before the owner's form hears of it).
+    YWin0* GetWindow() const { return watch_ && !watch_->Gone() ? window_ : nullptr; }
     YWin0* GetParent() const { return parent_; }
     uint32_t GetId() const { return id_; }
 
-protected:
+private:
     YWin0* window_ = nullptr;
+    std::optional<YWinAlive> watch_;  // on window_ while it lives
     YWin0* parent_ = nullptr;
     uint32_t id_ = 0;
 };
@@ -107,5 +110,5 @@ template <class T>
 class YForm : public YFormClass {
 public:
     bool Create(YWin0* parent, uint32_t id, T* window) { return YFormClass::Create(parent, id, window); }
-    T* GetWindow() const { return static_cast<T*>(window_); }
+    T* GetWindow() const { return static_cast<T*>(YFormClass::GetWindow()); }
 };

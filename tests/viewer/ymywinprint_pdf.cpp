@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -17,6 +18,7 @@
 #include "gdi/yimagefile.h"
 #include "viewer/ychartblock_testing.h"
 #include "viewer/yviewer_testing.h"
+#include "win/yfiledialog.h"
 
 namespace {
 
@@ -213,8 +215,69 @@ void CheckViewerCase(const ViewerPdfCase& c)
         CheckFinishedImagePage(dir, *preview);
 }
 
+// The open dialog's stand-in while printing: it would open the tiny chart.
+std::wstring gTinyPath;
+int gDialogAsked = 0;
+BOOL ChooseTiny(OPENFILENAMEW* record)
+{
+    ++gDialogAsked;
+    if (gTinyPath.empty() || gTinyPath.size() + 1 > record->nMaxFile)
+        return FALSE;
+    wcscpy(record->lpstrFile, gTinyPath.c_str());
+    return TRUE;
+}
+
+const ViewerPdfCase kViewerChanged = {L"sample-strawberry", "", {"Strawberry", "Cross Stitch", "Cloth's Color:"}};
+
+// While the preview prints, the rows let messages through: Ctrl+O, File > Close and a dropped
+// chart arrive then. Each is refused; the print ends with the chart it began with, which is
+// still open afterwards with its preview.
+void PrintWhileTheChartIsChanged()
+{
+    const std::string doc = Env("YW_PDF_DOC");
+    if (doc.empty())
+        GTEST_SKIP() << "run by print_pdf.sh with the PDF printer";
+    YTestViewer viewer;
+    YTestTempDir dir;
+    YPreviewDOZ* preview = OpenPreview(viewer, dir, kViewerChanged);
+    ASSERT_NE(nullptr, preview);
+    ASSERT_TRUE(preview->GetPrinter().IsOpen()) << "no default printer";
+    preview->GetJob().SetDocName(doc.c_str());
+    YMyWin* w = viewer.Window();
+    const std::string title = viewer.State("title");
+    std::string bytes, error;
+    ASSERT_TRUE(YChartFileBytes(YTestChart(L"tiny"), bytes, error)) << error;
+    gTinyPath = dir / L"tiny.doz";
+    ASSERT_TRUE(YTestWriteFile(gTinyPath, bytes));
+    gDialogAsked = 0;
+    const YwFileNameDialogFn previousDialog = YwSetOpenFileNameFn(&ChooseTiny);
+    int pumps = 0;
+    w->GetPrintBody().SetPumpHook([&]() {
+        if (pumps++ == 0) {
+            viewer.Key('O', true);
+            viewer.MenuCommand(kYwCmdClose);
+            w->OpenFile(YTestStr(gTinyPath), 0, 0);
+        }
+        YwPumpMessages();
+    });
+    preview->SendCommand(preview, YPreview::kIdPrint, 1);
+    w->GetPrintBody().SetPumpHook(nullptr);
+    YwSetOpenFileNameFn(previousDialog);
+    EXPECT_GT(pumps, 0);
+    EXPECT_EQ(0, gDialogAsked);
+    EXPECT_EQ(preview->GetJob().status, static_cast<uint32_t>(kYwPrintDone));
+    EXPECT_EQ(title, viewer.State("title"));
+    ASSERT_EQ(preview, w->GetPreview());
+    preview->SendCommand(preview, YPreview::kIdBack, 1);
+    viewer.Pump();
+    EXPECT_EQ(nullptr, w->GetPreview());
+    EXPECT_TRUE(viewer.Boxes().Boxes().empty());
+}
+
 }  // namespace
 
+TEST(PdfPrint, ViewerChangeWhilePrinting) { PrintWhileTheChartIsChanged(); }
+TEST(PdfCheck, ViewerChangeWhilePrinting) { CheckViewerCase(kViewerChanged); }
 TEST(PdfPrint, ViewerSample) { PrintViewerCase(kViewerSample); }
 TEST(PdfCheck, ViewerSample) { CheckViewerCase(kViewerSample); }
 TEST(PdfPrint, ViewerBeads) { PrintViewerCase(kViewerBeads); }

@@ -5,12 +5,18 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cwchar>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "base/ytempdir_testing.h"
+#include "canvas/ypreviewpage.h"
+#include "gdi/ydib.h"
+#include "gdi/ygdisystem.h"
 #include "viewer/ychartblock_testing.h"
 #include "viewer/yviewer_testing.h"
+#include "win/yfiledialog.h"
 #include "win/ywinmemory_testing.h"
 
 namespace {
@@ -271,7 +277,13 @@ TEST_F(YMyWinPrintTest, TheBodyReadsTheOpenChartAndOnlyABeadChartsProcedure)
         ASSERT_NE(nullptr, chart);
         YStitch& view = w->GetStitch();
         EXPECT_EQ(view.GetImage()->Plane(0), chart->colour);
-        EXPECT_EQ(&view.colourTable, chart->table);
+        // The table as the preview opened with it: the view's rows, in its own copy.
+        ASSERT_NE(nullptr, chart->table);
+        ASSERT_EQ(view.colourTable.size(), chart->table->size());
+        for (size_t i = 0; i < view.colourTable.size(); ++i) {
+            EXPECT_EQ(YTestText(view.colourTable[i].name), YTestText((*chart->table)[i].name)) << i;
+            EXPECT_EQ(view.colourTable[i].count, (*chart->table)[i].count) << i;
+        }
         EXPECT_EQ(&view.info, chart->info);
         EXPECT_EQ(view.GetBackgroundColour(), chart->background);
         EXPECT_EQ(c.beads, chart->hasBeadProcedure);
@@ -358,5 +370,396 @@ TEST_F(YMyWinPrintTest, ClosingTheMainWindowUnderThePreviewEndsThePreviewFirst)
     };
     ASSERT_LT(at(main), static_cast<ptrdiff_t>(gGoneWindows.size()));
     EXPECT_LT(at(preview), at(main));
+    EXPECT_EQ("", memory.Touched());
+}
+
+namespace {
+
+int32_t NoProfileDevice(char* buffer, int32_t size)
+{
+    (void)buffer;
+    (void)size;
+    return 0;
+}
+
+BOOL NoPrinters(DWORD flags, DWORD level, BYTE* buffer, DWORD size, DWORD* needed, DWORD* returned)
+{
+    (void)flags;
+    (void)level;
+    (void)buffer;
+    (void)size;
+    *needed = 0;
+    *returned = 0;
+    return TRUE;
+}
+
+// The open dialog's stand-in: it chooses File() and counts how often it was asked.
+struct OpenAnswer {
+    static std::wstring& File()
+    {
+        static std::wstring file;
+        return file;
+    }
+    static int& Asked()
+    {
+        static int asked = 0;
+        return asked;
+    }
+    static BOOL Choose(OPENFILENAMEW* record)
+    {
+        ++Asked();
+        if (File().empty() || File().size() + 1 > record->nMaxFile)
+            return FALSE;
+        wcscpy(record->lpstrFile, File().c_str());
+        return TRUE;
+    }
+};
+
+// The preview's shown page drawn through its job into an image, as its page view draws it
+// with a printer: these tests hide every printer, so that no page is drawn unless asked.
+bool DrawShownPage(YPreviewDOZ& preview)
+{
+    YDIB image;
+    return image.Create(200, 280, 32) && YwDrawPreviewPage(&preview.GetJob(), &image, RGB(0x40, 0x40, 0x40));
+}
+
+void ClickBox(YCheckBox& box)
+{
+    const YRect r = box.GetInnerRect();
+    const LPARAM at = MAKELPARAM(r.left + 6, r.GetHeight() / 2);
+    SendMessageW(box.GetHandle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(box.GetHandle(), WM_LBUTTONUP, 0, at);
+}
+
+// A key with Ctrl held sent to a window.
+void CtrlKey(HWND window, uint32_t key)
+{
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    const BYTE oldCtrl = keys[VK_CONTROL];
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    SendMessageW(window, WM_KEYDOWN, key, 1);
+    SendMessageW(window, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+    keys[VK_CONTROL] = oldCtrl;
+    SetKeyboardState(keys);
+}
+
+std::vector<std::string> TableCodes(const std::vector<YStitch_ColTable_Item>& table)
+{
+    std::vector<std::string> names;
+    for (const YStitch_ColTable_Item& row : table)
+        if (row.count >= 0)
+            names.push_back(YTestText(row.name));
+    return names;
+}
+
+// The ways the open chart goes while its preview is open.
+enum class ChartChange { kOpenAnother, kClose, kOpenBroken };
+
+class YMyWinPreviewChartTest : public YMyWinPrintTest {
+protected:
+    YMyWinPreviewChartTest()
+    {
+        profile_ = YwSetProfileDeviceFn(NoProfileDevice);
+        printers_ = YwSetEnumPrintersFn(NoPrinters);
+        dialog_ = YwSetOpenFileNameFn(&OpenAnswer::Choose);
+        OpenAnswer::Asked() = 0;
+    }
+    ~YMyWinPreviewChartTest() override
+    {
+        viewer.Finish();
+        YwSetOpenFileNameFn(dialog_);
+        YwSetEnumPrintersFn(printers_);
+        YwSetProfileDeviceFn(profile_);
+        OpenAnswer::File().clear();
+    }
+
+    std::wstring Write(const std::wstring& name)
+    {
+        std::string bytes, error;
+        EXPECT_TRUE(YChartFileBytes(YTestChart(name), bytes, error)) << error;
+        const std::wstring path = dir / (name + L".doz");
+        EXPECT_TRUE(YTestWriteFile(path, bytes));
+        return path;
+    }
+    // The open chart's preview by Ctrl+P, on two pages (the colour table on its own).
+    YPreviewDOZ* Preview()
+    {
+        viewer.Key('P', true);
+        YPreviewDOZ* preview = w->GetPreview();
+        if (preview) {
+            preview->SetSeparateTable(true);
+            preview->Rebuild();
+        }
+        return preview;
+    }
+    // A page step and a "Fill Color" click as the user gives them, the shown page drawn
+    // after each.
+    void StepAndFill(YPreviewDOZ& preview)
+    {
+        EXPECT_EQ(2, preview.GetJob().pageCount);
+        preview.SendCommand(&preview, YPreview::kIdPageStep, kYwSbPageForward);
+        viewer.Pump();
+        EXPECT_EQ(2, preview.GetJob().page);
+        EXPECT_TRUE(DrawShownPage(preview));
+        const bool fill = w->GetPrintBody().HasOption(kYwPrintFill);
+        ClickBox(preview.FillBox());
+        viewer.Pump();
+        EXPECT_NE(fill, w->GetPrintBody().HasOption(kYwPrintFill));
+        EXPECT_TRUE(DrawShownPage(preview));
+    }
+    // File > Open of another chart or of a broken one (its box answered), or File > Close.
+    void Change(ChartChange change)
+    {
+        switch (change) {
+        case ChartChange::kOpenAnother:
+            OpenAnswer::File() = Write(L"tiny");
+            viewer.MenuCommand(kYwCmdOpen);
+            break;
+        case ChartChange::kClose:
+            viewer.MenuCommand(kYwCmdClose);
+            break;
+        case ChartChange::kOpenBroken:
+            OpenAnswer::File() = Write(L"fail-omit-inf");
+            viewer.Boxes().Expect(kYwIdOk);
+            viewer.MenuCommand(kYwCmdOpen);
+            break;
+        }
+    }
+
+    YwProfileDeviceFn profile_ = nullptr;
+    YwEnumPrintersFn printers_ = nullptr;
+    YwFileNameDialogFn dialog_ = nullptr;
+};
+
+struct ChangeCase {
+    const char* name;
+    ChartChange change;
+    const char* title;  // after the change
+};
+const ChangeCase kChanges[] = {
+    {"open another", ChartChange::kOpenAnother, "Tiny"},
+    {"close", ChartChange::kClose, ""},
+    {"open a broken chart", ChartChange::kOpenBroken, ""},
+};
+
+}  // namespace
+
+// Each way of changing the chart under its open preview ends the preview first, as "Back"
+// does: no page of the old preview is drawn from the chart that went, the body keeps no
+// pointer into it, and the next preview (of the new chart) shows that chart's pages.
+TEST_F(YMyWinPreviewChartTest, ChangingTheChartEndsItsPreviewFirst)
+{
+    for (const ChangeCase& c : kChanges) {
+        SCOPED_TRACE(c.name);
+        YMarkedWindowMemory memory;
+        Start();
+        Open(L"sample-strawberry");
+        YPreviewDOZ* preview = Preview();
+        ASSERT_NE(nullptr, preview);
+        EXPECT_TRUE(DrawShownPage(*preview));
+
+        Change(c.change);
+        EXPECT_EQ(nullptr, w->GetPreview());
+        // What the old preview would do next: draws from the chart that went.
+        if (YPreviewDOZ* still = w->GetPreview())
+            StepAndFill(*still);
+        viewer.Pump();
+        EXPECT_EQ(nullptr, w->GetPrintBody().GetChart());
+        EXPECT_EQ(nullptr, w->GetFinishedImage());
+        const bool open = *c.title != 0;
+        EXPECT_EQ(open ? "enabled" : "disabled", viewer.State("menu 109"));
+
+        if (open) {
+            YPreviewDOZ* next = Preview();
+            ASSERT_NE(nullptr, next);
+            // A late report of the first preview leaves the second one open.
+            viewer.Pump();
+            ASSERT_EQ(next, w->GetPreview());
+            EXPECT_TRUE(next->IsVisible());
+            StepAndFill(*next);
+            const YPrintChart* chart = w->GetPrintBody().GetChart();
+            ASSERT_NE(nullptr, chart);
+            EXPECT_EQ(w->GetStitch().GetImage()->Plane(0), chart->colour);
+            EXPECT_EQ(c.title, YTestText(chart->info->title));
+            EXPECT_EQ(3, w->GetPrintBody().GetPages().stitchesAcross);
+            Back(next);
+        }
+        EXPECT_TRUE(viewer.Boxes().Boxes().size() == (c.change == ChartChange::kOpenBroken ? 1u : 0u));
+        viewer.Finish();
+        EXPECT_EQ("", memory.Touched());
+    }
+}
+
+// The same changes arriving while a page is drawn (the rows let messages through) are
+// refused: the page ends on the chart it began with, the preview stays, and the open
+// dialog is not even shown. Once the page is done the change goes through.
+TEST_F(YMyWinPreviewChartTest, AChangeArrivingWhileAPageIsDrawnIsRefused)
+{
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        bool closes;  // else it opens "tiny"
+        bool box;     // the broken chart's
+    } roads[] = {
+        {"Ctrl+O", [this]() { viewer.Key('O', true); }, false, false},
+        {"File > Close", [this]() { viewer.MenuCommand(kYwCmdClose); }, true, false},
+        {"a recent file", [this]() { w->RouteCommand(kYwCmdRecentFirst + 1); }, false, false},
+        {"a drop", [this]() { w->OpenFile(YTestStr(Write(L"tiny")), 0, 0); }, false, false},
+        {"a broken chart", [this]() { w->LoadChart(YTestStr(Write(L"fail-omit-inf"))); }, true, true},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        YMarkedWindowMemory memory;
+        Start();
+        Open(L"tiny");  // the recent file
+        Open(L"sample-strawberry");
+        OpenAnswer::File() = Write(L"tiny");
+        OpenAnswer::Asked() = 0;
+        YPreviewDOZ* preview = Preview();
+        ASSERT_NE(nullptr, preview);
+        const std::string title = viewer.State("title");
+        const YDIB* plane = w->GetStitch().GetImage()->Plane(0);
+        std::vector<std::string> seen;
+        bool arrived = false;
+        w->GetPrintBody().SetPumpHook([&]() {
+            if (!arrived) {
+                arrived = true;
+                road.change();
+            }
+            YwPumpMessages();
+            seen.push_back(viewer.State("title") + (w->GetPreview() == preview ? " previewed" : " no preview"));
+        });
+        EXPECT_TRUE(DrawShownPage(*preview));
+        w->GetPrintBody().SetPumpHook(nullptr);
+        ASSERT_FALSE(seen.empty());
+        for (const std::string& s : seen)
+            EXPECT_EQ(s, title + " previewed");
+        EXPECT_EQ(0, OpenAnswer::Asked());
+        EXPECT_EQ(plane, w->GetStitch().GetImage()->Plane(0));
+        EXPECT_TRUE(viewer.Boxes().Boxes().empty());
+
+        // Idle again: the change goes through, the preview ending first.
+        viewer.Pump();
+        ASSERT_EQ(preview, w->GetPreview());
+        if (road.box)
+            viewer.Boxes().Expect(kYwIdOk);
+        road.change();
+        viewer.Pump();
+        EXPECT_EQ(nullptr, w->GetPreview());
+        EXPECT_EQ(road.closes ? std::string("Tavlin Viewer") : "Tavlin Viewer : " + YTestNarrow(dir / L"tiny.doz"),
+                  viewer.State("title"));
+        viewer.Finish();
+        EXPECT_EQ("", memory.Touched());
+    }
+}
+
+// Ctrl+O typed in the preview travels to the main window, whose open ends the preview (in
+// whose key handler it runs) before the chosen chart is taken.
+TEST_F(YMyWinPreviewChartTest, CtrlOTypedInThePreviewEndsItBeforeTheChartOpens)
+{
+    YMarkedWindowMemory memory;
+    Start();
+    Open(L"sample-strawberry");
+    YPreviewDOZ* preview = Preview();
+    ASSERT_NE(nullptr, preview);
+    OpenAnswer::File() = Write(L"tiny");
+    CtrlKey(preview->GetHandle(), 'O');
+    viewer.Pump();
+    EXPECT_EQ(1, OpenAnswer::Asked());
+    EXPECT_EQ("Tavlin Viewer : " + YTestNarrow(dir / L"tiny.doz"), viewer.State("title"));
+    EXPECT_EQ(nullptr, w->GetPreview());
+    if (YPreviewDOZ* still = w->GetPreview())
+        StepAndFill(*still);
+    EXPECT_EQ("enabled", viewer.State("menu 109"));
+    viewer.Finish();
+    EXPECT_EQ("", memory.Touched());
+}
+
+// The mesh size, paper and "Separate Table" a preview closes with belong to the chart it
+// was made for: chart B, opened under A's preview, starts its own preview from its own.
+TEST_F(YMyWinPreviewChartTest, TheNextChartsPreviewStartsFromItsOwnSettings)
+{
+    Start();
+    // What the second chart's own preview starts from.
+    Open(L"tiny");
+    const YChartFb2 own = w->GetStitch().info.fb2;
+    viewer.Key('P', true);
+    ASSERT_NE(nullptr, w->GetPreview());
+    const double ownMesh = w->GetPreview()->GetMeshSize();
+    const uint32_t ownPaper = w->GetPreview()->GetPaperCode();
+    Back(w->GetPreview());
+
+    Open(L"sample-strawberry");
+    YPreviewDOZ* preview = Preview();
+    ASSERT_NE(nullptr, preview);
+    preview->SetMeshSize(1.3);
+    preview->SelectPaperEntry(2);
+    ASSERT_NE(ownPaper, preview->GetPaperCode());
+
+    Open(L"tiny");
+    if (YPreviewDOZ* still = w->GetPreview())
+        Back(still);
+    viewer.Pump();
+    const YChartFb2& fb2 = w->GetStitch().info.fb2;
+    EXPECT_EQ(own.mesh, fb2.mesh);
+    EXPECT_EQ(own.paper, fb2.paper);
+    EXPECT_EQ(own.separate, fb2.separate);
+
+    viewer.Key('P', true);
+    YPreviewDOZ* next = w->GetPreview();
+    ASSERT_NE(nullptr, next);
+    EXPECT_DOUBLE_EQ(ownMesh, next->GetMeshSize());
+    EXPECT_EQ(ownPaper, next->GetPaperCode());
+    EXPECT_FALSE(next->IsSeparateTable());
+    Back(next);
+}
+
+// Chart > Information counts the chart again, in the colour list's order of the moment:
+// the open preview's table stays as its pages were laid out for it.
+TEST_F(YMyWinPreviewChartTest, InformationUnderThePreviewLeavesThePrintedTableAsItWas)
+{
+    Start();
+    Open(L"aida-custom");  // its colours stored as 321, 699, 550
+    YPreviewDOZ* preview = Preview();
+    ASSERT_NE(nullptr, preview);
+    const std::vector<std::string> printed{"321", "550", "699"};
+    ASSERT_NE(nullptr, w->GetPrintBody().GetChart());
+    EXPECT_EQ(printed, TableCodes(*w->GetPrintBody().GetChart()->table));
+    preview->ShowPageNumber(2);
+    EXPECT_TRUE(DrawShownPage(*preview));
+
+    w->GetColourList().SortByColumn(1, 1, 0);  // back to the stored order
+    viewer.Boxes().Expect(kYwIdOk);
+    ASSERT_TRUE(viewer.MenuCommand(kYwCmdInformation));
+    EXPECT_EQ((std::vector<std::string>{"321", "699", "550"}), TableCodes(w->GetStitch().colourTable));
+    ASSERT_EQ(preview, w->GetPreview());
+    EXPECT_EQ(printed, TableCodes(*w->GetPrintBody().GetChart()->table));
+    EXPECT_TRUE(DrawShownPage(*preview));
+    Back(preview);
+}
+
+// The preview deleted behind its form, as the application's end deletes the windows a
+// closing main window owns before their closing reports arrive: the form answers no
+// window, and the report reads nothing of the deleted one.
+TEST_F(YMyWinPreviewChartTest, APreviewDeletedBehindItsFormIsNotReadAfterwards)
+{
+    YMarkedWindowMemory memory;
+    Start();
+    Open(L"tiny");
+    viewer.Key('P', true);
+    YPreviewDOZ* preview = w->GetPreview();
+    ASSERT_NE(nullptr, preview);
+    YwRemoveAppWindow(preview);
+    EXPECT_EQ(nullptr, w->GetPreview());
+    viewer.Pump();
+    EXPECT_EQ(nullptr, w->GetFinishedImage());
+    EXPECT_EQ(nullptr, w->GetPrintBody().GetChart());
+    EXPECT_EQ("enabled", viewer.State("menu 109"));
+    viewer.Key('P', true);
+    ASSERT_NE(nullptr, w->GetPreview());
+    Back(w->GetPreview());
+    viewer.Finish();
     EXPECT_EQ("", memory.Touched());
 }

@@ -1,6 +1,7 @@
 #include "win/ywinapp.h"
 
 #include "win/ywin_testing.h"
+#include "win/ywinmemory_testing.h"
 
 #include <string>
 
@@ -279,3 +280,28 @@ TEST_F(YWinAppTest, TraceKeepsOnlyItsLatestEntries)
 }
 
 }  // namespace
+
+// A window deleted behind its form, as the end of its owner deletes the windows it owns
+// before their forms hear of it: the form answers no window, and neither Show, Destroy nor
+// the form's own end reach the deleted one.
+TEST_F(YWinAppTest, AFormLetsGoOfAWindowDeletedBehindIt)
+{
+    YTestRecorder rec;
+    YWinApp app;
+    YMarkedWindowMemory memory;
+    {
+        YForm<YTestWin> owner;
+        YForm<YTestWin> owned;
+        ASSERT_TRUE(owner.Create(nullptr, 0, new YTestWin(&rec, "owner", kYwKindTopLevel)));
+        ASSERT_TRUE(owned.Create(owner.GetWindow(), 9, new YTestWin(&rec, "owned", kYwKindTopLevel)));
+        YwRemoveAppWindow(owner.GetWindow());
+        EXPECT_TRUE(rec.Contains("owned.OnDestroy"));
+        EXPECT_EQ(nullptr, owned.GetWindow());
+        EXPECT_EQ(nullptr, owner.GetWindow());
+        EXPECT_EQ(0, owned.Show());
+        EXPECT_TRUE(owned.Destroy());
+        EXPECT_EQ(nullptr, owned.GetWindow());
+    }
+    EXPECT_EQ(0, YwGetAppWindows().GetCount());
+    EXPECT_EQ("", memory.Touched());
+}
