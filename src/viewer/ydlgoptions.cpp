@@ -81,10 +81,8 @@ void YwRunOptionsDialog(YWin0* mainWindow, YFileHistory* history)
     auto* dialog = new (std::nothrow) YDlg_Options;
     if (!dialog)
         return;
-    if (!form.Create(mainWindow, 11, dialog)) {
-        delete dialog;  // never listed: the form did not take it
+    if (!form.CreateOrDelete(mainWindow, 11, dialog))
         return;
-    }
     dialog->SetOwnerHistory(history);
     form.Show();
     form.Destroy();

@@ -164,10 +164,8 @@ void YwFindDmcColorName(YWin0* parent, const YStr& dataFile, COLORREF colour, YS
     if (!dialog)
         return;
     dialog->SetDataFilePath(dataFile);
-    if (!form.Create(parent, 11, dialog)) {
-        delete dialog;  // never listed: the form did not take it
+    if (!form.CreateOrDelete(parent, 11, dialog))
         return;
-    }
     dialog->FindColorName(colour, name);
     form.Destroy();
 }

@@ -449,7 +449,7 @@ bool YwOpenChartPreview(YForm<YPreviewDOZ>& form, YWin0* owner, uint32_t id, YPr
     if (!preview)
         return false;
     preview->SetHasBeads(beads);
-    if (!form.Create(owner, id, preview))
+    if (!form.CreateOrDelete(owner, id, preview))
         return false;
     preview->SetPrintBody(&body);
     preview->SetMeshSize(YwRememberedMeshSize(remembered.mesh), true);

@@ -255,7 +255,11 @@ void YComboBoxBase::Close(bool accept)
     SetResult(0);
     if (wasOpen && accept && list_) {
         SetResult(list_->GetResult(0));
+        // The owner may end the dialog on the choice: a box gone is left alone.
+        YWinAlive alive(this);
         OnListSelected();
+        if (alive.Gone())
+            return;
     }
     // A focus the list or the button took goes back to the field.
     if (wasOpen && (flags3_ & kTakesFocus)) {

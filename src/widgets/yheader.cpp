@@ -274,6 +274,7 @@ void YHeader::OnButtonDown(YMouseEvent event)
 
 void YHeader::OnButtonUp(YMouseEvent event)
 {
+    YWinAlive alive(this);  // the owner may end the dialog on either report
     if (tracker_.IsTracking()) {
         tracker_.End();
         const int32_t distance = tracker_.MovedDistance();
@@ -294,7 +295,7 @@ void YHeader::OnButtonUp(YMouseEvent event)
         if (inside)
             NotifyOwner(kNotifyClicked);
     }
-    if (IsCapturing())
+    if (!alive.Gone() && IsCapturing())
         ReleaseMouse();
 }
 

@@ -680,9 +680,11 @@ void YLBClass::OnButtonDown(YMouseEvent event)
         if (menuPopup_ > 0) {
             // The owner hears of the new selection before the menu's command.
             PostPending(true);
+            if (action.ListGone())
+                return;
             YPoint screen(point);
             const int32_t command = RunMenu(screen);
-            if (command != 0) {
+            if (command != 0 && !action.ListGone()) {
                 menuCommand_ = command;
                 NotifyOwner(kNotifyMenu);
             }

@@ -302,17 +302,21 @@ private:
     // pending goes out when the outermost one ends.
     class Action {
     public:
-        explicit Action(YLBClass* list) : list_(list) { ++list_->actionDepth_; }
+        explicit Action(YLBClass* list) : list_(list), alive_(list) { ++list_->actionDepth_; }
         ~Action()
         {
-            if (--list_->actionDepth_ == 0)
+            if (!alive_.Gone() && --list_->actionDepth_ == 0)
                 list_->PostPending();
         }
         Action(const Action&) = delete;
         Action& operator=(const Action&) = delete;
 
+        // True once a report sent during the action ended the list (its dialog deleted).
+        bool ListGone() const { return alive_.Gone(); }
+
     private:
         YLBClass* list_;
+        YWinAlive alive_;
     };
 
     // Draws the rows into the DC, whose origin is the inner area's.

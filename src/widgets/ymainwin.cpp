@@ -522,8 +522,10 @@ bool YMainWin::AddChildWindow(YMDIChildWin* child, const YRect& rect)
     child->SetKind(kYwKindChildForm, false);
     child->SetOwner(this);
     child->SetLayoutRect(rect.left, rect.top, rect.right, rect.bottom);
+    YWinAlive alive(child);  // a creation handler of the child may delete it
     if (!child->Create(GetClientWin(), child->GetId(), rect)) {
-        delete child;
+        if (!alive.Gone())
+            delete child;
         return false;
     }
     child->SetOwner(this);

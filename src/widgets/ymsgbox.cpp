@@ -76,10 +76,22 @@ int32_t LineWidth(YDC& dc, const YStr& line)
     return style.extent.width;
 }
 
+// Characters first .. first + count - 1 of the line as a line of their own: the style
+// codes that stand before them in the line come first, in order, so the part looks (and
+// measures) as it did inside the line, bold or coloured from its first character.
 YStr Part(const YStr& line, int32_t first, int32_t count)
 {
+    const YStrRange range = YwStrMid(line, first, count);
     YStr part;
-    part.AssignFromRange(YwStrMid(line, first, count));
+    if (range.charCount > 0 && range.offset > 0) {
+        YTextRunWalker walker(line.Buffer(), std::min(range.offset, line.Length()), kYwTagBasic);
+        YTextRun run;
+        while (walker.Next(run)) {
+            if (run.tag == kYwTagStyle)
+                AppendPiece(part, run.tag, run.bytes, run.n, 0);
+        }
+    }
+    part.AppendFromRange(range);
     return part;
 }
 
@@ -244,10 +256,8 @@ uint32_t YwMessageBox(YWin0* owner, uint32_t type, const YStr& text, const YStr&
     box->SetTitle(title);
     box->SetBoxType(type);
     box->SetLanguage(static_cast<uint32_t>(YwGetUILanguage()));
-    if (!form.Create(owner, kMsgBoxId, box)) {
-        delete box;  // never listed: the form did not take it
+    if (!form.CreateOrDelete(owner, kMsgBoxId, box))
         return 0;
-    }
     const uint32_t result = static_cast<uint32_t>(form.Show());
     form.Destroy();
     return result;

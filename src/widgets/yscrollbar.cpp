@@ -186,8 +186,13 @@ void YScrollBar::NotifyPart(int32_t part)
 {
     if (pos_.value == previousPos_)
         return;
-    if (part >= 0 && part < kYwSbPartCount)
+    // The owner may end the dialog the bar stands in on any report: a bar gone is left.
+    YWinAlive alive(this);
+    if (part >= 0 && part < kYwSbPartCount) {
         Notify(kPartCodes[part]);
+        if (alive.Gone())
+            return;
+    }
     Notify(kYwSbChanged);
 }
 
@@ -318,8 +323,12 @@ void YScrollBar::OnButtonDown(YMouseEvent event)
         return;
     }
     previousPos_ = pos_.value;
-    if ((GetFlags3() & kTakesFocus) && IsEnabled())
+    YWinAlive alive(this);  // every report below, and a focus change, may end the dialog
+    if ((GetFlags3() & kTakesFocus) && IsEnabled()) {
         SetFocus();
+        if (alive.Gone())
+            return;
+    }
     if (!IsHeld()) {
         pausedPart_ = -1;
         int32_t along = 0;
@@ -337,6 +346,8 @@ void YScrollBar::OnButtonDown(YMouseEvent event)
             timer_.Set(this, 0, kRepeatPeriod);
             timer_.Start();
             StepHeldPart();
+            if (alive.Gone())
+                return;
         }
     }
     Notify(kYwSbPressed);
@@ -358,6 +369,7 @@ void YScrollBar::StepHeldPart()
     }
     if (repeatCounter_ > 3)
         repeatCounter_ = 4;
+    YWinAlive alive(this);  // a step's report may end the dialog
     switch (hotPart_) {
     case kYwSbPrevLine: LineBack(true); break;
     case kYwSbPrevPage: PageBack(true); break;
@@ -368,16 +380,18 @@ void YScrollBar::StepHeldPart()
     case kYwSbTrackBefore:
         // Paging stops once the thumb has passed the pointer.
         PageBack(true);
-        if (layout_.thumbStart < pageTarget_)
+        if (!alive.Gone() && layout_.thumbStart < pageTarget_)
             timer_.Stop();
         break;
     case kYwSbTrackAfter:
         PageForward(true);
-        if (layout_.thumbStart > pageTarget_)
+        if (!alive.Gone() && layout_.thumbStart > pageTarget_)
             timer_.Stop();
         break;
     default: break;
     }
+    if (alive.Gone())
+        return;
     ShowValuePopup();
     ++repeatCounter_;
 }
@@ -433,8 +447,10 @@ void YScrollBar::OnMouseMove(YMouseEvent event)
         popupAnchor_ = along - grabOffset_;
         ShowValuePopup();
         RedrawParts(kRedrawPosition);
+        YWinAlive alive(this);
         Notify(grew ? kYwSbDraggedForward : kYwSbDraggedBack);
-        Notify(kYwSbChanged);
+        if (!alive.Gone())
+            Notify(kYwSbChanged);
         return;
     }
 
@@ -490,7 +506,10 @@ void YScrollBar::OnCaptureChanged()
 void YScrollBar::OnHide()
 {
     YWidget::OnHide();
+    YWinAlive alive(this);  // the end of a press reports the position
     EndPress();
+    if (alive.Gone())
+        return;
     LetGoOfCapture();
     hotPart_ = -1;
 }
@@ -498,7 +517,10 @@ void YScrollBar::OnHide()
 void YScrollBar::OnDisable()
 {
     YWidget::OnDisable();
+    YWinAlive alive(this);  // the end of a press reports the position
     EndPress();
+    if (alive.Gone())
+        return;
     LetGoOfCapture();
     hotPart_ = -1;
 }

@@ -871,8 +871,12 @@ void YSEdit::Refresh(uint32_t mask, bool followCaret)
     }
     if (hwnd_)
         RepaintForMask(mask);
-    if (HasSelection() && !(viewWord_ & kViewDragging))
+    if (HasSelection() && !(viewWord_ & kViewDragging)) {
+        YWinAlive alive(this);  // the owner may end the dialog on the report
         NotifyOwner(kNotifySelection);
+        if (alive.Gone())
+            return;
+    }
     if (HasFocus() && (stateWord_ & kStateCaretAllowed) && (viewWord_ & kViewCaretInside) &&
         !(stateWord_ & kStateComposing))
         caret_.Show(true);

@@ -704,8 +704,12 @@ void YSEdit::OnKillFocus()
         RepaintForMask(mask | kRefreshRow);
     }
     caret_.Hide();
-    if (IsModified())
+    if (IsModified()) {
+        YWinAlive alive(this);  // the owner may end the dialog on the change
         NotifyOwner(kNotifyChanged);
+        if (alive.Gone())
+            return;
+    }
     NotifyOwner(kNotifyFocusLost);
 }
 

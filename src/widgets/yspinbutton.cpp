@@ -14,8 +14,9 @@ YSpinButton::~YSpinButton() { timer_.Stop(); }
 
 void YSpinButton::OnButtonDown(YMouseEvent event)
 {
+    YWinAlive alive(this);  // the press report may end the dialog
     YButton::OnButtonDown(event);
-    if (event.EventButton() != YMouseEvent::kEventLeft || !IsCapturing())
+    if (alive.Gone() || event.EventButton() != YMouseEvent::kEventLeft || !IsCapturing())
         return;
     repeat_ = 0;
     timer_.Set(this, kRepeatTimer, kRepeatInterval);

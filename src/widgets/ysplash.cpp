@@ -154,9 +154,12 @@ bool YwShowSplash(const YStr& windowText, const YStr& text1, const YStr& text2, 
     YwCloseSplash();
     auto* form = new (std::nothrow) YForm<YSplash>;
     auto* splash = new (std::nothrow) YSplash;
-    if (!form || !splash || !form->Create(nullptr, 0, splash)) {
-        // Never listed: nobody else will delete it.
+    if (!form || !splash) {
         delete splash;
+        delete form;
+        return false;
+    }
+    if (!form->CreateOrDelete(nullptr, 0, splash)) {
         delete form;
         return false;
     }

@@ -235,9 +235,11 @@ bool YwEnsurePopupHelp()
         return true;
     gPopup->SetKind(kYwKindPopup, false);
     gPopup->SetLayoutRect(0, 0, 10, 10);
+    YWinAlive alive(gPopup);
     if (!gPopup->Create(gParent, 1, YRect(0, 0, 10, 10))) {
         // Without a window there is nothing to show: the functions do nothing.
-        delete gPopup;
+        if (!alive.Gone())
+            delete gPopup;
         gPopup = nullptr;
     }
     return true;

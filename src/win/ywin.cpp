@@ -85,10 +85,14 @@ YDCWindow YwDCWindow(YWin0* window)
 
 LRESULT YWin1::HandlePaint(YWinMessage* message)
 {
+    // BeginPaint sends WM_ERASEBKGND: the watch must stand before it, since an erase
+    // handler may delete the window.
+    YWinAlive alive(this);
     YDC dc;
     if (!dc.BeginPaint(YwDCWindow(this)))
-        return DefaultHandler(message);
-    YWinAlive alive(this);
+        return alive.Gone() ? 0 : DefaultHandler(message);
+    if (alive.Gone())
+        return 0;  // the DC ends the paint on the handle it began on
     const YRect c = GetClientRect();
     OnPaintFrame(&dc, c);
     if (!alive.Gone()) {

@@ -260,7 +260,9 @@ public:
 
     // ---- Creation and end of life ----
 
-    // True when the window has (or already had) a handle.
+    // True when the window has (or already had) a handle. False also when a creation
+    // handler deleted the window: a caller that deletes a window it could not create
+    // watches it first (YWinAlive), or lets YFormClass::CreateOrDelete do it.
     bool Create(YWin0* parent, uint32_t id, const YRect& rect);
     bool CreateDefault(YWin0* parent, uint32_t id) { return Create(parent, id, YRect()); }
     // Destroys the handle; the object stays and may be created again.

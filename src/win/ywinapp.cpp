@@ -297,6 +297,16 @@ bool YFormClass::Create(YWin0* parent, uint32_t id, YWin0* window)
     return window_ != nullptr;
 }
 
+bool YFormClass::CreateOrDelete(YWin0* parent, uint32_t id, YWin0* window)
+{
+    YWinAlive alive(window);
+    if (Create(parent, id, window))
+        return true;
+    if (!alive.Gone())
+        delete window;  // never listed: nobody else would delete it
+    return false;
+}
+
 int32_t YFormClass::Show()
 {
     YWin0* window = GetWindow();

@@ -88,6 +88,10 @@ public:
 
     // Takes the window object over; false (with no window) when it cannot be created.
     bool Create(YWin0* parent, uint32_t id, YWin0* window);
+    // Create for a window made with new that nobody else holds: one that cannot be created
+    // is deleted here, unless a creation handler of its own deleted it already (a second
+    // delete by the caller would free it twice).
+    bool CreateOrDelete(YWin0* parent, uint32_t id, YWin0* window);
     // Modeless: shown and back at once (answers 0). Modal: the parent's tree is disabled
     // and a nested loop runs until the window is dismissed; answers its result.
     int32_t Show();
@@ -110,5 +114,6 @@ template <class T>
 class YForm : public YFormClass {
 public:
     bool Create(YWin0* parent, uint32_t id, T* window) { return YFormClass::Create(parent, id, window); }
+    bool CreateOrDelete(YWin0* parent, uint32_t id, T* window) { return YFormClass::CreateOrDelete(parent, id, window); }
     T* GetWindow() const { return static_cast<T*>(YFormClass::GetWindow()); }
 };

@@ -211,6 +211,41 @@ TEST_F(YMsgBoxTest, EveryLineKeepsItsOwnStyleCodes)
     EXPECT_EQ(lines, (std::vector<std::string>{"{b+}Title:{0} value", "{b+}Author:{0} value"}));
 }
 
+// A line too wide for the work area is wrapped, and every part goes on in the style its
+// text had in the line: bold from the line's start, coloured from the code in its middle,
+// and measured so, within the box.
+TEST_F(YMsgBoxTest, WrappedPartsCarryTheStyleCodesBeforeThem)
+{
+    YStr text;
+    text.AppendSpan(YwMakeTextSpan("b+", kYwTagStyle));
+    for (int n = 0; n < 80; ++n) {
+        if (n == 40)
+            text.AppendSpan(YwMakeTextSpan("C09", kYwTagStyle));
+        text.PutCStr(("word" + std::to_string(n) + " ").c_str(), true);
+    }
+    auto* box = new YMsgBox;
+    box->SetMessage(text);
+    box->SetCaption(YStr("Caption"));
+    ASSERT_TRUE(form.Create(&owner, 21005, box));
+    Pump();
+    ASSERT_GE(box->GetLines().size(), 3u);
+    YRect content;
+    box->GetContentRect(content);
+    YClientDC dc(YwDCWindow(box));
+    bool coloured = false;
+    for (const YStr& line : box->GetLines()) {
+        const std::string label = YTestLabel(line);
+        // The carried codes come as one run.
+        const std::string head = coloured ? "{b+C09}word" : "{b+}word";
+        EXPECT_EQ(head, label.substr(0, head.size())) << label;
+        coloured = coloured || label.find("{C09}") != std::string::npos;
+        YTextStyle style(&dc);
+        YwMeasureRichText(dc, YStrRange(line), style);
+        EXPECT_LE(style.extent.width, content.right - content.left + 1) << label;
+    }
+    EXPECT_TRUE(coloured);
+}
+
 // The arrow keys move the real focus, which the foreground decides: these run alone.
 using YMsgBoxFocusTest = YMsgBoxTest;
 

@@ -30,6 +30,8 @@ public:
         delete this;
         return true;
     }
+    void OnCreate(bool* cancel) override { Doom("OnCreate") || (YTestWin::OnCreate(cancel), true); }
+    void OnCreated(bool* cancel) override { Doom("OnCreated") || (YTestWin::OnCreated(cancel), true); }
     void OnMove() override { Doom("OnMove") || (YTestWin::OnMove(), true); }
     void OnSize(int32_t state) override { Doom("OnSize") || (YTestWin::OnSize(state), true); }
     void OnSizeState(int32_t state) override { Doom("OnSizeState") || (YTestWin::OnSizeState(state), true); }
@@ -85,6 +87,8 @@ const DoomCase kDoomCases[] = {
          SendMessageW(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
          ReleaseDC(h, dc);
      }},
+    // The erase that BeginPaint sends on the way to painting.
+    {"OnEraseBackground", kYwKindChild, [](HWND h) { InvalidateRect(h, nullptr, TRUE), UpdateWindow(h); }},
     {"Paint", kYwKindChild, [](HWND h) { InvalidateRect(h, nullptr, FALSE), UpdateWindow(h); }},
     {"OnChildButtonDown", kYwKindChild,
      [](HWND h) { SendMessageW(h, WM_PARENTNOTIFY, WM_LBUTTONDOWN, MAKELPARAM(3, 3)); }},
@@ -113,6 +117,26 @@ TEST_F(YWinAliveTest, WindowDeletedInItsOwnHandlerIsNotTouchedAfterwards)
         EXPECT_EQ("", memory.Touched());
         EXPECT_EQ(handles, YwLiveWindowHandles());
         EXPECT_EQ(nullptr, host.GetChildData()->children.GetHead());
+    }
+}
+
+// A form given a window it cannot create deletes it, once: also when a creation handler of
+// the window deleted it already (the caller must not delete it again), and when creation
+// was cancelled (the window is left to nobody else).
+TEST_F(YWinAliveTest, FormDeletesAWindowItCouldNotCreateOnce)
+{
+    YWinApp app;
+    for (const char* handler : {"OnCreate", "OnCreated", "OnSize", "cancelled"}) {
+        SCOPED_TRACE(handler);
+        YMarkedWindowMemory memory;
+        YForm<Doomed> form;
+        auto* window = new Doomed(nullptr, "", kYwKindDialog);
+        window->doomIn = handler;
+        window->cancelCreate = window->doomIn == "cancelled";
+        EXPECT_FALSE(form.CreateOrDelete(nullptr, 3, window));
+        EXPECT_EQ(nullptr, form.GetWindow());
+        EXPECT_EQ(1, memory.Kept());
+        EXPECT_EQ("", memory.Touched());
     }
 }
 

@@ -6,9 +6,12 @@
 // leads only to the harmless image, whose virtual calls are counted instead of run.
 #pragma once
 
+#include <windows.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -95,4 +98,93 @@ public:
 
 private:
     YwWindowFreeFn previous_;
+};
+
+// Windows whose reads after their delete are seen too: a YGuardedWin<W> lies alone on pages
+// of its own, and deleting it marks its memory (as above) and makes the pages
+// inaccessible. The first access afterwards faults; a first-chance handler, which runs
+// before anything that would catch the fault (Wine around a window procedure), counts it,
+// makes the pages readable again and lets the access go on into the marked memory.
+namespace ywtest {
+
+struct GuardedSpan {
+    char* base;
+    size_t length;
+};
+inline std::vector<GuardedSpan> gGuarded;  // the pages of deleted guarded windows
+inline int gGuardedFaults = 0;
+
+inline size_t GuardedLength(size_t size)
+{
+    return (size + 4095) & ~size_t(4095);
+}
+
+inline LONG CALLBACK GuardedFault(EXCEPTION_POINTERS* e)
+{
+    const EXCEPTION_RECORD* r = e->ExceptionRecord;
+    if (r->ExceptionCode != EXCEPTION_ACCESS_VIOLATION || r->NumberParameters < 2)
+        return EXCEPTION_CONTINUE_SEARCH;
+    const auto* at = reinterpret_cast<const char*>(r->ExceptionInformation[1]);
+    for (const GuardedSpan& s : gGuarded) {
+        if (at >= s.base && at < s.base + s.length) {
+            DWORD old = 0;
+            VirtualProtect(s.base, s.length, PAGE_READWRITE, &old);
+            ++gGuardedFaults;
+            return EXCEPTION_CONTINUE_EXECUTION;
+        }
+    }
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+}  // namespace ywtest
+
+template <class W>
+class YGuardedWin : public W {
+public:
+    using W::W;
+    static void* operator new(size_t size)
+    {
+        void* block = VirtualAlloc(nullptr, ywtest::GuardedLength(size), MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+        if (!block)
+            throw std::bad_alloc();
+        return block;
+    }
+    static void operator delete(void* block, size_t size)
+    {
+        // Kept reserved until the guard goes: no later block can land on these pages.
+        ywtest::FillMarked(block, size);
+        DWORD old = 0;
+        VirtualProtect(block, ywtest::GuardedLength(size), PAGE_NOACCESS, &old);
+        ywtest::gGuarded.push_back({static_cast<char*>(block), ywtest::GuardedLength(size)});
+    }
+};
+
+// While it lives, accesses to deleted guarded windows are counted (with the marked
+// memory's own findings); at its end their pages are given back.
+class YGuardedWindowMemory {
+public:
+    YGuardedWindowMemory() : handler_(AddVectoredExceptionHandler(1, &ywtest::GuardedFault)) { ywtest::gGuardedFaults = 0; }
+    ~YGuardedWindowMemory()
+    {
+        RemoveVectoredExceptionHandler(handler_);
+        for (const ywtest::GuardedSpan& s : ywtest::gGuarded)
+            VirtualFree(s.base, 0, MEM_RELEASE);
+        ywtest::gGuarded.clear();
+    }
+    YGuardedWindowMemory(const YGuardedWindowMemory&) = delete;
+    YGuardedWindowMemory& operator=(const YGuardedWindowMemory&) = delete;
+
+    int Deleted() const { return static_cast<int>(ywtest::gGuarded.size()); }
+    // Empty when nothing reached a deleted guarded window.
+    std::string Touched() const
+    {
+        std::string out;
+        if (ywtest::gGuardedFaults)
+            out += std::to_string(ywtest::gGuardedFaults) + " accesses after delete; ";
+        return out + marked_.Touched();
+    }
+
+private:
+    YMarkedWindowMemory marked_;  // the trap table the marked memory points at
+    void* handler_;
 };
