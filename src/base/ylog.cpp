@@ -1,5 +1,6 @@
 #include "base/ylog.h"
 
+#include "base/ystr.h"
 #include "base/ysystem.h"
 
 #include <windows.h>
@@ -109,6 +110,36 @@ int YwStrFromUIText(YStr& str, const wchar_t* text) { return YwStrFromUtf16(str,
 int YwStrFromLanguageText(YStr& str, const wchar_t* text, int32_t language)
 {
     return YwStrFromUtf16(str, text, YwLanguageTextCharset(language));
+}
+
+YStr YwUIText(const wchar_t* text)
+{
+    YStr out;
+    YwStrFromUIText(out, text);
+    return out;
+}
+
+YStr YwLanguageText(const wchar_t* text, int32_t language)
+{
+    YStr out;
+    YwStrFromLanguageText(out, text, language);
+    return out;
+}
+
+bool YwIsJapaneseUI() { return YwGetUILanguage() == YW_UI_JAPANESE; }
+
+YStr YwUIText(const wchar_t* english, const wchar_t* japanese)
+{
+    return YwUIText(YwIsJapaneseUI() ? japanese : english);
+}
+
+YStr YwSay(const wchar_t* japanese, const char* english)
+{
+    if (YwIsJapaneseUI())
+        return YwUIText(japanese);
+    YStr out;
+    out.PutCStr(english, false);
+    return out;
 }
 
 uint64_t YwReadCycleCounter() { return YwTimeStampCounter(); }

@@ -35,6 +35,16 @@ uint8_t YwLanguageTextCharset(int32_t language);
 // returns the character count.
 int YwStrFromUIText(YStr& str, const wchar_t* text);
 int YwStrFromLanguageText(YStr& str, const wchar_t* text, int32_t language);
+// The same, returned: the program's own text in the interface language's tags, or in a given
+// language's.
+YStr YwUIText(const wchar_t* text);
+YStr YwLanguageText(const wchar_t* text, int32_t language);
+// Of a text and its Japanese twin, the one of the interface language.
+YStr YwUIText(const wchar_t* english, const wchar_t* japanese);
+// The same for the tables that keep the English twin as plain ASCII bytes (note the order:
+// the Japanese text first, as those tables list it).
+YStr YwSay(const wchar_t* japanese, const char* english);
+bool YwIsJapaneseUI();
 
 uint64_t YwReadCycleCounter();
 void YwCalibrateCycleCounter();

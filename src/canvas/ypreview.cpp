@@ -20,17 +20,6 @@
 
 namespace {
 
-// A text in the current language.
-YStr Say(const wchar_t* japanese, const char* english)
-{
-    YStr text;
-    if (YwGetUILanguage() == kYwLangJapanese)
-        YwStrFromUIText(text, japanese);
-    else
-        text.PutCStr(english, false);
-    return text;
-}
-
 struct PaperEntry {
     const char* english;
     const wchar_t* japanese;
@@ -150,7 +139,7 @@ void YPreview::OnCreated(bool* cancel)
     YWin::OnCreated(cancel);
     if (cancel && *cancel)
         return;
-    SetTitle(Say(L"\u5370\u5237\u30D7\u30EC\u30D3\u30E5\u30FC", "Print Preview"));
+    SetTitle(YwSay(L"\u5370\u5237\u30D7\u30EC\u30D3\u30E5\u30FC", "Print Preview"));
     printer_.OpenDefault();
     FillPrinterList();
     MakeControls();
@@ -196,9 +185,9 @@ void YPreview::MakeControls()
     printerList_.SetListSize(kPrinterListWidth, kListHeight);
     for (const YStr& name : printerNames_)
         printerList_.AddText(name);
-    setup_.SetCaption(Say(L"\u8A2D\u5B9A", "Setup"));
+    setup_.SetCaption(YwSay(L"\u8A2D\u5B9A", "Setup"));
     setup_.CreateInRect(&toolPanel_, kIdSetup, YRect(0, 0, 59, 21));
-    paperLabel_.SetCaption(Say(L"\u7528\u7D19:", "Paper:"));
+    paperLabel_.SetCaption(YwSay(L"\u7528\u7D19:", "Paper:"));
     paperLabel_.CreateInRect(&toolPanel_, 0, YRect(0, 0, 59, 21));
     paperList_.Create(&toolPanel_, kIdPaperList, YPoint(0, 0), kPaperListWidth);
     // Every paper on whole rows, inside the drop-down's outline: no row cut at the bottom.
@@ -208,22 +197,22 @@ void YPreview::MakeControls()
     paperList_.GetField().SetSeparator(';', kYwTagBasic);
     for (int32_t n = 1; n <= kPaperEntryCount; n++)
         paperList_.AddText(PaperEntryText(n));
-    print_.SetCaption(Say(L"\u5370\u5237\u5B9F\u884C", "Print"));
+    print_.SetCaption(YwSay(L"\u5370\u5237\u5B9F\u884C", "Print"));
     print_.CreateInRect(&toolPanel_, kIdPrint, YRect(0, 0, 69, 21));
-    back_.SetCaption(Say(L"\u623B\u308B", "Back"));
+    back_.SetCaption(YwSay(L"\u623B\u308B", "Back"));
     back_.CreateInRect(&toolPanel_, kIdBack, YRect(0, 0, 59, 21));
-    printPagesLabel_.SetCaption(Say(L"\u5370\u5237\u30DA\u30FC\u30B8:", "Print page:"));
+    printPagesLabel_.SetCaption(YwSay(L"\u5370\u5237\u30DA\u30FC\u30B8:", "Print page:"));
     printPagesLabel_.CreateInRect(&toolPanel_, 0, YRect(0, 0, 79, 21));
-    allPages_.SetCaption(Say(L"\u5168\u3066", "All"));
+    allPages_.SetCaption(YwSay(L"\u5168\u3066", "All"));
     allPages_.CreateInRect(&toolPanel_, kIdAllPages, YRect(0, 0, 59, 21));
-    currentPage_.SetCaption(Say(L"\u73FE\u5728\u306E\u30DA\u30FC\u30B8", "Curent page"));
+    currentPage_.SetCaption(YwSay(L"\u73FE\u5728\u306E\u30DA\u30FC\u30B8", "Curent page"));
     currentPage_.CreateInRect(&toolPanel_, kIdCurrentPage, YRect(0, 0, 109, 21));
     pageGroup_.SetOwner(this, 0);
     pageGroup_.AddButton(&allPages_);
     pageGroup_.AddButton(&currentPage_);
     pageGroup_.SelectIndex(1);
 
-    magLabel_.SetCaption(Say(L"\u8868\u793A\u500D\u7387:", "Magnification:"));
+    magLabel_.SetCaption(YwSay(L"\u8868\u793A\u500D\u7387:", "Magnification:"));
     magLabel_.CreateInRect(&toolPanel_, 0, YRect(0, 0, 99, 21));
     magList_.Create(&toolPanel_, kIdMagList, YPoint(0, 0), kMagListWidth);
     magList_.SetListSize(kMagListWidth, kListHeight);
@@ -235,7 +224,7 @@ void YPreview::MakeControls()
     magScroll_.SetRange(kMinMagnification, kMaxMagnification, 1, false);
     magScroll_.SetPos(100, false);
     magScroll_.Create(&toolPanel_, kIdMagScroll, YRect(0, 0, 119, 17));
-    pageLabel_.SetCaption(Say(L"\u8868\u793A\u30DA\u30FC\u30B8:", "Page:"));
+    pageLabel_.SetCaption(YwSay(L"\u8868\u793A\u30DA\u30FC\u30B8:", "Page:"));
     pageLabel_.CreateInRect(&toolPanel_, 0, YRect(0, 0, 79, 21));
     pageScroll_.Setup(1, kYwSbLineButtons, 1);
     pageScroll_.SetRange(1, 1, 1, false);
@@ -497,7 +486,7 @@ void YPreview::ShowPaperInEffect()
         std::snprintf(size, sizeof size, "%dx%d mm", (page.GetWidth() + 50) / 100, (page.GetHeight() + 50) / 100);
         label.PutCStr(size, false);
     }
-    label.PutStr(page.GetWidth() > page.GetHeight() ? Say(L"-\u6A2A", "-L") : Say(L"-\u7E26", "-P"), true);
+    label.PutStr(page.GetWidth() > page.GetHeight() ? YwSay(L"-\u6A2A", "-L") : YwSay(L"-\u7E26", "-P"), true);
     paperList_.GetListBox().ClearSelection();
     paperList_.SetCaption(label);
     paperList_.GetField().Redraw();
@@ -507,7 +496,7 @@ YStr YPreview::PaperEntryText(int32_t n)
 {
     if (n < 1 || n > kPaperEntryCount)
         return YStr();
-    return Say(kPaperEntries[n - 1].japanese, kPaperEntries[n - 1].english);
+    return YwSay(kPaperEntries[n - 1].japanese, kPaperEntries[n - 1].english);
 }
 
 void YPreview::SelectPaperEntry(int32_t n)
@@ -525,7 +514,7 @@ void YPreview::SelectPaperEntry(int32_t n)
     YStr title;
     GetTitle(title);
     YwMessageBox(this, kYwBoxOk | kYwBoxMaroon,
-                 Say(L"\u3053\u306E\u30D7\u30EA\u30F3\u30BF\u30FC\u306F\u3053\u306E\u7528\u7D19\u306B\u5370\u5237\u3067\u304D\u307E\u305B\u3093\u3002",
+                 YwSay(L"\u3053\u306E\u30D7\u30EA\u30F3\u30BF\u30FC\u306F\u3053\u306E\u7528\u7D19\u306B\u5370\u5237\u3067\u304D\u307E\u305B\u3093\u3002",
                      "This printer cannot print on this paper."),
                  title);
 }
@@ -565,7 +554,7 @@ YStr YPreview::ViewModeText(int32_t mode)
 {
     if (mode < kModeSpecified || mode > kMode50)
         return YStr();
-    return Say(kModes[mode - 1].japanese, kModes[mode - 1].english);
+    return YwSay(kModes[mode - 1].japanese, kModes[mode - 1].english);
 }
 
 void YPreview::SetViewMode(int32_t mode)
@@ -624,7 +613,7 @@ void YPreview::RunPrint()
     if (printing_)
         return;
     HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-    YStr status = Say(L"\u5370\u5237\u4E2D...", "Printing...");
+    YStr status = YwSay(L"\u5370\u5237\u4E2D...", "Printing...");
     status.PutCStr(" : ", true);
     if (IsPrintingCurrentPage()) {
         job_.pageList.Clear();
@@ -643,7 +632,7 @@ void YPreview::RunPrint()
     job_.page = shown;
     SetCursor(previous);
     if (job_.status == kYwPrintDocFailed || job_.status == kYwPrintPageFailed) {
-        const YStr failed = Say(L"\u5370\u5237\u3067\u304D\u307E\u305B\u3093\u3067\u3057\u305F\u3002", "Printing failed.");
+        const YStr failed = YwSay(L"\u5370\u5237\u3067\u304D\u307E\u305B\u3093\u3067\u3057\u305F\u3002", "Printing failed.");
         SetStatusText(failed);
         YStr title;
         GetTitle(title);

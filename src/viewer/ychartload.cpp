@@ -23,15 +23,7 @@ namespace {
 // The comment's language before 0x10800: code page 932 text with the library's escapes.
 constexpr uint32_t kOldCommentLanguage = 512;
 
-// The loader's wide texts are its Japanese messages.
-YStr Wide(const wchar_t* text)
-{
-    YStr s;
-    YwStrFromLanguageText(s, text, YW_UI_JAPANESE);
-    return s;
-}
-
-void AppendWide(YStr& s, const wchar_t* text) { s.PutStr(Wide(text), true); }
+void AppendWide(YStr& s, const wchar_t* text) { s.PutStr(YwLanguageText(text, YW_UI_JAPANESE), true); }
 
 bool Japanese(int32_t language) { return language == 1; }
 
@@ -301,7 +293,7 @@ void YwChartLoadMessage(const YChartLoad& load, const YStr& path, YStr& text, YS
 {
     const bool jp = Japanese(load.language);
     text.Clear();
-    title = jp ? Wide(L"\u30D5\u30A1\u30A4\u30EB\u3092\u958B\u304F") : YStr("Open File");
+    title = jp ? YwLanguageText(L"\u30D5\u30A1\u30A4\u30EB\u3092\u958B\u304F", YW_UI_JAPANESE) : YStr("Open File");
     switch (load.status) {
     case YChartLoadStatus::kLoaded:
         // A chart that opened with a part cut off says which.
@@ -360,8 +352,8 @@ void YwChartLoadMessage(const YChartLoad& load, const YStr& path, YStr& text, YS
 void YwChartFb2Message(int32_t language, YStr& text, YStr& title)
 {
     if (Japanese(language)) {
-        text = Wide(L"FB2\u304C\u3042\u308A\u307E\u305B\u3093\u3002");
-        title = Wide(L"\u30D5\u30A1\u30A4\u30EB\u3092\u958B\u304F");
+        text = YwLanguageText(L"FB2\u304C\u3042\u308A\u307E\u305B\u3093\u3002", YW_UI_JAPANESE);
+        title = YwLanguageText(L"\u30D5\u30A1\u30A4\u30EB\u3092\u958B\u304F", YW_UI_JAPANESE);
     } else {
         text = YStr("The FB2 block doesn't exist.");
         title = YStr("Open File");

@@ -14,16 +14,6 @@ namespace {
 
 constexpr uint16_t kClicked = 1;
 
-bool Japanese() { return static_cast<uint32_t>(YwGetUILanguage()) == kYwLangJapanese; }
-
-// Texts are kept in UTF-16 so the Japanese ones arrive whole whatever the ANSI code page.
-YStr Text(const wchar_t* english, const wchar_t* japanese)
-{
-    YStr s;
-    YwStrFromUIText(s, Japanese() ? japanese : english);
-    return s;
-}
-
 const wchar_t kFormEnglish[] =
     L"@TYPE`OK;@SETTAB`170;@TITLE`Options;@BODY;"
     L"LABEL`File association:;BUTTON`Set`101;@BR;"
@@ -40,25 +30,25 @@ const wchar_t kFormJapanese[] =
 
 void YDlg_Options::GetFormSize(YSize& size) { size = YSize(450, 300); }
 
-void YDlg_Options::BuildForm() { SetFormText(Text(kFormEnglish, kFormJapanese)); }
+void YDlg_Options::BuildForm() { SetFormText(YwUIText(kFormEnglish, kFormJapanese)); }
 
 void YDlg_Options::OnFormCommand(uint16_t id, uint16_t code)
 {
     if (code != kClicked)
         return;
     if (id == kYwOptionsAssociate) {
-        const YStr title = Text(L"File Association", L"\u95A2\u9023\u4ED8\u3051");
+        const YStr title = YwUIText(L"File Association", L"\u95A2\u9023\u4ED8\u3051");
         // Saying it is done when the registry refused would leave the user puzzled why
         // charts still do not open with the viewer.
         if (YwAssociateChartFiles()) {
             YwMessageBox(this, kYwBoxOk,
-                Text(L"The .doz file has been associated with Tavlin.",
+                YwUIText(L"The .doz file has been associated with Tavlin.",
                     L".doz \u30D5\u30A1\u30A4\u30EB\u304CTavlin\u306B\u95A2\u9023\u4ED8\u3051\u3055\u308C\u307E\u3057"
                     L"\u305F\u3002"),
                 title);
         } else {
             YwMessageBox(this, kYwBoxMaroon,
-                Text(L"The .doz file could not be associated with Tavlin.",
+                YwUIText(L"The .doz file could not be associated with Tavlin.",
                     L".doz \u30D5\u30A1\u30A4\u30EB\u3092Tavlin\u306B\u95A2\u9023\u4ED8\u3051\u3067\u304D\u307E\u305B"
                     L"\u3093\u3067\u3057\u305F\u3002"),
                 title);
@@ -68,10 +58,10 @@ void YDlg_Options::OnFormCommand(uint16_t id, uint16_t code)
     if (id == kYwOptionsClearRecent && history_) {
         history_->Clear();
         YwMessageBox(this, kYwBoxOk,
-            Text(L"The Recently Used File list has been cleared.",
+            YwUIText(L"The Recently Used File list has been cleared.",
                 L"\u6700\u8FD1\u4F7F\u3063\u305F\u30D5\u30A1\u30A4\u30EB\u4E00\u89A7\u304C\u30AF\u30EA\u30A2\u3055"
                 L"\u308C\u307E\u3057\u305F\u3002"),
-            Text(L"Recently Used File list", L"\u6700\u8FD1\u4F7F\u3063\u305F\u30D5\u30A1\u30A4\u30EB\u4E00\u89A7"));
+            YwUIText(L"Recently Used File list", L"\u6700\u8FD1\u4F7F\u3063\u305F\u30D5\u30A1\u30A4\u30EB\u4E00\u89A7"));
     }
 }
 
@@ -91,5 +81,5 @@ void YwRunOptionsDialog(YWin0* mainWindow, YFileHistory* history)
 bool YwAssociateChartFiles()
 {
     return YwAssociateFileType(YStr("doz"), YStr(),
-        Text(L"Tavlin for Cross Stitch File", L"Tavlin for Cross Stitch \u30D5\u30A1\u30A4\u30EB"));
+        YwUIText(L"Tavlin for Cross Stitch File", L"Tavlin for Cross Stitch \u30D5\u30A1\u30A4\u30EB"));
 }

@@ -20,15 +20,6 @@ constexpr uint16_t kGridCellChosen = 11;
 // The swatch of the selection line: a colour style around a mark that draws as a block.
 constexpr uint32_t kSwatchMark = 0x2024;
 
-bool Japanese() { return static_cast<uint32_t>(YwGetUILanguage()) == kYwLangJapanese; }
-
-YStr Text(const wchar_t* english, const wchar_t* japanese)
-{
-    YStr s;
-    YwStrFromUIText(s, Japanese() ? japanese : english);
-    return s;
-}
-
 }  // namespace
 
 YDlg_SelBackColor2::YDlg_SelBackColor2() = default;
@@ -46,11 +37,11 @@ void YDlg_SelBackColor2::OnCreated(bool* cancel)
     YDlgBase::OnCreated(cancel);
     SetBoxType(kYwBoxOkCancel);
     YWin0::SetTitle(YwGetAppUniqueName());
-    SetTitle(Text(L"Back Color Setting", L"\u80CC\u666F\u8272\u306E\u8A2D\u5B9A"));
+    SetTitle(YwUIText(L"Back Color Setting", L"\u80CC\u666F\u8272\u306E\u8A2D\u5B9A"));
 
     tabs_.SetTabCount(2, true, true);
     tabs_.Create(this, kYwBackColorTabs, YRect(10, 35, 390, 330));
-    tabs_.SetTabLabel(1, Text(L"Std.", L"\u6A19\u6E96"));
+    tabs_.SetTabLabel(1, YwUIText(L"Std.", L"\u6A19\u6E96"));
     tabs_.SetTabLabel(2, "DMC");
     tabs_.SelectTab(1, false);
 
@@ -123,7 +114,7 @@ void YDlg_SelBackColor2::OnCommand(uint16_t id, uint16_t code, uint16_t extra)
 
 void YDlg_SelBackColor2::UpdateSelectedText()
 {
-    YStr text = Text(L"Color Selected: ", L"\u9078\u629E\u3057\u305F\u8272: ");
+    YStr text = YwUIText(L"Color Selected: ", L"\u9078\u629E\u3057\u305F\u8272: ");
     char style[16];
     wsprintfA(style, "C@%02X%02X%02X", static_cast<unsigned>(GetRValue(selectedColour_)),
         static_cast<unsigned>(GetGValue(selectedColour_)), static_cast<unsigned>(GetBValue(selectedColour_)));

@@ -22,18 +22,6 @@ namespace {
 // The main window's own timer slot: how long building it took.
 constexpr uint32_t kBuildTimer = 2;
 
-YStr Wide(const wchar_t* text)
-{
-    YStr out;
-    YwStrFromUIText(out, text);
-    return out;
-}
-
-YStr ByLanguage(const wchar_t* english, const wchar_t* japanese)
-{
-    return Wide(YwGetUILanguage() == YW_UI_JAPANESE ? japanese : english);
-}
-
 YStr Decimal(int32_t n)
 {
     YStr out;
@@ -118,10 +106,10 @@ void YMyWin::OnPreCreate()
     dataFileMissing_ = !YwFileExists(dataFilePath_.Text());
     if (dataFileMissing_) {
         YStr text(kYwDataFileName);
-        text.PutStr(ByLanguage(L" not found.\n[", L"ファイルがありません。\n\n["), true);
+        text.PutStr(YwUIText(L" not found.\n[", L"ファイルがありません。\n\n["), true);
         text.PutStr(dataFilePath_.Text(), true);
         text.PutCStr("]", true);
-        YwMessageBox(nullptr, 0x400, text, ByLanguage(L"Initialization", L"初期化処理"));
+        YwMessageBox(nullptr, 0x400, text, YwUIText(L"Initialization", L"初期化処理"));
         YwExit(0);
     }
     YwTimerStop(kBuildTimer);
@@ -153,7 +141,7 @@ void YMyWin::OnCreated(bool* cancel)
     SetMenuSpec(spec);
     menu_.SetCloseBox(true);
     CreateMenuBar(1);
-    menu_.SetCloseBoxText(ByLanguage(L"Close the chart", L"図案を閉じる"));
+    menu_.SetCloseBoxText(YwUIText(L"Close the chart", L"図案を閉じる"));
 
     recentFiles_.Init(&menu_, 5);
     recentFiles_.UpdateMenu();
@@ -174,8 +162,8 @@ void YMyWin::OnCreated(bool* cancel)
     chartTabs_.SetTabCount(2, true, false);
     chartTabs_.SetAnchor(kYwAnchorRightFromRight | kYwAnchorBottomFromBottom);
     chartTabs_.Create(client, kYwIdChartTabs, YRect(0, 0, 216, 0));
-    chartTabs_.SetTabLabel(1, ByLanguage(L"Chart", L"図案"));
-    chartTabs_.SetTabLabel(2, ByLanguage(L"Comment", L"コメント"));
+    chartTabs_.SetTabLabel(1, YwUIText(L"Chart", L"図案"));
+    chartTabs_.SetTabLabel(2, YwUIText(L"Comment", L"コメント"));
     chartTabs_.SetTabHeight(YwGetTabStripHeight() + 2);
     chartTabs_.SelectTab(1, false);
     YwSetSplashProgress(40);
@@ -220,7 +208,7 @@ void YMyWin::OnCreated(bool* cancel)
     foldButton_.SetSymbol(kYwFoldSymbolExpanded, 0);
     foldButton_.SetAnchor(kYwAnchorLeftFromRight | kYwAnchorRightFromRight | kYwAnchorBottomFromBottom);
     foldButton_.Create(&paneHeader_, kYwIdFoldButton, YRect(21, 2, 3, 2));
-    foldButton_.SetHelpText(ByLanguage(L"Expand/fold the palette", L"パレットの格納・展開"));
+    foldButton_.SetHelpText(YwUIText(L"Expand/fold the palette", L"パレットの格納・展開"));
 
     curColWin_.SetAnchor(kYwAnchorLeftFromRight | kYwAnchorRightFromRight);
     curColWin_.Create(client, kYwIdCurColWin, YRect(208, 24, 0, 44));
@@ -234,7 +222,7 @@ void YMyWin::OnCreated(bool* cancel)
     paletteTabs_.SetTabCount(1, true, true);
     paletteTabs_.SetAnchor(kYwAnchorLeftFromRight | kYwAnchorRightFromRight | kYwAnchorBottomFromBottom);
     paletteTabs_.Create(client, kYwIdPaletteTabs, YRect(208, 68, 0, 30));
-    paletteTabs_.SetTabLabel(1, ByLanguage(L"Selected", L"選択色一覧"));
+    paletteTabs_.SetTabLabel(1, YwUIText(L"Selected", L"選択色一覧"));
     paletteTabs_.SelectTab(1, false);
     YwSetSplashProgress(60);
 
@@ -320,7 +308,7 @@ bool YMyWin::LoadRealViewPicture()
     int32_t code = 0;
     if (!YwDocPackExtract(dataFilePath_.Text(), YStr("RIMG"), temp, nullptr, &code)) {
         YwDeleteFile(temp);
-        YStr text = ByLanguage(L"Failed to read image data.", L"イメージデータの読み込みに失敗しました。");
+        YStr text = YwUIText(L"Failed to read image data.", L"イメージデータの読み込みに失敗しました。");
         text.PutCStr("\nRC=", true);
         text.PutStr(Decimal(code), true);
         text.PutCStr("\nData file name: [", true);
@@ -328,7 +316,7 @@ bool YMyWin::LoadRealViewPicture()
         text.PutCStr("]\nTemp file name: [", true);
         text.PutStr(temp, true);
         text.PutCStr("]\n", true);
-        YwMessageBox(nullptr, 0x400, text, ByLanguage(L"Loading Data", L"データの読込"));
+        YwMessageBox(nullptr, 0x400, text, YwUIText(L"Loading Data", L"データの読込"));
         return false;
     }
     int32_t status = 0;

@@ -11,13 +11,6 @@
 
 namespace {
 
-YStr Wide(const wchar_t* text)
-{
-    YStr out;
-    YwStrFromUIText(out, text);
-    return out;
-}
-
 }  // namespace
 
 void YMyWin::SetMagnification(int32_t factor)
@@ -74,9 +67,9 @@ void YMyWin::RefreshAfterChartChange(bool first, bool preview, bool close)
 void YMyWin::UpdateColorCountText()
 {
     const bool japanese = YwGetUILanguage() == YW_UI_JAPANESE;
-    YStr text = Wide(japanese ? L" 全 " : L" Total ");
+    YStr text = YwUIText(japanese ? L" 全 " : L" Total ");
     text.AppendFormatter(YwFmtDecimal(stitch_.colourCount));
-    text.PutStr(Wide(japanese ? L" 色" : L" Color"), true);
+    text.PutStr(YwUIText(japanese ? L" 色" : L" Color"), true);
     text.PutCStr(" / ", true);
     text.AppendFormatter(YwFmtDecimal(stitch_.stitchTotal));
     text.PutCStr(" Count", true);

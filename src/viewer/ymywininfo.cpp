@@ -8,13 +8,6 @@
 
 namespace {
 
-YStr Wide(const wchar_t* text)
-{
-    YStr out;
-    YwStrFromUIText(out, text);
-    return out;
-}
-
 class InfoText {
 public:
     InfoText(bool japanese, YStr& out) : japanese_(japanese), out_(out) { out_.Clear(); }
@@ -25,7 +18,7 @@ public:
         if (lines_++ > 0)
             out_.AppendChar('\n', kYwTagBasic);
         out_.AppendSpan(YwMakeTextSpan("b+", kYwTagStyle));
-        out_.PutStr(japanese_ ? Wide(japanese) : YStr(english), true);
+        out_.PutStr(japanese_ ? YwUIText(japanese) : YStr(english), true);
         out_.AppendSpan(YwMakeTextSpan("0", kYwTagStyle));
         return *this;
     }
@@ -35,7 +28,7 @@ public:
         return *this;
     }
     InfoText& Add(const char* text) { return Add(YStr(text)); }
-    InfoText& Add(const wchar_t* japanese, const char* english) { return Add(japanese_ ? Wide(japanese) : YStr(english)); }
+    InfoText& Add(const wchar_t* japanese, const char* english) { return Add(japanese_ ? YwUIText(japanese) : YStr(english)); }
     InfoText& Int(int32_t n)
     {
         out_.AppendFormatter(YwFmtDecimal(n));
@@ -117,5 +110,5 @@ void YMyWin::ShowChartInformation()
     const bool japanese = YwGetUILanguage() == YW_UI_JAPANESE;
     YStr text;
     YwChartInformationText(stitch_.info, counts, japanese, text);
-    YwMessageBox(this, 0, text, japanese ? Wide(L"図案情報") : YStr("Chart Information"));
+    YwMessageBox(this, 0, text, japanese ? YwUIText(L"図案情報") : YStr("Chart Information"));
 }

@@ -21,16 +21,7 @@ constexpr int32_t kImagePng = 3;
 // Failures of the grid load, by what the user is told.
 enum LoadFailure { kNone = 0, kNoTempFile = 1, kNotExtracted = 3, kNotAPalette = 4, kNoTexts = 5, kTextsUnread = 6 };
 
-bool Japanese() { return static_cast<uint32_t>(YwGetUILanguage()) == kYwLangJapanese; }
-
-YStr Text(const wchar_t* english, const wchar_t* japanese)
-{
-    YStr s;
-    YwStrFromUIText(s, Japanese() ? japanese : english);
-    return s;
-}
-
-YStr LoadingTitle() { return Text(L"Loading Palette", L"\u30D1\u30EC\u30C3\u30C8\u306E\u8AAD\u8FBC"); }
+YStr LoadingTitle() { return YwUIText(L"Loading Palette", L"\u30D1\u30EC\u30C3\u30C8\u306E\u8AAD\u8FBC"); }
 
 // The palette picture into the grid's colour plane, with a fresh state plane of its size.
 // A picture that cannot be read leaves the grid as it was.
@@ -62,7 +53,7 @@ bool YwLoadPaletteTexts(YWin0* owner, YPalWin* grid, const YStr& path)
     YStr text;
     if (!YwJoinPaletteTexts(path, text)) {
         YwMessageBox(owner, kYwBoxMaroon,
-            Text(L"Failed to lload palette file.",
+            YwUIText(L"Failed to lload palette file.",
                 L"\u30D1\u30EC\u30C3\u30C8\u30D5\u30A1\u30A4\u30EB\u306E\u8AAD\u307F\u8FBC\u307F\u306B\u5931\u6557"
                 L"\u3057\u307E\u3057\u305F\u3002"),
             LoadingTitle());
@@ -104,21 +95,21 @@ bool YwLoadDmcPaletteGrid(YPalWin* grid, YWin0* owner, const YStr& dataFile)
     case kNone: return true;
     case kNoTempFile:
         YwMessageBox(owner, kYwBoxMaroon,
-            Text(L"Failed to create temporary file.",
+            YwUIText(L"Failed to create temporary file.",
                 L"\u4E00\u6642\u30D5\u30A1\u30A4\u30EB\u306E\u4F5C\u6210\u304C\u3067\u304D\u307E\u305B\u3093\u3067\u3057"
                 L"\u305F\u3002"),
             LoadingTitle());
         break;
     case kNotExtracted:
         YwMessageBox(owner, kYwBoxMaroon,
-            Text(L"Failed to extract data file.",
+            YwUIText(L"Failed to extract data file.",
                 L"\u30C7\u30FC\u30BF\u30D5\u30A1\u30A4\u30EB\u306E\u53D6\u308A\u51FA\u3057\u304C\u3067\u304D\u307E\u305B"
                 L"\u3093\u3067\u3057\u305F\u3002"),
             LoadingTitle());
         break;
     case kNotAPalette:
         YwMessageBox(owner, kYwBoxMaroon,
-            Text(L"Failed to read palette.",
+            YwUIText(L"Failed to read palette.",
                 L"\u30D1\u30EC\u30C3\u30C8\u306E\u8AAD\u8FBC\u304C\u3067\u304D\u307E\u305B\u3093\u3067\u3057\u305F\u3002"),
             LoadingTitle());
         break;

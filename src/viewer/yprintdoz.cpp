@@ -56,21 +56,9 @@ constexpr int32_t kMaxPagesEachWay = 20;
 constexpr COLORREF kMeshColour = RGB(0x82, 0x82, 0x82);
 constexpr COLORREF kTenthColour = RGB(0x6E, 0x6E, 0x6E);
 
-bool Japanese() { return YwGetUILanguage() == kYwLangJapanese; }
-
-YStr Say(const wchar_t* japanese, const char* english)
-{
-    YStr text;
-    if (Japanese())
-        YwStrFromUIText(text, japanese);
-    else
-        text.PutCStr(english, false);
-    return text;
-}
-
 void Add(YStr& text, const YStr& more) { text.PutStr(more, true); }
 void Add(YStr& text, const char* more) { text.PutCStr(more, true); }
-void Add(YStr& text, const wchar_t* japanese, const char* english) { Add(text, Say(japanese, english)); }
+void Add(YStr& text, const wchar_t* japanese, const char* english) { Add(text, YwSay(japanese, english)); }
 void AddInt(YStr& text, int32_t n) { text.AppendFormatter(YwFmtInt(n)); }
 void AddFixed(YStr& text, const char* format, double v)
 {
@@ -471,7 +459,7 @@ void YPrintDOZ::DrawTitle(YDC& dc)
     if (info && info->title.Length() > 0)
         title = info->title;
     else
-        title = Say(L"\u7121\u984C", "Untitled");
+        title = YwSay(L"\u7121\u984C", "Untitled");
     const int32_t centre = CenterX(0);
     int32_t left = 0;
     const int32_t width = PutCentred(dc, title, 140, true, centre, kTitleY, &left);
@@ -549,7 +537,7 @@ void YPrintDOZ::DrawChartPage(YDC& dc, int32_t index)
     DrawLines(dc, left, top, x0, x1, y0, y1);
     DrawNumbers(dc, left, top, x0, x1, y0, y1);
 
-    YStr note = Say(L"(\u3053\u306E\u56F3\u6848\u306F\u3001", "(This chart is printed using ");
+    YStr note = YwSay(L"(\u3053\u306E\u56F3\u6848\u306F\u3001", "(This chart is printed using ");
     Add(note, "Tavlin Viewer");
     Add(note, L" \u3092\u4F7F\u7528\u3057\u3066\u5370\u5237\u3055\u308C\u305F\u3082\u306E\u3067\u3059\u3002)", ".)");
     const int32_t noteY = top + blockH + kNumberBox + 250;
@@ -786,19 +774,19 @@ int32_t YPrintDOZ::DrawInformation(YDC& dc, int32_t top, int32_t left)
     const YPrintDOZPages& p = pages_;
     const YChartInfo* info = chart_.info;
     const bool beads = info && info->fb2.IsBeadChart();
-    const bool ja = Japanese();
-    YStr count = beads ? Say(L"\u30AB\u30A6\u30F3\u30C8:", "Count:") : Say(L"\u30B9\u30C6\u30C3\u30C1\u30AB\u30A6\u30F3\u30C8:", "Stitch Count:");
+    const bool ja = YwIsJapaneseUI();
+    YStr count = beads ? YwSay(L"\u30AB\u30A6\u30F3\u30C8:", "Count:") : YwSay(L"\u30B9\u30C6\u30C3\u30C1\u30AB\u30A6\u30F3\u30C8:", "Stitch Count:");
     AddInt(count, p.stitchesAcross);
-    Add(count, beads && ja ? Say(L"\u76EE ", "") : YStr("w "));
+    Add(count, beads && ja ? YwSay(L"\u76EE ", "") : YStr("w "));
     Add(count, "x");
     Add(count, " ");
     AddInt(count, p.stitchesDown);
-    Add(count, beads && ja ? Say(L"\u6BB5", "") : YStr("h"));
+    Add(count, beads && ja ? YwSay(L"\u6BB5", "") : YStr("h"));
 
     // In the unit the preview's "cm" / "inch" choice gives.
     const bool inch = (options_ & kYwPrintUnitMask) == 2;
     const double toUnit = inch ? 1.0 / 2.54 : 1.0;
-    YStr size = Say(L"\u51FA\u6765\u4E0A\u304C\u308A\u30B5\u30A4\u30BA:", "Finished Size:");
+    YStr size = YwSay(L"\u51FA\u6765\u4E0A\u304C\u308A\u30B5\u30A4\u30BA:", "Finished Size:");
     AddFixed(size, "%3.2f", p.finishedWidth * toUnit);
     Add(size, inch ? " inch " : " cm ");
     Add(size, "x");
@@ -822,11 +810,11 @@ int32_t YPrintDOZ::DrawInformation(YDC& dc, int32_t top, int32_t left)
     else
         Add(size, L" \u76EE/cm)", " linen thread/cm)");
 
-    YStr total = Say(L"\u5168 ", "Total ");
+    YStr total = YwSay(L"\u5168 ", "Total ");
     AddInt(total, p.colourCount);
     Add(total, L" \u8272", " Colors");
 
-    YStr cloth = Say(L"\u5E03\u306E\u7A2E\u985E:", "Cloth:");
+    YStr cloth = YwSay(L"\u5E03\u306E\u7A2E\u985E:", "Cloth:");
     if (info && info->clothName.Length() > 0)
         Add(cloth, info->clothName);
     else if (info && info->fb2.clothKind == 0)
@@ -907,7 +895,7 @@ int32_t YPrintDOZ::DrawTable(YDC& dc, int32_t part, int32_t top, int32_t blockLe
         tableLeft = CenterX(kTableColumnWidth);
     tableLeft = std::max(tableLeft, printable_.left);
 
-    YStr heading = Say(L"\u30AB\u30E9\u30FC\u30C6\u30FC\u30D6\u30EB", "Color Table");
+    YStr heading = YwSay(L"\u30AB\u30E9\u30FC\u30C6\u30FC\u30D6\u30EB", "Color Table");
     YStr brand;
     if (chart_.info && YwGetBrandName(chart_.info->fb2.brand, brand)) {
         Add(heading, "  ");
@@ -1051,7 +1039,7 @@ void YPrintDOZ::DrawCommentLines(YDC& dc, int32_t first, int32_t count, int32_t 
 {
     (void)bottom;
     YPrintText t;
-    t.text = Say(L"\u8AAC\u660E/\u30B3\u30E1\u30F3\u30C8", "Comment");
+    t.text = YwSay(L"\u8AAC\u660E/\u30B3\u30E1\u30F3\u30C8", "Comment");
     t.size = 90;
     t.x = left;
     t.y = top + 400;
@@ -1178,7 +1166,7 @@ void YPrintDOZ::DrawBeadPage(YDC& dc, int32_t index)
 {
     const int32_t top = TitleBottom() + 400;
     YPrintText heading;
-    heading.text = Say(L"\u76EE\u6570\u8868", "Beads Procedure");
+    heading.text = YwSay(L"\u76EE\u6570\u8868", "Beads Procedure");
     heading.size = 90;
     heading.x = 2000;
     heading.y = top;

@@ -14,18 +14,6 @@
 
 namespace {
 
-bool Japanese() { return YwGetUILanguage() == kYwLangJapanese; }
-
-YStr Text(const wchar_t* japanese, const char* english)
-{
-    YStr out;
-    if (Japanese())
-        YwStrFromUIText(out, japanese);
-    else
-        out.PutCStr(english, false);
-    return out;
-}
-
 }  // namespace
 
 YAppFrame_W::YAppFrame_W()
@@ -77,7 +65,7 @@ void YAppFrame_W::OnCreated(bool* cancel)
 {
     // YMainWin has nothing of its own here; its window part does.
     YWin::OnCreated(cancel);
-    busyText_ = Text(L"\u51E6\u7406\u4E2D...", "Processing...");
+    busyText_ = YwSay(L"\u51E6\u7406\u4E2D...", "Processing...");
     YwSetMainWindow(this);
     SetClassIcons(kIconGroup, 0);
     // A dropped file is opened, never taken: the source keeps it whatever keys are held.
@@ -130,7 +118,7 @@ void YAppFrame_W::OnCommand(uint16_t id, uint16_t code, uint16_t extra)
         case kYwCmdExit: Close(); break;
         case kYwCmdAbout:
             YwMessageBox(this, 0, aboutText_,
-                         Text(L"\u3053\u306E\u30D7\u30ED\u30B0\u30E9\u30E0\u306B\u3064\u3044\u3066:", "About this program:"));
+                         YwSay(L"\u3053\u306E\u30D7\u30ED\u30B0\u30E9\u30E0\u306B\u3064\u3044\u3066:", "About this program:"));
             break;
         default: break;
         }
