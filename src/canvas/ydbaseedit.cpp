@@ -76,8 +76,14 @@ void YDBase::ClearImage() { FillImage(background_, background1_, background2_); 
 
 void YDBase::FillImage(uint32_t value0, uint32_t value1, uint32_t value2)
 {
-    if (YADIB* image = GetEditImage())
-        image->Fill(value0, value1, value2);
+    // A fill nobody records paints the whole picture anew, as a new image does: the next
+    // recorded change undoes to the filled picture, not to the one before the fill.
+    YADIB* image = EditImage();
+    if (!image)
+        return;
+    image->Fill(value0, value1, value2);
+    if (IsUndoOn())
+        TakeSnapshot();
 }
 
 bool YDBase::FillImageRecorded(uint32_t value0, uint32_t value1, uint32_t value2, bool redraw)
