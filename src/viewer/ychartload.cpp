@@ -156,11 +156,12 @@ bool TakePlanes(BlockReader& blocks, YChartLoad& load)
 
 void TakeLines(BlockReader& blocks, YChartLoad& load)
 {
+    // Lines cut short inside their block keep the whole ones, and the user is told.
     if (load.info.version < kYwChartLinesInSet) {
-        if (blocks.Extract("BACKSTH"))
-            YwParseChartOldLines(blocks.Bytes(), load.lines);
-    } else if (blocks.Extract("BACKSTH2")) {
-        YwParseChartLineSet(blocks.Bytes(), load.lines);
+        if (blocks.Extract("BACKSTH") && !YwParseChartOldLines(blocks.Bytes(), load.lines).whole)
+            AddError(load.errors, "BACKSTH Block cut short.");
+    } else if (blocks.Extract("BACKSTH2") && !YwParseChartLineSet(blocks.Bytes(), load.lines).whole) {
+        AddError(load.errors, "BACKSTH2 Block cut short.");
     }
 }
 
@@ -233,7 +234,9 @@ bool ReadBlocks(const YStr& path, YChartLoad& load)
     load.marks.Clear();
     load.colours.clear();
     if (blocks.Extract("CTBL")) {
-        YwParseChartCtbl(blocks.Bytes(), load.info.version, load.colours);
+        // A table cut short inside its block keeps its whole entries, and the user is told.
+        if (!YwParseChartCtbl(blocks.Bytes(), load.info.version, load.colours).whole)
+            AddError(load.errors, "CTBL Block cut short.");
         TakeColourTable(load);
     } else {
         AddError(load.errors, "No PAL Block.");

@@ -251,6 +251,35 @@ TEST_F(ChartLoadTest, ACommentCutShortKeepsItsWholeLinesAndSaysSo)
     EXPECT_EQ(TempFilesLeft(), 0);
 }
 
+// A colour table or a line set cut short inside its own block keeps its whole entries, and the
+// chart opens with a message that names the block.
+TEST_F(ChartLoadTest, ATableOrLineSetCutShortInItsBlockSaysSo)
+{
+    const YChartDesc chart = YTestChart(L"lines");
+    ASSERT_FALSE(chart.entries.empty());
+    ASSERT_FALSE(chart.lines.empty());
+    std::string ctbl = YChartCtblBytes(chart), lines, error;
+    ASSERT_TRUE(YChartShapeSetBytes(chart, lines, error)) << error;
+    const struct {
+        const char* name;
+        const std::string* block;
+    } cases[] = {{"CTBL", &ctbl}, {"BACKSTH2", &lines}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        YChartDesc rest = chart;
+        rest.omit = {c.name};
+        std::string bytes;
+        ASSERT_TRUE(YChartFileBytes(rest, bytes, error)) << error;
+        const std::string cut = c.block->substr(0, c.block->size() - 3);
+        bytes += YPackEntryHeaderBytes(0, 0, static_cast<uint32_t>(cut.size()), c.name) + cut;
+        const std::wstring path = Write(L"cutblock.doz", bytes);
+        YChartLoad load;
+        ASSERT_EQ(Load(path, load, 2), YChartLoadStatus::kLoaded) << Message(load, path);
+        EXPECT_EQ(Message(load, path), "The file seems to be broken.\n" + std::string(c.name) + " Block cut short.\n");
+    }
+    EXPECT_EQ(TempFilesLeft(), 0);
+}
+
 // A compressed block that unpacks beyond the bound is a missing block, found out before the
 // disk fills; the same block within the bound reads.
 TEST_F(ChartLoadTest, UnpackingIsBounded)
