@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "win/ypopuphelp.h"
 #include "win/ywin.h"
 #include "win/ywinapp.h"
 
@@ -271,12 +272,18 @@ class YWinTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        hadPopupHelp_ = YwGetPopupHelp() != nullptr;
         objects_ = YwLiveWindowObjects();
         handles_ = YwLiveWindowHandles();
     }
     void TearDown() override
     {
         YTestPump();
+        // The help popup is the library's own, made the first time the pointer rests on a
+        // control with help (a tick a busy machine may deliver during any test) and kept to
+        // the end: a test that began without it ends without it.
+        if (!hadPopupHelp_ && YwGetPopupHelp())
+            YwDestroyPopupHelp();
         EXPECT_EQ(objects_, YwLiveWindowObjects()) << "window objects left alive";
         EXPECT_EQ(handles_, YwLiveWindowHandles()) << "window handles left alive";
         if (watchdog_)
@@ -306,6 +313,7 @@ protected:
 
 private:
     int32_t objects_ = 0;
+    bool hadPopupHelp_ = false;
     int32_t handles_ = 0;
     UINT_PTR watchdog_ = 0;
 };
