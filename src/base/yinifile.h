@@ -1,24 +1,29 @@
 // Settings in ini files, and the application's paths.
 //
 // An ini file is read whole into memory, looked up and edited as text, and written back
-// only when changed. Its text is in the ANSI code page: section headers are lines whose
-// first non-blank character is "[", key lines hold "key=value"; names compare without
-// regard to case and to blanks around them; every other line is kept as it is.
+// only when changed. Its text is in the ANSI code page, or in UTF-8 when it begins with a
+// UTF-8 byte-order mark (as an editor saves it): section headers are lines whose first
+// non-blank character is "[", key lines hold "key=value"; names compare without regard to
+// case and to blanks around them; every other line is kept as it is.
 //
 // The file holds the user's settings and recent files, so it never loses them: there is no
 // limit on lines or name lengths; lines that were not edited go back byte for byte; an edit
-// that the code page cannot hold, or that would break the file's structure, is refused;
-// a file that exists but cannot be read is never overwritten; and saving writes a new file
-// beside the old one and then replaces it, so a failed or interrupted save leaves the old
-// file whole.
+// that the file's encoding cannot hold, or that would break the file's structure, is
+// refused; a file that exists but cannot be read is never overwritten; and saving writes a
+// new file beside the old one and then replaces it, so a failed or interrupted save leaves
+// the old file whole.
 //
-// A damaged or hand-made file may hold millions of lines: loading, looking up, editing and
-// saving each take time and memory in proportion to the file's size. A UTF-8 byte-order
-// mark before the first line is read past and written back. A file over kMaxBytes counts as
-// one that cannot be read.
+// Every object sees the file as it is on the disk when it opens, yet the program opens the
+// user ini for each setting: the process keeps the last file read with its headers and keys
+// indexed, and reads it again only when the file changed (its identity, size or write
+// time differ, or it was written too recently for its write time to tell). A lookup then
+// costs the same in a file of millions of lines as in a small one; loading and saving take
+// time and memory in proportion to the file's size. A file over kMaxBytes counts as one
+// that cannot be read, and is refused before a byte of it is read.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,8 +35,9 @@ class YIniFile {
 public:
     // Which application ini OpenAppIni opens.
     enum : int32_t { kExeIni = 1, kUserIni = 2 };
-    // The largest file read (far above any settings file the program writes).
-    static constexpr uint32_t kMaxBytes = 256u << 20;
+    // The largest file read: a thousand times the settings file the program writes, with
+    // room for a person's notes; a larger one is damage.
+    static constexpr uint32_t kMaxBytes = 16u << 20;
 
     YIniFile();
     // Opens (loads) the file of that path.
@@ -46,7 +52,8 @@ public:
 
     bool Open(const YStr& path);
     bool OpenAppIni(int32_t which);
-    // Reads the file anew; false when it cannot be read (a missing file reads as empty).
+    // Takes the file as it is now on the disk; false when it cannot be read (a missing file
+    // reads as empty).
     bool Load();
 
     // The value of a key in a section (the header given with its brackets), blanks around
@@ -57,10 +64,13 @@ public:
     // last key line, or adds the section at the end. The key and value are written exactly
     // as given. False (and nothing changed) for an empty header or key, a header that does
     // not begin with "[", a key holding "=" or beginning with "[", a line end in any of
-    // them, a character the code page cannot hold, or a file that exists but could not be
-    // read. Writing the value a key already has changes nothing.
+    // them, a character the file's encoding cannot hold, or a file that exists but could not
+    // be read. Writing the value a key already has changes nothing.
     bool WriteValue(const YStr& header, const YStr& key, const YStr& value);
     bool WriteValue(const char* header, const char* key, const YStr& value);
+    // Whether a value of this text could be written: the file's encoding holds each of its
+    // characters exactly and it has no line end.
+    bool CanHold(const YStr& value) const;
 
     // Writes the text with CR LF line ends to a new file beside the old one and replaces
     // the old one with it; false (the old file untouched) when any step fails.
@@ -71,10 +81,15 @@ public:
     bool IsDirty() const { return dirty_; }
     // The file exists but could not be read: it is never written over.
     bool IsUnreadable() const { return unreadable_; }
+    // The file began with a UTF-8 byte-order mark: its text is UTF-8 both ways.
+    bool IsUtf8() const { return utf8_; }
     const YStr& FileName() const { return fileName_; }
-    int32_t LineCount() const { return lineCount_; }
+    int32_t LineCount() const;
     // The lines joined by LF (a text that ends in LF has an empty last line).
     YStr Text() const;
+
+    // How many times, in the whole process, a settings file was read from the disk.
+    static uint32_t DiskReads();
 
 private:
     enum : uint8_t {
@@ -85,27 +100,45 @@ private:
     // One line, or a run of plain lines as the file holds them (their line ends inside):
     // however many blank or comment lines a file has, they cost one record.
     struct Line {
-        uint32_t offset = 0;  // first byte, in bytes_, or in edits_ when edited
+        uint32_t offset = 0;  // first byte, in the file's bytes, or in edits_ when edited
         uint32_t size = 0;    // bytes, a run's inner line ends included
         uint32_t count = 1;   // lines it stands for
         uint8_t kind = kPlain;
         bool edited = false;
     };
+    // The lines and the index of their names; shared between the objects that opened the
+    // same file until one edits it.
+    struct Body;
+    // A file as read: its bytes (the byte-order mark left out) and their body.
+    struct Snapshot;
+    // What tells one state of a file from another without reading it.
+    struct FileStamp;
+    // The process's copy of the settings file last read or written.
+    struct Cache;
 
     const char* BytesOf(const Line& line) const;
-    // A header or key line's text as loaded from the code page.
+    // A header or key line's text as loaded from the file's encoding.
     YStr TextOf(const Line& line) const;
     // A line of the given bytes, kept in edits_; false when the store is full.
     bool MakeLine(const std::string& bytes, Line& line);
     bool TextIsEmpty() const;
     void Reset();
+    // The code page the file's text is in.
+    uint32_t CodePage() const;
+    const Body& body() const;
+    // The body, copied first when it is still the shared one.
+    Body& EditableBody();
+    // The name's form in the file and the key it is indexed by; false when it has no form.
+    bool NameForm(const YStr& name, YStr& normalized, std::string& key) const;
+    // The record of the section's first header, or of a key in it; -1 when none.
+    int64_t FindSection(const std::string& key) const;
+    int64_t FindKey(uint32_t section, const std::string& key) const;
 
     YFile file_;
-    std::string bytes_;   // the file's bytes as read, its byte-order mark left out
-    std::string edits_;   // the bytes of every line made since
-    std::vector<Line> lines_;
-    int32_t lineCount_ = 0;
-    bool byteOrderMark_ = false;
+    std::shared_ptr<const Snapshot> base_;  // never null
+    std::unique_ptr<Body> own_;             // the body once edited
+    std::string edits_;                     // the bytes of every line made since
+    bool utf8_ = false;
     bool loaded_ = false;
     bool dirty_ = false;
     bool unreadable_ = false;

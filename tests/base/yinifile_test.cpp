@@ -87,6 +87,13 @@ uint64_t FileIndex(const std::wstring& path)
     return (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
 }
 
+// Another program's save: a new file put in the old one's place.
+bool ReplaceFile(const std::wstring& path, const std::string& bytes)
+{
+    const std::wstring temp = path + L".other";
+    return YTestWriteFile(temp, bytes) && MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+}
+
 bool SameTime(const FILETIME& a, const FILETIME& b)
 {
     return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
@@ -176,6 +183,198 @@ TEST(YIniFileRead, AMissingFileReadsAsEmptyAndIsCreatedBySaving)
     EXPECT_FALSE(unopened.IsLoaded());
     EXPECT_TRUE(unopened.WriteValue("[Default]", "Zoom", YStr("2")));
     EXPECT_FALSE(unopened.Save());  // no file name
+}
+
+
+// Lookups find the first section of a name: a header repeated on the next header line goes
+// on with it, a later section of the same name is never read, and edits keep every name
+// found where it is.
+TEST(YIniFileRead, TheFirstSectionOfANameIsTheOneReadAndWritten)
+{
+    IniFile f;
+    ASSERT_TRUE(f.Write("[A]\r\nx=1\r\n[a]\r\nk=1\r\n[B]\r\nb=1\r\n[A]\r\nj=3\r\n[C]\r\nc=1\r\n"));
+    YIniFile ini(f.name);
+    EXPECT_EQ(Read(ini, "[A]", "k"), "1");       // under the repeated header
+    EXPECT_EQ(Read(ini, "[A]", "j"), "<none>");  // in a later section of the name
+    // The first block gets the line, which is then the one read.
+    EXPECT_TRUE(ini.WriteValue("[A]", "k", YStr("2")));
+    EXPECT_TRUE(ini.WriteValue("[B]", "b2", YStr("2")));
+    EXPECT_TRUE(ini.WriteValue("[C]", "c", YStr("9")));
+    EXPECT_TRUE(ini.WriteValue("[D]", "d", YStr("4")));
+    EXPECT_TRUE(ini.WriteValue("[A]", "x2", YStr("5")));
+    EXPECT_TRUE(ini.WriteValue("[D]", "e", YStr("6")));
+    EXPECT_EQ(TextOf(ini), "[A]\nx=1\nk=2\nx2=5\n[a]\nk=1\n[B]\nb=1\nb2=2\n[A]\nj=3\n[C]\nc=9\n\n[D]\nd=4\ne=6\n");
+    const struct {
+        const char* header;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"[A]", "x", "1"}, {"[A]", "k", "2"}, {"[A]", "x2", "5"}, {"[A]", "j", "<none>"}, {"[B]", "b", "1"},
+        {"[B]", "b2", "2"}, {"[C]", "c", "9"}, {"[D]", "d", "4"},  {"[D]", "e", "6"},      {"[E]", "d", "<none>"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Read(ini, c.header, c.key), c.value) << c.header << " " << c.key;
+}
+
+// Names compare as their characters do, letters of the code page beyond ASCII included; a
+// double-byte character whose second byte is a letter is not that letter.
+TEST(YIniFileRead, NamesBeyondAsciiCompareAsCharacters)
+{
+    const struct {
+        UINT codePage;
+        const char* file;
+        const wchar_t* header;
+        const wchar_t* key;
+        const char* value;
+    } cases[] = {
+        {1252, "[Caf\xE9]\r\n  \xE9t\xE9 = 1\r\n", L"[CAF\u00C9]", L"\u00C9T\u00C9", "1"},
+        {1252, "[Caf\xE9]\r\nk=1\r\n", L"[CAFE]", L"k", "<none>"},
+        {932, "[\x83\x41]\r\nk=1\r\n", L"[\u30A2]", L"K", "1"},
+        {932, "[\x83\x41]\r\nk=1\r\n", L"[\u30C2]", L"k", "<none>"},  // 83 61 is not 83 41
+        {932, "[\x83\x61]\r\nk=1\r\n", L"[\u30A2]", L"k", "<none>"},
+        {932, "[S]\r\n\x83\x61=2\r\n", L"[s]", L"\u30C2", "2"},
+    };
+    for (const auto& c : cases) {
+        YwScopedCodePage cp(c.codePage);
+        IniFile f;
+        ASSERT_TRUE(f.Write(c.file));
+        YIniFile ini(f.name);
+        YStr value;
+        const bool found = ini.ReadValue(YTestStr(c.header), YTestStr(c.key), value);
+        EXPECT_EQ(found ? std::string(value.CStr()) : "<none>", c.value) << c.file;
+    }
+}
+
+// ---- One read for every object, while the file stays as it was ----
+
+TEST(YIniFileRead, AnUnchangedFileIsReadOnceWhateverOpensIt)
+{
+    IniFile f;
+    ASSERT_TRUE(f.Write("[Default]\r\nNormalView_Mag=6\r\n[FileHist]\r\nFile_01=C:\\a.doz\r\n"));
+    f.SetOldWriteTime();
+    const uint32_t before = YIniFile::DiskReads();
+    for (int i = 0; i < 7; ++i) {
+        YIniFile ini(f.name);
+        EXPECT_EQ(Read(ini, "[Default]", "NormalView_Mag"), "6");
+        EXPECT_EQ(Read(ini, "[FileHist]", "File_01"), "C:\\a.doz");
+        // An edit of one object is its own until saved.
+        EXPECT_TRUE(ini.WriteValue("[Default]", "NormalView_Mag", YStr("8")));
+        EXPECT_EQ(Read(ini, "[Default]", "NormalView_Mag"), "8");
+        ini.Load();
+    }
+    EXPECT_EQ(YIniFile::DiskReads() - before, 1u);
+}
+
+// Each object sees the file as it is when it opens: another program's change shows at once,
+// whether it put a new file in place or wrote the old one over, with the same size, within
+// the same tick of the file system's clock, or after a time that looked old.
+TEST(YIniFileRead, EveryChangeOnTheDiskIsSeenByTheNextObject)
+{
+    const std::string first = "[S]\r\nk=1\r\n", second = "[S]\r\nk=2\r\n";
+    enum Change { kReplace, kInPlace, kInPlaceAfterOldTime, kLonger, kDelete, kOwnSaveThenInPlace };
+    for (Change change : {kReplace, kInPlace, kInPlaceAfterOldTime, kLonger, kDelete, kOwnSaveThenInPlace}) {
+        IniFile f;
+        ASSERT_TRUE(f.Write(first));
+        if (change == kInPlaceAfterOldTime)
+            f.SetOldWriteTime();
+        {
+            YIniFile ini(f.name);
+            EXPECT_EQ(Read(ini, "[S]", "k"), "1") << change;
+            if (change == kOwnSaveThenInPlace) {
+                ASSERT_TRUE(ini.WriteValue("[S]", "k", YStr("3")));
+                ASSERT_TRUE(ini.Save());
+            }
+        }
+        {
+            YIniFile ini(f.name);
+            EXPECT_EQ(Read(ini, "[S]", "k"), change == kOwnSaveThenInPlace ? "3" : "1") << change;
+        }
+        const char* expected = "2";
+        switch (change) {
+        case kReplace: ASSERT_TRUE(ReplaceFile(f.path, second)); break;
+        case kLonger: ASSERT_TRUE(f.Write("[S]\r\nk=22\r\n")); expected = "22"; break;
+        case kDelete: ASSERT_TRUE(DeleteFileW(f.path.c_str())); expected = "<none>"; break;
+        case kOwnSaveThenInPlace: ASSERT_TRUE(f.Write("[S]\r\nk=4\r\n\r\n")); expected = "4"; break;
+        default: ASSERT_TRUE(f.Write(second)); break;
+        }
+        YIniFile ini(f.name);
+        EXPECT_EQ(Read(ini, "[S]", "k"), expected) << change;
+    }
+}
+
+TEST(YIniFileRead, OneAccessorCallAfterAnotherReadsTheFileOnce)
+{
+    IniFile f;
+    ASSERT_TRUE(f.Write("[Default]\r\nNormalView_Mag=6\r\nCenterMark=1\r\n"));
+    f.SetOldWriteTime();
+    const uint32_t before = YIniFile::DiskReads();
+    YStr value;
+    for (const char* key : {"NormalView_Mag", "CenterMark", "Real_Beads", "NormalView_Mag"}) {
+        YIniFile ini(f.name);
+        ini.ReadValue("[Default]", key, value);
+    }
+    EXPECT_EQ(YIniFile::DiskReads() - before, 1u);
+    // After a save the next object sees the new value, and nothing is written when nothing
+    // changed.
+    {
+        YIniFile ini(f.name);
+        ASSERT_TRUE(ini.WriteValue("[Default]", "CenterMark", YStr("0")));
+    }
+    const uint64_t index = FileIndex(f.path);
+    {
+        YIniFile ini(f.name);
+        EXPECT_EQ(Read(ini, "[Default]", "CenterMark"), "0");
+        EXPECT_TRUE(ini.WriteValue("[Default]", "CenterMark", YStr("0")));
+    }
+    EXPECT_EQ(FileIndex(f.path), index);
+    EXPECT_EQ(f.Bytes(), "[Default]\r\nNormalView_Mag=6\r\nCenterMark=0\r\n\r\n");
+}
+
+// A file beyond any settings file's size is damage: refused before it is read, and never
+// written over.
+TEST(YIniFileRead, AFileOverTheLargestSizeCountsAsUnreadable)
+{
+    IniFile f;
+    std::string bytes = "[S]\r\nk=1\r\n; ";
+    bytes.resize(YIniFile::kMaxBytes + 1, 'x');
+    ASSERT_TRUE(f.Write(bytes));
+    const uint32_t before = YIniFile::DiskReads();
+    {
+        YIniFile ini(f.name);
+        EXPECT_FALSE(ini.IsLoaded());
+        EXPECT_TRUE(ini.IsUnreadable());
+        EXPECT_EQ(Read(ini, "[S]", "k"), "<none>");
+        EXPECT_FALSE(ini.WriteValue("[S]", "k", YStr("2")));
+        EXPECT_FALSE(ini.Save());
+    }
+    EXPECT_EQ(YIniFile::DiskReads(), before);
+    EXPECT_TRUE(f.Bytes() == bytes);
+    // At the largest size it is read.
+    bytes.resize(YIniFile::kMaxBytes);
+    ASSERT_TRUE(f.Write(bytes));
+    YIniFile ini(f.name);
+    EXPECT_EQ(Read(ini, "[S]", "k"), "1");
+}
+
+// A million headers of one name in a row are one section, read through to its last key;
+// a new key goes under the first of them, and so does a key read from under a later one.
+TEST(YIniFileWrite, AMillionRepeatedHeadersAreOneSection)
+{
+    IniFile f;
+    std::string bytes;
+    for (int i = 0; i < 1000000; ++i)
+        bytes += "[Default]\r\n";
+    bytes += "NormalView_Mag=6\r\n";
+    ASSERT_TRUE(f.Write(bytes));
+    {
+        YIniFile ini(f.name);
+        EXPECT_EQ(Read(ini, "[Default]", "NormalView_Mag"), "6");
+        EXPECT_EQ(Read(ini, "[DEFAULT]", "CenterMark"), "<none>");
+        EXPECT_TRUE(ini.WriteValue("[Default]", "CenterMark", YStr("1")));
+        EXPECT_TRUE(ini.WriteValue("[Default]", "NormalView_Mag", YStr("6")));
+        EXPECT_EQ(Read(ini, "[Default]", "CenterMark"), "1");
+    }
+    EXPECT_TRUE(f.Bytes() == "[Default]\r\nCenterMark=1\r\nNormalView_Mag=6\r\n" + bytes.substr(11));
 }
 
 // ---- Writing ----
@@ -462,6 +661,49 @@ TEST(YIniFileCodePage, EveryCharacterOfTheCodePageIsKept)
         EXPECT_TRUE(ini.ReadValue("[FileHist]", "File_02", read));
         EXPECT_EQ(YTestWide(read), c.path) << c.codePage;
     }
+}
+
+// An editor's UTF-8 file (it begins with the byte-order mark) is read and written as UTF-8,
+// whatever the code page: names and values beyond ASCII read as themselves, and what is
+// written is UTF-8, characters outside the code page included.
+TEST(YIniFileCodePage, AFileWithAByteOrderMarkIsUtf8BothWays)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    const std::string original = mark + "[Default]\r\nName=Ren\xC3\xA9" "e\r\n[Caf\xC3\xA9]\r\nk=1\r\n";
+    for (UINT codePage : {1252u, 932u}) {
+        YwScopedCodePage cp(codePage);
+        IniFile f;
+        ASSERT_TRUE(f.Write(original));
+        {
+            YIniFile ini(f.name);
+            EXPECT_TRUE(ini.IsUtf8());
+            YStr value;
+            EXPECT_TRUE(ini.ReadValue("[Default]", "Name", value));
+            EXPECT_EQ(YTestWide(value), L"Ren\u00E9e") << codePage;
+            EXPECT_TRUE(ini.ReadValue(YTestStr(L"[cAF\u00E9]"), YStr("K"), value)) << codePage;
+            EXPECT_TRUE(ini.CanHold(YTestStr(L"C:\\\u56F3\u0142.doz")));
+            EXPECT_TRUE(ini.WriteValue("[Default]", "Name2", YTestStr(L"Fran\u00E7ois")));
+            EXPECT_TRUE(ini.WriteValue("[FileHist]", "File_01", YTestStr(L"C:\\\u56F3\u0142.doz")));
+            EXPECT_FALSE(ini.CanHold(YTestStr(L"a\r\nb")));
+        }
+        EXPECT_EQ(f.Bytes(), mark + "[Default]\r\nName=Ren\xC3\xA9" "e\r\nName2=Fran\xC3\xA7ois\r\n[Caf\xC3\xA9]\r\nk=1\r\n"
+                                    "[FileHist]\r\nFile_01=C:\\\xE5\x9B\xB3\xC5\x82.doz\r\n\r\n")
+            << codePage;
+        YIniFile ini(f.name);
+        YStr value;
+        EXPECT_TRUE(ini.ReadValue("[Default]", "Name2", value));
+        EXPECT_EQ(YTestWide(value), L"Fran\u00E7ois") << codePage;
+    }
+    // Without the mark the same bytes are the code page's.
+    YwScopedCodePage cp(1252);
+    IniFile f;
+    ASSERT_TRUE(f.Write(original.substr(3)));
+    YIniFile ini(f.name);
+    EXPECT_FALSE(ini.IsUtf8());
+    EXPECT_FALSE(ini.CanHold(YTestStr(L"\u56F3")));
+    YStr value;
+    EXPECT_TRUE(ini.ReadValue("[Default]", "Name", value));
+    EXPECT_EQ(YTestWide(value), L"Ren\u00C3\u00A9e");
 }
 
 TEST(YIniFileCodePage, CharactersOutsideTheCodePageAreRefused)
