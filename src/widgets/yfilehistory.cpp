@@ -2,6 +2,7 @@
 
 #include "base/yformat.h"
 #include "base/yinifile.h"
+#include "base/ystrconv.h"
 #include "base/ystrops.h"
 #include "widgets/ymenu.h"
 
@@ -10,6 +11,8 @@ namespace {
 constexpr const char* kSection = "[FileHist]";
 constexpr int32_t kMaxEntries = 9;  // one mnemonic digit each
 constexpr int32_t kShortenAbove = 30;
+// The longest path the system can open, in UTF-16 units: a longer entry names no file.
+constexpr int32_t kLongestPath = 32767;
 
 YStr KeyName(int32_t n)
 {
@@ -25,6 +28,21 @@ YStr Trimmed(const YStr& path)
     YwStrTrimChar(text, YChar('\t', kYwTagBasic), 3);
     YwStrTrimChar(text, YChar(' ', kYwTagBasic), 3);
     return text;
+}
+
+// What the list may hold: a path that is not blank and not longer than any path can be.
+bool IsEntry(const YStr& path)
+{
+    return Trimmed(path).CharCount() > 0 && YwStrUtf16Length(path) <= kLongestPath;
+}
+
+// The value of key n of the file; empty when missing or when it can be no entry.
+YStr StoredEntry(const YIniFile& ini, int32_t n)
+{
+    YStr value;
+    if (!ini.ReadValue(YStr(kSection), KeyName(n), value) || !IsEntry(value))
+        value.Clear();
+    return value;
 }
 
 // A long path shows its drive, "\...\" and its file name.
@@ -64,23 +82,53 @@ YStr YFileHistory::GetEntry(int32_t i) const
 
 void YFileHistory::Load()
 {
+    YIniFile ini(YIniFile::kUserIni);
+    ReadFrom(ini);
+}
+
+void YFileHistory::ReadFrom(const YIniFile& ini)
+{
     for (int32_t i = 1; i <= entries_.GetCount(); ++i)
         entries_.GetAt(i)->Clear();
-    YIniFile ini(YIniFile::kUserIni);
     int32_t next = 0;
     for (int32_t n = 1; n <= count_; ++n) {
-        YStr value;
-        if (!ini.ReadValue(YStr(kSection), KeyName(n), value))
-            continue;
+        const YStr value = StoredEntry(ini, n);
         // Gaps left by hand edits close up.
-        if (Trimmed(value).CharCount() > 0 && next < entries_.GetCount())
+        if (value.CharCount() > 0 && next < entries_.GetCount())
             *entries_.GetAt(++next) = value;
     }
 }
 
-void YFileHistory::Save()
+void YFileHistory::MergeFrom(const YIniFile& ini)
 {
-    YIniFile ini(YIniFile::kUserIni);
+    // Settings that could not be read tell nothing: the list stays as this window has it.
+    if (ini.IsUnreadable())
+        return;
+    // The file's list is the newest: another window may have saved its own since this one
+    // read it. An entry of this window's that the file cannot hold keeps its place where the
+    // file has none; every other entry the file no longer has was dropped there.
+    YArray<YStr> merged;
+    for (int32_t n = 1; n <= count_; ++n) {
+        YStr entry = StoredEntry(ini, n);
+        const YStr* mine = entries_.GetAt(n);
+        if (entry.CharCount() == 0 && mine && mine->CharCount() > 0 && !ini.CanHold(*mine))
+            entry = *mine;
+        if (entry.CharCount() == 0)
+            continue;
+        bool twice = false;
+        for (int32_t i = 1; i <= merged.GetCount() && !twice; ++i)
+            twice = YwStrCompare(*merged.GetAt(i), entry, true) == 0;
+        if (!twice)
+            merged.Add(entry);
+    }
+    for (int32_t i = 1; i <= entries_.GetCount(); ++i) {
+        const YStr* entry = merged.GetAt(i);
+        *entries_.GetAt(i) = entry ? *entry : YStr();
+    }
+}
+
+void YFileHistory::SaveTo(YIniFile& ini)
+{
     const YStr section(kSection);
     int32_t key = 0;
     for (int32_t i = 1; i <= entries_.GetCount(); ++i) {
@@ -99,6 +147,7 @@ void YFileHistory::Save()
         if (ini.ReadValue(section, KeyName(n), old) && old.CharCount() > 0)
             ini.WriteValue(section, KeyName(n), YStr());
     }
+    // Nothing changed, nothing written.
     ini.SaveIfDirty();
 }
 
@@ -106,8 +155,12 @@ void YFileHistory::AddPath(const YStr& path)
 {
     // A blank entry would shift every later label onto another entry's command.
     const YStr text = Trimmed(path);
-    if (text.CharCount() == 0 || count_ < 1)
+    if (!IsEntry(text) || count_ < 1)
         return;
+    // Read again just before it is written, in one go, so that the list written is the
+    // file's own with this path added.
+    YIniFile ini(YIniFile::kUserIni);
+    MergeFrom(ini);
     int32_t found = 0;
     for (int32_t i = 1; i <= entries_.GetCount() && !found; ++i) {
         // One file named two ways (letter case) is one entry.
@@ -121,7 +174,7 @@ void YFileHistory::AddPath(const YStr& path)
             *entries_.GetAt(i) = *entries_.GetAt(i - 1);
     }
     *entries_.GetAt(1) = text;
-    Save();
+    SaveTo(ini);
     UpdateMenu();
 }
 

@@ -7,6 +7,7 @@
 #include "base/yarray.h"
 #include "base/ystr.h"
 
+class YIniFile;
 class YMenu;
 
 constexpr int32_t kYwFileHistSeparator = 22050;
@@ -22,8 +23,9 @@ public:
     // Binds the menu (borrowed), makes n empty entries and loads them; the menu is untouched.
     void Init(YMenu* menu, int32_t n);
     void UpdateMenu();
-    // Puts the path first, saves and rebuilds the menu; a path that trims to nothing does
-    // nothing.
+    // Puts the path first in the list as the file now holds it (another window may have
+    // saved since), saves when that changed anything, and rebuilds the menu; a path that
+    // trims to nothing, or is longer than a path can be, does nothing.
     void AddPath(const YStr& path);
     // Entry (command - 22060) when it holds a path; false otherwise, the path emptied.
     bool GetPathByCommand(int32_t command, YStr& path) const;
@@ -36,7 +38,11 @@ public:
 
 private:
     void Load();
-    void Save();
+    // The entries as the file holds them: gaps closed, entries that can be no path dropped.
+    void ReadFrom(const YIniFile& ini);
+    // The file's entries, with this list's own where the file could not hold them.
+    void MergeFrom(const YIniFile& ini);
+    void SaveTo(YIniFile& ini);
 
     YMenu* menu_ = nullptr;  // borrowed
     int32_t count_ = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <windows.h>
 
 #include "base/yinifile.h"
@@ -42,6 +43,27 @@ protected:
         wchar_t key[16];
         wsprintfW(key, L"File_%02d", n);
         WritePrivateProfileStringW(L"FileHist", key, value, ini_.c_str());
+    }
+    // The file's identity and write time: a file put in its place changes both.
+    std::pair<uint64_t, uint64_t> Identity()
+    {
+        HANDLE h = CreateFileW(ini_.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+        BY_HANDLE_FILE_INFORMATION info = {};
+        GetFileInformationByHandle(h, &info);
+        CloseHandle(h);
+        return {static_cast<uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow,
+                static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32 | info.ftLastWriteTime.dwLowDateTime};
+    }
+    bool WriteIniBytes(const std::string& bytes)
+    {
+        HANDLE h = CreateFileW(ini_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        if (h == INVALID_HANDLE_VALUE)
+            return false;
+        DWORD done = 0;
+        const bool ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) && done == bytes.size();
+        CloseHandle(h);
+        return ok;
     }
     bool Shown(int id) { return menu_.GetItemState(0, YMenu::kStateShown, id, nullptr) == 1; }
     std::string Label(int id)
@@ -180,6 +202,62 @@ TEST_F(FileHistoryTest, PathOutsideTheCodePageStaysForTheSession)
     // Its key is emptied, never written as a mangled name of another file.
     EXPECT_EQ(IniValue(1), L"");
     EXPECT_EQ(IniValue(2), L"C:\\plain.doz");
+}
+
+// Two windows of the program (a chart opened through the association while one runs) keep
+// one list: each adds its path to the list the file holds now, never writes its own older
+// one over the other's.
+TEST_F(FileHistoryTest, TwoWindowsKeepEachOthersEntries)
+{
+    YFileHistory other;
+    history_.Init(&menu_, 5);
+    other.Init(nullptr, 5);
+    history_.AddPath(YStr("C:\\a.doz"));
+    other.AddPath(YStr("C:\\b.doz"));
+    history_.AddPath(YStr("C:\\c.doz"));
+    EXPECT_EQ(IniValue(1), L"C:\\c.doz");
+    EXPECT_EQ(IniValue(2), L"C:\\b.doz");
+    EXPECT_EQ(IniValue(3), L"C:\\a.doz");
+    EXPECT_EQ(Entries(), "C:\\c.doz|C:\\b.doz|C:\\a.doz|||");
+    // The menu shows the list written.
+    EXPECT_EQ(Label(22062), ytest::Dump(ytest::Underlined("", '2', " C:\\b.doz")));
+    // Cleared in the other window: the clear holds.
+    other.Clear();
+    history_.AddPath(YStr("C:\\d.doz"));
+    EXPECT_EQ(Entries(), "C:\\d.doz|||||");
+    EXPECT_EQ(IniValue(2), L"");
+}
+
+// Opening the chart that is already first changes nothing, and the settings file is not
+// written again.
+TEST_F(FileHistoryTest, AnUnchangedListIsNotWrittenAgain)
+{
+    history_.Init(&menu_, 5);
+    AddAll({"C:\\a.doz", "C:\\b.doz"});
+    const auto before = Identity();
+    history_.AddPath(YStr("C:\\b.doz"));
+    history_.AddPath(YStr("  C:\\b.doz "));
+    EXPECT_TRUE(Identity() == before);
+    EXPECT_EQ(Entries(), "C:\\b.doz|C:\\a.doz||||");
+}
+
+// An entry longer than any path can be (a damaged file) is no entry: dropped when the list
+// loads, and gone from the file once the list is written.
+TEST_F(FileHistoryTest, AnEntryLongerThanAPathIsDropped)
+{
+    const std::string huge = "C:\\" + std::string(40000, 'a') + ".doz";
+    ASSERT_TRUE(WriteIniBytes("[FileHist]\r\nFile_01=" + huge + "\r\nFile_02=C:\\b.doz\r\n"));
+    history_.Init(&menu_, 5);
+    EXPECT_EQ(Entries(), "C:\\b.doz|||||");
+    history_.AddPath(YStr(huge.c_str()));  // nor can one be added
+    EXPECT_EQ(Entries(), "C:\\b.doz|||||");
+    history_.AddPath(YStr("C:\\c.doz"));
+    EXPECT_EQ(Entries(), "C:\\c.doz|C:\\b.doz||||");
+    EXPECT_EQ(IniValue(1), L"C:\\c.doz");
+    EXPECT_EQ(IniValue(2), L"C:\\b.doz");
+    HANDLE h = CreateFileW(ini_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_LT(GetFileSize(h, nullptr), 1000u);
+    CloseHandle(h);
 }
 
 }  // namespace
