@@ -907,10 +907,8 @@ bool YIniFile::Save()
         written = file_.Write(text.data() + done, n) == n;
         done += static_cast<size_t>(n);
     }
-    // On the disk before it replaces the old file: the buffer goes out first, since a commit
-    // with bytes still buffered only writes them out.
     if (written)
-        written = file_.FlushBuffer() && file_.Commit();
+        written = file_.Commit();  // on the disk before it replaces the old file
     // What the new file looks like once it is in place (a rename keeps all of it).
     const uint64_t writtenAt = Now();
     FileStamp stamp;

@@ -33,7 +33,8 @@ YStr Trimmed(const YStr& path)
 // What the list may hold: a path that is not blank and not longer than any path can be.
 bool IsEntry(const YStr& path)
 {
-    return Trimmed(path).CharCount() > 0 && YwStrUtf16Length(path) <= kLongestPath;
+    // The length first: a damaged entry of megabytes is not copied to be trimmed.
+    return YwStrUtf16Length(path) <= kLongestPath && Trimmed(path).CharCount() > 0;
 }
 
 // The value of key n of the file; empty when missing or when it can be no entry.
