@@ -626,7 +626,11 @@ void YPreview::RunPrint()
     const int32_t shown = job_.page;
     printing_ = true;
     OnPrintRunning(true);
-    job_.Print();
+    {
+        // The job lets messages through while it draws: a loop of this window's own.
+        YWinOwnLoop jobLoop(this);
+        job_.Print();
+    }
     printing_ = false;
     OnPrintRunning(false);
     job_.page = shown;
@@ -663,13 +667,17 @@ void YPreview::OnCommand(uint16_t id, uint16_t code, uint16_t extra)
                 SelectPaperEntry(n);
         }
         break;
-    case kIdSetup:
+    case kIdSetup: {
+        // The driver's dialog runs its own loop here, and the printer and this window are
+        // read when it returns.
+        YWinOwnLoop driverLoop(this);
         if (code == 1 && printer_.ShowProperties(GetHandle())) {
             // The driver's dialog may have chosen any paper: the list says which.
             ShowPaperInEffect();
             RefreshPage(true);
         }
         break;
+    }
     case kIdPrint:
         if (code == 1)
             RunPrint();

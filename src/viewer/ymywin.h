@@ -159,6 +159,8 @@ public:
     // The command line's file, dropped files (the first of them) and recent files: loaded;
     // true whatever the load did.
     bool OpenFile(const YStr& path, int32_t a, int32_t b) override;
+    // Not while the preview is busy: the drag shows no copy, and the drop's open says why.
+    bool CanOpenDroppedFiles() override { return !IsPreviewBusy(); }
 
     // ---- Parts and state ----
 
@@ -271,6 +273,9 @@ public:
     bool EndPreviewBeforeChartChange();
     // A page being drawn or printed, or a box or dialog running over the preview.
     bool IsPreviewBusy() const;
+    // While the preview is busy: a box tells the user that the chart cannot change now, and
+    // the answer is true (the caller gives up). False, with nothing shown, otherwise.
+    bool RefuseWhilePreviewBusy();
     YPrintDOZ& GetPrintBody() { return printBody_; }
     YPreviewDOZ* GetPreview() const { return previewForm_.GetWindow(); }
     const YDIB* GetFinishedImage() const { return finishedImage_.get(); }

@@ -24,23 +24,6 @@ constexpr const char* kLastFolderKey = "DOZ_LastLoadedDir";
 // The loader's message boxes: a plain OK box.
 constexpr uint32_t kLoaderBoxType = 0x400;
 
-// Dropped files arrive as one text of names joined by line feeds: the first is opened. A line
-// feed is stored plain, or as a control character when the text came from wide characters.
-YStr FirstName(const YStr& names)
-{
-    int32_t at = 0;
-    for (const YChar& feed : {YChar(10, kYwTagBasic), YChar(10 + 32, kYwTagControl), YChar('@', kYwTagControl)}) {
-        const int32_t found = YwStrFindChar(names, feed, 1, false);
-        if (found > 0 && (at == 0 || found < at))
-            at = found;
-    }
-    if (at == 0)
-        return names;
-    YStr first;
-    first.AssignFromRange(YwStrLeft(names, at - 1));
-    return first;
-}
-
 }  // namespace
 
 bool YMyWin::OpenFile(const YStr& path, int32_t a, int32_t b)
@@ -49,15 +32,16 @@ bool YMyWin::OpenFile(const YStr& path, int32_t a, int32_t b)
     (void)b;
     // A name on the command line may be relative to the folder the viewer was started in:
     // the title and the recent files keep the file's full path, which holds from anywhere.
-    LoadChart(YwFullPath(FirstName(path)));
+    LoadChart(YwFullPath(YwFirstDroppedName(path)));
     return true;
 }
 
 bool YMyWin::LoadChart(const YStr& path)
 {
     // A change that arrives while the preview draws, prints or shows a box of its own (a
-    // drop, a recent file, a key let through mid-page) would free what that reads: refused.
-    if (IsPreviewBusy())
+    // drop, a recent file, a key let through mid-page) would free what that reads: refused,
+    // and the user told so.
+    if (RefuseWhilePreviewBusy())
         return false;
     // Remembered before anything is read, so that the dialog starts there next time even
     // when this file fails.
@@ -217,7 +201,7 @@ void YMyWin::CloseChart()
 bool YMyWin::RunOpenDialog(YWin0* owner)
 {
     // No file is asked for that could not be opened now.
-    if (IsPreviewBusy())
+    if (RefuseWhilePreviewBusy())
         return false;
     YStr documents;
     documents.AppendFormatter(YwFmtDocumentsFolder());

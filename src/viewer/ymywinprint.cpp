@@ -5,7 +5,9 @@
 
 #include <new>
 
+#include "base/ylog.h"
 #include "viewer/ymenustrings.h"
+#include "widgets/ymsgbox.h"
 #include "win/yinput.h"
 
 void YMyWin::OpenPrintPreview()
@@ -117,12 +119,31 @@ bool YMyWin::IsPreviewBusy() const
     // A box or the printer's dialog over the preview runs a loop inside one of the
     // preview's handlers, which goes on with the preview and the chart when it returns.
     const YPreviewDOZ* preview = previewForm_.GetWindow();
-    return preview && preview->GetHandle() && !preview->IsEnabled();
+    return preview && (preview->RunsOwnLoop() || (preview->GetHandle() && !preview->IsEnabled()));
+}
+
+bool YMyWin::RefuseWhilePreviewBusy()
+{
+    if (!IsPreviewBusy())
+        return false;
+    // The user's command is not dropped in silence: it is told why nothing changed.
+    YwMessageBox(this, kYwBoxOk,
+                 YwUIText(L"The chart cannot be opened or closed while the print preview shows a dialog or "
+                          L"draws a page.\nFinish with the preview's dialog, then try again.",
+                          L"\u5370\u5237\u30D7\u30EC\u30D3\u30E5\u30FC\u304C\u30C0\u30A4\u30A2\u30ED"
+                          L"\u30B0\u3092\u8868\u793A\u4E2D\u307E\u305F\u306F\u30DA\u30FC\u30B8\u3092"
+                          L"\u63CF\u753B\u4E2D\u306E\u305F\u3081\u3001\u56F3\u6848\u3092\u958B\u304F"
+                          L"\u3053\u3068\u3082\u9589\u3058\u308B\u3053\u3068\u3082\u3067\u304D\u307E"
+                          L"\u305B\u3093\u3002\n\u30D7\u30EC\u30D3\u30E5\u30FC\u306E\u30C0\u30A4\u30A2"
+                          L"\u30ED\u30B0\u3092\u7D42\u3048\u3066\u304B\u3089\u3001\u3082\u3046\u4E00"
+                          L"\u5EA6\u5B9F\u884C\u3057\u3066\u304F\u3060\u3055\u3044\u3002"),
+                 YwUIText(L"Print Preview", L"\u5370\u5237\u30D7\u30EC\u30D3\u30E5\u30FC"));
+    return true;
 }
 
 bool YMyWin::EndPreviewBeforeChartChange()
 {
-    if (IsPreviewBusy())
+    if (RefuseWhilePreviewBusy())
         return false;
     EndPrintPreview();
     return true;

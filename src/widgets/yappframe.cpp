@@ -8,13 +8,25 @@
 #include "base/yinifile.h"
 #include "base/ylog.h"
 #include "base/ystrconv.h"
+#include "base/ystrops.h"
 #include "widgets/ydlgbase.h"
 #include "widgets/ymsgbox.h"
 #include "win/ywinapp.h"
 
-namespace {
-
-}  // namespace
+YStr YwFirstDroppedName(const YStr& names)
+{
+    int32_t at = 0;
+    for (const YChar& feed : {YChar(10, kYwTagBasic), YChar(10 + 32, kYwTagControl), YChar('@', kYwTagControl)}) {
+        const int32_t found = YwStrFindChar(names, feed, 1, false);
+        if (found > 0 && (at == 0 || found < at))
+            at = found;
+    }
+    if (at == 0)
+        return names;
+    YStr first;
+    first.AssignFromRange(YwStrLeft(names, at - 1));
+    return first;
+}
 
 YAppFrame_W::YAppFrame_W()
 {
@@ -87,14 +99,24 @@ int32_t YAppFrame_W::OnDragDrop(uint32_t message, int32_t code, const YDropEvent
     if (message != kYwDropMessage)
         return YMainWin::OnDragDrop(message, code, event);
     switch (code) {
-    case kYwDropEnter: return drop_.HasDropFormat(CF_HDROP) ? 1 : 0;
-    case kYwDropOver: return 1;
+    case kYwDropEnter: return drop_.HasDropFormat(CF_HDROP) && CanOpenDroppedFiles() ? 1 : 0;
+    case kYwDropOver: return CanOpenDroppedFiles() ? 1 : 0;
     case kYwDropLeave: return 0;
     case kYwDropDrop: {
+        // The source waits in its drag until this returns: the files are opened afterwards,
+        // so that a box on the way (no chart, busy) does not hold that program too. A copy is
+        // reported only for a file that is to be opened; the rest still reach OpenFile, whose
+        // box tells the user why nothing opened.
         YStr names;
-        if (drop_.GetDropData(CF_HDROP, names, YwDefaultCharset()))
-            OpenFile(names, 1, 1);
-        return 0;
+        if (!drop_.GetDropData(CF_HDROP, names, YwDefaultCharset()) || names.Length() == 0 || !GetHandle())
+            return 0;
+        const bool takes = CanOpenDroppedFiles() && YwIsPlainFile(YwFirstDroppedName(names));
+        dropped_.push_back(names);
+        if (!PostMessageW(GetHandle(), WM_COMMAND, MAKEWPARAM(kOpenDroppedId, 0), 0)) {
+            dropped_.pop_back();
+            return 0;
+        }
+        return takes ? 1 : 0;
     }
     default: return YMainWin::OnDragDrop(message, code, event);
     }
@@ -122,6 +144,12 @@ void YAppFrame_W::OnCommand(uint16_t id, uint16_t code, uint16_t extra)
             break;
         default: break;
         }
+    } else if (id == kOpenDroppedId) {
+        if (dropped_.empty())
+            return;
+        const YStr names = dropped_.front();
+        dropped_.pop_front();
+        OpenFile(names, 1, 1);
     } else if (id == kOpenCommandLineId) {
         YStr path;
         if (GetCommandLine().GetPlainArg(1, path))

@@ -6,12 +6,17 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 
 #include "base/ycmdline.h"
 #include "base/ystr.h"
 #include "widgets/ymainwin.h"
 #include "win/ydrop.h"
+
+// Dropped files arrive as one text of names joined by line feeds: the first of them. A line
+// feed is stored plain, or as a control character when the text came from wide characters.
+YStr YwFirstDroppedName(const YStr& names);
 
 class YAppFrame_W : public YMainWin {
 public:
@@ -20,6 +25,8 @@ public:
     static constexpr uint16_t kAutosaveTimerId = 21901;
     // Posted to itself: the chart named on the command line is opened once the window stands.
     static constexpr uint16_t kOpenCommandLineId = 21902;
+    // Posted to itself: dropped files are opened once the drop has returned to its source.
+    static constexpr uint16_t kOpenDroppedId = 21903;
     static constexpr uint32_t kIconGroup = 20001;
 
     YAppFrame_W();
@@ -36,6 +43,9 @@ public:
         (void)b;
         return true;
     }
+    // Whether a file dropped now would be opened (false while the application cannot change
+    // what it shows): the drag shows no copy then, and the drop is told "none".
+    virtual bool CanOpenDroppedFiles() { return true; }
     // Called by the autosave tick only.
     virtual bool SaveFile(const YStr& path)
     {
@@ -85,6 +95,7 @@ private:
     bool locked_ = false;
     YStr busyText_;
     YDropC drop_;
+    std::deque<YStr> dropped_;  // names of drops whose open is posted
     YStr aboutText_;
     std::unique_ptr<YCommandLine> commandLine_;
 };

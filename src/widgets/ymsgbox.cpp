@@ -237,6 +237,8 @@ void YMsgBox::Paint(YDC* dc, const YRect& inner, const YRect& update)
 
 uint32_t YwMessageBox(YWin0* owner, uint32_t type, const YStr& text, const YStr& title)
 {
+    // The box's loop (or the seam standing in for it) runs inside a handler of the owner.
+    YWinOwnLoop ownerLoop(owner);
     if (gMessageBoxFn) {
         YMsgBoxRequest request;
         request.owner = owner;

@@ -231,6 +231,7 @@ HRESULT STDMETHODCALLTYPE YDropTarget::DragEnter(IDataObject* data, DWORD keySta
         if (owner_->GetHandle())
             SetForegroundWindow(owner_->GetHandle());
         accepted_ = true;
+        overAccepted_ = true;
     }
     if (effect)
         *effect = accepted_ ? YwDropEffect(keyState, allowed) : DROPEFFECT_NONE;
@@ -249,10 +250,12 @@ HRESULT STDMETHODCALLTYPE YDropTarget::DragOver(DWORD keyState, POINTL point, DW
     const int32_t y = y_;
     const DWORD keys = keyState_;
     StorePoint(keyState, point);
+    // The owner's answer where the drag is now: it may take the drop at one moment and not
+    // at the next (busy meanwhile), and the cursor shows which.
     if (x != x_ || y != y_ || keys != keyState_)
-        CallOwner(kYwDropOver);
+        overAccepted_ = CallOwner(kYwDropOver) != 0;
     if (effect)
-        *effect = YwDropEffect(keyState, allowed);
+        *effect = overAccepted_ ? YwDropEffect(keyState, allowed) : DROPEFFECT_NONE;
     return S_OK;
 }
 
@@ -272,14 +275,17 @@ HRESULT STDMETHODCALLTYPE YDropTarget::Drop(IDataObject* data, DWORD keyState, P
             *effect = DROPEFFECT_NONE;
         return S_OK;
     }
+    // The source learns what the drop did: nothing unless the owner took it.
+    int32_t took = 0;
     if (owner_) {
         StorePoint(keyState, point);
         data_ = data;
-        CallOwner(kYwDropDrop);
+        took = CallOwner(kYwDropDrop);
         data_ = nullptr;
     }
+    accepted_ = false;
     if (effect)
-        *effect = YwDropEffect(keyState, allowed);
+        *effect = took != 0 ? YwDropEffect(keyState, allowed) : DROPEFFECT_NONE;
     return S_OK;
 }
 

@@ -1,6 +1,7 @@
 // Drag and drop onto a window: a YDropC holder registers an OLE drop target for its window
 // and turns the four OLE callbacks into the window's OnDragDrop (kYwDropMessage with the
-// codes enter, over, leave and drop). While OnDragDrop runs for enter and drop, the window
+// codes enter, over, leave and drop). The window's answer to each (non-zero: it takes the
+// drop) is the effect the source is told: a drop it does not take is told "none". While OnDragDrop runs for enter and drop, the window
 // reads the dragged data through the holder: text, dropped file names joined by line
 // feeds, or a private block.
 //
@@ -47,6 +48,7 @@ private:
 
     LONG refs_ = 1;
     bool accepted_ = false;
+    bool overAccepted_ = false;  // the owner's last answer to a move
     YWin0* owner_ = nullptr;
     int32_t x_ = 0;
     int32_t y_ = 0;

@@ -100,7 +100,12 @@ bool YFileDialog::Run(bool save)
     record.lpstrTitle = title.empty() ? nullptr : title.c_str();
     record.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | (multipleSelection_ ? OFN_ALLOWMULTISELECT : 0);
 
-    const BOOL chosen = save ? YwSaveFileNameDialog(&record) : YwOpenFileNameDialog(&record);
+    BOOL chosen = FALSE;
+    {
+        // The dialog's loop runs inside a handler of the owner.
+        YWinOwnLoop ownerLoop(owner_);
+        chosen = save ? YwSaveFileNameDialog(&record) : YwOpenFileNameDialog(&record);
+    }
     if (!chosen) {
         CommDlgExtendedError();
         return false;

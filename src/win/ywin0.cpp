@@ -161,6 +161,69 @@ YWinAlive::~YWinAlive()
     }
 }
 
+// ---- Loops of its own ----
+
+YWinOwnLoop::YWinOwnLoop(YWin0* window) : alive_(window), window_(window)
+{
+    if (window_)
+        ++window_->ownLoops_;
+}
+
+YWinOwnLoop::~YWinOwnLoop()
+{
+    if (window_ && !alive_.Gone())
+        --window_->ownLoops_;
+    // A window's end may have waited for this loop though it ran on another window (one the
+    // window owns): every window with something waiting looks again, from the loop around,
+    // once the handler this loop returns to has returned.
+    for (YWin0* w = gFirstLive; w; w = w->nextLive_) {
+        if ((w->closePending_ || w->endPending_) && w->hwnd_)
+            PostMessageW(w->hwnd_, kYwLoopReturnedMessage, 0, 0);
+    }
+}
+
+namespace {
+
+// The window is, or ends with, target: up its parent and owner links (a bounded walk, so
+// that a cycle of links cannot hang it).
+bool EndsWith(const YWin0* window, const YWin0* target, int32_t depth)
+{
+    if (!window || depth > 64)
+        return false;
+    if (window == target)
+        return true;
+    const YWin0* owner = window->GetOwner();
+    return EndsWith(window->GetParent(), target, depth + 1) ||
+           (owner != window->GetParent() && EndsWith(owner, target, depth + 1));
+}
+
+}  // namespace
+
+bool YWin0::IsHeldByLoop() const
+{
+    for (const YWin0* w = gFirstLive; w; w = w->nextLive_) {
+        if (w->ownLoops_ > 0 && EndsWith(w, this, 0))
+            return true;
+    }
+    return false;
+}
+
+void YWin0::TakeUpWhatWaited()
+{
+    if (endPending_) {
+        if (IsHeldByLoop())
+            return;
+        endPending_ = false;
+        closePending_ = false;
+        YwRemoveAppWindow(this);
+        return;
+    }
+    if (closePending_ && !RunsOwnLoop()) {
+        closePending_ = false;
+        Close();
+    }
+}
+
 // ---- Construction and destruction ----
 
 YWin0::YWin0()
@@ -390,6 +453,9 @@ LRESULT YWin0::HandleMessage(YWinMessage* message)
     case WM_CLOSE:
     case WM_QUERYENDSESSION:
         return HandleClose();
+    case kYwLoopReturnedMessage:
+        TakeUpWhatWaited();
+        return 0;
     case WM_QUERYOPEN: {
         if (!(flags2_ & kAnswerQueryOpen))
             return 0;
@@ -457,6 +523,12 @@ LRESULT YWin0::HandleSize(WPARAM type)
 
 LRESULT YWin0::HandleClose()
 {
+    // Delivered by the loop one of its own handlers waits in (a box, a dialog): the window
+    // closes once that handler has returned, not under it.
+    if (RunsOwnLoop()) {
+        closePending_ = true;
+        return 0;
+    }
     const uint16_t kind = GetKind();
     YWinAlive alive(this);
     if (kind == kYwKindForm || kind == kYwKindChildForm) {
@@ -721,6 +793,11 @@ void YWin0::Hide()
 
 bool YWin0::Dismiss(int32_t result)
 {
+    // Not under a handler of its own that waits in a loop: it closes once that returns.
+    if (RunsOwnLoop()) {
+        closePending_ = true;
+        return false;
+    }
     // A window deleted on the way (by its OnQueryClose or OnHide, or by a child's) has
     // accepted: the answer is true, and nothing of it is touched any more.
     YWinAlive alive(this);

@@ -77,6 +77,9 @@ struct YDropEvent {
 
 // The message of drag-and-drop events and its codes.
 constexpr uint32_t kYwDropMessage = 21801;
+// Posted to a window whose close or end waited for a loop of its own (YWinOwnLoop) once the
+// last such loop anywhere has returned: the window looks again whether it may go now.
+constexpr uint32_t kYwLoopReturnedMessage = 21802;
 enum : int32_t { kYwDropEnter = 1, kYwDropOver = 2, kYwDropLeave = 3, kYwDropDrop = 4 };
 
 // A timer of a window: its ticks arrive as OnTimer(id) of the window.
@@ -159,6 +162,26 @@ private:
     friend class YWin0;
     YWin0* window_;
     YWinAlive* next_ = nullptr;  // the next watch on the same window
+};
+
+// A loop of a window's own, kept on the stack while one of its handlers waits in a nested
+// loop: a message box or a dialog over it, the printer driver's settings, a file dialog.
+// That loop delivers whatever comes meanwhile (a close from another program, the end of the
+// session, a report that ends the window), and the handler goes on with the window once the
+// loop returns. So while one runs the window is neither closed nor deleted: a close waits
+// (WM_CLOSE and WM_QUERYENDSESSION answer 0), and so does an end through the application
+// window list (YwDestroyAppWindow, of it or of a window it belongs to); each is taken up
+// again once the loops have returned.
+class YWinOwnLoop {
+public:
+    explicit YWinOwnLoop(YWin0* window);
+    ~YWinOwnLoop();
+    YWinOwnLoop(const YWinOwnLoop&) = delete;
+    YWinOwnLoop& operator=(const YWinOwnLoop&) = delete;
+
+private:
+    YWinAlive alive_;
+    YWin0* window_;
 };
 
 class YWin0 {
@@ -269,10 +292,23 @@ public:
     void DestroyHandle();
     // Hides the window (giving its parent back the input a modal run took).
     void Hide();
-    // Asks OnQueryClose, hides, stores the result and ends a modal loop on the window.
+    // Asks OnQueryClose, hides, stores the result and ends a modal loop on the window. While
+    // a loop of its own runs (YWinOwnLoop), false: it closes once that has returned.
     bool Dismiss(int32_t result);
     // Sends WM_CLOSE; the window decides.
     void Close();
+
+    // ---- Loops of its own (YWinOwnLoop) ----
+
+    // A handler of this window waits in a nested loop.
+    bool RunsOwnLoop() const { return ownLoops_ > 0; }
+    // This window or one that ends with it (a child, or a window it parents or owns) runs a
+    // loop of its own: it must not be deleted now.
+    bool IsHeldByLoop() const;
+    // The application window list's end of the window waits for the loops (YwDestroyAppWindow).
+    void SetEndPending() { endPending_ = true; }
+    bool IsEndPending() const { return endPending_; }
+    bool IsClosePending() const { return closePending_; }
     void EnableTree(bool enable, bool repaint);
 
     // ---- Kind, flags and layout ----
@@ -422,6 +458,10 @@ protected:
 
 private:
     friend class YWinAlive;
+    friend class YWinOwnLoop;
+    int32_t ownLoops_ = 0;       // YWinOwnLoop scopes running on it
+    bool closePending_ = false;  // a close came while a loop of its own ran
+    bool endPending_ = false;    // so did its end
     YWinAlive* watches_ = nullptr;  // the watches on it: handler calls now running, its form
     bool destroying_ = false;       // inside its WM_DESTROY
     YWin0* prevLive_ = nullptr;     // every live window object, for ForgetRelative
@@ -429,6 +469,8 @@ private:
 
     LRESULT HandleSize(WPARAM type);
     LRESULT HandleClose();
+    // What waited for the loops, now that they have returned: the end, else the close.
+    void TakeUpWhatWaited();
     // True when the window stands at (x, y) with that size, as SetWindowPos would place it.
     bool IsPlacedAt(int32_t x, int32_t y, int32_t width, int32_t height) const;
     // Clears this window from its relatives before it goes.

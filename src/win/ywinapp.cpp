@@ -180,8 +180,10 @@ YWin0* YwAddAppWindow(YWin0* parent, uint32_t id, YWin0* window)
     if (window->GetKind() == kYwKindChild)
         return window;
     gAppWindows.AddTail(window);
+    // Its initial update may remove it (and so delete it): a form must not watch it then.
+    YWinAlive alive(window);
     window->OnInitialUpdate();
-    return window;
+    return alive.Gone() ? nullptr : window;
 }
 
 bool YwRemoveAppWindow(YWin0* window)
@@ -221,6 +223,15 @@ void YwDestroyAppWindow(YWin0* window)
 {
     if (!window)
         return;
+    // A handler of the window, or of one that ends with it, waits in a loop of its own and
+    // goes on with the window when it returns: the end waits for it, the window listed
+    // meanwhile so that the main loop's end still ends it.
+    if (window->IsHeldByLoop()) {
+        if (!gAppWindows.NodeOf(window))
+            gAppWindows.AddTail(window);
+        window->SetEndPending();
+        return;
+    }
     // Closing may end the window itself (a close handler that destroys its form): what
     // is already gone is neither destroyed nor deleted again.
     YWinAlive alive(window);
@@ -320,6 +331,8 @@ int32_t YFormClass::Show()
     if (parent_)
         parent_->EnableTree(false, true);
     window->Show(SW_SHOWNORMAL);
+    // The loop runs inside a handler of the parent, which goes on with it afterwards.
+    YWinOwnLoop parentLoop(parent_);
     const int32_t result = window->RunModalLoop();
     // The window may have been deleted by the loop's end; its parent may have gone too.
     window = GetWindow();

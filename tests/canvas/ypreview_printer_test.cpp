@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,11 +16,14 @@
 #include "widgets/ymsgbox_testing.h"
 #include "widgets/ywidget_testing.h"
 #include "win/yprintbody_testing.h"
+#include "win/ywinapp.h"
+#include "win/ywinmemory_testing.h"
 
 namespace {
 
 LONG g_answer = IDOK;
 int g_dialogs = 0;
+std::function<void()> g_during;  // what the dialog's loop delivers while it is up
 short g_paper = 0;  // a paper the user chooses too (0: the paper stays)
 
 // The user turns the paper to landscape and presses the answer.
@@ -29,6 +33,10 @@ LONG FakeSettingsDialog(HWND owner, HANDLE printer, const char* name, DEVMODEA* 
     (void)printer;
     (void)name;
     ++g_dialogs;
+    std::function<void()> during;
+    during.swap(g_during);
+    if (during)
+        during();
     out->dmOrientation = DMORIENT_LANDSCAPE;
     out->dmFields |= DM_ORIENTATION;
     if (g_paper) {
@@ -104,6 +112,48 @@ TEST_F(YPreviewPrinterTest, TheDriversSettingsLayThePagesOutAgainOnlyOnOK)
     EXPECT_EQ(landscape.GetHeight(), portrait.GetWidth());
     ASSERT_FALSE(body.calls.empty());
     EXPECT_EQ(body.calls.front(), "prepare");
+}
+
+// The driver's dialog runs its own loop inside the preview's "Setup". A close from another
+// program that loop delivers, and the preview's end by its owner (as a closing report would
+// end it), wait until the dialog has returned: the printer stays open under the dialog, the
+// settings it chose are taken by a living preview, and only then does the preview go.
+TEST_F(YPreviewPrinterTest, ThePreviewOutlivesTheDriversDialogWhateverItsLoopDelivers)
+{
+    YwSetUILanguage(2);
+    YMarkedWindowMemory memory;
+    YForm<YPreview> form;
+    auto* p = new YPreview;
+    ASSERT_TRUE(p->SetPrintBody(&body));
+    p->SetLayoutRect(0, 0, 999, 799);
+    ASSERT_TRUE(form.Create(nullptr, 0, p));
+    ASSERT_TRUE(p->GetPrinter().IsOpen()) << "no default printer";
+    p->ShowPreview();
+    p->SelectPaperEntry(3);  // A4 portrait
+    Pump();
+    const YRect portrait = p->GetPrinter().GetPageRect();
+    ASSERT_LT(portrait.GetWidth(), portrait.GetHeight());
+    YWinAlive alive(p);
+    LRESULT closeAnswer = -1;
+    bool stayed = false;
+    bool printerOpen = false;
+    g_during = [&]() {
+        closeAnswer = SendMessageW(p->GetHandle(), WM_CLOSE, 0, 0);
+        form.Destroy();
+        Pump();
+        stayed = !alive.Gone() && p->IsVisible();
+        printerOpen = !alive.Gone() && p->GetPrinter().IsOpen();
+    };
+    p->SendCommand(p, YPreview::kIdSetup, 1);
+    EXPECT_EQ(1, g_dialogs);
+    EXPECT_EQ(0, closeAnswer);
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(printerOpen);
+    ASSERT_FALSE(alive.Gone());
+    EXPECT_EQ(p->GetPrinter().GetPageRect().GetWidth(), portrait.GetHeight());
+    Pump();
+    EXPECT_TRUE(alive.Gone());
+    EXPECT_EQ("", memory.Touched());
 }
 
 namespace {

@@ -230,8 +230,8 @@ BOOL ChooseTiny(OPENFILENAMEW* record)
 const ViewerPdfCase kViewerChanged = {L"sample-strawberry", "", {"Strawberry", "Cross Stitch", "Cloth's Color:"}};
 
 // While the preview prints, the rows let messages through: Ctrl+O, File > Close and a dropped
-// chart arrive then. Each is refused; the print ends with the chart it began with, which is
-// still open afterwards with its preview.
+// chart arrive then. Each is refused, and a box says so; the print ends with the chart it
+// began with, which is still open afterwards with its preview.
 void PrintWhileTheChartIsChanged()
 {
     const std::string doc = Env("YW_PDF_DOC");
@@ -252,6 +252,8 @@ void PrintWhileTheChartIsChanged()
     gDialogAsked = 0;
     const YwFileNameDialogFn previousDialog = YwSetOpenFileNameFn(&ChooseTiny);
     int pumps = 0;
+    for (int i = 0; i < 3; ++i)
+        viewer.Boxes().Expect(kYwIdOk);
     w->GetPrintBody().SetPumpHook([&]() {
         if (pumps++ == 0) {
             viewer.Key('O', true);
@@ -271,7 +273,11 @@ void PrintWhileTheChartIsChanged()
     preview->SendCommand(preview, YPreview::kIdBack, 1);
     viewer.Pump();
     EXPECT_EQ(nullptr, w->GetPreview());
-    EXPECT_TRUE(viewer.Boxes().Boxes().empty());
+    ASSERT_EQ(3u, viewer.Boxes().Boxes().size());
+    for (const YTestMsgBox& box : viewer.Boxes().Boxes())
+        EXPECT_EQ("The chart cannot be opened or closed while the print preview shows a dialog or draws a page.\n"
+                  "Finish with the preview's dialog, then try again.",
+                  box.text);
 }
 
 }  // namespace

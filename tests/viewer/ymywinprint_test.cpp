@@ -16,6 +16,7 @@
 #include "gdi/ygdisystem.h"
 #include "viewer/ychartblock_testing.h"
 #include "viewer/yviewer_testing.h"
+#include "win/ydrop_testing.h"
 #include "win/yfiledialog.h"
 #include "win/ywinmemory_testing.h"
 
@@ -533,6 +534,24 @@ protected:
     YwFileNameDialogFn dialog_ = nullptr;
 };
 
+// What a refused chart change says.
+const char* const kBusyText = "The chart cannot be opened or closed while the print preview shows a dialog or draws a "
+                              "page.\nFinish with the preview's dialog, then try again.";
+const char* const kBusyTextJapanese =
+    "\xE5\x8D\xB0\xE5\x88\xB7\xE3\x83\x97\xE3\x83\xAC\xE3\x83\x93\xE3\x83\xA5\xE3\x83\xBC"
+    "\xE3\x81\x8C\xE3\x83\x80\xE3\x82\xA4\xE3\x82\xA2\xE3\x83\xAD\xE3\x82\xB0\xE3\x82\x92"
+    "\xE8\xA1\xA8\xE7\xA4\xBA\xE4\xB8\xAD\xE3\x81\xBE\xE3\x81\x9F\xE3\x81\xAF\xE3\x83\x9A"
+    "\xE3\x83\xBC\xE3\x82\xB8\xE3\x82\x92\xE6\x8F\x8F\xE7\x94\xBB\xE4\xB8\xAD\xE3\x81\xAE"
+    "\xE3\x81\x9F\xE3\x82\x81\xE3\x80\x81\xE5\x9B\xB3\xE6\xA1\x88\xE3\x82\x92\xE9\x96\x8B"
+    "\xE3\x81\x8F\xE3\x81\x93\xE3\x81\xA8\xE3\x82\x82\xE9\x96\x89\xE3\x81\x98\xE3\x82\x8B"
+    "\xE3\x81\x93\xE3\x81\xA8\xE3\x82\x82\xE3\x81\xA7\xE3\x81\x8D\xE3\x81\xBE\xE3\x81\x9B"
+    "\xE3\x82\x93\xE3\x80\x82\n"
+    "\xE3\x83\x97\xE3\x83\xAC\xE3\x83\x93\xE3\x83\xA5\xE3\x83\xBC\xE3\x81\xAE\xE3\x83\x80"
+    "\xE3\x82\xA4\xE3\x82\xA2\xE3\x83\xAD\xE3\x82\xB0\xE3\x82\x92\xE7\xB5\x82\xE3\x81\x88"
+    "\xE3\x81\xA6\xE3\x81\x8B\xE3\x82\x89\xE3\x80\x81\xE3\x82\x82\xE3\x81\x86\xE4\xB8\x80"
+    "\xE5\xBA\xA6\xE5\xAE\x9F\xE8\xA1\x8C\xE3\x81\x97\xE3\x81\xA6\xE3\x81\x8F\xE3\x81\xA0"
+    "\xE3\x81\x95\xE3\x81\x84\xE3\x80\x82";
+
 struct ChangeCase {
     const char* name;
     ChartChange change;
@@ -593,8 +612,8 @@ TEST_F(YMyWinPreviewChartTest, ChangingTheChartEndsItsPreviewFirst)
 }
 
 // The same changes arriving while a page is drawn (the rows let messages through) are
-// refused: the page ends on the chart it began with, the preview stays, and the open
-// dialog is not even shown. Once the page is done the change goes through.
+// refused, and a box says so: the page ends on the chart it began with, the preview stays,
+// and the open dialog is not even shown. Once the page is done the change goes through.
 TEST_F(YMyWinPreviewChartTest, AChangeArrivingWhileAPageIsDrawnIsRefused)
 {
     const struct {
@@ -623,6 +642,8 @@ TEST_F(YMyWinPreviewChartTest, AChangeArrivingWhileAPageIsDrawnIsRefused)
         const YDIB* plane = w->GetStitch().GetImage()->Plane(0);
         std::vector<std::string> seen;
         bool arrived = false;
+        const size_t boxesBefore = viewer.Boxes().Boxes().size();  // the viewer's earlier roads
+        viewer.Boxes().Expect(kYwIdOk);
         w->GetPrintBody().SetPumpHook([&]() {
             if (!arrived) {
                 arrived = true;
@@ -638,7 +659,9 @@ TEST_F(YMyWinPreviewChartTest, AChangeArrivingWhileAPageIsDrawnIsRefused)
             EXPECT_EQ(s, title + " previewed");
         EXPECT_EQ(0, OpenAnswer::Asked());
         EXPECT_EQ(plane, w->GetStitch().GetImage()->Plane(0));
-        EXPECT_TRUE(viewer.Boxes().Boxes().empty());
+        ASSERT_EQ(boxesBefore + 1, viewer.Boxes().Boxes().size());
+        EXPECT_EQ(kBusyText, viewer.Boxes().Boxes().back().text);
+        EXPECT_EQ("Print Preview", viewer.Boxes().Boxes().back().title);
 
         // Idle again: the change goes through, the preview ending first.
         viewer.Pump();
@@ -762,4 +785,132 @@ TEST_F(YMyWinPreviewChartTest, APreviewDeletedBehindItsFormIsNotReadAfterwards)
     Back(w->GetPreview());
     viewer.Finish();
     EXPECT_EQ("", memory.Touched());
+}
+
+namespace {
+
+// The box seam with something done while the first box is up, as that box's own loop would
+// deliver it: every box is recorded (its text) and answered OK.
+struct BoxWithin {
+    static std::function<void()>& During()
+    {
+        static std::function<void()> during;
+        return during;
+    }
+    static std::vector<std::string>& Seen()
+    {
+        static std::vector<std::string> seen;
+        return seen;
+    }
+    static uint32_t Answer(const YMsgBoxRequest& request)
+    {
+        Seen().push_back(YTestText(request.text));
+        std::function<void()> during;
+        during.swap(During());
+        if (during)
+            during();
+        return kYwIdOk;
+    }
+};
+
+IDropTarget* DropTargetOf(YWin0* window)
+{
+    return static_cast<IDropTarget*>(GetPropW(window->GetHandle(), L"OleDropTargetInterface"));
+}
+
+}  // namespace
+
+// The preview's own box (here "Printing failed.", with no printer) runs a loop inside the
+// preview's handler. A close from another program or the end of the session delivered by
+// that loop does not end the preview under it: the close waits until the box has returned,
+// and then the preview closes and ends as "Back" ends it.
+TEST_F(YMyWinPreviewChartTest, ThePreviewClosesOnlyAfterItsOwnBoxHasReturned)
+{
+    for (UINT message : {UINT(WM_CLOSE), UINT(WM_QUERYENDSESSION)}) {
+        SCOPED_TRACE(message);
+        YMarkedWindowMemory memory;
+        Start();
+        Open(L"tiny");
+        YPreviewDOZ* preview = Preview();
+        ASSERT_NE(nullptr, preview);
+        LRESULT answer = -1;
+        bool stayed = false;
+        BoxWithin::Seen().clear();
+        BoxWithin::During() = [&]() {
+            answer = SendMessageW(preview->GetHandle(), message, 0, 0);
+            YwPumpMessages();
+            stayed = w->GetPreview() == preview && preview->IsVisible();
+        };
+        const YwMessageBoxFn outer = YwSetMessageBoxFn(&BoxWithin::Answer);
+        preview->SendCommand(preview, YPreview::kIdPrint, 1);
+        YwSetMessageBoxFn(outer);
+        EXPECT_EQ(std::vector<std::string>({"Printing failed."}), BoxWithin::Seen());
+        EXPECT_EQ(0, answer);
+        EXPECT_TRUE(stayed);
+        viewer.Pump();
+        EXPECT_EQ(nullptr, w->GetPreview());
+        EXPECT_EQ("enabled", viewer.State("menu 109"));
+        EXPECT_EQ(nullptr, w->GetPrintBody().GetChart());
+        viewer.Finish();
+        EXPECT_EQ("", memory.Touched());
+    }
+}
+
+// While the preview shows a box of its own, every way of changing the chart is refused and
+// says so in the interface language; a drag shows no copy and its drop is told "none".
+TEST_F(YMyWinPreviewChartTest, AChangeWhileThePreviewShowsABoxIsToldAndADropRefused)
+{
+    const struct {
+        const wchar_t* args;
+        const char* failed;
+        const char* busy;
+    } languages[] = {
+        {L"-L:eng", "Printing failed.", kBusyText},
+        {L"-L:jpn", "\xE5\x8D\xB0\xE5\x88\xB7\xE3\x81\xA7\xE3\x81\x8D\xE3\x81\xBE\xE3\x81\x9B"
+                    "\xE3\x82\x93\xE3\x81\xA7\xE3\x81\x97\xE3\x81\x9F\xE3\x80\x82",
+         kBusyTextJapanese},
+    };
+    for (const auto& language : languages) {
+        SCOPED_TRACE(YTestNarrow(language.args));
+        YMarkedWindowMemory memory;
+        Start(language.args);
+        Open(L"tiny");  // the recent file
+        Open(L"sample-strawberry");
+        OpenAnswer::File() = Write(L"tiny");
+        OpenAnswer::Asked() = 0;
+        YPreviewDOZ* preview = Preview();
+        ASSERT_NE(nullptr, preview);
+        const std::string title = viewer.State("title");
+        DWORD enter = 99, drop = 99;
+        BoxWithin::Seen().clear();
+        BoxWithin::During() = [&]() {
+            viewer.Key('O', true);
+            viewer.MenuCommand(kYwCmdOpen);
+            viewer.MenuCommand(kYwCmdClose);
+            w->RouteCommand(kYwCmdRecentFirst + 1);
+            IDropTarget* target = DropTargetOf(w);
+            ASSERT_NE(nullptr, target);
+            FakeData files;
+            files.blocks[CF_HDROP] = FileList(WideBytes(Write(L"tiny") + std::wstring(L"\0\0", 2)), true);
+            enter = DROPEFFECT_COPY;
+            const YRect r = w->GetWindowRect();
+            target->DragEnter(&files, MK_LBUTTON, POINTL{r.left + 100, r.top + 100}, &enter);
+            drop = DROPEFFECT_COPY;
+            target->Drop(&files, MK_LBUTTON, POINTL{r.left + 100, r.top + 100}, &drop);
+            viewer.Pump();
+            EXPECT_EQ(title, viewer.State("title"));
+        };
+        const YwMessageBoxFn outer = YwSetMessageBoxFn(&BoxWithin::Answer);
+        preview->SendCommand(preview, YPreview::kIdPrint, 1);
+        YwSetMessageBoxFn(outer);
+        EXPECT_EQ(std::vector<std::string>({language.failed, language.busy, language.busy, language.busy, language.busy}),
+                  BoxWithin::Seen());
+        EXPECT_EQ(static_cast<DWORD>(DROPEFFECT_NONE), enter);
+        EXPECT_EQ(static_cast<DWORD>(DROPEFFECT_NONE), drop);
+        EXPECT_EQ(0, OpenAnswer::Asked());
+        EXPECT_EQ(title, viewer.State("title"));
+        EXPECT_EQ(preview, w->GetPreview());
+        viewer.Finish();
+        EXPECT_EQ("", memory.Touched());
+    }
 }

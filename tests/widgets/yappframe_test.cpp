@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/yinifile.h"
+#include "base/ytempdir_testing.h"
 #include "base/ylog.h"
 #include "base/ystrconv.h"
 #include "widgets/ymsgbox_testing.h"
@@ -19,14 +20,18 @@ namespace {
 
 std::wstring W(const YStr& s) { return YwStrToWString(s); }
 
+bool gInDrop = false;  // a drop target's Drop runs: the source waits in its drag
+
 class TestApp : public YAppFrame_W {
 public:
     bool OpenFile(const YStr& path, int32_t a, int32_t b) override
     {
         calls.push_back(L"open(" + W(path) + L"," + std::to_wstring(a) + L"," + std::to_wstring(b) +
-                        (GetHandle() ? L")" : L") before the window"));
+                        (GetHandle() ? L")" : L") before the window") + (gInDrop ? L" inside the drop" : L""));
         return false;
     }
+    bool CanOpenDroppedFiles() override { return canOpen; }
+    bool canOpen = true;
     bool SaveFile(const YStr& path) override
     {
         calls.push_back(L"save(" + W(path) + L")");
@@ -154,8 +159,10 @@ TEST_F(YAppFrameTest, OnlyFileListsAreAcceptedAndADropIsOneCall)
     EXPECT_EQ(static_cast<DWORD>(DROPEFFECT_NONE), effect);
     target->DragLeave();
 
+    const std::wstring a = folder_ + L"a.doz";
+    ASSERT_TRUE(YTestWriteFile(a, "chart"));
     FakeData files;
-    files.blocks[CF_HDROP] = FileList(WideBytes(std::wstring(L"a\0b\0\0", 5)), true);
+    files.blocks[CF_HDROP] = FileList(WideBytes(a + std::wstring(L"\0b\0\0", 4)), true);
     effect = DROPEFFECT_COPY;
     target->DragEnter(&files, MK_LBUTTON, point, &effect);
     EXPECT_EQ(static_cast<DWORD>(DROPEFFECT_COPY), effect);
@@ -167,10 +174,64 @@ TEST_F(YAppFrameTest, OnlyFileListsAreAcceptedAndADropIsOneCall)
         EXPECT_EQ(static_cast<DWORD>(DROPEFFECT_COPY), effect) << keys;
     }
     effect = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+    gInDrop = true;
     target->Drop(&files, MK_LBUTTON | MK_SHIFT, point, &effect);
+    gInDrop = false;
     EXPECT_EQ(static_cast<DWORD>(DROPEFFECT_COPY), effect);
-    EXPECT_EQ(std::vector<std::wstring>({L"open(a\nb,1,1)"}), app->calls);
+    Pump();
+    EXPECT_EQ(std::vector<std::wstring>({L"open(" + a + L"\nb,1,1)"}), app->calls);
     YwRemoveAppWindow(app);
+    DeleteFileW(a.c_str());
+}
+
+// The source of a drop is told the truth and waits no longer than the drop: a copy only for
+// a file that is to be opened, nothing for a folder, a device, a missing file or while the
+// application cannot open one. The open (and any box it shows) comes after the drop has
+// returned, once a drop, also for what was refused, so that the user learns why.
+TEST_F(YAppFrameTest, ADropIsOpenedAfterItReturnedAndTheSourceToldWhatItDid)
+{
+    const std::wstring file = folder_ + L"dropped.doz";
+    ASSERT_TRUE(YTestWriteFile(file, "chart"));
+    const struct {
+        const char* name;
+        std::wstring path;
+        bool canOpen;
+        DWORD effect;
+    } cases[] = {
+        {"a file", file, true, DROPEFFECT_COPY},
+        {"a folder", folder_, true, DROPEFFECT_NONE},
+        {"a device", L"C:\\COM1", true, DROPEFFECT_NONE},
+        {"a missing file", folder_ + L"none.doz", true, DROPEFFECT_NONE},
+        {"a file while the application cannot open one", file, false, DROPEFFECT_NONE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestApp* app = Make();
+        IDropTarget* target = app->GetDropHolder().GetTarget();
+        ASSERT_NE(nullptr, target);
+        FakeData files;
+        files.blocks[CF_HDROP] = FileList(WideBytes(c.path + std::wstring(L"\0\0", 2)), true);
+        DWORD effect = DROPEFFECT_COPY;
+        POINTL point = {100, 100};
+        target->DragEnter(&files, MK_LBUTTON, point, &effect);
+        EXPECT_EQ(static_cast<DWORD>(DROPEFFECT_COPY), effect);
+        // Busy from now on: the cursor shows that a drop would do nothing.
+        app->canOpen = c.canOpen;
+        point.x += 5;
+        effect = DROPEFFECT_COPY;
+        target->DragOver(MK_LBUTTON, point, &effect);
+        EXPECT_EQ(c.canOpen ? static_cast<DWORD>(DROPEFFECT_COPY) : static_cast<DWORD>(DROPEFFECT_NONE), effect);
+        effect = DROPEFFECT_COPY;
+        gInDrop = true;
+        target->Drop(&files, MK_LBUTTON, point, &effect);
+        gInDrop = false;
+        EXPECT_EQ(c.effect, effect);
+        EXPECT_TRUE(app->calls.empty());
+        Pump();
+        EXPECT_EQ(std::vector<std::wstring>({L"open(" + c.path + L",1,1)"}), app->calls);
+        YwRemoveAppWindow(app);
+    }
+    DeleteFileW(file.c_str());
 }
 
 TEST_F(YAppFrameTest, ExitClosesThroughTheCloseQuestion)

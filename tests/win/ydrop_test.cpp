@@ -22,6 +22,8 @@ public:
     using YTestWin::YTestWin;
     YDropC holder;
     int32_t accept = 1;
+    int32_t acceptOver = 1;
+    int32_t take = 1;  // the answer to the drop
     std::wstring files;
 
     int32_t OnDragDrop(uint32_t message, int32_t code, const YDropEvent& e) override
@@ -34,7 +36,10 @@ public:
             YStr names;
             if (holder.GetDropData(CF_HDROP, names, kYwTagBasic))
                 files = YwStrToWString(names);
+            return take;
         }
+        if (code == kYwDropOver)
+            return acceptOver;
         return 1;
     }
 };
@@ -134,6 +139,49 @@ TEST_F(DropTest, ARefusedDragGetsNothingMore)
     effect = DROPEFFECT_COPY;
     TargetOf(plain.GetHandle())->DragEnter(&text, 0, POINTL{5, 5}, &effect);
     EXPECT_EQ(static_cast<DWORD>(DROPEFFECT_NONE), effect);
+}
+
+// The source learns what the window did: where the window would not take the drop now the
+// cursor shows no copy, and a drop the window did not take is "none", whatever the keys.
+TEST_F(DropTest, TheSourceIsToldNoneForWhatTheWindowDoesNotTake)
+{
+    YTestRecorder rec;
+    DropWin win(&rec, "win", kYwKindTopLevel);
+    ASSERT_TRUE(CreateTopLevel(win, 0, 0, 100, 100));
+    ASSERT_TRUE(win.holder.Register(&win));
+    IDropTarget* target = TargetOf(win.GetHandle());
+    ASSERT_NE(nullptr, target);
+    FakeData data;
+    data.blocks[CF_HDROP] = FileList(WideBytes(std::wstring(L"C:\\a.doz\0\0", 10)), true);
+    const struct {
+        int32_t over;
+        int32_t take;
+        DWORD overEffect;
+        DWORD dropEffect;  // Shift held: a move where the window takes it
+    } cases[] = {
+        {1, 1, DROPEFFECT_COPY, DROPEFFECT_MOVE},
+        {0, 1, DROPEFFECT_NONE, DROPEFFECT_MOVE},
+        {1, 0, DROPEFFECT_COPY, DROPEFFECT_NONE},
+        {0, 0, DROPEFFECT_NONE, DROPEFFECT_NONE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.over) + "," + std::to_string(c.take));
+        win.acceptOver = c.over;
+        win.take = c.take;
+        DWORD effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+        target->DragEnter(&data, MK_LBUTTON, POINTL{5, 5}, &effect);
+        EXPECT_EQ(static_cast<DWORD>(DROPEFFECT_COPY), effect);
+        effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+        target->DragOver(MK_LBUTTON, POINTL{6, 6}, &effect);
+        EXPECT_EQ(c.overEffect, effect);
+        // Holding still keeps the answer the window gave last.
+        effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+        target->DragOver(MK_LBUTTON, POINTL{6, 6}, &effect);
+        EXPECT_EQ(c.overEffect, effect);
+        effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+        target->Drop(&data, MK_LBUTTON | MK_SHIFT, POINTL{7, 7}, &effect);
+        EXPECT_EQ(c.dropEffect, effect);
+    }
 }
 
 TEST(DropEffect, FollowsTheKeysWithinWhatTheSourceAllows)

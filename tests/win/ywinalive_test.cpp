@@ -260,3 +260,95 @@ TEST_F(YWinAliveTest, OwnedWindowsEndBeforeTheirOwnerWhateverTheListOrder)
 }
 
 }  // namespace
+
+// A window whose handler waits in a loop of its own (a box, the printer driver's dialog) goes
+// on with the window when that loop returns: what the loop delivers meanwhile (a close from
+// another program, the end of the session, its end by its owner's report, its owner's end)
+// neither closes nor deletes it then. Each waits until the loop has returned, and then
+// takes place.
+TEST_F(YWinAliveTest, AWindowEndsOnlyOnceTheLoopOfItsOwnHandlerHasReturned)
+{
+    YTestRecorder rec;
+    YWinApp app;
+    YMarkedWindowMemory memory;
+    YForm<OwnerWin> main;
+    ASSERT_TRUE(main.Create(nullptr, 0, new OwnerWin(&rec, "main", kYwKindTopLevel)));
+    YForm<YTestWin> preview;
+    ASSERT_TRUE(preview.Create(main.GetWindow(), 9, new YTestWin(&rec, "owned", kYwKindForm)));
+    main.Show();
+    preview.Show();
+    YTestWin* owned = preview.GetWindow();
+    YWinAlive ownedAlive(owned);
+    YWinAlive mainAlive(main.GetWindow());
+    {
+        YWinOwnLoop loop(owned);
+        EXPECT_EQ(0, SendMessageW(owned->GetHandle(), WM_CLOSE, 0, 0));
+        EXPECT_EQ(0, SendMessageW(owned->GetHandle(), WM_QUERYENDSESSION, 0, 0));
+        EXPECT_TRUE(owned->IsVisible());
+        EXPECT_FALSE(rec.Contains("owned.OnQueryClose"));
+        preview.Destroy();
+        EXPECT_FALSE(ownedAlive.Gone());
+        main.Destroy();
+        EXPECT_FALSE(mainAlive.Gone());
+        EXPECT_FALSE(ownedAlive.Gone());
+        EXPECT_EQ(0, memory.Kept());
+    }
+    EXPECT_FALSE(ownedAlive.Gone());
+    YTestPump();
+    EXPECT_TRUE(ownedAlive.Gone());
+    EXPECT_TRUE(mainAlive.Gone());
+    EXPECT_EQ(2, memory.Kept());
+    EXPECT_EQ("", memory.Touched());
+}
+
+// A close that waited for the loop takes place once the loop has returned.
+TEST_F(YWinAliveTest, ACloseThatCameDuringALoopOfItsOwnClosesAfterIt)
+{
+    YTestRecorder rec;
+    YWinApp app;
+    YForm<YTestWin> form;
+    ASSERT_TRUE(form.Create(nullptr, 0, new YTestWin(&rec, "win", kYwKindForm)));
+    form.Show();
+    YTestWin* win = form.GetWindow();
+    {
+        YWinOwnLoop outer(win);
+        {
+            YWinOwnLoop inner(win);
+            EXPECT_EQ(0, SendMessageW(win->GetHandle(), WM_CLOSE, 0, 0));
+        }
+        YTestPump();
+        // The outer loop still runs.
+        EXPECT_TRUE(win->IsVisible());
+    }
+    EXPECT_TRUE(win->IsVisible());
+    YTestPump();
+    EXPECT_FALSE(win->IsVisible());
+    EXPECT_EQ(1u, rec.Matching("win.OnQueryClose").size());
+    form.Destroy();
+}
+
+// A window whose initial update removes it is not watched by the form that made it: the
+// form holds nothing and reports that it could not make it.
+class RemovedOnInitialUpdate : public YTestWin {
+public:
+    RemovedOnInitialUpdate() : YTestWin(nullptr, "", kYwKindTopLevel) {}
+    void OnInitialUpdate() override { YwRemoveAppWindow(this); }
+};
+
+TEST_F(YWinAliveTest, AWindowItsInitialUpdateRemovedIsNotWatchedByItsForm)
+{
+    YWinApp app;
+    YMarkedWindowMemory memory;
+    {
+        YForm<RemovedOnInitialUpdate> form;
+        EXPECT_FALSE(form.Create(nullptr, 0, new RemovedOnInitialUpdate));
+        EXPECT_EQ(nullptr, form.GetWindow());
+    }
+    {
+        YForm<RemovedOnInitialUpdate> form;
+        EXPECT_FALSE(form.CreateOrDelete(nullptr, 0, new RemovedOnInitialUpdate));
+        EXPECT_EQ(nullptr, form.GetWindow());
+    }
+    EXPECT_EQ(2, memory.Kept());
+    EXPECT_EQ("", memory.Touched());
+}
