@@ -19,6 +19,7 @@ namespace {
 
 const char kPackMagic[] = "DODOZ/YDOCF_PACK/L  ";
 const char kOwnTextHeader[] = "$DODOZ/YSTR_TEXT /002";
+const char kOwnTextHeaderV1[] = "$DODOZ/YSTR_TEXT /001";
 const char kOwnTextBody[] = "$BODY(YSTR_TEXT)";
 constexpr uint8_t kHintKanji = 53;  // Han characters are taken as Japanese
 constexpr int32_t kFb2Marker = -3;
@@ -789,11 +790,18 @@ bool ReadComment(const std::string& bytes, YChartDesc& c, std::string& error)
         }
         return true;
     }
-    if (!lines.empty() && lines[0] == kOwnTextHeader) {
-        if (lines.size() < 2 || lines[1] != kOwnTextBody)
-            return Fail(error, "COMMENT: the own text form without its body line");
-        c.commentOwnForm = true;
-        for (size_t i = 2; i < lines.size(); ++i) {
+    // The own form as the viewer takes it: a first line that starts with either version's
+    // header, any header lines, then the body line; the text is the lines after it.
+    const auto ownHeader = [](const std::string& line) {
+        const size_t n = sizeof kOwnTextHeader - 1;
+        return line.size() >= n && (line.compare(0, n, kOwnTextHeader) == 0 || line.compare(0, n, kOwnTextHeaderV1) == 0);
+    };
+    if (!lines.empty() && ownHeader(lines[0])) {
+        size_t body = 1;
+        while (body < lines.size() && lines[body] != kOwnTextBody)
+            ++body;
+        c.commentOwnForm = true;  // without a body line: no text, as the viewer reads it
+        for (size_t i = body + 1; i < lines.size(); ++i) {
             std::string text;
             if (!YChartTextFromBytes(lines[i], text))
                 return Fail(error, "COMMENT: a line is not a stored string");

@@ -253,6 +253,13 @@ bool GunzipBytes(const uint8_t* in, size_t n, int64_t maxBytes, YDocPackBytes& o
         out.size = 0;
         return out.data != nullptr;
     }
+    // A stream cut inside its first two bytes is a cut stream like any other: nothing of it
+    // unpacked yet.
+    if (keepCut && n == 1 && in[0] == 31) {
+        out.data.reset(new (std::nothrow) uint8_t[1]);
+        out.size = 0;
+        return out.data != nullptr;
+    }
     // zlib takes its input length as 32 bits.
     const uint64_t inBytes = n;
     if (!isMagic(in, n) || inBytes > 0xFFFFFFFFu)

@@ -18,6 +18,7 @@ bool YwIsTextTag(uint8_t tag)
     if (tag >= 32 && tag <= 98)
         return true;
     switch (tag) {
+    case kYwTagRawByte:
     case kYwTagUnicode16_4:
     case kYwTagUnicode32:
     case kYwTagUnicode16_2:

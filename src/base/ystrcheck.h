@@ -10,9 +10,9 @@
 
 class YStr;
 
-// True for the tags whose characters a row of text may hold: the named scripts (32-98), the
-// Unicode fallbacks (247, 248, 250), control marks (252), the library's marks (253) and style
-// codes (255).
+// True for the tags whose characters a row of text may hold: the named scripts (32-98), raw
+// bytes (240: what a first-version chart's tag 0 becomes), the Unicode fallbacks (247, 248,
+// 250), control marks (252), the library's marks (253) and style codes (255).
 bool YwIsTextTag(uint8_t tag);
 
 // Rewrites the stored bytes of str as well-formed text: switches rebuilt from the tag in force

@@ -230,7 +230,8 @@ struct TagBytes {
 TagBytes BytesOfTag(uint8_t tag)
 {
     switch (tag) {
-    case kYwTagBasic: return {ANSI_CHARSET, 1252};
+    case kYwTagBasic:
+    case kYwTagRawByte: return {ANSI_CHARSET, 1252};  // raw bytes: what a first-version chart's tag 0 held
     case 53:
     case 54: return {SHIFTJIS_CHARSET, 932};
     case 57: return {HANGUL_CHARSET, 949};
@@ -321,7 +322,24 @@ public:
         : dc_(dc), work_(style), draw_(draw), depth_(depth), startHeight_(style.deviceHeight), record_(record),
           replay_(replay && replay->complete ? replay : nullptr)
     {
+        // A measure changes nothing that a draw after it would find: the style codes it
+        // walks over set the colours on the DC, and a box measures its text before it draws
+        // it.
+        if (!draw_ && dc_.GetHDC()) {
+            HDC hdc = dc_.GetHDC();
+            kept_ = {::GetTextColor(hdc), ::GetBkColor(hdc), ::GetBkMode(hdc), true};
+        }
     }
+    ~Renderer()
+    {
+        if (kept_.valid) {
+            dc_.SetTextColor(kept_.text);
+            dc_.SetBkColor(kept_.back);
+            dc_.SetBkMode(kept_.mode);
+        }
+    }
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
 
     void Run(int32_t x, int32_t y, const uint8_t* text, int32_t length, uint8_t leadTag)
     {
@@ -441,10 +459,11 @@ private:
                 return WideText(wide, x, y);
             }
         }
-        // On a printer, Latin-1 text goes as characters with their measured places: under
-        // code page 932 the system's byte calls read an accented letter and the blank after
-        // it as one character there, and the letters that follow run together.
-        if (tag == kYwTagBasic && GetDeviceCaps(hdc, TECHNOLOGY) == DT_RASPRINTER) {
+        // On paper, Latin-1 text goes as characters with their measured places: under code
+        // page 932 a printer's byte calls read an accented letter and the blank after it as
+        // one character, and the letters that follow run together. A page's preview (any DC
+        // mapped to a page's units) takes the same way, so that it shows what the paper does.
+        if (BytesOfTag(tag).codePage == 1252 && DrawsPage(hdc)) {
             std::vector<wchar_t> wide;
             if (BytesToUtf16(tag, bytes, n, wide) && static_cast<int32_t>(wide.size()) == n)
                 return PlacedWideText(wide, x, y);
@@ -467,6 +486,11 @@ private:
         std::vector<wchar_t> wide;
         YwPackedRunToUtf16(tag, bytes, n, wide);
         return WideText(wide, x, y);
+    }
+
+    static bool DrawsPage(HDC hdc)
+    {
+        return GetDeviceCaps(hdc, TECHNOLOGY) == DT_RASPRINTER || GetMapMode(hdc) != MM_TEXT;
     }
 
     // A machine without a face of the Symbol charset hands over any face for it (a Latin
@@ -700,9 +724,17 @@ private:
         return width;
     }
 
+    struct KeptColours {
+        COLORREF text = 0;
+        COLORREF back = 0;
+        int mode = 0;
+        bool valid = false;
+    };
+
     YDC& dc_;
     YTextStyle work_;
     bool draw_;
+    KeptColours kept_;
     int depth_;
     int32_t startHeight_;
     RunWidths* record_;

@@ -2,6 +2,8 @@
 
 #include "base/ystylecode.h"
 
+#include <algorithm>
+
 YTextRunWalker::YTextRunWalker(const uint8_t* text, int32_t length, uint8_t leadTag)
     : text_(text), n_(text && length > 0 ? length : 0), tag_(leadTag)
 {
@@ -91,4 +93,22 @@ int32_t YwTextPrefixBytes(const uint8_t* text, int32_t length, uint8_t leadTag, 
         }
     }
     return bytes;
+}
+
+YStr YwStyledPart(const YStrRange& part)
+{
+    YStr out;
+    if (part.str && !part.IsRaw() && part.offset > 0) {
+        const uint8_t* text = part.str->Buffer();
+        YTextRunWalker walker(text, std::min(part.offset, part.str->Length()), kYwTagBasic);
+        YTextRun run;
+        while (walker.Next(run))
+            if (run.tag == kYwTagStyle) {
+                YTextSpan span;
+                span.Set(kYwTagStyle, kYwTagStyle, reinterpret_cast<const char*>(run.bytes), run.n, 0);
+                out.AppendSpan(span);
+            }
+    }
+    out.AppendFromRange(part);
+    return out;
 }

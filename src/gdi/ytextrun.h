@@ -11,6 +11,8 @@
 #include <cstdint>
 
 #include "base/ychar.h"
+#include "base/ystr.h"
+#include "base/ystriter.h"
 
 struct YTextRun {
     uint8_t tag = kYwTagBasic;
@@ -33,6 +35,12 @@ private:
     uint8_t tag_;
     bool done_ = false;
 };
+
+// The characters of part as a text of their own that looks and measures as they do in
+// their string: the style codes that stand before them there (from the string's start, in
+// order), then the part itself. A line's wrapped rows, a row's selected stretch and a
+// message's lines are drawn so; a part of raw bytes or at the string's start is the part.
+YStr YwStyledPart(const YStrRange& part);
 
 // The characters of a run as box shortening counts them: none in style codes, one for a
 // whole formula, whole characters of the tag's width otherwise.

@@ -139,10 +139,21 @@ bool TakePlanes(BlockReader& blocks, YChartLoad& load)
     if (!blocks.Extract("IMG"))
         return false;
     blocks.Take(img);
-    if (blocks.Extract("ATTR"))
-        blocks.Take(attr);
-    if (blocks.Extract("ATTR2"))
-        blocks.Take(attr2);
+    // A plane the file's end cuts short is no picture: the plane is read as missing, and the
+    // user is told.
+    bool cut = false;
+    if (blocks.ExtractCut("ATTR", cut)) {
+        if (cut)
+            AddError(load.errors, "ATTR Block cut short.");
+        else
+            blocks.Take(attr);
+    }
+    if (blocks.ExtractCut("ATTR2", cut)) {
+        if (cut)
+            AddError(load.errors, "ATTR2 Block cut short.");
+        else
+            blocks.Take(attr2);
+    }
     if (!load.image.SetPlanes(YADIB::kAllPlanes))
         return false;
     const YChartPlanesRead read = YwParseChartPlanes(img.Bytes(), attr.Bytes(), attr2.Bytes(), *load.image.Plane(0),
@@ -156,13 +167,17 @@ bool TakePlanes(BlockReader& blocks, YChartLoad& load)
 
 void TakeLines(BlockReader& blocks, YChartLoad& load)
 {
-    // Lines cut short inside their block keep the whole ones, and the user is told.
-    if (load.info.version < kYwChartLinesInSet) {
-        if (blocks.Extract("BACKSTH") && !YwParseChartOldLines(blocks.Bytes(), load.lines).whole)
-            AddError(load.errors, "BACKSTH Block cut short.");
-    } else if (blocks.Extract("BACKSTH2") && !YwParseChartLineSet(blocks.Bytes(), load.lines).whole) {
-        AddError(load.errors, "BACKSTH2 Block cut short.");
-    }
+    // Lines cut short, inside their block or by the file's end, keep the whole ones, and the
+    // user is told.
+    const bool old = load.info.version < kYwChartLinesInSet;
+    const char* name = old ? "BACKSTH" : "BACKSTH2";
+    bool cut = false;
+    if (!blocks.ExtractCut(name, cut))
+        return;
+    const bool whole = old ? YwParseChartOldLines(blocks.Bytes(), load.lines).whole
+                           : YwParseChartLineSet(blocks.Bytes(), load.lines).whole;
+    if (cut || !whole)
+        AddError(load.errors, old ? "BACKSTH Block cut short." : "BACKSTH2 Block cut short.");
 }
 
 void TakeComment(BlockReader& blocks, YChartLoad& load)
@@ -233,9 +248,11 @@ bool ReadBlocks(const YStr& path, YChartLoad& load)
     bool ok = true;
     load.marks.Clear();
     load.colours.clear();
-    if (blocks.Extract("CTBL")) {
-        // A table cut short inside its block keeps its whole entries, and the user is told.
-        if (!YwParseChartCtbl(blocks.Bytes(), load.info.version, load.colours).whole)
+    bool cut = false;
+    if (blocks.ExtractCut("CTBL", cut)) {
+        // A table cut short, inside its block or by the file's end, keeps its whole entries,
+        // and the user is told.
+        if (!YwParseChartCtbl(blocks.Bytes(), load.info.version, load.colours).whole || cut)
             AddError(load.errors, "CTBL Block cut short.");
         TakeColourTable(load);
     } else {

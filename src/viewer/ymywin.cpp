@@ -235,6 +235,8 @@ void YMyWin::OnCreated(bool* cancel)
     colourList_.SetAnchor(kYwAnchorRightFromRight | kYwAnchorBottomFromBottom);
     colourList_.SetFrameStyle(kYwFrameRaisedLine);
     colourList_.Create(paletteTabs_.GetPanel(1), kYwIdColourList, YRect(2, 2, 2, 35));
+    // The names come from the chart: a line end in one is a mark in its column.
+    colourList_.SetPlainFieldBreaks(true);
     if (colourList_.CreateHeader(5)) {
         const struct {
             const char* title;

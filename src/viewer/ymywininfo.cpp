@@ -110,5 +110,7 @@ void YMyWin::ShowChartInformation()
     const bool japanese = YwGetUILanguage() == YW_UI_JAPANESE;
     YStr text;
     YwChartInformationText(stitch_.info, counts, japanese, text);
-    YwMessageBox(this, 0, text, japanese ? YwUIText(L"図案情報") : YStr("Chart Information"));
+    // The chart's texts show their line ends and tabs as marks in their line, as on paper.
+    YwMessageBox(this, kYwBoxOk | kYwBoxPlainLineFeeds, text,
+                 japanese ? YwUIText(L"図案情報") : YStr("Chart Information"));
 }

@@ -20,6 +20,7 @@
 #include "gdi/yglyph.h"
 #include "gdi/ymemdc.h"
 #include "gdi/yrichtext.h"
+#include "gdi/ytextrun.h"
 #include "gdi/ytextstyle.h"
 #include "viewer/ychartblocks.h"
 #include "viewer/yclothcolor.h"
@@ -109,29 +110,6 @@ int32_t ElementOfKind(int32_t kind)
 // The variant of a line kind's element drawn as its sample: a buttonhole edging shows its
 // stripes with their edge, the others their first form.
 int32_t SampleVariant(int32_t kind) { return kind == 10 ? 10 : 0; }
-
-// The style codes of the runs that stand before byte end of a line, in their order. Runs
-// end at the next switch byte, as the text writer reads them.
-std::string StyleCodesBefore(const YStr& line, int32_t end)
-{
-    std::string codes;
-    const uint8_t* b = line.Buffer();
-    const int32_t n = std::min(end, line.Length());
-    uint8_t tag = kYwTagBasic;
-    for (int32_t i = 0; b && i < n;) {
-        if (b[i] == kYwEsc) {
-            if (i + 2 >= line.Length())
-                break;
-            tag = b[i + 1];
-            i += 3;
-            continue;
-        }
-        if (tag == kYwTagStyle)
-            codes.push_back(static_cast<char>(b[i]));
-        i++;
-    }
-    return codes;
-}
 
 bool IsBlank(const YChar& c) { return c.tag == kYwTagBasic && (c.code == ' ' || c.code == '\t'); }
 
@@ -1059,6 +1037,10 @@ void YPrintDOZ::DrawCommentLines(YDC& dc, int32_t first, int32_t count, int32_t 
         line.size = kCommentSize;
         line.x = left;
         line.y = y;
+        // Every line starts in black, as on the comment tab: a colour a line leaves open is
+        // its own (a wrapped line's rows carry the codes before them).
+        YTextStyle plain(&dc);
+        YwResetTextAttributes(dc, plain);
         PutText(dc, line, true);
     }
 }
@@ -1086,18 +1068,9 @@ void YPrintDOZ::WrapText(YDC& dc, const YStr& line, int32_t size, int32_t limit,
         out.push_back(line);
         return;
     }
-    // Characters first .. first + count - 1 (from 1), after the style codes before them.
-    auto row = [&](int32_t first, int32_t count) {
-        YStr part;
-        const YStrRange range = YwStrMid(line, first, count);
-        if (first > 1) {
-            const std::string codes = StyleCodesBefore(line, range.offset);
-            if (!codes.empty())
-                part.AppendSpan(YwMakeTextSpan(codes.c_str(), kYwTagStyle));
-        }
-        part.AppendFromRange(range);
-        return part;
-    };
+    // Characters first .. first + count - 1 (from 1), after the style codes before them (the
+    // first row's too: a line that opens with a colour is coloured from its first character).
+    auto row = [&](int32_t first, int32_t count) { return YwStyledPart(YwStrMid(line, first, count)); };
     int32_t first = 1;
     while (first <= n) {
         YStr rest = row(first, n - first + 1);

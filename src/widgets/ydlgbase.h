@@ -24,6 +24,9 @@ enum : uint32_t {
     kYwBoxYesNoCancel = 3,
     kYwBoxTeal = 0x200,
     kYwBoxMaroon = 0x400,  // errors
+    // A message box's lines end only at plain line feeds: the line-end marks of a text from
+    // outside (a chart's title) show in place, as the paper shows them.
+    kYwBoxPlainLineFeeds = 0x800,
 };
 
 // The user-interface languages.

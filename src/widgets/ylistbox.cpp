@@ -12,10 +12,10 @@
 namespace {
 
 // A line feed, as plain bytes keep it and as converted text marks it (alone or after CR).
-bool IsFieldSeparator(const YChar& ch)
+bool IsFieldSeparator(const YChar& ch, bool plainOnly)
 {
     return (ch.tag == kYwTagBasic && ch.code == '\n') ||
-           (ch.tag == kYwTagControl && (ch.code == '\n' + 32 || ch.code == '@'));
+           (!plainOnly && ch.tag == kYwTagControl && (ch.code == '\n' + 32 || ch.code == '@'));
 }
 constexpr int32_t kTextHeight = 12;
 constexpr int32_t kFirstColumnInset = 3;
@@ -53,11 +53,11 @@ private:
 // Rows rarely have more fields than this; the ones past it are looked up one by one.
 constexpr int32_t kFieldsAtOnce = 16;
 
-YStrRange FieldOf(const YStr& text, const YStrRange* fields, int32_t split, int32_t k)
+YStrRange FieldOf(const YStr& text, const YStrRange* fields, int32_t split, int32_t k, bool plainOnly = false)
 {
     if (k <= split)
         return fields[k - 1];
-    return split < kFieldsAtOnce ? YwStrMid(text, 1, 0) : YwListField(text, k);
+    return split < kFieldsAtOnce ? YwStrMid(text, 1, 0) : YwListField(text, k, plainOnly);
 }
 
 // The text box flags that place a text across its box.
@@ -115,7 +115,7 @@ double Hue(COLORREF colour)
 
 // ---- Fields ----
 
-YStrRange YwListField(const YStr& text, int32_t n)
+YStrRange YwListField(const YStr& text, int32_t n, bool plainOnly)
 {
     if (n < 1)
         return YwStrMid(text, 1, 0);
@@ -123,7 +123,7 @@ YStrRange YwListField(const YStr& text, int32_t n)
     int32_t field = 1;
     int32_t start = 1;
     for (bool on = it.ToFirst(); on; on = it.Next()) {
-        if (!IsFieldSeparator(it.GetChar()))
+        if (!IsFieldSeparator(it.GetChar(), plainOnly))
             continue;
         const int32_t index = it.Index();
         if (field == n)
@@ -134,7 +134,7 @@ YStrRange YwListField(const YStr& text, int32_t n)
     return field == n ? YwStrFrom(text, start) : YwStrMid(text, 1, 0);
 }
 
-int32_t YwListFields(const YStr& text, YStrRange* fields, int32_t max)
+int32_t YwListFields(const YStr& text, YStrRange* fields, int32_t max, bool plainOnly)
 {
     if (!fields || max < 1)
         return 0;
@@ -145,7 +145,7 @@ int32_t YwListFields(const YStr& text, YStrRange* fields, int32_t max)
     int32_t count = 0;
     int32_t length = 0;
     for (bool on = it.ToFirst(); on; on = it.Next()) {
-        if (!IsFieldSeparator(it.GetChar())) {
+        if (!IsFieldSeparator(it.GetChar(), plainOnly)) {
             ++length;
             continue;
         }
@@ -160,12 +160,12 @@ int32_t YwListFields(const YStr& text, YStrRange* fields, int32_t max)
     return count;
 }
 
-int32_t YwListFieldCount(const YStr& text)
+int32_t YwListFieldCount(const YStr& text, bool plainOnly)
 {
     int32_t count = 1;
     YStrIter it(text);
     for (bool on = it.ToFirst(); on; on = it.Next())
-        if (IsFieldSeparator(it.GetChar()))
+        if (IsFieldSeparator(it.GetChar(), plainOnly))
             ++count;
     return count;
 }
@@ -515,11 +515,13 @@ int YListBox_Col::CompareRows(const YLBItem_Col& a, const YLBItem_Col& b, int32_
     }
     case kTypeKey: return a.key < b.key ? -1 : a.key > b.key ? 1 : 0;
     case kTypeInteger: {
-        const YListNumberKey x = YwListNumberKey(YwListField(a.text, column));
-        const YListNumberKey y = YwListNumberKey(YwListField(b.text, column));
+        const YListNumberKey x = YwListNumberKey(YwListField(a.text, column, plainFieldBreaks_));
+        const YListNumberKey y = YwListNumberKey(YwListField(b.text, column, plainFieldBreaks_));
         return x < y ? -1 : y < x ? 1 : 0;
     }
-    default: return Sign(YwRangeCompare(YwListField(a.text, column), YwListField(b.text, column), false));
+    default:
+        return Sign(YwRangeCompare(YwListField(a.text, column, plainFieldBreaks_),
+                                   YwListField(b.text, column, plainFieldBreaks_), false));
     }
 }
 
@@ -537,7 +539,9 @@ void YListBox_Col::SortByColumn(int32_t column, int32_t direction, uint32_t flag
         return;
     case kTypeInteger:
         items_.SortByKey(sorter, GetCount(),
-                         [column](const YLBItem_Col& row) { return YwListNumberKey(YwListField(row.text, column)); });
+                         [column, plain = plainFieldBreaks_](const YLBItem_Col& row) {
+                             return YwListNumberKey(YwListField(row.text, column, plain));
+                         });
         return;
     case kTypeKey: items_.SortByKey(sorter, GetCount(), [](const YLBItem_Col& row) { return row.key; }); return;
     default: items_.SortWith(sorter, CompareColourRows, GetCount(), this); return;
@@ -623,7 +627,7 @@ bool YListBox_Col::DrawItem(YDC* dc, const YRect& rect, int32_t n, bool selected
     }
     // The fields in one walk over the text, rather than a walk for each.
     YStrRange fields[kFieldsAtOnce];
-    const int32_t split = YwListFields(item->text, fields, kFieldsAtOnce);
+    const int32_t split = YwListFields(item->text, fields, kFieldsAtOnce, plainFieldBreaks_);
     ColumnWalk walk(*header, rect);
     for (int32_t k = 1; k <= header->GetColumnCount(); ++k) {
         YRect cell;
@@ -639,7 +643,7 @@ bool YListBox_Col::DrawItem(YDC* dc, const YRect& rect, int32_t n, bool selected
         else
             // A field sits in its column as the column's label does.
             DrawField(dc, YRect(cell.left + kFieldInset, cell.top, cell.right - kFieldInset, cell.bottom),
-                      FieldOf(item->text, fields, split, k), header->GetColumn(k)->placement);
+                      FieldOf(item->text, fields, split, k, plainFieldBreaks_), header->GetColumn(k)->placement);
     }
     return true;
 }

@@ -60,13 +60,15 @@ public:
 };
 
 // Field n (from 1) of a text whose fields end at line feeds (a plain byte 10, or the
-// converted line-end marks); empty past the last field.
-YStrRange YwListField(const YStr& text, int32_t n);
+// converted line-end marks; with plainOnly the plain byte alone, for rows whose fields hold
+// texts from outside, in which a line-end mark is a character to show); empty past the last
+// field.
+YStrRange YwListField(const YStr& text, int32_t n, bool plainOnly = false);
 // The first fields of a text (up to max) in one walk, as YwListField gives them; answers
 // how many were stored.
-int32_t YwListFields(const YStr& text, YStrRange* fields, int32_t max);
+int32_t YwListFields(const YStr& text, YStrRange* fields, int32_t max, bool plainOnly = false);
 // Line feeds + 1.
-int32_t YwListFieldCount(const YStr& text);
+int32_t YwListFieldCount(const YStr& text, bool plainOnly = false);
 // A field read as a decimal integer: leading blanks, a sign, digits; 0 without digits.
 int32_t YwListFieldInt(const YStrRange& field);
 
@@ -305,6 +307,10 @@ public:
 
     // Order of two rows by column c as its type says.
     int CompareRows(const YLBItem_Col& a, const YLBItem_Col& b, int32_t column) const;
+    // Fields end only at a plain line feed: rows whose fields hold texts from outside (a
+    // chart's colour names) show a line-end mark in them in place, as the paper does.
+    void SetPlainFieldBreaks(bool on) { plainFieldBreaks_ = on; }
+    bool PlainFieldBreaks() const { return plainFieldBreaks_; }
 
     int32_t* GetSelectionWord(int32_t n) override;
     void FreeItems() override { items_.Clear(); }
@@ -336,4 +342,5 @@ private:
 
     YListItemArray<YLBItem_Col> items_;
     YUndo_YListBox_Col undo_;
+    bool plainFieldBreaks_ = false;
 };

@@ -35,15 +35,16 @@ void AppendPiece(YStr& line, uint8_t tag, const uint8_t* bytes, int32_t n, int32
     line.AppendSpan(span);
 }
 
-// Lines end at every line feed (LF in the basic tag, '*' or '@' among control codes). The
-// split follows the runs, so a line keeps the style codes that open it.
-void SplitLines(const YStr& text, std::vector<YStr>& out)
+// Lines end at every line feed (LF in the basic tag, '*' or '@' among control codes; with
+// plainOnly LF alone). The split follows the runs, so a line keeps the style codes that open
+// it.
+void SplitLines(const YStr& text, std::vector<YStr>& out, bool plainOnly)
 {
     out.assign(1, YStr());
     YTextRunWalker walker(text.Buffer(), text.Length(), kYwTagBasic);
     YTextRun run;
     while (walker.Next(run)) {
-        if (run.tag != kYwTagBasic && run.tag != kYwTagControl) {
+        if (run.tag != kYwTagBasic && (run.tag != kYwTagControl || plainOnly)) {
             AppendPiece(out.back(), run.tag, run.bytes, run.n, YwRunCharCount(run));
             continue;
         }
@@ -79,21 +80,7 @@ int32_t LineWidth(YDC& dc, const YStr& line)
 // Characters first .. first + count - 1 of the line as a line of their own: the style
 // codes that stand before them in the line come first, in order, so the part looks (and
 // measures) as it did inside the line, bold or coloured from its first character.
-YStr Part(const YStr& line, int32_t first, int32_t count)
-{
-    const YStrRange range = YwStrMid(line, first, count);
-    YStr part;
-    if (range.charCount > 0 && range.offset > 0) {
-        YTextRunWalker walker(line.Buffer(), std::min(range.offset, line.Length()), kYwTagBasic);
-        YTextRun run;
-        while (walker.Next(run)) {
-            if (run.tag == kYwTagStyle)
-                AppendPiece(part, run.tag, run.bytes, run.n, 0);
-        }
-    }
-    part.AppendFromRange(range);
-    return part;
-}
+YStr Part(const YStr& line, int32_t first, int32_t count) { return YwStyledPart(YwStrMid(line, first, count)); }
 
 // A line wider than limit into lines that fit: broken at the last blank that lets the part
 // fit, or, for a word wider than limit by itself, after its last character that fits.
@@ -134,7 +121,7 @@ void WrapLine(YDC& dc, const YStr& line, int32_t limit, std::vector<YStr>& out)
 void YMsgBox::Layout()
 {
     std::vector<YStr> given;
-    SplitLines(message_, given);
+    SplitLines(message_, given, (type_ & kYwBoxPlainLineFeeds) != 0);
     YClientDC dc(YwDCWindow(this));
 
     // The box is as wide as its widest line between the content insets and the frame, and

@@ -8,6 +8,7 @@
 #include "base/ystrconv.h"
 #include "gdi/ymemdc.h"
 #include "gdi/yrichtext.h"
+#include "gdi/ytextrun.h"
 #include "win/yime.h"
 
 namespace {
@@ -382,7 +383,9 @@ int32_t YSEdit::MeasureRow(int32_t row, int32_t column) const
     const YSEditLineData* r = lines_.GetRow(row);
     if (!r || column <= 1)
         return 0;
-    return MeasureText(Prefix(*r, std::min(column - 1, r->CharCount())));
+    // As the row is drawn: with the style codes before its first character.
+    const YStr shown = YwStyledPart(Prefix(*r, std::min(column - 1, r->CharCount())));
+    return MeasureText(YStrRange(shown));
 }
 
 int32_t YSEdit::ColumnFromX(int32_t row, int32_t x) const

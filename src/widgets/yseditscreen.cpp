@@ -14,6 +14,7 @@
 #include "gdi/ygdiobj.h"
 #include "gdi/ymemdc.h"
 #include "gdi/yrichtext.h"
+#include "gdi/ytextrun.h"
 #include "win/ycursorlib.h"
 #include "win/yime.h"
 #include "win/yinput.h"
@@ -282,7 +283,10 @@ void YSEdit::PaintRow(YDC* dc, const YRect& area, int32_t viewRow, const YBrush&
         const int32_t room = area.right - x + 1;
         if (room <= 0)
             break;
-        const YStrRange run = at.SubStrCount(std::min(upTo - column, room));
+        // Each part takes the style codes before it in the row: a row that opens with a
+        // colour or a size is drawn in it from its first character, a selection's part too.
+        const YStr shown = YwStyledPart(at.SubStrCount(std::min(upTo - column, room)));
+        const YStrRange run(shown);
         const int32_t width = MeasureText(run);
         const bool isSelected = part == 1;
         const YRect runRect(x, rect.top, x + std::max(width, 1) - 1, rect.bottom);

@@ -663,8 +663,15 @@ TEST_F(DocPackTest, AnEntryCutShortGivesWhatIsThere)
          data, 0},
         {"compressed, cut in the middle", Header() + gzipped.substr(0, gzipped.size() / 2), "X", true, true, data,
          1000},
-        {"compressed, cut in the gzip header", Header() + gzipped.substr(0, gzipped.size() - gz.size() + 1), "X",
-         false, false, "", 0},
+        // However few of its bytes came, a compressed entry cut short is cut, not missing.
+        {"compressed, cut after its first byte", Header() + gzipped.substr(0, gzipped.size() - gz.size() + 1), "X",
+         true, true, "", 0},
+        {"compressed, cut after its second byte", Header() + gzipped.substr(0, gzipped.size() - gz.size() + 2), "X",
+         true, true, "", 0},
+        {"compressed, cut in the gzip header", Header() + gzipped.substr(0, gzipped.size() - gz.size() + 5), "X",
+         true, true, "", 0},
+        {"compressed, cut before its data", Header() + gzipped.substr(0, gzipped.size() - gz.size()), "X", true,
+         true, "", 0},
     };
     for (const auto& c : cases) {
         const std::wstring pack = Put(c.pack);

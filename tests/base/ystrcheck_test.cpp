@@ -46,6 +46,8 @@ TEST(StrKeepWellFormed, KeepsWellFormedTextAndDropsWhatIsNot)
         {"not a packed code of the tag", Sw(39, 32) + "\x20\x41" + kZhe, Sw(39, 32) + kZhe + Sw(32, 39), 1},
         {"a mark keeps a low second byte", Sw(253, 32) + "\x20\x05", Sw(253, 32) + "\x20\x05" + Sw(32, 253), 1},
         {"style codes are not counted", Sw(255, 32) + "C01" + Sw(32, 255) + "x", Sw(255, 32) + "C01" + Sw(32, 255) + "x", 1},
+        {"raw bytes, as a first-version chart's tag 0 reads", "a" + Sw(240, 32) + "R\xe9w" + Sw(32, 240) + "b",
+         "a" + Sw(240, 32) + "R\xe9w" + Sw(32, 240) + "b", 5},
         {"a formula is no row text", "a" + Sw(254, 32) + "FRC\x0f" "1\x0e" + Sw(32, 254) + "b", "ab", 2},
         {"only control bytes", std::string("\x00\x01\x1f", 3), "", 0},
     };

@@ -186,6 +186,7 @@ const ScriptCase kScripts[] = {
     {61, "\xBC\xF2\xCC\xE5", L"\u7B80\u4F53", GB2312_CHARSET},
     {95, "\xA1\x92\xA1\x91", L"\u2192\u2191", -1},
     {98, "abg", L"\u03B1\u03B2\u03B3", -1},
+    {240, "R\xE9w", L"R\u00E9w", ANSI_CHARSET},  // raw bytes: a first-version chart's tag 0, Latin-1
 };
 
 int32_t AnswerSymbolCharset(HDC) { return SYMBOL_CHARSET; }
@@ -377,6 +378,40 @@ TEST_F(RichText, BoxShortensToTheLongestPrefixThatFits)
     YwDrawRichTextInBox(dc_, box);
     EXPECT_LT(style.extent.width, Measure(mixed).width / 2 - 6);
     EXPECT_GT(style.extent.width, 0);
+}
+
+// A measure leaves the DC's colours and background as it found them: a box measures its
+// text (and each prefix it shortens to) before it draws it, and the text before a colour
+// code draws in the caller's colour.
+TEST_F(RichText, MeasuringLeavesTheDCAsItWas)
+{
+    dc_.SetTextColor(kBlack);
+    dc_.SetBkColor(kWhite);
+    dc_.SetBkMode(TRANSPARENT);
+    Measure("255 " + Codes("C09TOB#00FF00") + "x");
+    EXPECT_EQ(GetTextColor(canvas_.Hdc()), kBlack);
+    EXPECT_EQ(GetBkColor(canvas_.Hdc()), kWhite);
+    EXPECT_EQ(GetBkMode(canvas_.Hdc()), TRANSPARENT);
+
+    // A name whose colour ends before it does, in a box too narrow for it: "255 " black.
+    const std::string name = "255 " + Codes("C09b+") + "xxxxxxxx" + Codes("0");
+    for (bool shortened : {false, true}) {
+        SCOPED_TRACE(shortened ? "shortened" : "whole");
+        canvas_.Fill(kWhite);
+        const int32_t width = Measure(name).width;
+        YTextStyle style(&dc_);
+        YTextBox box;
+        box.rect = YRect(10, 10, 10 + (shortened ? width - 10 : width + 10), 49);
+        box.text = Range(name);
+        box.style = &style;
+        box.flags = kYwBoxLeft | kYwBoxTop;
+        YwDrawRichTextInBox(dc_, box);
+        const int32_t black = canvas_.Count(kBlack) - (shortened ? 3 : 0);  // less the three dots
+        EXPECT_GT(black, 20);
+        EXPECT_GT(canvas_.Count(RGB(255, 0, 0)), 20);
+        EXPECT_LT(canvas_.Bounds(kBlack).left, canvas_.Bounds(RGB(255, 0, 0)).left);
+        dc_.SetTextColor(kBlack);
+    }
 }
 
 TEST_F(RichText, BoxAlignment)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ystrops.h"
 #include "base/ytext_fixture.h"
 
 using ytest::Sw;
@@ -111,3 +112,45 @@ TEST(FitPrefix, FindsWhatTheLongestFirstRuleFindsWithFewShortMeasurements)
 }
 
 }  // namespace
+
+namespace {
+
+YStr Stored(const std::string& bytes)
+{
+    YStr s;
+    s.Write(bytes.data(), static_cast<int32_t>(bytes.size()), false);
+    YwStrRecount(s);
+    return s;
+}
+
+std::string BytesOf(const YStr& s) { return std::string(reinterpret_cast<const char*>(s.Buffer()), s.Length()); }
+
+}  // namespace
+
+// A part of a line takes the style codes that stand before it there, in order, and its own
+// characters: the first characters of a line that opens with codes keep them too.
+TEST(StyledPart, APartTakesTheStyleCodesBeforeIt)
+{
+    const std::string codes = Sw(255, 32) + "C09b+" + Sw(32, 255);
+    const std::string line = codes + "ab" + Sw(255, 32) + "h200" + Sw(32, 255) + "cd";
+    const YStr text = Stored(line);
+    const struct {
+        int32_t first, count;
+        std::string want;
+    } cases[] = {
+        {1, 2, codes + "ab"},
+        {1, 4, line},
+        {2, 1, codes + "b"},
+        {3, 2, Sw(255, 32) + "C09b+h200" + Sw(32, 255) + "cd"},
+        {4, 1, Sw(255, 32) + "C09b+h200" + Sw(32, 255) + "d"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.first) + "," + std::to_string(c.count));
+        EXPECT_EQ(BytesOf(YwStyledPart(YwStrMid(text, c.first, c.count))), c.want);
+    }
+    const YStr plain = Stored("abc");
+    EXPECT_EQ(BytesOf(YwStyledPart(YwStrMid(plain, 2, 2))), "bc");
+    YStrRange raw;
+    raw.InitOnBytes("xy", 2);
+    EXPECT_EQ(BytesOf(YwStyledPart(raw)), "xy");
+}

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sstream>
+#include <vector>
 
 #include "base/ychar.h"
 #include "base/ydocpack.h"
@@ -14,6 +15,7 @@
 #include "base/ytempdir_testing.h"
 #include "tools/ychart_testing.h"
 #include "ychartpng.h"
+#include "ypackwriter.h"
 
 namespace {
 
@@ -343,4 +345,33 @@ TEST(ChartFile, TaggedRunsKeepTheirTagsThroughTheBytesAndBack)
     EXPECT_EQ(back, "{61:\xE7\xAE\x80}");
     ASSERT_TRUE(YChartTextFromBytes(YChartTextBytes("\xED\x95\x9C"), back));
     EXPECT_EQ(back, "\xED\x95\x9C");
+}
+
+// The dump reads an own-form comment as the viewer does: a first line that starts with either
+// version's header, any header lines after it, the body line, and the text after that; with
+// no body line there is no text.
+TEST(ChartFile, OwnFormCommentsReadAsTheViewerReadsThem)
+{
+    const std::string bare = FileOf("version 0x10906\nsize 1 1\nentry A #102030 \"310\" mark pool 1\n");
+    const struct {
+        const char* what;
+        std::string block;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"header and body", "$DODOZ/YSTR_TEXT /002\r\n$BODY(YSTR_TEXT)\r\nab\r\ncd\r\n", {"ab", "cd"}},
+        {"a header line before the body", "$DODOZ/YSTR_TEXT /002\r\n$TITLE x\r\n$BODY(YSTR_TEXT)\r\nab\r\n", {"ab"}},
+        {"the first version's header, longer", "$DODOZ/YSTR_TEXT /001 more\r\n\r\n$BODY(YSTR_TEXT)\r\nab\r\n", {"ab"}},
+        {"no body line", "$DODOZ/YSTR_TEXT /002\r\nab\r\n", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file =
+            bare + YPackEntryHeaderBytes(0, 0, static_cast<uint32_t>(c.block.size()), "COMMENT") + c.block;
+        YChartDesc chart;
+        std::string error;
+        ASSERT_TRUE(YChartRead(file, chart, error)) << error;
+        EXPECT_TRUE(chart.hasComment);
+        EXPECT_TRUE(chart.commentOwnForm);
+        EXPECT_EQ(chart.comment, c.rows);
+    }
 }

@@ -280,6 +280,72 @@ TEST_F(ChartLoadTest, ATableOrLineSetCutShortInItsBlockSaysSo)
     EXPECT_EQ(TempFilesLeft(), 0);
 }
 
+// A block the file's end cuts short, stored or compressed, however few of its bytes came,
+// keeps its whole entries and the chart opens with a message that names the block: the
+// lines (the last block of a chart without a comment), the picture's side planes, a
+// compressed comment cut one byte into its data.
+TEST_F(ChartLoadTest, ABlockTheFileEndCutsShortKeepsItsWholeEntriesAndSaysSo)
+{
+    YChartDesc lines = YTestChart(L"lines");
+    lines.hasComment = false;
+    lines.comment.clear();
+    ASSERT_GE(lines.lines.size(), 4u);
+    YChartDesc linesGz = lines;
+    linesGz.gzip = {"BACKSTH2"};
+    YChartDesc noLines = lines;
+    noLines.omit = {"BACKSTH2"};
+    YChartDesc noKinds = noLines;
+    noKinds.omit.push_back("ATTR2");
+    YChartDesc comment = YTestChart(L"tiny");
+    comment.hasComment = true;
+    comment.comment = {"first line", "second"};
+    comment.gzip = {"COMMENT"};
+    std::string gzComment, error;
+    {
+        std::string whole, without;
+        YChartDesc bare = comment;
+        bare.hasComment = false;
+        ASSERT_TRUE(YChartFileBytes(comment, whole, error)) << error;
+        ASSERT_TRUE(YChartFileBytes(bare, without, error)) << error;
+        gzComment = whole.substr(without.size());  // the entry: header, then the gzip stream
+    }
+    const size_t commentData = gzComment.size() - YPackEntryHeaderBytes(2, 0, 0, "COMMENT").size();
+    std::string lineSet;
+    ASSERT_TRUE(YChartShapeSetBytes(lines, lineSet, error)) << error;
+    const struct {
+        const char* what;
+        const YChartDesc* chart;
+        size_t cut;
+        const char* block;
+        bool someLines;
+    } cases[] = {
+        {"lines, stored", &lines, lineSet.size() / 2, "BACKSTH2", true},
+        {"lines, compressed", &linesGz, 3, "BACKSTH2", false},
+        {"stitch kinds", &noLines, 3, "ATTR2", false},
+        {"marks", &noKinds, 3, "ATTR", false},
+        {"a compressed comment, one byte of data", &comment, commentData - 1, "COMMENT", false},
+        {"a compressed comment, two bytes of data", &comment, commentData - 2, "COMMENT", false},
+        {"a compressed comment, no data", &comment, commentData, "COMMENT", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes;
+        ASSERT_TRUE(YChartFileBytes(*c.chart, bytes, error)) << error;
+        ASSERT_LT(c.cut, bytes.size());
+        const std::wstring path = Write(L"cutend.doz", bytes.substr(0, bytes.size() - c.cut));
+        YChartLoad load;
+        ASSERT_EQ(Load(path, load, 2), YChartLoadStatus::kLoaded) << Message(load, path);
+        EXPECT_EQ(Message(load, path), "The file seems to be broken.\n" + std::string(c.block) + " Block cut short.\n");
+        if (c.someLines) {
+            YChartLoad whole;
+            ASSERT_EQ(Load(WriteChart(L"whole", *c.chart), whole, 2), YChartLoadStatus::kLoaded);
+            EXPECT_GT(load.lines.GetCount(), 0);
+            EXPECT_LT(load.lines.GetCount(), whole.lines.GetCount());
+        }
+    }
+    EXPECT_EQ(TempFilesLeft(), 0);
+}
+
 // A compressed block that unpacks beyond the bound is a missing block, found out before the
 // disk fills; the same block within the bound reads.
 TEST_F(ChartLoadTest, UnpackingIsBounded)

@@ -462,7 +462,7 @@ TEST_F(YMyWinChartViewTest, TheInformationBoxCountsFirstAndSpeaksTheLanguage)
     ASSERT_EQ(viewer.Boxes().Boxes().size(), 1u);
     const YTestMsgBox& box = viewer.Boxes().Boxes()[0];
     EXPECT_EQ(box.title, "図案情報");
-    EXPECT_EQ(box.type, 0u);
+    EXPECT_EQ(box.type, kYwBoxOk | kYwBoxPlainLineFeeds);  // an OK box; the chart's line ends stay marks
     const std::string head = "　　作品名:  Rose\n　　作者名:  Ann\n図案サイズ:  30w x 20h  :  182 Ct.\n"
                              "布のカウント数:  14w, 14.3h (ct/inch)\n   パレット:  DMC\n　　　色数:  3 色\n"
                              "　　　   布:  リネン\n";

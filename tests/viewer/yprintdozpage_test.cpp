@@ -850,6 +850,66 @@ TEST(YPrintDOZPixels, AResetInACommentLineKeepsTheCommentSize)
     EXPECT_LT(styled->width, plain->width * 31 / 20);
 }
 
+// Every row of a wrapped comment line goes on in the codes before it, the first row too: a
+// line that opens with a colour prints in it from its first character.
+TEST(YPrintDOZText, EveryRowOfAWrappedLineKeepsTheCodesBeforeIt)
+{
+    YwSetUILanguage(2);
+    YTestPrintChart chart(10, 10);
+    YStr line;
+    line.AppendSpan(YwMakeTextSpan("C09", kYwTagStyle));
+    for (int32_t i = 1; i <= 90; i++)
+        line.PutCStr(("stitch" + std::to_string(i) + " ").c_str(), true);
+    chart.chart.comment = {line};
+    RecordingBody body;
+    body.SetChart(&chart.chart);
+    PageImage p;
+    ASSERT_TRUE(p.Draw(body, 1, 200));
+    const std::vector<YStr>& rows = body.GetCommentRows();
+    ASSERT_GT(rows.size(), 1u);
+    for (const YStr& row : rows) {
+        YTextWalker walker(row.Buffer(), row.Length(), kYwTagBasic);
+        YChar first;
+        ASSERT_TRUE(walker.Next(&first, false));
+        EXPECT_EQ(first.tag, kYwTagStyle) << Wide(row).substr(0, 10);
+    }
+}
+
+// A colour a comment line leaves open is the line's own: the next line prints black, as the
+// comment tab shows it.
+TEST(YPrintDOZPixels, AColourLeftOpenEndsWithItsCommentLine)
+{
+    YwSetUILanguage(2);
+    YTestPrintChart chart(10, 10);
+    YStr open;
+    open.PutCStr("RRRR", false);
+    open.AppendSpan(YwMakeTextSpan("C09", kYwTagStyle));
+    open.PutCStr("RRRR", true);
+    chart.chart.comment = {open, YStr("KKKKKKKK")};
+    RecordingBody body;
+    body.SetChart(&chart.chart);
+    PageImage p;
+    ASSERT_TRUE(p.Draw(body, 1, 200));
+    const Said* first = body.Find(L"RRRRRRRR");
+    const Said* second = body.Find(L"KKKKKKKK");
+    ASSERT_TRUE(first && second) << body.All();
+    auto inks = [&](const Said& s, bool red) {
+        int32_t n = 0;
+        for (int32_t y = p.PY(s.y - 300); y <= p.PY(s.y + 80); y++)
+            for (int32_t x = p.PX(s.x); x <= p.PX(s.x + s.width); x++) {
+                const COLORREF c = p.image.GetPixel(x, y);
+                const bool isRed = GetRValue(c) > 160 && GetGValue(c) < 100 && GetBValue(c) < 100;
+                const bool isDark = GetRValue(c) < 100 && GetGValue(c) < 100 && GetBValue(c) < 100;
+                n += red ? isRed : isDark;
+            }
+        return n;
+    };
+    EXPECT_GT(inks(*first, true), 0);
+    EXPECT_GT(inks(*first, false), 0);
+    EXPECT_EQ(inks(*second, true), 0);
+    EXPECT_GT(inks(*second, false), 0);
+}
+
 // The information pair centred under the chart keeps 2 mm inside the printable area: a line
 // too long for it goes on in rows of its own, every word of it printed.
 TEST(YPrintDOZText, CentredInformationLinesStayInsideThePrintableArea)

@@ -51,6 +51,26 @@ TEST(YListField, FieldsEndAtLineFeedsInEitherForm)
     EXPECT_EQ(0, YwRangeCompare(YwListField(converted, 2), YStr("b").GetRange(), false));
 }
 
+// Rows whose fields hold texts from outside end their fields at plain line feeds only: a
+// colour's name with a line end in it keeps it, and the count after the name stays in its
+// own field.
+TEST(YListField, PlainBreaksLeaveLineEndMarksInTheirField)
+{
+    YStr text("7\n\nM\nna");
+    text.AppendChar('\n' + 32, kYwTagControl);
+    text.AppendChar('@', kYwTagControl);
+    text.PutCStr("me\n12", true);
+    EXPECT_EQ(7, YwListFieldCount(text));
+    EXPECT_EQ(5, YwListFieldCount(text, true));
+    const YStrRange name = YwListField(text, 4, true);
+    EXPECT_EQ(name.charCount, 6);
+    EXPECT_EQ(12, YwListFieldInt(YwListField(text, 5, true)));
+    YStrRange fields[6];
+    ASSERT_EQ(5, YwListFields(text, fields, 6, true));
+    EXPECT_EQ(0, YwRangeCompare(fields[3], name, false));
+    EXPECT_EQ(12, YwListFieldInt(fields[4]));
+}
+
 TEST(YListField, OneWalkGivesTheFieldsOneByOneLookupsGive)
 {
     YStr converted;

@@ -211,6 +211,40 @@ TEST_F(YMsgBoxTest, EveryLineKeepsItsOwnStyleCodes)
     EXPECT_EQ(lines, (std::vector<std::string>{"{b+}Title:{0} value", "{b+}Author:{0} value"}));
 }
 
+// A box of plain line feeds ends its lines at the basic tag's line feed only: the tabs and
+// line ends of a chart's title stay in its line, where the renderer draws them as marks; a
+// box of any other type ends lines at the converted line ends too.
+TEST_F(YMsgBoxTest, PlainLineFeedsKeepAValuesLineEndsInItsLine)
+{
+    YStr text;
+    text.AppendSpan(YwMakeTextSpan("b+", kYwTagStyle));
+    text.PutCStr("Title:", true);
+    text.AppendSpan(YwMakeTextSpan("0", kYwTagStyle));
+    text.PutCStr(" A", true);
+    for (const char control : {')', ')', '*', '-', '@'})
+        text.AppendChar(static_cast<uint8_t>(control), kYwTagControl);
+    text.PutCStr("B", true);
+    text.AppendChar('\n', kYwTagBasic);
+    text.PutCStr("next", true);
+    for (const uint32_t type : {kYwBoxOk | kYwBoxPlainLineFeeds, static_cast<uint32_t>(kYwBoxOk)}) {
+        SCOPED_TRACE(type);
+        auto* box = new YMsgBox;
+        box->SetMessage(text);
+        box->SetCaption(YStr("Caption"));
+        box->SetBoxType(type);
+        ASSERT_TRUE(form.Create(&owner, 21005, box));
+        Pump();
+        std::vector<std::string> lines;
+        for (const YStr& line : box->GetLines())
+            lines.push_back(YTestLabel(line));
+        if (type & kYwBoxPlainLineFeeds)
+            EXPECT_EQ(lines, (std::vector<std::string>{"{b+}Title:{0} A\t\t\n\r\r\nB", "next"}));
+        else
+            EXPECT_EQ(lines.size(), 4u);
+        form.Destroy();
+    }
+}
+
 // A line too wide for the work area is wrapped, and every part goes on in the style its
 // text had in the line: bold from the line's start, coloured from the code in its middle,
 // and measured so, within the box.

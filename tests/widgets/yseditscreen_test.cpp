@@ -146,6 +146,38 @@ TEST_F(YSEditScreenTest, RowsPaintTheirColours)
     EXPECT_EQ(draw.Pixel(2, Cells(1, 1, 2).top + 3), RGB(255, 160, 160));
 }
 
+// Style codes at the very start of a row apply from its first character, as they do after
+// one (and as the preview and the paper apply them); a selection's part keeps the codes
+// before it.
+TEST_F(YSEditScreenTest, StyleCodesThatOpenARowApplyToIt)
+{
+    const std::string esc = "\x1b";
+    const std::string red = esc + "\xff\x20" + "C09" + esc + "\x20\xff";
+    Make(240, 140, {});
+    ed->GetLines().Clear();
+    for (const std::string& bytes : {red + "abcd", "a" + red + "bcd", std::string("abcd")}) {
+        YStr row;
+        row.Write(bytes.data(), static_cast<int32_t>(bytes.size()), false);
+        YwStrRecount(row);
+        ed->AppendLine(row, 1);
+    }
+    ed->ResetView();
+    ed->Layout();
+    YTestDraw draw(240, 140, RGB(1, 2, 3));
+    PaintInto(draw);
+    const COLORREF kRed = RGB(255, 0, 0);
+    EXPECT_TRUE(Has(draw, Cells(1, 1, 2), kRed)) << "the first character of a row that opens red";
+    EXPECT_FALSE(Has(draw, Cells(1, 1, 5), Scheme(84)));
+    EXPECT_TRUE(Has(draw, Cells(2, 1, 2), Scheme(84)));
+    EXPECT_TRUE(Has(draw, Cells(2, 2, 5), kRed));
+    EXPECT_FALSE(Has(draw, Cells(3, 1, 5), kRed)) << "a row's codes end with it";
+    // Past a selection's end the row is still red.
+    ed->Select(2, 1, 3, 1);
+    PaintInto(draw);
+    EXPECT_TRUE(Has(draw, Cells(1, 3, 5), kRed));
+    EXPECT_TRUE(Has(draw, Cells(1, 1, 2), kRed));
+}
+
 TEST_F(YSEditScreenTest, APasswordPaintsLikeItsStars)
 {
     YSEdit plain;

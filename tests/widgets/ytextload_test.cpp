@@ -124,6 +124,14 @@ TEST_F(TextLoadTest, FirstVersionTagsAreUpgradedOnRequest)
     ASSERT_EQ(sink_.rows.size(), 2u);
     EXPECT_EQ(sink_.rows[0].bytes, Sw(54, 32) + "\xB1" + Sw(32, 54));
     EXPECT_EQ(sink_.texts[0].CharCount(), 1);
+
+    // Tag 0 of the first version is the raw-byte tag 240 now, and its bytes stay: an old
+    // chart's comment shows what it holds.
+    const std::string raw = "$DODOZ/YSTR_TEXT /001\r\n$BODY(YSTR_TEXT)\r\nA" + Sw(0, 32) + "R\xE9w" + Sw(32, 0) + "B\r\n";
+    EXPECT_TRUE(Load(raw, kYwBytesOther, true));
+    ASSERT_EQ(sink_.rows.size(), 2u);
+    EXPECT_EQ(sink_.rows[0].bytes, "A" + Sw(240, 32) + "R\xE9w" + Sw(32, 240) + "B");
+    EXPECT_EQ(sink_.texts[0].CharCount(), 5);
 }
 
 TEST_F(TextLoadTest, MissingOrOversizedFilesAreRefusedUntouched)
