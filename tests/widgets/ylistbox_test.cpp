@@ -216,8 +216,8 @@ TEST_F(YColourListTest, ColumnTypesDecideTheOrder)
 }
 
 // A thread code column (type 1) orders every kind of code: plain numbers as numbers, codes
-// with letters by their text with their digit runs as numbers, and equal codes (leading zeros
-// and blanks aside) in the order the list had them, sorted up as down.
+// with letters by their text without case with their digit runs as numbers, and equal codes
+// (leading zeros, blanks and case aside) in the order the list had them, sorted up as down.
 TEST_F(YColourListTest, CodesOfEveryKindOrderAsNumbersAndTextWithNumbers)
 {
     Make();
@@ -228,10 +228,10 @@ TEST_F(YColourListTest, CodesOfEveryKindOrderAsNumbersAndTextWithNumbers)
     } codes[] = {{"", 0},      {"-12", 1},     {"-3", 2},      {"0", 3},      {"-0", 3},      {"7", 4},
                  {"007", 4},   {" 7 ", 4},     {"+7", 4},      {"9", 5},      {"10", 6},      {"310", 7},
                  {"3865", 8},  {"99999999999", 9}, {"100000000000", 10}, {"B5200", 11}, {"BLANC", 12},
-                 {"DB0013", 13}, {"DB0064", 14}, {"DB81", 15},   {"DB0081", 15}, {"Ecru", 16},  {"G18", 17},
-                 {"G154", 18}, {"G155", 19},   {"G165", 20},   {"G165", 20},  {"G180", 21},   {"G181", 22},
-                 {"G182", 23}, {"G225", 24},   {"G225a", 25},  {"G225b", 26}, {"GA", 27},     {"White", 28},
-                 {"blanc", 29}};
+                 {"DB0013", 13}, {"DB0064", 14}, {"DB81", 15},   {"DB0081", 15}, {"Ecru", 16},  {"g2", 17},
+                 {"G18", 18},  {"G154", 19},   {"G155", 20},   {"G165", 21},  {"G165", 21},   {"G180", 22},
+                 {"G181", 23}, {"G182", 24},   {"G225", 25},   {"G225a", 26}, {"G225B", 27},  {"g225b", 27},
+                 {"GA", 28},   {"ga", 28},     {"White", 29},  {"blanc", 12}, {"db13", 13},   {"ecru", 16}};
     constexpr int kCount = sizeof codes / sizeof codes[0];
     // The rows go in scrambled; the first field names each row.
     std::vector<int> order(kCount);
