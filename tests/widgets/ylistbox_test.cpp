@@ -446,6 +446,42 @@ TEST_F(YColourListTest, UnderAHeaderTheColourColumnGetsAnInsetSwatch)
     EXPECT_TRUE(inked);
 }
 
+// Rows that all fit bring no bar; one row more brings it, and its far end shows the last row
+// whole at the bottom of the view (no empty row below it), whether the view ends on a whole
+// row or on part of one.
+TEST_F(YColourListTest, TheBarComesOnlyWhenTheRowsDoNotFitAndEndsOnTheLastRow)
+{
+    for (int32_t extra : {0, 1, 7}) {
+        for (int32_t more : {-1, 0, 1, 4}) {
+            SCOPED_TRACE(std::to_string(extra) + " " + std::to_string(more));
+            Make(true, 210, 200);
+            list->Relayout();
+            const int32_t h = list->GetRowHeight();
+            // A view of exactly ten rows, then a part row more.
+            Make(true, 210, YLBClass::kHeaderHeight + 10 * h + 2 * 2 + extra);
+            list->Relayout();
+            const int32_t rows = list->GetRowsRect().bottom - list->GetRowsRect().top + 1;
+            const int32_t fit = rows / h;
+            const int32_t n = fit + more;
+            for (int32_t i = 1; i <= n; ++i)
+                list->AddItem(Row((std::to_string(i) + "\n\nA\n" + std::to_string(i) + "\n5").c_str()), false);
+            list->Relayout();
+            Pump();
+            const bool shown = list->GetVBar() && IsWindowVisible(list->GetVBar()->GetHandle());
+            EXPECT_EQ(n * h > rows, shown) << n << " rows of " << h << " in " << rows;
+            if (!shown)
+                continue;
+            list->ScrollToY(1 << 30, true);
+            Pump();
+            YRect last;
+            ASSERT_TRUE(list->GetItemRect(n, &last));
+            // The list shows whole rows from the top: the last one whole, less than a row below it.
+            EXPECT_LE(last.bottom, list->GetRowsRect().bottom);
+            EXPECT_GT(last.bottom + h, list->GetRowsRect().bottom);
+        }
+    }
+}
+
 TEST_F(YColourListTest, ThePalettePaneLaysOutAndScrollsWithNoneOneAndManyRows)
 {
     for (int32_t n : {0, 1, 300}) {
@@ -457,7 +493,11 @@ TEST_F(YColourListTest, ThePalettePaneLaysOutAndScrollsWithNoneOneAndManyRows)
                           false);
         list->Relayout();
         EXPECT_EQ(list->GetRowsRect().top, YLBClass::kHeaderHeight);
-        EXPECT_EQ((n + 1) * list->GetRowHeight() + 2, list->GetScrollAreaRect().bottom + 1);
+        // The rows, and the view's part row when they do not fit.
+        const int32_t view = list->GetContentSize().y;
+        const int32_t rowsLength = n * list->GetRowHeight();
+        EXPECT_EQ(rowsLength > view ? rowsLength + view % list->GetRowHeight() : std::max(rowsLength, 1),
+                  list->GetScrollAreaRect().bottom + 1);
         EXPECT_GE(list->GetFullRows(), 10);
         EXPECT_EQ(n > list->GetFullRows(), list->GetVBar() && IsWindowVisible(list->GetVBar()->GetHandle()));
         EXPECT_EQ(1, list->GetTopItem());
