@@ -102,8 +102,8 @@ void YMyWin::OnPreCreate()
     path.PutCStr(kYwDataFileName, true);
     dataFilePath_.Assign(path);
     // Without its data file the viewer has no palettes and no texture: it says so once,
-    // builds nothing and ends.
-    dataFileMissing_ = !YwFileExists(dataFilePath_.Text());
+    // builds nothing and ends. A folder of that name is no data file.
+    dataFileMissing_ = !YwIsPlainFile(dataFilePath_.Text());
     if (dataFileMissing_) {
         YStr text(kYwDataFileName);
         text.PutStr(YwUIText(L" not found.\n[", L"ファイルがありません。\n\n["), true);

@@ -159,8 +159,9 @@ void YMyWin::OpenReadMe()
     path.PutCStr(japanese ? "viewer_readme_j.txt" : "viewer_readme_e.txt", true);
     // The shell shows nothing when it cannot open the file (it is not there, or no program
     // opens texts): the user is told which file, and what went wrong.
+    // A folder of that name is no read-me: the shell would open the folder.
     const wchar_t* failure = nullptr;
-    if (!YwFileExists(path))
+    if (!YwIsPlainFile(path))
         failure = japanese ? L"\u8AAC\u660E\u66F8\u306E\u30D5\u30A1\u30A4\u30EB\u304C\u898B"
                              L"\u3064\u304B\u308A\u307E\u305B\u3093\u3002\n\u30D5\u30A1\u30A4"
                              L"\u30EB\u540D:["

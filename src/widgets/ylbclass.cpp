@@ -348,7 +348,9 @@ void YLBClass::Relayout()
     const YRect display = GetDisplayRect();
     auto lengthFor = [&](int32_t perRow) {
         const int64_t rowsNeeded = count_ / perRow + (count_ % perRow ? 1 : 0);
-        return static_cast<int32_t>(std::min<int64_t>((rowsNeeded + 1) * rowHeight_ + 2, INT32_MAX));
+        // Exactly the rows: room for a row more would bring a bar to a list that fits, and
+        // a bar whose far end shows an empty row.
+        return static_cast<int32_t>(std::min<int64_t>(rowsNeeded * rowHeight_, INT32_MAX));
     };
     int32_t length = 0;
     if (RunsAcross()) {
@@ -373,10 +375,23 @@ void YLBClass::Relayout()
             length = lengthFor(itemsPerRow_);
         }
     }
-    if (RunsAcross())
-        SetScrollAreaZoom(length, 0, 1.0, 0, YRect());
-    else
-        SetScrollAreaZoom(header_ ? header_->ColumnsWidth() : contentWidth_, length, 1.0, 0, YRect());
+    const auto setLength = [&](int32_t l) {
+        if (RunsAcross())
+            SetScrollAreaZoom(l, 0, 1.0, 0, YRect());
+        else
+            SetScrollAreaZoom(header_ ? header_->ColumnsWidth() : contentWidth_, l, 1.0, 0, YRect());
+    };
+    setLength(length);
+    // The list scrolls by whole rows: rows that do not fit get the view's part row added, so
+    // that the far end of the bar puts the last row at the bottom, whole (the view is known
+    // once the bars are placed).
+    const YSize content = GetContentSize();
+    const int32_t view = RunsAcross() ? content.x : content.y;
+    if (rowHeight_ > 0 && length > view) {
+        const int32_t padded = static_cast<int32_t>(std::min<int64_t>(int64_t{length} + view % rowHeight_, INT32_MAX));
+        if (padded != length)
+            setLength(padded);
+    }
 }
 
 void YLBClass::OnAfterLayout()

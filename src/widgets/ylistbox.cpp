@@ -195,8 +195,13 @@ namespace {
 bool IsBlank(const YChar& ch) { return ch.tag == kYwTagBasic && (ch.code == ' ' || ch.code == '\t'); }
 bool IsDigit(const YChar& ch) { return ch.tag == kYwTagBasic && ch.code >= '0' && ch.code <= '9'; }
 
-// A character's unit: its tag above its code, so units order as characters do.
-uint32_t CharUnit(const YChar& ch) { return (static_cast<uint32_t>(ch.tag) << 16) | (ch.code & 0xFFFF); }
+// A character's unit: its tag above its code, so units order as characters do; a letter
+// counts as its capital, as thread codes are typed in either case ("g2", "G182").
+uint32_t CharUnit(const YChar& ch)
+{
+    const uint32_t code = ch.tag == kYwTagBasic && ch.code >= 'a' && ch.code <= 'z' ? ch.code - 'a' + 'A' : ch.code;
+    return (static_cast<uint32_t>(ch.tag) << 16) | (code & 0xFFFF);
+}
 
 }  // namespace
 

@@ -73,10 +73,10 @@ int32_t YwListFieldCount(const YStr& text, bool plainOnly = false);
 int32_t YwListFieldInt(const YStrRange& field);
 
 // The order of a number column's field as units compared one after another: each character
-// by its tag and code, each run of digits as one unit worth its value whatever its leading
-// zeros, a sign before the first digits counting as the number's; blanks around the field
-// are not looked at. So plain numbers order as numbers and codes with letters by their text
-// with their numbers as numbers: "9" < "10", "G18" < "G165" < "G182" < "GA".
+// by its tag and code (a letter as its capital), each run of digits as one unit worth its
+// value whatever its leading zeros, a sign before the first digits counting as the number's;
+// blanks around the field are not looked at. So plain numbers order as numbers and codes with letters by their text
+// with their numbers as numbers: "9" < "10", "g2" < "G18" < "G165" < "G182" < "GA".
 using YListNumberKey = std::vector<uint32_t>;
 YListNumberKey YwListNumberKey(const YStrRange& field);
 

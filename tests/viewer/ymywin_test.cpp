@@ -269,9 +269,15 @@ uint32_t SplashWatchingBox(const YMsgBoxRequest& request)
 
 TEST(YMyWinDataFile, WithoutTheDataFileOneBoxSaysSoAndTheRunEndsWithZero)
 {
+    // A folder of the data file's name is no data file either.
+    for (const bool folder : {false, true})
     for (const wchar_t* args : {L"-L:eng", L"-L:jpn"}) {
+        SCOPED_TRACE(folder ? "a folder of that name" : "nothing of that name");
         YTestViewer viewer;
         ASSERT_TRUE(viewer.UseDataFile(YTestViewer::kDataNone));
+        if (folder) {
+            ASSERT_TRUE(CreateDirectoryW((viewer.ProgramFolder() + L"VAZ5004.DAT").c_str(), nullptr));
+        }
         viewer.SetArgs(args);
         g_boxes.clear();
         g_splashUp = false;

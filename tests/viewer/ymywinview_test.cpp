@@ -250,21 +250,30 @@ TEST(YMyWinView, ReadMeOpensTheTextBesideTheProgramInTheLanguage)
         EXPECT_EQ(run.Finish(), 0);
         EXPECT_TRUE(run.Boxes().Boxes().empty());
     }
-    // Without the text the user is told which file is missing, in the interface language.
+    // Without the text the user is told which file is missing, in the interface language; a
+    // folder of that name is no text either (the shell would show the folder).
     const struct {
         const wchar_t* args;
         const char* text;
         const wchar_t* name;
+        bool folder;
     } missing[] = {
-        {L"-L:eng", "The read-me file doesn't exist.\nFile name:[", L"viewer_readme_e.txt"},
+        {L"-L:eng", "The read-me file doesn't exist.\nFile name:[", L"viewer_readme_e.txt", false},
         {L"-L:jpn", "説明書のファイルが見つかりませ"
                     "ん。\nファイル名:[",
-         L"viewer_readme_j.txt"},
+         L"viewer_readme_j.txt", false},
+        {L"-L:eng", "The read-me file doesn't exist.\nFile name:[", L"viewer_readme_e.txt", true},
+        {L"-L:jpn", "説明書のファイルが見つかりませ"
+                    "ん。\nファイル名:[",
+         L"viewer_readme_j.txt", true},
     };
     for (const auto& c : missing) {
         g_shell.clear();
         YTestViewer run;
         ASSERT_TRUE(run.UseDataFile(YTestViewer::kDataNormal));
+        if (c.folder) {
+            ASSERT_TRUE(CreateDirectoryW((run.ProgramFolder() + c.name).c_str(), nullptr));
+        }
         run.SetArgs(c.args);
         ASSERT_TRUE(run.Start());
         run.Boxes().Expect(kYwIdOk);

@@ -236,8 +236,8 @@ TEST_F(YColourListTest, ColumnTypesDecideTheOrder)
 }
 
 // A thread code column (type 1) orders every kind of code: plain numbers as numbers, codes
-// with letters by their text with their digit runs as numbers, and equal codes (leading zeros
-// and blanks aside) in the order the list had them, sorted up as down.
+// with letters by their text without case with their digit runs as numbers, and equal codes
+// (leading zeros, blanks and case aside) in the order the list had them, sorted up as down.
 TEST_F(YColourListTest, CodesOfEveryKindOrderAsNumbersAndTextWithNumbers)
 {
     Make();
@@ -248,10 +248,10 @@ TEST_F(YColourListTest, CodesOfEveryKindOrderAsNumbersAndTextWithNumbers)
     } codes[] = {{"", 0},      {"-12", 1},     {"-3", 2},      {"0", 3},      {"-0", 3},      {"7", 4},
                  {"007", 4},   {" 7 ", 4},     {"+7", 4},      {"9", 5},      {"10", 6},      {"310", 7},
                  {"3865", 8},  {"99999999999", 9}, {"100000000000", 10}, {"B5200", 11}, {"BLANC", 12},
-                 {"DB0013", 13}, {"DB0064", 14}, {"DB81", 15},   {"DB0081", 15}, {"Ecru", 16},  {"G18", 17},
-                 {"G154", 18}, {"G155", 19},   {"G165", 20},   {"G165", 20},  {"G180", 21},   {"G181", 22},
-                 {"G182", 23}, {"G225", 24},   {"G225a", 25},  {"G225b", 26}, {"GA", 27},     {"White", 28},
-                 {"blanc", 29}};
+                 {"DB0013", 13}, {"DB0064", 14}, {"DB81", 15},   {"DB0081", 15}, {"Ecru", 16},  {"g2", 17},
+                 {"G18", 18},  {"G154", 19},   {"G155", 20},   {"G165", 21},  {"G165", 21},   {"G180", 22},
+                 {"G181", 23}, {"G182", 24},   {"G225", 25},   {"G225a", 26}, {"G225B", 27},  {"g225b", 27},
+                 {"GA", 28},   {"ga", 28},     {"White", 29},  {"blanc", 12}, {"db13", 13},   {"ecru", 16}};
     constexpr int kCount = sizeof codes / sizeof codes[0];
     // The rows go in scrambled; the first field names each row.
     std::vector<int> order(kCount);
@@ -466,6 +466,42 @@ TEST_F(YColourListTest, UnderAHeaderTheColourColumnGetsAnInsetSwatch)
     EXPECT_TRUE(inked);
 }
 
+// Rows that all fit bring no bar; one row more brings it, and its far end shows the last row
+// whole at the bottom of the view (no empty row below it), whether the view ends on a whole
+// row or on part of one.
+TEST_F(YColourListTest, TheBarComesOnlyWhenTheRowsDoNotFitAndEndsOnTheLastRow)
+{
+    for (int32_t extra : {0, 1, 7}) {
+        for (int32_t more : {-1, 0, 1, 4}) {
+            SCOPED_TRACE(std::to_string(extra) + " " + std::to_string(more));
+            Make(true, 210, 200);
+            list->Relayout();
+            const int32_t h = list->GetRowHeight();
+            // A view of exactly ten rows, then a part row more.
+            Make(true, 210, YLBClass::kHeaderHeight + 10 * h + 2 * 2 + extra);
+            list->Relayout();
+            const int32_t rows = list->GetRowsRect().bottom - list->GetRowsRect().top + 1;
+            const int32_t fit = rows / h;
+            const int32_t n = fit + more;
+            for (int32_t i = 1; i <= n; ++i)
+                list->AddItem(Row((std::to_string(i) + "\n\nA\n" + std::to_string(i) + "\n5").c_str()), false);
+            list->Relayout();
+            Pump();
+            const bool shown = list->GetVBar() && IsWindowVisible(list->GetVBar()->GetHandle());
+            EXPECT_EQ(n * h > rows, shown) << n << " rows of " << h << " in " << rows;
+            if (!shown)
+                continue;
+            list->ScrollToY(1 << 30, true);
+            Pump();
+            YRect last;
+            ASSERT_TRUE(list->GetItemRect(n, &last));
+            // The list shows whole rows from the top: the last one whole, less than a row below it.
+            EXPECT_LE(last.bottom, list->GetRowsRect().bottom);
+            EXPECT_GT(last.bottom + h, list->GetRowsRect().bottom);
+        }
+    }
+}
+
 TEST_F(YColourListTest, ThePalettePaneLaysOutAndScrollsWithNoneOneAndManyRows)
 {
     for (int32_t n : {0, 1, 300}) {
@@ -477,7 +513,11 @@ TEST_F(YColourListTest, ThePalettePaneLaysOutAndScrollsWithNoneOneAndManyRows)
                           false);
         list->Relayout();
         EXPECT_EQ(list->GetRowsRect().top, YLBClass::kHeaderHeight);
-        EXPECT_EQ((n + 1) * list->GetRowHeight() + 2, list->GetScrollAreaRect().bottom + 1);
+        // The rows, and the view's part row when they do not fit.
+        const int32_t view = list->GetContentSize().y;
+        const int32_t rowsLength = n * list->GetRowHeight();
+        EXPECT_EQ(rowsLength > view ? rowsLength + view % list->GetRowHeight() : std::max(rowsLength, 1),
+                  list->GetScrollAreaRect().bottom + 1);
         EXPECT_GE(list->GetFullRows(), 10);
         EXPECT_EQ(n > list->GetFullRows(), list->GetVBar() && IsWindowVisible(list->GetVBar()->GetHandle()));
         EXPECT_EQ(1, list->GetTopItem());
