@@ -1,11 +1,20 @@
 #!/bin/bash
-# print_pdf.sh PREFIX PROGRAM CASE: prints one case on the PDF printer and checks the PDF.
-# PdfPrint.CASE prints under a unique document name; the queue is waited for (a deadline
-# fails the test, never hangs); the PDF is described by pdfinfo and rendered by pdftoppm at
-# 72 dpi (and finer when the print asks), its text and fonts listed; PdfCheck.CASE checks them.
+# print_pdf.sh [--print|--check] PREFIX PROGRAM CASE: prints one case on the PDF printer and
+# checks the PDF. PdfPrint.CASE prints under a unique document name; the queue is waited for (a
+# deadline fails the test, never hangs); the PDF is described by pdfinfo and rendered by pdftoppm
+# at 72 dpi (and finer when the print asks), its text and fonts listed; PdfCheck.CASE checks them.
 # Each half runs through gtest_suite.sh: a half that hangs is named and killed, and a half that
 # runs no test fails.
+# Without a mode both halves run, one after the other. With --print only the print half runs, and
+# with --check the rest: the check half finds the document name and the print's output in the
+# folder YW_PDF_STATE names (the build's), where --print left them. CTest runs the halves as two
+# tests, so that the prints, which take turns at the spooler, hold no test slot while they wait.
 set -u
+mode=both
+case ${1:-} in
+--print) mode=print; shift ;;
+--check) mode=check; shift ;;
+esac
 prefix=$1
 program=$2
 case_name=$3
@@ -15,23 +24,42 @@ suite="$here/gtest_suite.sh"
 # spooler lock, the queue and the PDF.
 export YW_SUITE_LIMIT=${YW_SUITE_LIMIT:-120}
 out=/var/spool/tavlin-pdf
-doc="yw-$case_name-$$-$(date +%s%N)"
 work=$(mktemp -d "${YW_SCRIPT_TMPDIR:-${TMPDIR:-/tmp}}/yw-pdf.XXXXXX")  # as in gtest_suite.sh
 trap 'rm -rf "$work"' EXIT
+if [ $mode != both ]; then
+    state=${YW_PDF_STATE:?print_pdf: YW_PDF_STATE names no folder}/$case_name
+    mkdir -p "$state"
+fi
 
-# Two Wine processes spooling at once can make one of the jobs fail: the prints take turns,
-# while the waits for the PDFs and the checks run side by side.
-mkdir -p /tmp/tavlin-print-server
-(
-    flock 8
-    # The lock stays with this shell: Wine's helper processes, which outlive the print, must not
-    # inherit it.
-    YW_PDF_DOC=$doc bash "$suite" "$prefix" "$program" "PdfPrint.$case_name" >"$work/print.log" 2>&1 8>&-
-) 8>/tmp/tavlin-print-server/spool.lock
-rc=$?
-cat "$work/print.log"
-[ $rc -eq 0 ] || { echo "print_pdf: printing failed"; exit 1; }
-grep -q '\[  SKIPPED \]' "$work/print.log" && { echo "print_pdf: the print was skipped"; exit 1; }
+if [ $mode = check ]; then
+    # The print half's document name and output; a print that failed left neither.
+    doc=$(cat "$state/doc" 2>/dev/null)
+    [ -n "$doc" ] && cp "$state/print.log" "$work/print.log" 2>/dev/null ||
+        { echo "print_pdf: the print half of $case_name left no document name in $state"; exit 1; }
+    rm -f "$state/doc"
+else
+    doc="yw-$case_name-$$-$(date +%s%N)"
+    [ $mode = print ] && rm -f "$state/doc" "$state/print.log"
+    # Two Wine processes spooling at once can make one of the jobs fail: the prints take turns
+    # (CTest's lock keeps one run's prints apart; this one, other runs on the machine), while the
+    # waits for the PDFs and the checks run side by side.
+    mkdir -p /tmp/tavlin-print-server
+    (
+        flock 8
+        # The lock stays with this shell: Wine's helper processes, which outlive the print, must
+        # not inherit it.
+        YW_PDF_DOC=$doc bash "$suite" "$prefix" "$program" "PdfPrint.$case_name" >"$work/print.log" 2>&1 8>&-
+    ) 8>/tmp/tavlin-print-server/spool.lock
+    rc=$?
+    cat "$work/print.log"
+    [ $rc -eq 0 ] || { echo "print_pdf: printing failed"; exit 1; }
+    grep -q '\[  SKIPPED \]' "$work/print.log" && { echo "print_pdf: the print was skipped"; exit 1; }
+    if [ $mode = print ]; then
+        cp "$work/print.log" "$state/print.log"
+        echo "$doc" >"$state/doc"
+        exit 0
+    fi
+fi
 
 # Other prints may share the queue: this one is done when its own file is whole (pdfinfo reads
 # it) and has stopped growing.
