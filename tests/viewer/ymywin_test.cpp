@@ -410,8 +410,10 @@ TEST_F(YMyWinTest, ToolbarButtonsCarryTheirTipsAndTheMagnificationsAreOneGroup)
         EXPECT_EQ(Utf8(b->tooltip), t.tip);
     }
     // A report without a command changes nothing.
+    YTestViewer::Settle();
     const std::string before = viewer.StateDump();
     SendMessageW(w->GetHandle(), WM_COMMAND, MAKEWPARAM(kYwIdToolBar, 1), reinterpret_cast<LPARAM>(bar->GetHandle()));
+    YTestViewer::Settle();
     EXPECT_EQ(viewer.StateDump(), before);
 
     EXPECT_TRUE(viewer.ToolBarCommand(kYwCmdZoom6));

@@ -330,17 +330,30 @@ TEST_F(ChartWindowTest, CatalogueChartsShowWhatTheyHold)
             ++row;
             const YLBItem_Col* item = viewer_.Window()->GetColourList().GetItemAt(row);
             ASSERT_NE(item, nullptr);
-            // The viewer holds 50 bytes of a name; one given with "{TAG:text}" runs shows as the
-            // text its stored bytes read back as.
-            std::string name = e.name.substr(0, 50);
+            // The viewer holds 50 bytes of a name. The charsets chart's names with "{TAG:text}"
+            // runs, as the list holds them: a mark by its code; the Symbol charset's letters
+            // have no text of their own, and count.
+            const struct {
+                const char* given;
+                const char* label;
+                int32_t characters;
+            } tagged[] = {{"Chinese {59:繁體}", "Chinese 繁體", 10},
+                          {"Chinese {61:简体}", "Chinese 简体", 10},
+                          {"Symbol {98:abg}", "Symbol ", 10},
+                          {"Marks {253:‣…}", "Marks {U+2023}{U+2026}", 8}};
             if (e.name.find('{') != std::string::npos) {
-                const std::string bytes = YChartTextBytes(e.name);
-                YStr stored;
-                stored.Write(bytes.data(), static_cast<int32_t>(bytes.size()), false);
-                YwStrRecount(stored);
-                name = YTestText(stored);
+                bool known = false;
+                for (const auto& t : tagged) {
+                    if (e.name != t.given)
+                        continue;
+                    known = true;
+                    EXPECT_EQ(YTestLabel(item->text2), t.label);
+                    EXPECT_EQ(item->text2.CharCount(), t.characters);
+                }
+                EXPECT_TRUE(known) << "a tagged name without its expected text: " << e.name;
+            } else {
+                EXPECT_EQ(YTestText(item->text2), e.name.substr(0, 50));
             }
-            EXPECT_EQ(YTestText(item->text2), name);
             std::string fields = YTestLabel(item->text);
             EXPECT_EQ(fields.substr(0, fields.find('\n')), std::to_string(row));
             if (chart.version >= kYChartFinalColours) {
@@ -390,9 +403,11 @@ TEST_F(ChartWindowTest, PackedTwinsShowAlike)
         plain.gzip.clear();
         plain.docName = YTestChart(L"tiny").docName;
         ASSERT_TRUE(Load(WriteChart(std::wstring(name) + L"-plain", plain)));
+        YTestViewer::Settle();
         const std::string expected = ChartLines(viewer_);
         const YTestViewer::ViewImage expectedView = viewer_.ViewDump();
         ASSERT_TRUE(Load(Catalogue(name)));
+        YTestViewer::Settle();
         EXPECT_EQ(ChartLines(viewer_), expected);
         EXPECT_TRUE(viewer_.ViewDump().pixels == expectedView.pixels);
         viewer_.SaveViewOnFailure("ymywinload-twin");
@@ -539,17 +554,42 @@ TEST_F(ChartWindowTest, TheViewPaintsTheChartsCells)
 
 // Damaged files through the window: each one gives the boxes the reader's outcome calls for
 // and then a whole chart, the empty chart, or (not a chart at all) the chart open before;
-// never half a chart.
+// never half a chart. The gzip twin of the tiny chart is 755 bytes: the pack's header (0 to
+// 47), then the entries INF (48 to 190), CTBL (191 to 289), IMG (291 to 423), ATTR (424 to
+// 546), ATTR2 (547 to 657) and BACKSTH2 (659 on), each a header and its compressed bytes. It
+// is cut (even steps) or has a byte changed (odd steps) at 24 places through it; a chart
+// without ATTR, ATTR2 or BACKSTH2 is whole (their planes and lines start empty), so that
+// damage there loads the chart without a word.
 TEST_F(ChartWindowTest, DamagedFilesGiveAChartOrAMessage)
 {
     ASSERT_TRUE(viewer_.Start());
     const std::wstring tiny = Catalogue(L"tiny");
     std::string bytes, error;
     ASSERT_TRUE(YChartFileBytes(YTestChart(L"tiny-gzip"), bytes, error)) << error;
+    ASSERT_EQ(bytes.size(), 755u);
     const std::wstring damaged = dir_ / L"damaged.doz";
+    enum Outcome { kNotAChart, kBroken, kLoads };
+    const std::string notAFile = "The file isn't a file of Tavlin.\n Only a file with a extention .doz can be loaded.\n"
+                                 " Files with extention .bmp/.png/.jpg can be imported by [File]-[Import].";
+    const std::string broken = "The file seems to be broken.\n";
+    const struct {
+        size_t at;
+        Outcome outcome;
+        const char* missing;  // the broken box's list of blocks
+    } steps[] = {
+        {0, kNotAChart, ""},     {31, kNotAChart, ""},   {62, kBroken, "No INF Block.\n"},
+        {94, kBroken, "No INF Block.\n"},    {125, kBroken, "No INF Block.\n"}, {157, kBroken, "No INF Block.\n"},
+        {188, kBroken, "No INF Block.\n"},   {220, kBroken, "No PAL Block.\n"},
+        {251, kBroken, "No PAL Block.\nNo IMG Block.\n"},                     {283, kBroken, "No PAL Block.\n"},
+        {314, kBroken, "No IMG Block.\n"},   {346, kBroken, "No IMG Block.\n"}, {377, kBroken, "No IMG Block.\n"},
+        {408, kBroken, "No IMG Block.\n"},   {440, kLoads, ""},  {471, kLoads, ""}, {503, kLoads, ""},
+        {534, kLoads, ""}, {566, kLoads, ""}, {597, kLoads, ""},  {629, kLoads, ""}, {660, kLoads, ""},
+        {692, kLoads, ""}, {723, kLoads, ""},
+    };
     for (size_t step = 0; step < 24; ++step) {
+        const size_t at = steps[step].at;
+        ASSERT_EQ(at, bytes.size() * step / 24);
         std::string copy = bytes;
-        const size_t at = bytes.size() * step / 24;
         if (step % 2 == 0)
             copy.resize(at);
         else
@@ -557,25 +597,21 @@ TEST_F(ChartWindowTest, DamagedFilesGiveAChartOrAMessage)
         SCOPED_TRACE(std::to_string(step) + (step % 2 == 0 ? " cut at " : " byte changed at ") + std::to_string(at));
         ASSERT_TRUE(YTestWriteFile(damaged, copy));
 
-        YChartLoad probe;
-        probe.dataFile = YTestStr(YTestBuildPath(L"VAZ5004.DAT"));
-        const YChartLoadStatus status = YwReadChartFile(YTestStr(damaged), probe);
         ASSERT_TRUE(Load(tiny));
         const size_t before = viewer_.Boxes().Boxes().size();
-        // A chart that loads with a block cut short says so too.
-        YStr text, title;
-        YwChartLoadMessage(probe, YTestStr(damaged), text, title);
-        const size_t boxes = (probe.fb2Missing ? 1u : 0u) + (text.Length() > 0 ? 1u : 0u);
-        for (size_t i = 0; i < boxes; ++i)
+        const Outcome outcome = steps[step].outcome;
+        if (outcome != kLoads)
             viewer_.Boxes().Expect(IDOK);
-        EXPECT_EQ(Load(damaged), status == YChartLoadStatus::kLoaded);
-        EXPECT_EQ(viewer_.Boxes().Boxes().size(), before + boxes);
-        if (status == YChartLoadStatus::kLoaded) {
+        EXPECT_EQ(Load(damaged), outcome == kLoads);
+        ASSERT_EQ(viewer_.Boxes().Boxes().size(), before + (outcome == kLoads ? 0u : 1u));
+        if (outcome == kLoads) {
             EXPECT_EQ(viewer_.State("title"), "Tavlin Viewer : " + Narrow(damaged));
-            EXPECT_EQ(viewer_.Window()->GetColourList().GetCount(), static_cast<int32_t>(probe.colours.size()));
-        } else if (status == YChartLoadStatus::kBroken) {
+            EXPECT_EQ(viewer_.Window()->GetColourList().GetCount(), 3);
+        } else if (outcome == kBroken) {
+            EXPECT_EQ(viewer_.Boxes().Boxes()[before].text, broken + steps[step].missing);
             ExpectEmpty(viewer_);
         } else {
+            EXPECT_EQ(viewer_.Boxes().Boxes()[before].text, notAFile);
             ExpectTiny(viewer_, tiny);
         }
     }
@@ -668,6 +704,7 @@ TEST_F(ChartWindowTest, AnOddScrollMovesTheCellsAlone)
         SCOPED_TRACE(real ? "real view" : "marks");
         view.SetDisplayFlag(YStitch::kRealView, real);
         view.ScrollToX(0, false);
+        YTestViewer::Settle();
         const YTestViewer::ViewImage before = viewer_.ViewDump();
         const int32_t at = view.BufferX(4);
         // The picture's last drawn column: the canvas leaves the margin colour after it.
@@ -676,6 +713,7 @@ TEST_F(ChartWindowTest, AnOddScrollMovesTheCellsAlone)
         while (edge > shown.left && before.Pixel(edge, shown.top + 1) == view.GetMarginColour())
             --edge;
         view.ScrollToX(1, false);
+        YTestViewer::Settle();
         const YTestViewer::ViewImage after = viewer_.ViewDump();
         const int32_t shift = at - view.BufferX(4);
         ASSERT_EQ(shift, 20);

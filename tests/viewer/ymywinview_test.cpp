@@ -329,10 +329,12 @@ TEST(YMyWinView, ReadMeTheSystemCannotOpenIsReportedInTheLanguage)
 TEST_F(YMyWinViewTest, KeysWithoutCtrlAndUnknownCommandsDoNothing)
 {
     Start();
+    YTestViewer::Settle();
     const std::string before = viewer.StateDump();
     viewer.Key('O', false);
     viewer.Key('P', false);
     w->ExecuteCommand(602);
+    YTestViewer::Settle();
     EXPECT_EQ(viewer.StateDump(), before);
     EXPECT_TRUE(viewer.Boxes().Boxes().empty());
     EXPECT_EQ(viewer.Finish(), 0);
@@ -346,11 +348,13 @@ TEST_F(YMyWinViewTest, TheFinishedImageIsTheWholeChartWithoutMeshOrCentreMarkAnd
     view.info.fb2.hCount = 14.0f;
     view.info.fb2.vCount = 14.0f;
     ASSERT_TRUE(viewer.MenuCommand(kYwCmdCenterMark));
+    YTestViewer::Settle();
     const std::string state = viewer.StateDump();
     const YTestViewer::ViewImage before = viewer.ViewDump();
 
     YDIB plain;
     ASSERT_TRUE(w->RenderFinishedImage(&plain, 10));
+    YTestViewer::Settle();
     EXPECT_EQ(plain.Width(), 1000);
     EXPECT_EQ(plain.Height(), 600);
     EXPECT_EQ(plain.BitCount(), 24);
@@ -387,6 +391,7 @@ TEST_F(YMyWinViewTest, AFinishedImageThatCannotBeMadeIsEmptyAndTheViewStaysUsabl
     Start();
     YStitch& view = w->GetStitch();
     ASSERT_TRUE(view.NewImage(100, 60, 32));
+    YTestViewer::Settle();
     const std::string state = viewer.StateDump();
     const YTestViewer::ViewImage before = viewer.ViewDump();
     // The image itself refused, then the buffer it is painted through.
@@ -401,6 +406,7 @@ TEST_F(YMyWinViewTest, AFinishedImageThatCannotBeMadeIsEmptyAndTheViewStaysUsabl
         YwSetImageBlockAllocFn(previous);
         EXPECT_FALSE(made);
         EXPECT_TRUE(image.IsEmpty());
+        YTestViewer::Settle();
         EXPECT_EQ(viewer.StateDump(), state);
         EXPECT_EQ(viewer.ViewDump().pixels, before.pixels);
     }
@@ -493,8 +499,10 @@ TEST_F(YMyWinChartViewTest, TheInformationBoxCountsFirstAndSpeaksTheLanguage)
 TEST_F(YMyWinChartViewTest, BeadsChangeOnlyTheRealView)
 {
     Open(Description(40, 30, 1200));
+    YTestViewer::Settle();
     const YTestViewer::ViewImage plain = viewer.ViewDump();
     ASSERT_TRUE(viewer.MenuCommand(kYwCmdRealBeads));
+    YTestViewer::Settle();
     EXPECT_EQ(viewer.ViewDump().pixels, plain.pixels);
     ASSERT_TRUE(viewer.MenuCommand(kYwCmdRealBeads));
     ASSERT_TRUE(viewer.MenuCommand(kYwCmdRealView));
@@ -553,6 +561,7 @@ TEST_F(YMyWinChartViewTest, OpenFromTheToolbarAndWithCtrlOWhereverTheFocusIs)
         SCOPED_TRACE(c.name);
         g_dialogs = 0;
         g_dialogFolder.clear();
+        YTestViewer::Settle();
         const std::string before = viewer.StateDump();
         if (c.toolbar) {
             ASSERT_TRUE(viewer.ToolBarCommand(kYwCmdOpen));
@@ -574,6 +583,7 @@ TEST_F(YMyWinChartViewTest, OpenFromTheToolbarAndWithCtrlOWhereverTheFocusIs)
             EXPECT_EQ(g_dialogFolder, folder);
         }
         // Cancelled: the chart stays.
+        YTestViewer::Settle();
         EXPECT_EQ(viewer.StateDump(), before);
     }
     EXPECT_TRUE(viewer.Boxes().Boxes().empty());
@@ -583,10 +593,12 @@ TEST_F(YMyWinChartViewTest, OpenFromTheToolbarAndWithCtrlOWhereverTheFocusIs)
 TEST_F(YMyWinChartViewTest, TheFinishedImageShowsTheStitchesAtEveryPixelOfTheChart)
 {
     Open(Description(50, 30, 1500));
+    YTestViewer::Settle();
     const std::string state = viewer.StateDump();
     const YTestViewer::ViewImage before = viewer.ViewDump();
     YDIB image;
     ASSERT_TRUE(w->RenderFinishedImage(&image, 10));
+    YTestViewer::Settle();
     ASSERT_EQ(image.Width(), 1000);
     ASSERT_EQ(image.Height(), 600);
     EXPECT_EQ(viewer.StateDump(), state);
@@ -597,5 +609,31 @@ TEST_F(YMyWinChartViewTest, TheFinishedImageShowsTheStitchesAtEveryPixelOfTheCha
         for (int32_t x = 980; x < 1000; ++x)
             notCloth += image.GetPixel(x, y) != 0xFFFFFF;
     EXPECT_GT(notCloth, 100);
+    EXPECT_EQ(viewer.Finish(), 0);
+}
+
+// The view's strip and rulers show the pointer's place and whether the window is active: a
+// pointer resting where the view comes out from under another program's window, or another
+// window taken to the front, changes them between two reads of an unchanged chart. What the
+// tests compare is the chart.
+TEST_F(YMyWinChartViewTest, TheChartReadsAlikeWhereverThePointerRestsAndWhicheverWindowIsInFront)
+{
+    Open(Description(40, 30, 1200));
+    YTestViewer::Settle();
+    const YTestViewer::ViewImage before = viewer.ViewDump();
+    YStitch& view = w->GetStitch();
+    const YRect picture = view.GetPictureRect(false);
+    SendMessageW(view.GetHandle(), WM_MOUSEMOVE, 0, MAKELPARAM(picture.left + 60, picture.top + 50));
+    YTestViewer::Settle();
+    EXPECT_EQ(viewer.ViewDump().pixels, before.pixels);
+    HWND front = CreateWindowExW(0, L"STATIC", L"front", WS_POPUP | WS_VISIBLE, 700, 600, 40, 40, nullptr, nullptr,
+                                 nullptr, nullptr);
+    ASSERT_NE(front, nullptr);
+    SetForegroundWindow(front);
+    YTestViewer::Settle();
+    ASSERT_NE(GetActiveWindow(), w->GetHandle());
+    EXPECT_EQ(viewer.ViewDump().pixels, before.pixels);
+    viewer.SaveViewOnFailure("pointer-and-front");
+    DestroyWindow(front);
     EXPECT_EQ(viewer.Finish(), 0);
 }

@@ -11,7 +11,8 @@
 //   ToolBarCommand (a click on the button by messages; refused without an enabled button),
 //   Key (a key sent to the main window).
 // - Reading: StateDump ("key: value" lines of what the user sees), ViewDump (the chart
-//   view's paint chain into a 32-bit DIB, saved as a BMP when a check fails).
+//   view's paint chain into a 32-bit DIB, saved as a BMP when a check fails). A test that
+//   reads twice to compare lets the windows settle before each read (Settle).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -35,6 +36,7 @@
 #include "widgets/ymsgbox_testing.h"
 #include "widgets/ysplash.h"
 #include "widgets/ytoolbar.h"
+#include "win/ywin_testing.h"
 #include "win/ywinapp.h"
 
 #ifndef YW_TEST_BUILD_DIR
@@ -192,6 +194,10 @@ public:
         }
     }
 
+    // Lets the windows settle (YTestSettle): what the display delivers late comes in before
+    // a read that is compared with another.
+    static void Settle() { YTestSettle(); }
+
     // ---- Driving ----
 
     // A menu item chosen as a click chooses it; false (nothing sent) for an id the menu
@@ -336,10 +342,15 @@ public:
 
     // The chart view's paint chain into a 32-bit canvas of its inner size; with name, the
     // canvas is saved as "<name>.bmp" in the test's working folder when the test has failed.
+    // The strip and the rulers above and left of the picture read as kHidden: they show the
+    // pointer's place and whether the window is active, which every program on the display
+    // changes (a pointer resting where a window comes or goes, another window taken to the
+    // front), so that two reads of an unchanged chart would differ.
     struct ViewImage {
         int32_t width = 0;
         int32_t height = 0;
         std::vector<uint32_t> pixels;  // 0x00RRGGBB, row 0 first
+        static constexpr uint32_t kHidden = 0xFF000000;  // no colour a paint leaves
         COLORREF Pixel(int32_t x, int32_t y) const
         {
             if (x < 0 || y < 0 || x >= width || y >= height)
@@ -378,6 +389,11 @@ public:
         GdiFlush();
         const auto* p = static_cast<const uint32_t*>(bits);
         image.pixels.assign(p, p + static_cast<size_t>(image.width) * image.height);
+        const YRect picture = view.GetPictureRect(false);  // its corner: where strip and rulers end
+        for (int32_t y = 0; y < image.height; ++y)
+            for (int32_t x = 0; x < image.width; ++x)
+                if (y < picture.top || x < picture.left)
+                    image.pixels[static_cast<size_t>(y) * image.width + x] = ViewImage::kHidden;
         SelectObject(hdc, old);
         DeleteDC(hdc);
         DeleteObject(bitmap);

@@ -127,14 +127,8 @@ protected:
 
     // Focus changes of the display arrive late and would take a capture set right after
     // an activation: the owner's activation is let settle before a test begins (a wait for
-    // the display, never an assertion on time).
-    static void SettleActivation()
-    {
-        for (int i = 0; i < 3; ++i) {
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 30, QS_ALLINPUT);
-            Pump();
-        }
-    }
+    // the display, never an assertion on time). Timers stay for Tick.
+    static void SettleActivation() { YTestSettle(false); }
 
     // ---- Input, each followed by a pump ----
 

@@ -419,23 +419,8 @@ namespace {
 
 class YWinRealInputTest : public YWinInputTest {
 protected:
-    // Dispatches what arrives until the queue stays empty for a while: input from SendInput
-    // and late focus changes come in after it returns.
-    static void Drain()
-    {
-        for (int idle = 0; idle < 3;) {
-            MSG msg;
-            bool any = false;
-            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                TranslateMessage(&msg);
-                DispatchMessageW(&msg);
-                any = true;
-            }
-            idle = any ? 0 : idle + 1;
-            if (!any)
-                MsgWaitForMultipleObjects(0, nullptr, FALSE, 30, QS_ALLINPUT);
-        }
-    }
+    // Input from SendInput and late focus changes come in after it returns.
+    static void Drain() { YTestSettle(); }
     static void Mouse(int32_t x, int32_t y, DWORD buttons)
     {
         INPUT in{};

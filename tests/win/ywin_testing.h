@@ -70,6 +70,44 @@ inline void YTestPump()
     YwPumpMessages();
 }
 
+// Lets the windows settle before a test reads them twice (pixels, a state dump, sizes):
+// dispatches what is queued and what comes after it, until nothing has come for a while.
+// The display delivers late what a call caused (size, position, activation, focus, the
+// pointer's moves over a window just shown, the library's pointer-rest tick), and a busy or
+// freshly started machine later still: a read before they come and one after would differ
+// for no fault of the code under test. A WM_QUIT stays queued for the loop that ends on it;
+// with timers false no WM_TIMER is dispatched (tests that tick timers by hand). A window
+// whose timer never stops ticking ends the wait after a few seconds, without a failure.
+inline void YTestSettle(bool timers = true)
+{
+    constexpr ULONGLONG kQuiet = 100;   // milliseconds with nothing dispatched
+    constexpr ULONGLONG kLongest = 3000;
+    const ULONGLONG start = GetTickCount64();
+    ULONGLONG last = start;
+    for (;;) {
+        MSG msg;
+        bool any = false;
+        for (int n = 0; n < 10000; ++n) {
+            if (!PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE) || msg.message == WM_QUIT)
+                break;
+            const bool got = timers ? PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE) != FALSE
+                                    : (PeekMessageW(&msg, nullptr, 0, WM_TIMER - 1, PM_REMOVE) ||
+                                       PeekMessageW(&msg, nullptr, WM_TIMER + 1, 0xFFFFFFFF, PM_REMOVE));
+            if (!got)
+                break;
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+            any = true;
+        }
+        const ULONGLONG now = GetTickCount64();
+        if (any)
+            last = now;
+        if (now - last >= kQuiet || now - start >= kLongest)
+            return;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(kQuiet - (now - last)), QS_ALLINPUT);
+    }
+}
+
 // A window of level Base that writes each call it gets into a recorder, as tag + "." +
 // call (or the call alone with an empty tag). Knobs let a test refuse creation or closing
 // and hook code into the timer and command calls.
