@@ -9,12 +9,14 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <unordered_map>
 
 #include "base/ybytereader.h"
 #include "base/yfilesys.h"
 #include "base/yhandle.h"
 #include "base/ystr.h"
 #include "base/ystrconv.h"
+#include "base/ystriter.h"
 
 const char kYwDocPackMagic[YDocPackHeader::kNameSize + 1] = "DODOZ/YDOCF_PACK/L  ";
 
@@ -79,86 +81,343 @@ bool NameFieldIs(const YByteReader& bytes, size_t offset, const char* name)
     return field && memcmp(field, name, YDocPackHeader::kNameSize) == 0;
 }
 
-// Reads header 1 and header 2; false when the file does not begin with the magic. Header 2
-// is not checked. A pack cut inside header 2 reads as one without entries.
-bool ReadHeaders(YFileClass& pack)
+// Both headers; false when the file does not begin with the magic. Header 2 is not checked.
+// entriesAt: where the entries begin, the file's end for a pack cut inside header 2 (one
+// without entries).
+bool ReadHeaders(YFileClass& pack, int64_t packSize, int64_t& entriesAt)
 {
     uint8_t buffer[kHeadersSize];
+    if (pack.Seek(0, YFileClass::kBegin) != 0)
+        return false;
     const int32_t got = ReadFully(pack, buffer, kHeadersSize);
     if (got < 0 || !NameFieldIs(YByteReader(buffer, static_cast<size_t>(got)), 0, kYwDocPackMagic))
         return false;
-    if (got < kHeadersSize)
-        pack.Seek(0, YFileClass::kEnd);
+    entriesAt = got < kHeadersSize ? packSize : kHeadersSize;
     return true;
 }
 
-// The fixed part of the next entry; false when the file ends inside it.
-bool ReadEntryHeader(YFileClass& pack, YDocPackEntryHeader& entry)
+// The comparison key of an entry name: its characters as the string comparison sees them
+// (tag and code each), so that names equal as text are one key whatever their bytes.
+std::string NameKey(const uint8_t* bytes, int32_t n)
 {
-    uint8_t buffer[YDocPackEntryHeader::kFileSize];
-    entry.Clear();
-    if (ReadFully(pack, buffer, sizeof buffer) != static_cast<int32_t>(sizeof buffer))
-        return false;
-    const YByteReader bytes(buffer, sizeof buffer);
-    return bytes.U16At(0, entry.flags) && bytes.U16At(2, entry.tag) && bytes.U32At(4, entry.dataSize) &&
-           bytes.BytesAt(8, entry.unused, sizeof entry.unused) && bytes.I16At(24, entry.nameLength);
+    std::string key;
+    key.reserve(static_cast<size_t>(n) * 5);
+    YTextWalker walker(bytes, n, kYwTagBasic);
+    YChar ch;
+    while (walker.Next(&ch)) {
+        key.push_back(static_cast<char>(ch.tag));
+        for (int shift = 0; shift < 32; shift += 8)
+            key.push_back(static_cast<char>((ch.code >> shift) & 0xFF));
+    }
+    return key;
 }
 
-// Walks the entries from the current position up to the first of that name and leaves the
-// file at its data. Every entry is checked against the file's end, so a cut pack fails
-// instead of giving a shorter output, and no size can move the search backwards or in a loop.
-// With available, the entry sought may run past the end: available receives the bytes of its
-// data that are there (-1 when it is whole).
-bool FindEntry(YFileClass& pack, const YStr& entryName, uint16_t* tag, YDocPackEntryHeader& entry,
-               int64_t* available)
-{
-    if (available)
-        *available = -1;
-    const int64_t packSize = pack.GetSize();
-    int64_t position = pack.Tell();
-    if (packSize < 0 || position < 0)
-        return false;
-    YStr name;
-    for (;;) {
-        if (!ReadEntryHeader(pack, entry))
+std::string NameKey(const YStr& name) { return NameKey(name.Buffer(), name.Buffer() ? name.Length() : 0); }
+
+// One entry as the walk met it.
+struct WalkEntry {
+    YDocPackEntryHeader header;
+    int64_t headerAt = 0;
+    int64_t dataStart = 0;
+    int64_t available = -1;  // the data bytes there, for an entry the file's end cuts; else -1
+    std::string key;
+};
+
+// Walks the entries from a position, reading the file in large blocks (a pack of many small
+// entries costs a read a block, not a few an entry). Every entry is checked against the
+// file's end, so no size can move the walk backwards or in a loop; the walk ends at the first
+// entry that is not whole, which it still gives when only its data is cut.
+class EntryWalker {
+public:
+    EntryWalker(YFileClass& pack, int64_t packSize, int64_t from) : pack_(pack), packSize_(packSize), next_(from) {}
+
+    // The next entry; false when the walk has ended.
+    bool Next(WalkEntry& e)
+    {
+        if (ended_)
             return false;
-        if (tag)
-            *tag = entry.tag;
-        if (entry.nameLength < 0)
+        ended_ = true;
+        const uint8_t* p = nullptr;
+        if (!Bytes(next_, YDocPackEntryHeader::kFileSize, p))
             return false;
-        name.Clear();
-        if (entry.nameLength > 0 && pack.ReadStrN(name, entry.nameLength) != entry.nameLength)
+        const YByteReader bytes(p, YDocPackEntryHeader::kFileSize);
+        YDocPackEntryHeader& h = e.header;
+        h.Clear();
+        if (!(bytes.U16At(0, h.flags) && bytes.U16At(2, h.tag) && bytes.U32At(4, h.dataSize) &&
+              bytes.BytesAt(8, h.unused, sizeof h.unused) && bytes.I16At(24, h.nameLength)))
             return false;
-        const int64_t dataStart = position + YDocPackEntryHeader::kFileSize + entry.nameLength;
-        const int64_t dataEnd = dataStart + static_cast<int64_t>(entry.dataSize);
-        if (dataEnd > packSize) {
-            if (!available || dataStart > packSize || !YwStrEqual(name, entryName))
+        hasTag_ = true;
+        lastTag_ = h.tag;
+        if (h.nameLength < 0)
+            return false;
+        const uint8_t* name = nullptr;
+        if (!Bytes(next_ + YDocPackEntryHeader::kFileSize, h.nameLength, name))
+            return false;
+        e.key = NameKey(name, h.nameLength);
+        e.headerAt = next_;
+        e.dataStart = next_ + YDocPackEntryHeader::kFileSize + h.nameLength;
+        const int64_t dataEnd = e.dataStart + static_cast<int64_t>(h.dataSize);
+        if (dataEnd > packSize_) {
+            e.available = packSize_ - e.dataStart;
+            return true;  // the last: the walk stays ended
+        }
+        e.available = -1;
+        next_ = dataEnd;
+        ended_ = false;
+        return true;
+    }
+    // Where the next entry would begin.
+    int64_t Position() const { return next_; }
+    bool HasTag() const { return hasTag_; }
+    uint16_t LastTag() const { return lastTag_; }
+
+private:
+    static constexpr int32_t kBlock = 1 << 16;  // above the largest header and name
+
+    // n bytes at that position, false when the file does not hold them all.
+    bool Bytes(int64_t at, int32_t n, const uint8_t*& p)
+    {
+        if (n < 0 || at < 0 || at > packSize_ - n)
+            return false;
+        if (at < bufferAt_ || at + n > bufferAt_ + bufferSize_) {
+            if (!buffer_) {
+                buffer_.reset(new (std::nothrow) uint8_t[kBlock]);
+                if (!buffer_)
+                    return false;
+            }
+            const int64_t left = packSize_ - at;
+            const int32_t want = left < kBlock ? static_cast<int32_t>(left) : kBlock;
+            if (pack_.Seek(at, YFileClass::kBegin) != at || ReadFully(pack_, buffer_.get(), want) != want) {
+                bufferSize_ = 0;
                 return false;
-            *available = packSize - dataStart;
+            }
+            bufferAt_ = at;
+            bufferSize_ = want;
+        }
+        p = buffer_.get() + (at - bufferAt_);
+        return true;
+    }
+
+    YFileClass& pack_;
+    int64_t packSize_;
+    int64_t next_;
+    bool ended_ = false;
+    bool hasTag_ = false;
+    uint16_t lastTag_ = 0;
+    std::unique_ptr<uint8_t[]> buffer_;
+    int64_t bufferAt_ = 0;
+    int32_t bufferSize_ = 0;
+};
+
+// What identifies the file walked: a file replaced, grown or rewritten differs in one of them.
+struct FileStamp {
+    DWORD volume = 0, indexHigh = 0, indexLow = 0;
+    int64_t size = -1;
+    FILETIME written = {0, 0};
+
+    bool operator==(const FileStamp& o) const
+    {
+        return volume == o.volume && indexHigh == o.indexHigh && indexLow == o.indexLow && size == o.size &&
+               written.dwLowDateTime == o.written.dwLowDateTime && written.dwHighDateTime == o.written.dwHighDateTime;
+    }
+};
+
+bool StampOf(YFileClass& file, FileStamp& stamp)
+{
+    BY_HANDLE_FILE_INFORMATION info;
+    HANDLE h = static_cast<HANDLE>(file.GetHandle());
+    if (!h || !GetFileInformationByHandle(h, &info))
+        return false;
+    stamp.volume = info.dwVolumeSerialNumber;
+    stamp.indexHigh = info.nFileIndexHigh;
+    stamp.indexLow = info.nFileIndexLow;
+    stamp.size = (static_cast<int64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    stamp.written = info.ftLastWriteTime;
+    return true;
+}
+
+// Where the entry sought lies, as the index found it.
+struct Located {
+    YDocPackEntryHeader header;
+    int64_t headerAt = 0;
+    int64_t dataStart = 0;
+    int64_t available = -1;
+};
+
+}  // namespace
+
+// The names kept by one index: far above any pack a program writes, small enough that a
+// hostile pack of tiny entries costs little memory.
+constexpr size_t kIndexedNames = 1u << 17;
+constexpr size_t kIndexedKeyBytes = 4u << 20;
+
+struct YDocPackIndex::Impl {
+    YStr path;
+    bool walked = false;
+    bool isPack = false;
+    FileStamp stamp;
+    int32_t walks = 0;
+    std::unordered_map<std::string, Located> first;  // the first whole entry of each name
+    size_t keyBytes = 0;
+    bool hasCut = false;  // the walk ended at an entry whose data the file's end cuts
+    std::string cutKey;
+    Located cut;
+    bool hasTag = false;  // the tag of the last entry header the walk read
+    uint16_t lastTag = 0;
+    int64_t resumeAt = -1;  // not -1: names from here on were not kept
+
+    void Clear()
+    {
+        walked = false;
+        isPack = false;
+        first.clear();
+        keyBytes = 0;
+        hasCut = false;
+        cutKey.clear();
+        hasTag = false;
+        lastTag = 0;
+        resumeAt = -1;
+    }
+
+    static Located From(const WalkEntry& e)
+    {
+        Located l;
+        l.header = e.header;
+        l.headerAt = e.headerAt;
+        l.dataStart = e.dataStart;
+        l.available = e.available;
+        return l;
+    }
+
+    // Walks the open pack anew.
+    void Walk(YFileClass& pack, const FileStamp& now)
+    {
+        Clear();
+        walked = true;
+        stamp = now;
+        ++walks;
+        int64_t entriesAt = 0;
+        isPack = ReadHeaders(pack, now.size, entriesAt);
+        if (!isPack)
+            return;
+        EntryWalker walker(pack, now.size, entriesAt);
+        WalkEntry e;
+        for (;;) {
+            const int64_t at = walker.Position();
+            if (!walker.Next(e))
+                break;
+            if (e.available >= 0) {
+                hasCut = true;
+                cutKey = e.key;
+                cut = From(e);
+                break;
+            }
+            if (first.count(e.key))
+                continue;
+            if (first.size() >= kIndexedNames || keyBytes + e.key.size() > kIndexedKeyBytes) {
+                resumeAt = at;
+                break;
+            }
+            keyBytes += e.key.size();
+            first.emplace(e.key, From(e));
+        }
+        hasTag = walker.HasTag();
+        lastTag = walker.LastTag();
+    }
+
+    // The entry of that name; false when the walk holds none (a cut one only with allowCut).
+    // tag as the search from the start leaves it: the entry's, or the last header's read.
+    bool Find(YFileClass& pack, const std::string& key, bool allowCut, Located& out, uint16_t* tag) const
+    {
+        auto it = first.find(key);
+        if (it != first.end()) {
+            out = it->second;
+            if (tag)
+                *tag = out.header.tag;
             return true;
         }
-        if (YwStrEqual(name, entryName))
-            return true;
-        if (pack.Seek(static_cast<int64_t>(entry.dataSize), YFileClass::kCurrent) != dataEnd)
+        if (resumeAt >= 0) {
+            // Beyond the names kept: on from there, keeping nothing.
+            EntryWalker walker(pack, stamp.size, resumeAt);
+            WalkEntry e;
+            while (walker.Next(e)) {
+                if (e.key != key)
+                    continue;
+                if (e.available >= 0 && !allowCut)
+                    break;
+                out = From(e);
+                if (tag)
+                    *tag = out.header.tag;
+                return true;
+            }
+            if (tag && walker.HasTag())
+                *tag = walker.LastTag();
             return false;
-        position = dataEnd;
+        }
+        if (hasCut && allowCut && cutKey == key) {
+            out = cut;
+            if (tag)
+                *tag = out.header.tag;
+            return true;
+        }
+        if (tag && hasTag)
+            *tag = lastTag;
+        return false;
     }
-}
 
-// Opens the pack and finds the entry, as both extractions begin. A pack that cannot be opened
-// or read as a pack sets its code; an entry not found leaves result as it was.
-bool OpenEntry(YFileB& pack, const YStr& packPath, const YStr& entryName, uint16_t* tag,
-               YDocPackEntryHeader& entry, int32_t& result, int64_t* available = nullptr)
+    // Whether the file still holds, where the walk found it, the header and name it found.
+    bool StillThere(YFileClass& pack, const Located& l, const std::string& key) const
+    {
+        EntryWalker walker(pack, stamp.size, l.headerAt);
+        WalkEntry e;
+        return walker.Next(e) && e.key == key && e.header.flags == l.header.flags && e.header.tag == l.header.tag &&
+               e.header.dataSize == l.header.dataSize && e.dataStart == l.dataStart;
+    }
+};
+
+YDocPackIndex::YDocPackIndex(const YStr& packPath) : impl_(new Impl) { impl_->path = packPath; }
+
+YDocPackIndex::~YDocPackIndex() = default;
+
+const YStr& YDocPackIndex::Path() const { return impl_->path; }
+
+int32_t YDocPackIndex::Walks() const { return impl_->walks; }
+
+namespace {
+
+// Opens the pack and finds the entry, as both extractions begin, walking the pack only when
+// the index has not seen this file. A pack that cannot be opened or read as a pack sets its
+// code; an entry not found leaves result as it was. The file is left at the entry's data.
+bool OpenEntry(YFileB& pack, YDocPackIndex& index, const YStr& entryName, uint16_t* tag, Located& entry,
+               int32_t& result, bool allowCut)
 {
-    if (!pack.Open(packPath, "r", "r")) {
+    YDocPackIndex::Impl& impl = index.Get();
+    if (!pack.Open(impl.path, "r", "r")) {
         result = kYwDocPackNotOpened;
         return false;
     }
-    if (!ReadHeaders(pack)) {
-        result = kYwDocPackNotPack;
-        return false;
+    FileStamp now;
+    if (!StampOf(pack, now)) {
+        now.size = pack.GetSize();
+        if (now.size < 0)
+            return false;
+        impl.walked = false;  // nothing to recognise the file by: walked every time
     }
-    return FindEntry(pack, entryName, tag, entry, available);
+    const std::string key = NameKey(entryName);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!impl.walked || !(impl.stamp == now) || attempt > 0)
+            impl.Walk(pack, now);
+        if (!impl.isPack) {
+            result = kYwDocPackNotPack;
+            return false;
+        }
+        if (!impl.Find(pack, key, allowCut, entry, tag))
+            return false;
+        if (impl.StillThere(pack, entry, key))
+            return pack.Seek(entry.dataStart, YFileClass::kBegin) == entry.dataStart;
+        // Changed behind an unchanged stamp: walked again once.
+    }
+    return false;
 }
 
 // What went wrong in unpacking; only a missing output has a code of its own.
@@ -360,6 +619,34 @@ bool CopyData(YFileClass& pack, int64_t n, const YStr& path, int32_t& code)
     return out.Close() && ok;
 }
 
+// The most compressed bytes whose unpacking can stay within maxBytes: deflate's stored
+// blocks add 5 bytes to every 64 KB, and gzip a header and a trailer to each member. Beyond
+// it an entry is refused before its bytes are read into memory.
+int64_t CompressedBound(int64_t maxBytes) { return maxBytes + maxBytes / 1024 + 4096; }
+
+// Writes bytes held in memory into a new file; on false no file is left there.
+bool WriteOutput(const YStr& path, const uint8_t* data, size_t n, int32_t& code)
+{
+    code = kYwDocPackFailed;
+    YFileB out;
+    if (!out.Open(path, "c", "r")) {
+        code = kYwDocPackNoOutput;
+        return false;
+    }
+    bool ok = true;
+    for (size_t done = 0; ok && done < n;) {
+        const size_t left = n - done;
+        const int32_t step = left > (1u << 30) ? (1 << 30) : static_cast<int32_t>(left);
+        ok = WriteFully(out, data + done, step);
+        done += static_cast<size_t>(step);
+    }
+    if (!out.Close())
+        ok = false;
+    if (!ok)
+        YwDeleteFile(path);
+    return ok;
+}
+
 // Where a file lies: its volume and its index there, the same for every path that reaches
 // it (another spelling, a short name, another drive to the same folder, a hard link).
 struct FileIdentity {
@@ -446,12 +733,36 @@ bool YwDocPackProbe(const YStr& path, const char* docName, uint16_t docType)
 bool YwDocPackExtract(const YStr& packPath, const YStr& entryName, const YStr& outputPath,
                       uint16_t* tag, int32_t* code, int64_t maxBytes)
 {
+    YDocPackIndex index(packPath);
+    return YwDocPackExtract(index, entryName, outputPath, tag, code, maxBytes);
+}
+
+bool YwDocPackExtract(YDocPackIndex& index, const YStr& entryName, const YStr& outputPath, uint16_t* tag,
+                      int32_t* code, int64_t maxBytes)
+{
     // The output cannot be created over the pack itself, and the clean-up of a failure must
     // not then delete the pack: refuse before anything is touched.
-    if (SameFile(packPath, outputPath)) {
+    if (SameFile(index.Path(), outputPath)) {
         if (code)
             *code = kYwDocPackNoOutput;
         return false;
+    }
+    // A bounded compressed entry is unpacked in memory and written only when it fits: one
+    // too large then costs neither a temporary file nor a byte of the output.
+    if (maxBytes >= 0) {
+        YDocPackBytes bytes;
+        int32_t result = kYwDocPackFailed;
+        bool ok = YwDocPackExtractBytes(index, entryName, bytes, tag, &result, maxBytes);
+        if (ok) {
+            int32_t written = kYwDocPackFailed;
+            ok = WriteOutput(outputPath, bytes.data.get(), bytes.size, written);
+            result = written;
+        }
+        if (!ok)
+            YwDeleteFile(outputPath);
+        if (code)
+            *code = result;
+        return ok;
     }
     int32_t result = kYwDocPackFailed;
     bool done = false;
@@ -459,9 +770,9 @@ bool YwDocPackExtract(const YStr& packPath, const YStr& entryName, const YStr& o
     YStr tempPath;
     {
         YFileB pack;
-        YDocPackEntryHeader entry;
-        if (OpenEntry(pack, packPath, entryName, tag, entry, result)) {
-            compressed = (entry.flags & YDocPackEntryHeader::kGzip) != 0;
+        Located entry;
+        if (OpenEntry(pack, index, entryName, tag, entry, result, false)) {
+            compressed = (entry.header.flags & YDocPackEntryHeader::kGzip) != 0;
             const YStr* working = &outputPath;
             YFileB temp;
             if (compressed && YwCreateTempFile(temp, YStr(""), tempPath)) {
@@ -470,10 +781,8 @@ bool YwDocPackExtract(const YStr& packPath, const YStr& entryName, const YStr& o
             }
             if (compressed && tempPath.Length() == 0)
                 result = kYwDocPackNoOutput;
-            else if (!compressed && maxBytes >= 0 && static_cast<int64_t>(entry.dataSize) > maxBytes)
-                result = kYwDocPackFailed;
             else
-                done = CopyData(pack, entry.dataSize, *working, result);
+                done = CopyData(pack, entry.header.dataSize, *working, result);
         }
     }
     bool ok = done;
@@ -497,6 +806,13 @@ bool YwDocPackExtract(const YStr& packPath, const YStr& entryName, const YStr& o
 bool YwDocPackExtractBytes(const YStr& packPath, const YStr& entryName, YDocPackBytes& bytes, uint16_t* tag,
                            int32_t* code, int64_t maxBytes, bool* cutShort)
 {
+    YDocPackIndex index(packPath);
+    return YwDocPackExtractBytes(index, entryName, bytes, tag, code, maxBytes, cutShort);
+}
+
+bool YwDocPackExtractBytes(YDocPackIndex& index, const YStr& entryName, YDocPackBytes& bytes, uint16_t* tag,
+                           int32_t* code, int64_t maxBytes, bool* cutShort)
+{
     bytes.data.reset();
     bytes.size = 0;
     if (cutShort)
@@ -504,14 +820,13 @@ bool YwDocPackExtractBytes(const YStr& packPath, const YStr& entryName, YDocPack
     int32_t result = kYwDocPackFailed;
     bool ok = false;
     YFileB pack;
-    YDocPackEntryHeader entry;
-    int64_t available = -1;
-    if (OpenEntry(pack, packPath, entryName, tag, entry, result, cutShort ? &available : nullptr)) {
-        const bool compressed = (entry.flags & YDocPackEntryHeader::kGzip) != 0;
-        const bool cut = available >= 0;
-        const int64_t size = cut ? available : static_cast<int64_t>(entry.dataSize);
+    Located entry;
+    if (OpenEntry(pack, index, entryName, tag, entry, result, cutShort != nullptr)) {
+        const bool compressed = (entry.header.flags & YDocPackEntryHeader::kGzip) != 0;
+        const bool cut = entry.available >= 0;
+        const int64_t size = cut ? entry.available : static_cast<int64_t>(entry.header.dataSize);
         std::unique_ptr<uint8_t[]> data;
-        if (!compressed && maxBytes >= 0 && size > maxBytes) {
+        if (maxBytes >= 0 && size > (compressed ? CompressedBound(maxBytes) : maxBytes)) {
             result = kYwDocPackFailed;
         } else if (ReadData(pack, size, data)) {
             if (!compressed) {
