@@ -375,13 +375,21 @@ struct YDocPackIndex::Impl {
     }
 };
 
-YDocPackIndex::YDocPackIndex(const YStr& packPath) : impl_(new Impl) { impl_->path = packPath; }
+YDocPackIndex::YDocPackIndex(const YStr& packPath) : impl_(new (std::nothrow) Impl)
+{
+    if (impl_)
+        impl_->path = packPath;
+}
 
 YDocPackIndex::~YDocPackIndex() = default;
 
-const YStr& YDocPackIndex::Path() const { return impl_->path; }
+const YStr& YDocPackIndex::Path() const
+{
+    static const YStr kNone;
+    return impl_ ? impl_->path : kNone;
+}
 
-int32_t YDocPackIndex::Walks() const { return impl_->walks; }
+int32_t YDocPackIndex::Walks() const { return impl_ ? impl_->walks : 0; }
 
 namespace {
 
@@ -391,6 +399,8 @@ namespace {
 bool OpenEntry(YFileB& pack, YDocPackIndex& index, const YStr& entryName, uint16_t* tag, Located& entry,
                int32_t& result, bool allowCut)
 {
+    if (!index.IsReady())
+        return false;
     YDocPackIndex::Impl& impl = index.Get();
     if (!pack.Open(impl.path, "r", "r")) {
         result = kYwDocPackNotOpened;

@@ -94,6 +94,8 @@ public:
     const YStr& Path() const;
     // Complete walks made so far (a changed file is walked again).
     int32_t Walks() const;
+    // False when the index could not be made (no memory): every lookup then fails.
+    bool IsReady() const { return impl_ != nullptr; }
 
     struct Impl;
     Impl& Get() { return *impl_; }
