@@ -256,6 +256,36 @@ int main(int argc, char** argv)
         }
         folders.push_back(folder);
     }
+    // The same lookups alone, in this process: one index for the data file (its walk and the
+    // five blocks a start with an old chart of a DMC cloth reads), against a search from the
+    // start for each block.
+    const char* const kBlocks[] = {"RIMG", "C11", "C11B", "C11B", "C12"};
+    std::vector<double> indexed(n), searched(n);
+    for (int k = 0; k < n; ++k) {
+        YStr path;
+        YwStrFromWide(path, (folders[k] + L"\\program\\VAZ5004.DAT").c_str());
+        std::vector<double> a, b;
+        for (int round = 0; round < rounds; ++round) {
+            auto t0 = std::chrono::steady_clock::now();
+            {
+                YDocPackIndex index(path);
+                for (const char* block : kBlocks) {
+                    YDocPackBytes bytes;
+                    if (!YwDocPackExtractBytes(index, YStr(block), bytes, nullptr, nullptr))
+                        std::printf("%s: no %s\n", kinds[k].what, block);
+                }
+            }
+            a.push_back(Ms(t0));
+            t0 = std::chrono::steady_clock::now();
+            for (const char* block : kBlocks) {
+                YDocPackBytes bytes;
+                YwDocPackExtractBytes(path, YStr(block), bytes, nullptr, nullptr);
+            }
+            b.push_back(Ms(t0));
+        }
+        indexed[k] = Median(a);
+        searched[k] = Median(b);
+    }
     std::vector<std::vector<double>> starts(n), opens(n);
     std::vector<int> boxes(n, 0), failed(n, 0);
     for (int round = 0; round < rounds; ++round)
@@ -275,5 +305,9 @@ int main(int argc, char** argv)
     for (int k = 0; k < n; ++k)
         std::printf("%-34s %8.2f MB %12.1f %16.1f %6d%s\n", kinds[k].what, kinds[k].bytes.size() / 1048576.0,
                     Median(starts[k]), Median(opens[k]), boxes[k], failed[k] ? "  (some rounds failed)" : "");
+    std::printf("\nthe five lookups alone (%s), in this process, medians\n", "RIMG, C11, C11B, C11B, C12");
+    std::printf("%-34s %22s %22s\n", "data file", "one index (ms)", "a search each (ms)");
+    for (int k = 0; k < n; ++k)
+        std::printf("%-34s %22.2f %22.2f\n", kinds[k].what, indexed[k], searched[k]);
     return 0;
 }

@@ -9,7 +9,7 @@
 #include <memory>
 #include <new>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "base/ybytereader.h"
 #include "base/yfilesys.h"
@@ -96,23 +96,40 @@ bool ReadHeaders(YFileClass& pack, int64_t packSize, int64_t& entriesAt)
     return true;
 }
 
-// The comparison key of an entry name: its characters as the string comparison sees them
-// (tag and code each), so that names equal as text are one key whatever their bytes.
-std::string NameKey(const uint8_t* bytes, int32_t n)
+// The comparison key of an entry name: its characters as the string comparison sees them,
+// so that names equal as text are one key whatever their bytes. A basic character below 0xFF
+// is its byte; any other is 0xFF, its tag and its code. A name without switches and without
+// 0xFF bytes is therefore its own key, and most names take that short way.
+void NameKey(const uint8_t* bytes, int32_t n, std::string& key)
 {
-    std::string key;
-    key.reserve(static_cast<size_t>(n) * 5);
+    key.clear();
+    bool plain = YwCharsetWidth(kYwTagBasic) == 1;
+    for (int32_t i = 0; plain && i < n; ++i)
+        plain = bytes[i] != kYwEsc && bytes[i] != 0xFF;
+    if (plain) {
+        key.assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(n));
+        return;
+    }
     YTextWalker walker(bytes, n, kYwTagBasic);
     YChar ch;
     while (walker.Next(&ch)) {
+        if (ch.tag == kYwTagBasic && ch.code < 0xFF) {
+            key.push_back(static_cast<char>(ch.code));
+            continue;
+        }
+        key.push_back(static_cast<char>(0xFF));
         key.push_back(static_cast<char>(ch.tag));
         for (int shift = 0; shift < 32; shift += 8)
             key.push_back(static_cast<char>((ch.code >> shift) & 0xFF));
     }
-    return key;
 }
 
-std::string NameKey(const YStr& name) { return NameKey(name.Buffer(), name.Buffer() ? name.Length() : 0); }
+std::string NameKey(const YStr& name)
+{
+    std::string key;
+    NameKey(name.Buffer(), name.Buffer() ? name.Length() : 0, key);
+    return key;
+}
 
 // One entry as the walk met it.
 struct WalkEntry {
@@ -153,7 +170,7 @@ public:
         const uint8_t* name = nullptr;
         if (!Bytes(next_ + YDocPackEntryHeader::kFileSize, h.nameLength, name))
             return false;
-        e.key = NameKey(name, h.nameLength);
+        NameKey(name, h.nameLength, e.key);
         e.headerAt = next_;
         e.dataStart = next_ + YDocPackEntryHeader::kFileSize + h.nameLength;
         const int64_t dataEnd = e.dataStart + static_cast<int64_t>(h.dataSize);
@@ -244,6 +261,92 @@ struct Located {
     int64_t available = -1;
 };
 
+// Where the first entry of each name begins, in one array and one run of key bytes with an
+// open-addressed table over them: a pack of many names costs a few small arrays, not an
+// allocation a name. The entry itself is read again from the file when it is looked up.
+class NameTable {
+public:
+    void Clear()
+    {
+        entries_.clear();
+        keys_.clear();
+        slots_.clear();
+    }
+    size_t Size() const { return entries_.size(); }
+    size_t KeyBytes() const { return keys_.size(); }
+
+    const int64_t* Find(const std::string& key) const
+    {
+        if (slots_.empty())
+            return nullptr;
+        const uint64_t h = Hash(key);
+        for (size_t i = h & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+            const uint32_t slot = slots_[i];
+            if (slot == 0)
+                return nullptr;
+            const Entry& e = entries_[slot - 1];
+            if (e.hash == h && e.keyLength == key.size() && keys_.compare(e.keyAt, e.keyLength, key) == 0)
+                return &e.headerAt;
+        }
+    }
+    // Keeps the entry unless its name is kept already; false when memory ran out.
+    bool Add(const std::string& key, int64_t headerAt)
+    {
+        if (Find(key))
+            return true;
+        if ((entries_.size() + 1) * 2 > slots_.size() && !Grow())
+            return false;
+        Entry e;
+        e.hash = Hash(key);
+        e.keyAt = static_cast<uint32_t>(keys_.size());
+        e.keyLength = static_cast<uint32_t>(key.size());
+        e.headerAt = headerAt;
+        keys_ += key;
+        entries_.push_back(e);
+        Place(entries_.size() - 1);
+        return true;
+    }
+
+private:
+    struct Entry {
+        uint64_t hash = 0;
+        uint32_t keyAt = 0;
+        uint32_t keyLength = 0;
+        int64_t headerAt = 0;
+    };
+
+    static uint64_t Hash(const std::string& key)
+    {
+        uint64_t h = 14695981039346656037ull;
+        for (unsigned char c : key)
+            h = (h ^ c) * 1099511628211ull;
+        // The multiplications leave the low bits, which pick the slot, poorly mixed.
+        h ^= h >> 33;
+        h *= 0xff51afd7ed558ccdull;
+        h ^= h >> 33;
+        return h;
+    }
+    void Place(size_t index)
+    {
+        size_t i = entries_[index].hash & (slots_.size() - 1);
+        while (slots_[i] != 0)
+            i = (i + 1) & (slots_.size() - 1);
+        slots_[i] = static_cast<uint32_t>(index + 1);
+    }
+    bool Grow()
+    {
+        const size_t size = slots_.empty() ? 64 : slots_.size() * 2;
+        slots_.assign(size, 0);
+        for (size_t i = 0; i < entries_.size(); ++i)
+            Place(i);
+        return true;
+    }
+
+    std::vector<Entry> entries_;
+    std::string keys_;
+    std::vector<uint32_t> slots_;  // index + 1 into entries_, 0 empty
+};
+
 }  // namespace
 
 // The names kept by one index: far above any pack a program writes, small enough that a
@@ -257,22 +360,21 @@ struct YDocPackIndex::Impl {
     bool isPack = false;
     FileStamp stamp;
     int32_t walks = 0;
-    std::unordered_map<std::string, Located> first;  // the first whole entry of each name
-    size_t keyBytes = 0;
-    bool hasCut = false;  // the walk ended at an entry whose data the file's end cuts
+    NameTable first;        // where the first whole entry of each name begins
+    int64_t cutAt = -1;     // not -1: the walk ended at an entry whose data the file's end cuts
     std::string cutKey;
-    Located cut;
-    bool hasTag = false;  // the tag of the last entry header the walk read
+    bool hasTag = false;    // the tag of the last entry header the walk read
     uint16_t lastTag = 0;
     int64_t resumeAt = -1;  // not -1: names from here on were not kept
+
+    enum class Found { kYes, kNo, kChanged };
 
     void Clear()
     {
         walked = false;
         isPack = false;
-        first.clear();
-        keyBytes = 0;
-        hasCut = false;
+        first.Clear();
+        cutAt = -1;
         cutKey.clear();
         hasTag = false;
         lastTag = 0;
@@ -307,35 +409,42 @@ struct YDocPackIndex::Impl {
             if (!walker.Next(e))
                 break;
             if (e.available >= 0) {
-                hasCut = true;
+                cutAt = e.headerAt;
                 cutKey = e.key;
-                cut = From(e);
                 break;
             }
-            if (first.count(e.key))
+            if (first.Find(e.key))
                 continue;
-            if (first.size() >= kIndexedNames || keyBytes + e.key.size() > kIndexedKeyBytes) {
+            if (first.Size() >= kIndexedNames || first.KeyBytes() + e.key.size() > kIndexedKeyBytes) {
                 resumeAt = at;
                 break;
             }
-            keyBytes += e.key.size();
-            first.emplace(e.key, From(e));
+            first.Add(e.key, e.headerAt);
         }
         hasTag = walker.HasTag();
         lastTag = walker.LastTag();
     }
 
-    // The entry of that name; false when the walk holds none (a cut one only with allowCut).
-    // tag as the search from the start leaves it: the entry's, or the last header's read.
-    bool Find(YFileClass& pack, const std::string& key, bool allowCut, Located& out, uint16_t* tag) const
+    // The entry the walk found there, read again: kChanged when the file no longer holds it
+    // (another name there, or whole where it was cut or the other way round).
+    Found ReadAt(YFileClass& pack, int64_t at, const std::string& key, bool cut, Located& out, uint16_t* tag) const
     {
-        auto it = first.find(key);
-        if (it != first.end()) {
-            out = it->second;
-            if (tag)
-                *tag = out.header.tag;
-            return true;
-        }
+        EntryWalker walker(pack, stamp.size, at);
+        WalkEntry e;
+        if (!walker.Next(e) || e.key != key || (e.available >= 0) != cut)
+            return Found::kChanged;
+        out = From(e);
+        if (tag)
+            *tag = out.header.tag;
+        return Found::kYes;
+    }
+
+    // The entry of that name (a cut one only with allowCut), and tag as the search from the
+    // start leaves it: the entry's, or the last header's read.
+    Found Find(YFileClass& pack, const std::string& key, bool allowCut, Located& out, uint16_t* tag) const
+    {
+        if (const int64_t* at = first.Find(key))
+            return ReadAt(pack, *at, key, false, out, tag);
         if (resumeAt >= 0) {
             // Beyond the names kept: on from there, keeping nothing.
             EntryWalker walker(pack, stamp.size, resumeAt);
@@ -348,30 +457,17 @@ struct YDocPackIndex::Impl {
                 out = From(e);
                 if (tag)
                     *tag = out.header.tag;
-                return true;
+                return Found::kYes;
             }
             if (tag && walker.HasTag())
                 *tag = walker.LastTag();
-            return false;
+            return Found::kNo;
         }
-        if (hasCut && allowCut && cutKey == key) {
-            out = cut;
-            if (tag)
-                *tag = out.header.tag;
-            return true;
-        }
+        if (cutAt >= 0 && allowCut && cutKey == key)
+            return ReadAt(pack, cutAt, key, true, out, tag);
         if (tag && hasTag)
             *tag = lastTag;
-        return false;
-    }
-
-    // Whether the file still holds, where the walk found it, the header and name it found.
-    bool StillThere(YFileClass& pack, const Located& l, const std::string& key) const
-    {
-        EntryWalker walker(pack, stamp.size, l.headerAt);
-        WalkEntry e;
-        return walker.Next(e) && e.key == key && e.header.flags == l.header.flags && e.header.tag == l.header.tag &&
-               e.header.dataSize == l.header.dataSize && e.dataStart == l.dataStart;
+        return Found::kNo;
     }
 };
 
@@ -421,9 +517,10 @@ bool OpenEntry(YFileB& pack, YDocPackIndex& index, const YStr& entryName, uint16
             result = kYwDocPackNotPack;
             return false;
         }
-        if (!impl.Find(pack, key, allowCut, entry, tag))
+        const YDocPackIndex::Impl::Found found = impl.Find(pack, key, allowCut, entry, tag);
+        if (found == YDocPackIndex::Impl::Found::kNo)
             return false;
-        if (impl.StillThere(pack, entry, key))
+        if (found == YDocPackIndex::Impl::Found::kYes)
             return pack.Seek(entry.dataStart, YFileClass::kBegin) == entry.dataStart;
         // Changed behind an unchanged stamp: walked again once.
     }

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ychar.h"
 #include "base/yfile.h"
 #include "base/yfilesys.h"
 #include "base/ystr.h"
@@ -846,4 +847,24 @@ TEST_F(DocPackTest, APackOfMoreNamesThanTheIndexKeepsFindsThemAll)
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data.get()), bytes.size), c.data) << c.name;
     }
     EXPECT_EQ(index.Walks(), 1);
+}
+
+// Names are compared as text, as the search always compared them: a name written with a
+// switch to the basic characters is the same name as one written without.
+TEST_F(DocPackTest, NamesEqualAsTextAreOneName)
+{
+    const std::string switched = std::string("\x1B") + static_cast<char>(kYwTagBasic) +
+                                 static_cast<char>(kYwTagBasic) + "B";
+    const std::wstring path = Put(Header() + YPackEntryBytes("A", "a", 1, false) +
+                                  YPackEntryBytes(switched, "switched", 2, false) + YPackEntryBytes("B", "plain", 3, false));
+    YDocPackIndex index(YTestStr(path));
+    YDocPackBytes bytes;
+    uint16_t tag = 0;
+    ASSERT_TRUE(YwDocPackExtractBytes(index, YStr("B"), bytes, &tag, nullptr));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data.get()), bytes.size), "switched");
+    EXPECT_EQ(tag, 2);
+    YStr name;
+    name.PutCStr("B", false);
+    ASSERT_TRUE(YwDocPackExtractBytes(index, name, bytes, &tag, nullptr));
+    EXPECT_EQ(tag, 2);
 }
