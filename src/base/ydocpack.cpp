@@ -9,12 +9,14 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "base/ybytereader.h"
 #include "base/yfilesys.h"
 #include "base/yhandle.h"
 #include "base/ystr.h"
 #include "base/ystrconv.h"
+#include "base/ystriter.h"
 
 const char kYwDocPackMagic[YDocPackHeader::kNameSize + 1] = "DODOZ/YDOCF_PACK/L  ";
 
@@ -79,86 +81,450 @@ bool NameFieldIs(const YByteReader& bytes, size_t offset, const char* name)
     return field && memcmp(field, name, YDocPackHeader::kNameSize) == 0;
 }
 
-// Reads header 1 and header 2; false when the file does not begin with the magic. Header 2
-// is not checked. A pack cut inside header 2 reads as one without entries.
-bool ReadHeaders(YFileClass& pack)
+// Both headers; false when the file does not begin with the magic. Header 2 is not checked.
+// entriesAt: where the entries begin, the file's end for a pack cut inside header 2 (one
+// without entries).
+bool ReadHeaders(YFileClass& pack, int64_t packSize, int64_t& entriesAt)
 {
     uint8_t buffer[kHeadersSize];
+    if (pack.Seek(0, YFileClass::kBegin) != 0)
+        return false;
     const int32_t got = ReadFully(pack, buffer, kHeadersSize);
     if (got < 0 || !NameFieldIs(YByteReader(buffer, static_cast<size_t>(got)), 0, kYwDocPackMagic))
         return false;
-    if (got < kHeadersSize)
-        pack.Seek(0, YFileClass::kEnd);
+    entriesAt = got < kHeadersSize ? packSize : kHeadersSize;
     return true;
 }
 
-// The fixed part of the next entry; false when the file ends inside it.
-bool ReadEntryHeader(YFileClass& pack, YDocPackEntryHeader& entry)
+// The comparison key of an entry name: its characters as the string comparison sees them,
+// so that names equal as text are one key whatever their bytes. A basic character below 0xFF
+// is its byte; any other is 0xFF, its tag and its code. A name without switches and without
+// 0xFF bytes is therefore its own key, and most names take that short way.
+void NameKey(const uint8_t* bytes, int32_t n, std::string& key)
 {
-    uint8_t buffer[YDocPackEntryHeader::kFileSize];
-    entry.Clear();
-    if (ReadFully(pack, buffer, sizeof buffer) != static_cast<int32_t>(sizeof buffer))
-        return false;
-    const YByteReader bytes(buffer, sizeof buffer);
-    return bytes.U16At(0, entry.flags) && bytes.U16At(2, entry.tag) && bytes.U32At(4, entry.dataSize) &&
-           bytes.BytesAt(8, entry.unused, sizeof entry.unused) && bytes.I16At(24, entry.nameLength);
-}
-
-// Walks the entries from the current position up to the first of that name and leaves the
-// file at its data. Every entry is checked against the file's end, so a cut pack fails
-// instead of giving a shorter output, and no size can move the search backwards or in a loop.
-// With available, the entry sought may run past the end: available receives the bytes of its
-// data that are there (-1 when it is whole).
-bool FindEntry(YFileClass& pack, const YStr& entryName, uint16_t* tag, YDocPackEntryHeader& entry,
-               int64_t* available)
-{
-    if (available)
-        *available = -1;
-    const int64_t packSize = pack.GetSize();
-    int64_t position = pack.Tell();
-    if (packSize < 0 || position < 0)
-        return false;
-    YStr name;
-    for (;;) {
-        if (!ReadEntryHeader(pack, entry))
-            return false;
-        if (tag)
-            *tag = entry.tag;
-        if (entry.nameLength < 0)
-            return false;
-        name.Clear();
-        if (entry.nameLength > 0 && pack.ReadStrN(name, entry.nameLength) != entry.nameLength)
-            return false;
-        const int64_t dataStart = position + YDocPackEntryHeader::kFileSize + entry.nameLength;
-        const int64_t dataEnd = dataStart + static_cast<int64_t>(entry.dataSize);
-        if (dataEnd > packSize) {
-            if (!available || dataStart > packSize || !YwStrEqual(name, entryName))
-                return false;
-            *available = packSize - dataStart;
-            return true;
+    key.clear();
+    bool plain = YwCharsetWidth(kYwTagBasic) == 1;
+    for (int32_t i = 0; plain && i < n; ++i)
+        plain = bytes[i] != kYwEsc && bytes[i] != 0xFF;
+    if (plain) {
+        key.assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(n));
+        return;
+    }
+    YTextWalker walker(bytes, n, kYwTagBasic);
+    YChar ch;
+    while (walker.Next(&ch)) {
+        if (ch.tag == kYwTagBasic && ch.code < 0xFF) {
+            key.push_back(static_cast<char>(ch.code));
+            continue;
         }
-        if (YwStrEqual(name, entryName))
-            return true;
-        if (pack.Seek(static_cast<int64_t>(entry.dataSize), YFileClass::kCurrent) != dataEnd)
-            return false;
-        position = dataEnd;
+        key.push_back(static_cast<char>(0xFF));
+        key.push_back(static_cast<char>(ch.tag));
+        for (int shift = 0; shift < 32; shift += 8)
+            key.push_back(static_cast<char>((ch.code >> shift) & 0xFF));
     }
 }
 
-// Opens the pack and finds the entry, as both extractions begin. A pack that cannot be opened
-// or read as a pack sets its code; an entry not found leaves result as it was.
-bool OpenEntry(YFileB& pack, const YStr& packPath, const YStr& entryName, uint16_t* tag,
-               YDocPackEntryHeader& entry, int32_t& result, int64_t* available = nullptr)
+std::string NameKey(const YStr& name)
 {
-    if (!pack.Open(packPath, "r", "r")) {
+    std::string key;
+    NameKey(name.Buffer(), name.Buffer() ? name.Length() : 0, key);
+    return key;
+}
+
+// One entry as the walk met it.
+struct WalkEntry {
+    YDocPackEntryHeader header;
+    int64_t headerAt = 0;
+    int64_t dataStart = 0;
+    int64_t available = -1;  // the data bytes there, for an entry the file's end cuts; else -1
+    std::string key;
+};
+
+// Walks the entries from a position, reading the file in large blocks (a pack of many small
+// entries costs a read a block, not a few an entry). Every entry is checked against the
+// file's end, so no size can move the walk backwards or in a loop; the walk ends at the first
+// entry that is not whole, which it still gives when only its data is cut.
+class EntryWalker {
+public:
+    EntryWalker(YFileClass& pack, int64_t packSize, int64_t from) : pack_(pack), packSize_(packSize), next_(from) {}
+
+    // The next entry; false when the walk has ended.
+    bool Next(WalkEntry& e)
+    {
+        if (ended_)
+            return false;
+        ended_ = true;
+        const uint8_t* p = nullptr;
+        if (!Bytes(next_, YDocPackEntryHeader::kFileSize, p))
+            return false;
+        const YByteReader bytes(p, YDocPackEntryHeader::kFileSize);
+        YDocPackEntryHeader& h = e.header;
+        h.Clear();
+        if (!(bytes.U16At(0, h.flags) && bytes.U16At(2, h.tag) && bytes.U32At(4, h.dataSize) &&
+              bytes.BytesAt(8, h.unused, sizeof h.unused) && bytes.I16At(24, h.nameLength)))
+            return false;
+        hasTag_ = true;
+        lastTag_ = h.tag;
+        if (h.nameLength < 0)
+            return false;
+        const uint8_t* name = nullptr;
+        if (!Bytes(next_ + YDocPackEntryHeader::kFileSize, h.nameLength, name))
+            return false;
+        NameKey(name, h.nameLength, e.key);
+        e.headerAt = next_;
+        e.dataStart = next_ + YDocPackEntryHeader::kFileSize + h.nameLength;
+        const int64_t dataEnd = e.dataStart + static_cast<int64_t>(h.dataSize);
+        if (dataEnd > packSize_) {
+            e.available = packSize_ - e.dataStart;
+            return true;  // the last: the walk stays ended
+        }
+        e.available = -1;
+        next_ = dataEnd;
+        ended_ = false;
+        return true;
+    }
+    // Where the next entry would begin.
+    int64_t Position() const { return next_; }
+    bool HasTag() const { return hasTag_; }
+    uint16_t LastTag() const { return lastTag_; }
+
+private:
+    static constexpr int32_t kBlock = 1 << 16;  // above the largest header and name
+
+    // n bytes at that position, false when the file does not hold them all.
+    bool Bytes(int64_t at, int32_t n, const uint8_t*& p)
+    {
+        if (n < 0 || at < 0 || at > packSize_ - n)
+            return false;
+        if (at < bufferAt_ || at + n > bufferAt_ + bufferSize_) {
+            if (!buffer_) {
+                buffer_.reset(new (std::nothrow) uint8_t[kBlock]);
+                if (!buffer_)
+                    return false;
+            }
+            const int64_t left = packSize_ - at;
+            const int32_t want = left < kBlock ? static_cast<int32_t>(left) : kBlock;
+            if (pack_.Seek(at, YFileClass::kBegin) != at || ReadFully(pack_, buffer_.get(), want) != want) {
+                bufferSize_ = 0;
+                return false;
+            }
+            bufferAt_ = at;
+            bufferSize_ = want;
+        }
+        p = buffer_.get() + (at - bufferAt_);
+        return true;
+    }
+
+    YFileClass& pack_;
+    int64_t packSize_;
+    int64_t next_;
+    bool ended_ = false;
+    bool hasTag_ = false;
+    uint16_t lastTag_ = 0;
+    std::unique_ptr<uint8_t[]> buffer_;
+    int64_t bufferAt_ = 0;
+    int32_t bufferSize_ = 0;
+};
+
+// What identifies the file walked: a file replaced, grown or rewritten differs in one of them.
+struct FileStamp {
+    DWORD volume = 0, indexHigh = 0, indexLow = 0;
+    int64_t size = -1;
+    FILETIME written = {0, 0};
+
+    bool operator==(const FileStamp& o) const
+    {
+        return volume == o.volume && indexHigh == o.indexHigh && indexLow == o.indexLow && size == o.size &&
+               written.dwLowDateTime == o.written.dwLowDateTime && written.dwHighDateTime == o.written.dwHighDateTime;
+    }
+};
+
+bool StampOf(YFileClass& file, FileStamp& stamp)
+{
+    BY_HANDLE_FILE_INFORMATION info;
+    HANDLE h = static_cast<HANDLE>(file.GetHandle());
+    if (!h || !GetFileInformationByHandle(h, &info))
+        return false;
+    stamp.volume = info.dwVolumeSerialNumber;
+    stamp.indexHigh = info.nFileIndexHigh;
+    stamp.indexLow = info.nFileIndexLow;
+    stamp.size = (static_cast<int64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    stamp.written = info.ftLastWriteTime;
+    return true;
+}
+
+// Where the entry sought lies, as the index found it.
+struct Located {
+    YDocPackEntryHeader header;
+    int64_t headerAt = 0;
+    int64_t dataStart = 0;
+    int64_t available = -1;
+};
+
+// Where the first entry of each name begins, in one array and one run of key bytes with an
+// open-addressed table over them: a pack of many names costs a few small arrays, not an
+// allocation a name. The entry itself is read again from the file when it is looked up.
+class NameTable {
+public:
+    void Clear()
+    {
+        entries_.clear();
+        keys_.clear();
+        slots_.clear();
+    }
+    size_t Size() const { return entries_.size(); }
+    size_t KeyBytes() const { return keys_.size(); }
+
+    const int64_t* Find(const std::string& key) const
+    {
+        if (slots_.empty())
+            return nullptr;
+        const uint64_t h = Hash(key);
+        for (size_t i = h & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+            const uint32_t slot = slots_[i];
+            if (slot == 0)
+                return nullptr;
+            const Entry& e = entries_[slot - 1];
+            if (e.hash == h && e.keyLength == key.size() && keys_.compare(e.keyAt, e.keyLength, key) == 0)
+                return &e.headerAt;
+        }
+    }
+    // Keeps the entry unless its name is kept already; false when memory ran out.
+    bool Add(const std::string& key, int64_t headerAt)
+    {
+        if (Find(key))
+            return true;
+        if ((entries_.size() + 1) * 2 > slots_.size() && !Grow())
+            return false;
+        Entry e;
+        e.hash = Hash(key);
+        e.keyAt = static_cast<uint32_t>(keys_.size());
+        e.keyLength = static_cast<uint32_t>(key.size());
+        e.headerAt = headerAt;
+        keys_ += key;
+        entries_.push_back(e);
+        Place(entries_.size() - 1);
+        return true;
+    }
+
+private:
+    struct Entry {
+        uint64_t hash = 0;
+        uint32_t keyAt = 0;
+        uint32_t keyLength = 0;
+        int64_t headerAt = 0;
+    };
+
+    static uint64_t Hash(const std::string& key)
+    {
+        uint64_t h = 14695981039346656037ull;
+        for (unsigned char c : key)
+            h = (h ^ c) * 1099511628211ull;
+        // The multiplications leave the low bits, which pick the slot, poorly mixed.
+        h ^= h >> 33;
+        h *= 0xff51afd7ed558ccdull;
+        h ^= h >> 33;
+        return h;
+    }
+    void Place(size_t index)
+    {
+        size_t i = entries_[index].hash & (slots_.size() - 1);
+        while (slots_[i] != 0)
+            i = (i + 1) & (slots_.size() - 1);
+        slots_[i] = static_cast<uint32_t>(index + 1);
+    }
+    bool Grow()
+    {
+        const size_t size = slots_.empty() ? 64 : slots_.size() * 2;
+        slots_.assign(size, 0);
+        for (size_t i = 0; i < entries_.size(); ++i)
+            Place(i);
+        return true;
+    }
+
+    std::vector<Entry> entries_;
+    std::string keys_;
+    std::vector<uint32_t> slots_;  // index + 1 into entries_, 0 empty
+};
+
+}  // namespace
+
+// The names kept by one index: far above any pack a program writes, small enough that a
+// hostile pack of tiny entries costs little memory.
+constexpr size_t kIndexedNames = 1u << 17;
+constexpr size_t kIndexedKeyBytes = 4u << 20;
+
+struct YDocPackIndex::Impl {
+    YStr path;
+    bool walked = false;
+    bool isPack = false;
+    FileStamp stamp;
+    int32_t walks = 0;
+    NameTable first;        // where the first whole entry of each name begins
+    int64_t cutAt = -1;     // not -1: the walk ended at an entry whose data the file's end cuts
+    std::string cutKey;
+    bool hasTag = false;    // the tag of the last entry header the walk read
+    uint16_t lastTag = 0;
+    int64_t resumeAt = -1;  // not -1: names from here on were not kept
+
+    enum class Found { kYes, kNo, kChanged };
+
+    void Clear()
+    {
+        walked = false;
+        isPack = false;
+        first.Clear();
+        cutAt = -1;
+        cutKey.clear();
+        hasTag = false;
+        lastTag = 0;
+        resumeAt = -1;
+    }
+
+    static Located From(const WalkEntry& e)
+    {
+        Located l;
+        l.header = e.header;
+        l.headerAt = e.headerAt;
+        l.dataStart = e.dataStart;
+        l.available = e.available;
+        return l;
+    }
+
+    // Walks the open pack anew.
+    void Walk(YFileClass& pack, const FileStamp& now)
+    {
+        Clear();
+        walked = true;
+        stamp = now;
+        ++walks;
+        int64_t entriesAt = 0;
+        isPack = ReadHeaders(pack, now.size, entriesAt);
+        if (!isPack)
+            return;
+        EntryWalker walker(pack, now.size, entriesAt);
+        WalkEntry e;
+        for (;;) {
+            const int64_t at = walker.Position();
+            if (!walker.Next(e))
+                break;
+            if (e.available >= 0) {
+                cutAt = e.headerAt;
+                cutKey = e.key;
+                break;
+            }
+            if (first.Find(e.key))
+                continue;
+            if (first.Size() >= kIndexedNames || first.KeyBytes() + e.key.size() > kIndexedKeyBytes) {
+                resumeAt = at;
+                break;
+            }
+            first.Add(e.key, e.headerAt);
+        }
+        hasTag = walker.HasTag();
+        lastTag = walker.LastTag();
+    }
+
+    // The entry the walk found there, read again: kChanged when the file no longer holds it
+    // (another name there, or whole where it was cut or the other way round).
+    Found ReadAt(YFileClass& pack, int64_t at, const std::string& key, bool cut, Located& out, uint16_t* tag) const
+    {
+        EntryWalker walker(pack, stamp.size, at);
+        WalkEntry e;
+        if (!walker.Next(e) || e.key != key || (e.available >= 0) != cut)
+            return Found::kChanged;
+        out = From(e);
+        if (tag)
+            *tag = out.header.tag;
+        return Found::kYes;
+    }
+
+    // The entry of that name (a cut one only with allowCut), and tag as the search from the
+    // start leaves it: the entry's, or the last header's read.
+    Found Find(YFileClass& pack, const std::string& key, bool allowCut, Located& out, uint16_t* tag) const
+    {
+        if (const int64_t* at = first.Find(key))
+            return ReadAt(pack, *at, key, false, out, tag);
+        if (resumeAt >= 0) {
+            // Beyond the names kept: on from there, keeping nothing.
+            EntryWalker walker(pack, stamp.size, resumeAt);
+            WalkEntry e;
+            while (walker.Next(e)) {
+                if (e.key != key)
+                    continue;
+                if (e.available >= 0 && !allowCut)
+                    break;
+                out = From(e);
+                if (tag)
+                    *tag = out.header.tag;
+                return Found::kYes;
+            }
+            if (tag && walker.HasTag())
+                *tag = walker.LastTag();
+            return Found::kNo;
+        }
+        if (cutAt >= 0 && allowCut && cutKey == key)
+            return ReadAt(pack, cutAt, key, true, out, tag);
+        if (tag && hasTag)
+            *tag = lastTag;
+        return Found::kNo;
+    }
+};
+
+YDocPackIndex::YDocPackIndex(const YStr& packPath) : impl_(new (std::nothrow) Impl)
+{
+    if (impl_)
+        impl_->path = packPath;
+}
+
+YDocPackIndex::~YDocPackIndex() = default;
+
+const YStr& YDocPackIndex::Path() const
+{
+    static const YStr kNone;
+    return impl_ ? impl_->path : kNone;
+}
+
+int32_t YDocPackIndex::Walks() const { return impl_ ? impl_->walks : 0; }
+
+namespace {
+
+// Opens the pack and finds the entry, as both extractions begin, walking the pack only when
+// the index has not seen this file. A pack that cannot be opened or read as a pack sets its
+// code; an entry not found leaves result as it was. The file is left at the entry's data.
+bool OpenEntry(YFileB& pack, YDocPackIndex& index, const YStr& entryName, uint16_t* tag, Located& entry,
+               int32_t& result, bool allowCut)
+{
+    if (!index.IsReady())
+        return false;
+    YDocPackIndex::Impl& impl = index.Get();
+    if (!pack.Open(impl.path, "r", "r")) {
         result = kYwDocPackNotOpened;
         return false;
     }
-    if (!ReadHeaders(pack)) {
-        result = kYwDocPackNotPack;
-        return false;
+    FileStamp now;
+    if (!StampOf(pack, now)) {
+        now.size = pack.GetSize();
+        if (now.size < 0)
+            return false;
+        impl.walked = false;  // nothing to recognise the file by: walked every time
     }
-    return FindEntry(pack, entryName, tag, entry, available);
+    const std::string key = NameKey(entryName);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!impl.walked || !(impl.stamp == now) || attempt > 0)
+            impl.Walk(pack, now);
+        if (!impl.isPack) {
+            result = kYwDocPackNotPack;
+            return false;
+        }
+        const YDocPackIndex::Impl::Found found = impl.Find(pack, key, allowCut, entry, tag);
+        if (found == YDocPackIndex::Impl::Found::kNo)
+            return false;
+        if (found == YDocPackIndex::Impl::Found::kYes)
+            return pack.Seek(entry.dataStart, YFileClass::kBegin) == entry.dataStart;
+        // Changed behind an unchanged stamp: walked again once.
+    }
+    return false;
 }
 
 // What went wrong in unpacking; only a missing output has a code of its own.
@@ -367,6 +733,34 @@ bool CopyData(YFileClass& pack, int64_t n, const YStr& path, int32_t& code)
     return out.Close() && ok;
 }
 
+// The most compressed bytes whose unpacking can stay within maxBytes: deflate's stored
+// blocks add 5 bytes to every 64 KB, and gzip a header and a trailer to each member. Beyond
+// it an entry is refused before its bytes are read into memory.
+int64_t CompressedBound(int64_t maxBytes) { return maxBytes + maxBytes / 1024 + 4096; }
+
+// Writes bytes held in memory into a new file; on false no file is left there.
+bool WriteOutput(const YStr& path, const uint8_t* data, size_t n, int32_t& code)
+{
+    code = kYwDocPackFailed;
+    YFileB out;
+    if (!out.Open(path, "c", "r")) {
+        code = kYwDocPackNoOutput;
+        return false;
+    }
+    bool ok = true;
+    for (size_t done = 0; ok && done < n;) {
+        const size_t left = n - done;
+        const int32_t step = left > (1u << 30) ? (1 << 30) : static_cast<int32_t>(left);
+        ok = WriteFully(out, data + done, step);
+        done += static_cast<size_t>(step);
+    }
+    if (!out.Close())
+        ok = false;
+    if (!ok)
+        YwDeleteFile(path);
+    return ok;
+}
+
 // Where a file lies: its volume and its index there, the same for every path that reaches
 // it (another spelling, a short name, another drive to the same folder, a hard link).
 struct FileIdentity {
@@ -453,12 +847,36 @@ bool YwDocPackProbe(const YStr& path, const char* docName, uint16_t docType)
 bool YwDocPackExtract(const YStr& packPath, const YStr& entryName, const YStr& outputPath,
                       uint16_t* tag, int32_t* code, int64_t maxBytes)
 {
+    YDocPackIndex index(packPath);
+    return YwDocPackExtract(index, entryName, outputPath, tag, code, maxBytes);
+}
+
+bool YwDocPackExtract(YDocPackIndex& index, const YStr& entryName, const YStr& outputPath, uint16_t* tag,
+                      int32_t* code, int64_t maxBytes)
+{
     // The output cannot be created over the pack itself, and the clean-up of a failure must
     // not then delete the pack: refuse before anything is touched.
-    if (SameFile(packPath, outputPath)) {
+    if (SameFile(index.Path(), outputPath)) {
         if (code)
             *code = kYwDocPackNoOutput;
         return false;
+    }
+    // A bounded compressed entry is unpacked in memory and written only when it fits: one
+    // too large then costs neither a temporary file nor a byte of the output.
+    if (maxBytes >= 0) {
+        YDocPackBytes bytes;
+        int32_t result = kYwDocPackFailed;
+        bool ok = YwDocPackExtractBytes(index, entryName, bytes, tag, &result, maxBytes);
+        if (ok) {
+            int32_t written = kYwDocPackFailed;
+            ok = WriteOutput(outputPath, bytes.data.get(), bytes.size, written);
+            result = written;
+        }
+        if (!ok)
+            YwDeleteFile(outputPath);
+        if (code)
+            *code = result;
+        return ok;
     }
     int32_t result = kYwDocPackFailed;
     bool done = false;
@@ -466,9 +884,9 @@ bool YwDocPackExtract(const YStr& packPath, const YStr& entryName, const YStr& o
     YStr tempPath;
     {
         YFileB pack;
-        YDocPackEntryHeader entry;
-        if (OpenEntry(pack, packPath, entryName, tag, entry, result)) {
-            compressed = (entry.flags & YDocPackEntryHeader::kGzip) != 0;
+        Located entry;
+        if (OpenEntry(pack, index, entryName, tag, entry, result, false)) {
+            compressed = (entry.header.flags & YDocPackEntryHeader::kGzip) != 0;
             const YStr* working = &outputPath;
             YFileB temp;
             if (compressed && YwCreateTempFile(temp, YStr(""), tempPath)) {
@@ -477,10 +895,8 @@ bool YwDocPackExtract(const YStr& packPath, const YStr& entryName, const YStr& o
             }
             if (compressed && tempPath.Length() == 0)
                 result = kYwDocPackNoOutput;
-            else if (!compressed && maxBytes >= 0 && static_cast<int64_t>(entry.dataSize) > maxBytes)
-                result = kYwDocPackFailed;
             else
-                done = CopyData(pack, entry.dataSize, *working, result);
+                done = CopyData(pack, entry.header.dataSize, *working, result);
         }
     }
     bool ok = done;
@@ -504,6 +920,13 @@ bool YwDocPackExtract(const YStr& packPath, const YStr& entryName, const YStr& o
 bool YwDocPackExtractBytes(const YStr& packPath, const YStr& entryName, YDocPackBytes& bytes, uint16_t* tag,
                            int32_t* code, int64_t maxBytes, bool* cutShort)
 {
+    YDocPackIndex index(packPath);
+    return YwDocPackExtractBytes(index, entryName, bytes, tag, code, maxBytes, cutShort);
+}
+
+bool YwDocPackExtractBytes(YDocPackIndex& index, const YStr& entryName, YDocPackBytes& bytes, uint16_t* tag,
+                           int32_t* code, int64_t maxBytes, bool* cutShort)
+{
     bytes.data.reset();
     bytes.size = 0;
     if (cutShort)
@@ -511,14 +934,13 @@ bool YwDocPackExtractBytes(const YStr& packPath, const YStr& entryName, YDocPack
     int32_t result = kYwDocPackFailed;
     bool ok = false;
     YFileB pack;
-    YDocPackEntryHeader entry;
-    int64_t available = -1;
-    if (OpenEntry(pack, packPath, entryName, tag, entry, result, cutShort ? &available : nullptr)) {
-        const bool compressed = (entry.flags & YDocPackEntryHeader::kGzip) != 0;
-        const bool cut = available >= 0;
-        const int64_t size = cut ? available : static_cast<int64_t>(entry.dataSize);
+    Located entry;
+    if (OpenEntry(pack, index, entryName, tag, entry, result, cutShort != nullptr)) {
+        const bool compressed = (entry.header.flags & YDocPackEntryHeader::kGzip) != 0;
+        const bool cut = entry.available >= 0;
+        const int64_t size = cut ? entry.available : static_cast<int64_t>(entry.header.dataSize);
         std::unique_ptr<uint8_t[]> data;
-        if (!compressed && maxBytes >= 0 && size > maxBytes) {
+        if (maxBytes >= 0 && size > (compressed ? CompressedBound(maxBytes) : maxBytes)) {
             result = kYwDocPackFailed;
         } else if (ReadData(pack, size, data)) {
             if (!compressed) {

@@ -76,6 +76,34 @@ constexpr int32_t kYwDocPackStep = 40000;
 // True when the file is a pack whose header 2 holds that document name and type.
 bool YwDocPackProbe(const YStr& path, const char* docName, uint16_t docType);
 
+// The entries of one pack, walked once: after the first use a lookup by name reads only the
+// entry it finds. The walk keeps, for each name, the first entry of it that the file holds
+// whole (the one a search from the start would find), the entry the file's end cuts short,
+// and the tag of the last entry header read. The file is not held open between uses: each
+// use compares the file (identity, size, time of the last write) with the one walked, walks
+// it again when it changed, and checks the header it found before reading the data.
+// A pack of more names than any program's pack has is not kept whole: a name not among
+// those kept is then sought on from where the walk stopped.
+class YDocPackIndex {
+public:
+    explicit YDocPackIndex(const YStr& packPath);
+    ~YDocPackIndex();
+    YDocPackIndex(const YDocPackIndex&) = delete;
+    YDocPackIndex& operator=(const YDocPackIndex&) = delete;
+
+    const YStr& Path() const;
+    // Complete walks made so far (a changed file is walked again).
+    int32_t Walks() const;
+    // False when the index could not be made (no memory): every lookup then fails.
+    bool IsReady() const { return impl_ != nullptr; }
+
+    struct Impl;
+    Impl& Get() { return *impl_; }
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
 // Copies the data of the first entry of that name into a new file at outputPath, unpacking
 // it when it is compressed. *tag receives the tag of the last entry header read and *code a
 // result code (both may be null). On false no file is left at outputPath. maxBytes (when not
@@ -90,12 +118,18 @@ struct YDocPackBytes {
     size_t size = 0;
 };
 
+// The same through the pack's index, which the path names.
+bool YwDocPackExtract(YDocPackIndex& index, const YStr& entryName, const YStr& outputPath, uint16_t* tag,
+                      int32_t* code, int64_t maxBytes = -1);
+
 // The bytes YwDocPackExtract would write for that entry, without a file: the same search,
 // the same unpacking, the same bound and the same failures (no output-file code: nothing is
 // created). On false bytes is empty. With cutShort, an entry the pack's end cuts short gives
 // the bytes that are there (a compressed one what they unpack to) and sets it; without, such
 // an entry is not found.
 bool YwDocPackExtractBytes(const YStr& packPath, const YStr& entryName, YDocPackBytes& bytes, uint16_t* tag,
+                           int32_t* code, int64_t maxBytes = -1, bool* cutShort = nullptr);
+bool YwDocPackExtractBytes(YDocPackIndex& index, const YStr& entryName, YDocPackBytes& bytes, uint16_t* tag,
                            int32_t* code, int64_t maxBytes = -1, bool* cutShort = nullptr);
 
 // Unpacks a whole gzip file into a new file at outputPath. Input that is not gzip, or a

@@ -71,9 +71,20 @@ bool YwReadBMPFile(YDIB& dib, const YStr& path, int32_t& status, YImageProgress*
 bool YwReadJPEGFile(YDIB& dib, const YStr& path, int32_t& status);
 bool YwDecodeJPEGMemory(YDIB& dib, const void* data, size_t size, int32_t& status);
 
+// A caller's own bound on one image, tighter than the library's caps: a picture of a known
+// use (a texture, a palette) that is larger than any such picture is refused from its
+// header, before anything is allocated, with status 305 as a size above the caps is.
+struct YImageCap {
+    int32_t side = INT32_MAX;    // width and height each
+    int64_t pixels = INT64_MAX;  // width times height
+};
+
 // PNG, by the table beside the decoder (ypngfile.cpp). Damaged or cut-short data fails.
 bool YwReadPNGFile(YDIB& dib, const YStr& path, int32_t& status);
 bool YwDecodePNGMemory(YDIB& dib, const void* data, size_t size, int32_t& status);
+// The same within a caller's cap.
+bool YwReadPNGFile(YDIB& dib, const YStr& path, int32_t& status, const YImageCap& cap);
+bool YwDecodePNGMemory(YDIB& dib, const void* data, size_t size, int32_t& status, const YImageCap& cap);
 
 // What every reader below makes of its format, where a format offers more than a YDIB holds
 // (each reader's file has its full table):

@@ -88,7 +88,7 @@ int32_t MakeDib(YDIB& dib, png_structp png, png_infop info, int32_t bits, bool g
 }
 
 // Only plain data in this frame: see the top of the file. io is handed to read.
-int32_t Decode(YDIB& dib, png_rw_ptr read, void* io)
+int32_t Decode(YDIB& dib, png_rw_ptr read, void* io, const YImageCap& cap)
 {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
     if (!png)
@@ -111,6 +111,11 @@ int32_t Decode(YDIB& dib, png_rw_ptr read, void* io)
     // or kept; a small file of compressed text chunks would otherwise hold gigabytes.
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_read_info(png, info);
+    const int64_t width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+    if (width > cap.side || height > cap.side || width * height > cap.pixels) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return kYwImageDIBNotCreated;
+    }
 
     const int colourType = png_get_color_type(png, info);
     const int depth = png_get_bit_depth(png, info);
@@ -177,7 +182,7 @@ bool ChunksFit(const uint8_t* p, size_t size)
 
 }  // namespace
 
-bool YwDecodePNGMemory(YDIB& dib, const void* data, size_t size, int32_t& status)
+bool YwDecodePNGMemory(YDIB& dib, const void* data, size_t size, int32_t& status, const YImageCap& cap)
 {
     dib.Release();
     status = kYwImageDecoderFailed;
@@ -186,15 +191,23 @@ bool YwDecodePNGMemory(YDIB& dib, const void* data, size_t size, int32_t& status
         !ChunksFit(bytes + kSignatureSize, size - kSignatureSize))
         return false;
     MemoryInput in{bytes + kSignatureSize, size - kSignatureSize};
-    status = Decode(dib, ReadFromMemory, &in);
+    status = Decode(dib, ReadFromMemory, &in, cap);
     if (status != kYwImageLoaded)
         dib.Release();
     return status == kYwImageLoaded;
 }
 
-bool YwReadPNGFile(YDIB& dib, const YStr& path, int32_t& status)
+bool YwReadPNGFile(YDIB& dib, const YStr& path, int32_t& status, const YImageCap& cap)
 {
     dib.Release();
     YImageBytes bytes;
-    return YwReadImageBytes(path, bytes, status) && YwDecodePNGMemory(dib, bytes.data.get(), bytes.size, status);
+    return YwReadImageBytes(path, bytes, status) &&
+           YwDecodePNGMemory(dib, bytes.data.get(), bytes.size, status, cap);
 }
+
+bool YwDecodePNGMemory(YDIB& dib, const void* data, size_t size, int32_t& status)
+{
+    return YwDecodePNGMemory(dib, data, size, status, YImageCap());
+}
+
+bool YwReadPNGFile(YDIB& dib, const YStr& path, int32_t& status) { return YwReadPNGFile(dib, path, status, YImageCap()); }

@@ -7,16 +7,16 @@
 #include "base/yfilesys.h"
 #include "base/ytempfile.h"
 #include "gdi/yimagefile.h"
+#include "viewer/ydatapack.h"
 
 namespace {
 
-constexpr int32_t kImagePng = 3;
-
+// A palette picture, refused above a palette's largest size as a block and as a picture.
 bool LoadBlock(const YStr& dataFile, const char* block, const YStr& temp, YDIB& dib)
 {
     int32_t status = 0;
-    return YwDocPackExtract(dataFile, YStr(block), temp, nullptr, nullptr) &&
-           YwLoadImageFile(dib, temp, kImagePng, status) && !dib.IsEmpty();
+    return YwExtractDataBlock(dataFile, block, temp) && YwReadPNGFile(dib, temp, status, YwPaletteCap()) &&
+           !dib.IsEmpty();
 }
 
 }  // namespace

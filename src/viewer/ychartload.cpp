@@ -35,20 +35,20 @@ struct Block {
 };
 
 // One block at a time, unpacked in memory: the bytes the pack's extraction would have
-// written to a file, without the file.
+// written to a file, without the file. The pack is walked once for all its blocks.
 class BlockReader {
 public:
-    BlockReader(const YStr& pack, int64_t limit) : pack_(pack), limit_(limit) {}
+    BlockReader(const YStr& pack, int64_t limit) : index_(pack), limit_(limit) {}
 
     // False when the pack has no whole block of that name within the bound.
     bool Extract(const char* name)
     {
-        return YwDocPackExtractBytes(pack_, YStr(name), bytes_, nullptr, nullptr, limit_);
+        return YwDocPackExtractBytes(index_, YStr(name), bytes_, nullptr, nullptr, limit_);
     }
     // Also a block the file's end cuts short: what of it is there, and cut set.
     bool ExtractCut(const char* name, bool& cut)
     {
-        return YwDocPackExtractBytes(pack_, YStr(name), bytes_, nullptr, nullptr, limit_, &cut);
+        return YwDocPackExtractBytes(index_, YStr(name), bytes_, nullptr, nullptr, limit_, &cut);
     }
     // Drops what follows the last line end: a line the cut went through is not whole.
     void KeepWholeLines()
@@ -91,7 +91,7 @@ public:
     }
 
 private:
-    YStr pack_;
+    YDocPackIndex index_;
     int64_t limit_;
     YDocPackBytes bytes_;
 };

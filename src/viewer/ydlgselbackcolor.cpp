@@ -20,6 +20,21 @@ constexpr uint16_t kGridCellChosen = 11;
 // The swatch of the selection line: a colour style around a mark that draws as a block.
 constexpr uint32_t kSwatchMark = 0x2024;
 
+// The first cell, in row order, of that colour; false when none has it.
+bool FindCell(YPalWin& grid, COLORREF colour, int32_t& column, int32_t& row)
+{
+    YSize size;
+    grid.GetImageSize(size);
+    for (int32_t y = 0; y < size.y; ++y)
+        for (int32_t x = 0; x < size.x; ++x)
+            if (grid.GetPixel(x, y) == colour) {
+                column = x;
+                row = y;
+                return true;
+            }
+    return false;
+}
+
 }  // namespace
 
 YDlg_SelBackColor2::YDlg_SelBackColor2() = default;
@@ -133,30 +148,26 @@ void YDlg_SelBackColor2::UpdateSelectedText()
 void YDlg_SelBackColor2::FindColorName(COLORREF colour, YStr& name)
 {
     name.Clear();
-    YSize size;
-    grid_.GetImageSize(size);
-    for (int32_t y = 0; y < size.y; ++y)
-        for (int32_t x = 0; x < size.x; ++x) {
-            if (grid_.GetPixel(x, y) != colour)
-                continue;
-            grid_.SelectCell(x, y, true);
-            // Read from the cell found, not from the selection: a cell the grid will not
-            // select would otherwise lend the name of whatever was selected before.
-            grid_.GetCellText(grid_.CellIndexAt(x, y), name);
-            return;
-        }
+    int32_t x = 0, y = 0;
+    if (!FindCell(grid_, colour, x, y))
+        return;
+    grid_.SelectCell(x, y, true);
+    // Read from the cell found, not from the selection: a cell the grid will not select
+    // would otherwise lend the name of whatever was selected before.
+    grid_.GetCellText(grid_.CellIndexAt(x, y), name);
 }
 
 void YwFindDmcColorName(YWin0* parent, const YStr& dataFile, COLORREF colour, YStr& name)
 {
     name.Clear();
-    YForm<YDlg_SelBackColor2> form;
-    auto* dialog = new (std::nothrow) YDlg_SelBackColor2;
-    if (!dialog)
+    // The grid only holds the palette's cells and texts, as the dialog's grid would: its
+    // window is never made, so naming a colour makes no window at all.
+    YPalWin grid;
+    grid.SetImagePlanes(8, 0);
+    grid.InitGrid(0, 0);
+    if (!YwLoadDmcPaletteGrid(&grid, parent, dataFile))
         return;
-    dialog->SetDataFilePath(dataFile);
-    if (!form.CreateOrDelete(parent, 11, dialog))
-        return;
-    dialog->FindColorName(colour, name);
-    form.Destroy();
+    int32_t x = 0, y = 0;
+    if (FindCell(grid, colour, x, y))
+        grid.GetCellText(grid.CellIndexAt(x, y), name);
 }

@@ -1,6 +1,6 @@
 // The background-colour dialog: the eight standard cloth colours in a list and the DMC
-// palette as a grid, each on a tab, with a line that shows the colour chosen. The viewer
-// makes it hidden, only to look a DMC colour's name up in its grid (FindColorName).
+// palette as a grid, each on a tab, with a line that shows the colour chosen. A DMC colour's
+// name is found as its grid finds it, without the dialog (YwFindDmcColorName).
 #pragma once
 
 #include <windows.h>
@@ -69,8 +69,8 @@ private:
     YStr selectedName_;
 };
 
-// The name of a DMC colour as the background-colour dialog finds it: the dialog is made
-// hidden under the parent (id 11) with its grid loaded from the data file, searched, and
-// destroyed. Empty when no cell has the colour or the grid could not be loaded (the loader
-// has told the user why).
+// The name of a DMC colour as the background-colour dialog finds it: the text of the first
+// cell, in row order, of that colour in the DMC palette of the data file, read without a
+// window. Empty when no cell has the colour or the palette could not be loaded (the loader
+// has told the user why, over the parent).
 void YwFindDmcColorName(YWin0* parent, const YStr& dataFile, COLORREF colour, YStr& name);

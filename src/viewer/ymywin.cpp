@@ -10,6 +10,7 @@
 #include "base/ystrconv.h"
 #include "base/ydocpack.h"
 #include "gdi/yimagefile.h"
+#include "viewer/ydatapack.h"
 #include "viewer/ymenustrings.h"
 #include "viewer/ymyapp.h"
 #include "widgets/ymsgbox.h"
@@ -308,7 +309,16 @@ bool YMyWin::LoadRealViewPicture()
     YwCreateTempFile(file, YStr(), temp);
     file.Close();
     int32_t code = 0;
-    if (!YwDocPackExtract(dataFilePath_.Text(), YStr("RIMG"), temp, nullptr, &code)) {
+    // The block and then the picture are held to a texture's largest size; a texture that
+    // cannot be read is refused as a missing one is, its reader's status as the code.
+    bool read = YwExtractDataBlock(dataFilePath_.Text(), "RIMG", temp, &code);
+    if (read) {
+        int32_t status = 0;
+        read = YwReadPNGFile(stitch_.texture, temp, status, YwTextureCap());
+        if (!read)
+            code = status;
+    }
+    if (!read) {
         YwDeleteFile(temp);
         YStr text = YwUIText(L"Failed to read image data.", L"イメージデータの読み込みに失敗しました。");
         text.PutCStr("\nRC=", true);
@@ -321,8 +331,6 @@ bool YMyWin::LoadRealViewPicture()
         YwMessageBox(nullptr, 0x400, text, YwUIText(L"Loading Data", L"データの読込"));
         return false;
     }
-    int32_t status = 0;
-    YwLoadImageFile(stitch_.texture, temp, kYwImagePNG, status);
     YwDeleteFile(temp);
     return true;
 }

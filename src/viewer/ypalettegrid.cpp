@@ -11,12 +11,11 @@
 #include "gdi/ydib.h"
 #include "gdi/yimagefile.h"
 #include "viewer/ybrandpalettemap.h"
+#include "viewer/ydatapack.h"
 #include "widgets/ydlgbase.h"
 #include "widgets/ymsgbox.h"
 
 namespace {
-
-constexpr int32_t kImagePng = 3;
 
 // Failures of the grid load, by what the user is told.
 enum LoadFailure { kNone = 0, kNoTempFile = 1, kNotExtracted = 3, kNotAPalette = 4, kNoTexts = 5, kTextsUnread = 6 };
@@ -29,7 +28,7 @@ bool LoadPicture(YPalWin* grid, const YStr& path)
 {
     YDIB picture;
     int32_t status = 0;
-    if (!YwLoadImageFile(picture, path, kImagePng, status) || picture.IsEmpty())
+    if (!YwReadPNGFile(picture, path, status, YwPaletteCap()) || picture.IsEmpty())
         return false;
     const int32_t width = picture.Width();
     const int32_t height = picture.Height();
@@ -72,7 +71,7 @@ bool YwLoadDmcPaletteGrid(YPalWin* grid, YWin0* owner, const YStr& dataFile)
         YTempFileName temp;
         if (!temp.Create()) {
             failure = kNoTempFile;
-        } else if (!YwDocPackExtract(dataFile, YStr("C11B"), temp.Name(), nullptr, nullptr)) {
+        } else if (!YwExtractDataBlock(dataFile, "C11B", temp.Name())) {
             failure = kNotExtracted;
         } else {
             grid->BeginLoad();
@@ -84,7 +83,7 @@ bool YwLoadDmcPaletteGrid(YPalWin* grid, YWin0* owner, const YStr& dataFile)
             } else {
                 grid->ApplyCellSize();
                 grid->UpdateScrollArea();
-                if (!YwDocPackExtract(dataFile, YStr("C12"), temp.Name(), nullptr, nullptr))
+                if (!YwExtractDataBlock(dataFile, "C12", temp.Name()))
                     failure = kNoTexts;
                 else if (!YwLoadPaletteTexts(owner, grid, temp.Name()))
                     failure = kTextsUnread;

@@ -63,6 +63,12 @@ YScrollBar* YFrame::EnsureBar(std::unique_ptr<YScrollBar>& bar, bool horizontal)
 {
     if (bar)
         return bar.get();
+    // A child made before its parent's window would only fail: the layout is done again
+    // once the window exists.
+    if (!GetHandle()) {
+        layoutDeferred_ = true;
+        return nullptr;
+    }
     std::unique_ptr<YScrollBar> made(new (std::nothrow) YScrollBar);
     if (!made)
         return nullptr;
@@ -86,6 +92,7 @@ void YFrame::SetScrollArea(int32_t width, int32_t height, double xZoom, double y
     xZoom_ = SaneZoom(xZoom);
     yZoom_ = SaneZoom(yZoom);
     requested_ = display;
+    barFlags_ = barFlags;
 
     int32_t ml, mt, mr, mb;
     displayRect_ = ComputeDisplayRect(&ml, &mt, &mr, &mb);
@@ -123,7 +130,7 @@ void YFrame::SetScrollArea(int32_t width, int32_t height, double xZoom, double y
     YScrollBar* v = (needV || (frameFlags_ & kAlwaysCreateBars)) ? EnsureBar(vBar_, false) : vBar_.get();
     if (v && needV)
         v->SetLayoutRect(mr + kBarWidth - 1, mt, mr, mb + (needH ? kBarWidth : 0));
-    if (h && v && !corner_) {
+    if (h && v && !corner_ && GetHandle()) {
         std::unique_ptr<YResizeBox> box(new (std::nothrow) YResizeBox);
         if (box) {
             box->SetTarget(cornerTarget_, YResizeBox::kGripBottomRight);
@@ -280,6 +287,15 @@ void YFrame::ScrollHome(bool notify)
 }
 
 // ---- Window functions ----
+
+void YFrame::OnCreated(bool* cancel)
+{
+    YWidget::OnCreated(cancel);
+    if (layoutDeferred_) {
+        layoutDeferred_ = false;
+        SetScrollArea(contentWidth_, contentHeight_, xZoom_, yZoom_, barFlags_, requested_);
+    }
+}
 
 void YFrame::OnSize(int32_t sizeState)
 {

@@ -101,6 +101,8 @@ public:
     // ---- Window functions ----
 
     void OnPreCreate() override;
+    // Lays out the bars that a scroll area set before the window existed asked for.
+    void OnCreated(bool* cancel) override;
     void OnSize(int32_t sizeState) override;
     void OnMouseWheel(YMouseEvent event) override;
     void OnKeyDown(YKeyEvent event, bool* handled) override;
@@ -135,4 +137,6 @@ private:
     YRect displayRect_;
     YRect area_;
     YRect requested_;  // all zero: the client area
+    uint16_t barFlags_ = 0;        // of the last SetScrollArea
+    bool layoutDeferred_ = false;  // bars were wanted before the window existed
 };

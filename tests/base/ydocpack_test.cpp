@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "base/ychar.h"
 #include "base/yfile.h"
 #include "base/yfilesys.h"
 #include "base/ystr.h"
@@ -693,4 +695,183 @@ TEST_F(DocPackTest, AnEntryCutShortGivesWhatIsThere)
             << c.what;
         EXPECT_TRUE(NoOneHolds(pack)) << c.what;
     }
+}
+
+// A bounded entry that unpacks to more than its bound is refused before anything is written:
+// no temporary file is made and no output appears, however large it would unpack.
+TEST_F(DocPackTest, ABoundedEntryTooLargeWritesNoTemporaryFile)
+{
+    const std::string data(300000, 'x');
+    const std::wstring pack = Put(Header() + YPackEntryBytes("Z", data, 1, true) + YPackEntryBytes("S", data, 2, false));
+    const std::wstring out = dir_ / L"out.bin";
+    for (const char* name : {"Z", "S"}) {
+        g_deletedTemps.clear();
+        int32_t code = -1;
+        EXPECT_FALSE(YwDocPackExtract(YTestStr(pack), YStr(name), YTestStr(out), nullptr, &code, 299999)) << name;
+        EXPECT_EQ(code, kYwDocPackFailed) << name;
+        EXPECT_EQ(YTestReadFile(out), "<missing>") << name;
+        EXPECT_TRUE(g_deletedTemps.empty()) << name << ": a temporary file was made";
+        // Within its bound it is written whole, still without a temporary file.
+        g_deletedTemps.clear();
+        EXPECT_TRUE(YwDocPackExtract(YTestStr(pack), YStr(name), YTestStr(out), nullptr, &code, 300000)) << name;
+        EXPECT_TRUE(YTestReadFile(out) == data) << name;
+        EXPECT_TRUE(g_deletedTemps.empty()) << name;
+        YwDeleteFile(YTestStr(out));
+    }
+}
+
+// A compressed entry whose stored bytes are more than any stream unpacking within the bound
+// can take is refused without being read (its bytes are never held).
+TEST_F(DocPackTest, CompressedBytesFarAboveTheBoundAreRefusedUnread)
+{
+    // A valid stream of 1,000 bytes followed by a megabyte the unpacking would ignore.
+    const std::string stream = YPackGzip(std::string(1000, 'q')) + std::string(1 << 20, 'j');
+    const std::wstring pack =
+        Put(Header() + YPackEntryHeaderBytes(2, 1, static_cast<uint32_t>(stream.size()), "Z") + stream);
+    YDocPackBytes bytes;
+    EXPECT_TRUE(YwDocPackExtractBytes(YTestStr(pack), YStr("Z"), bytes, nullptr, nullptr, -1));
+    EXPECT_EQ(bytes.size, 1000u);
+    EXPECT_FALSE(YwDocPackExtractBytes(YTestStr(pack), YStr("Z"), bytes, nullptr, nullptr, 100000));
+    EXPECT_FALSE(YwDocPackExtract(YTestStr(pack), YStr("Z"), YTestStr(dir_ / L"out.bin"), nullptr, nullptr, 100000));
+    EXPECT_EQ(YTestReadFile(dir_ / L"out.bin"), "<missing>");
+}
+
+// An index walks its pack once for any number of lookups, and each answers as a search from
+// the start would: the same result, code, tag and bytes, whatever was looked up before.
+TEST_F(DocPackTest, AnIndexWalksOnceAndAnswersAsTheSearchFromTheStart)
+{
+    const std::string big = Pattern(100001);
+    const std::string decoy = YPackEntryBytes("B", "decoy", 99, false);
+    const std::string good = Header() + YPackEntryBytes("A", decoy, 1, false) + YPackEntryBytes("B", "bravo", 2, false) +
+                             YPackEntryBytes("A", "second A", 3, false) + YPackEntryBytes("E", "", 4, false) +
+                             YPackEntryBytes("Z", big, 5, true) + YPackEntryBytes("BIG", big, 9, false);
+    const std::string stored = YPackEntryBytes("S", big, 3, false);
+    const struct {
+        const char* what;
+        std::string pack;
+    } packs[] = {
+        {"good", good},
+        {"hand-written", kHand},
+        {"cut in the last entry's data", Header() + YPackEntryBytes("A", "a", 1, false) + stored.substr(0, 500)},
+        {"cut in the last entry's header", good + stored.substr(0, 20)},
+        {"negative name length", Header() + YPackEntryBytes("A", "a", 1, false) + RawEntry(0, 7, 5, -26, "") + good},
+        {"not a pack", "not a pack at all"},
+    };
+    const char* const names[] = {"A", "B", "E", "Z", "BIG", "S", "INF", "GZ", "a", "MISSING", "A", "S"};
+    for (const auto& p : packs) {
+        const std::wstring path = Put(p.pack);
+        YDocPackIndex index(YTestStr(path));
+        for (const char* name : names) {
+            for (const bool allowCut : {false, true}) {
+                YDocPackBytes fresh, indexed;
+                uint16_t freshTag = 0xABCD, indexedTag = 0xABCD;
+                int32_t freshCode = -1, indexedCode = -1;
+                bool freshCut = false, indexedCut = false;
+                const bool freshOk = YwDocPackExtractBytes(YTestStr(path), YStr(name), fresh, &freshTag, &freshCode, -1,
+                                                           allowCut ? &freshCut : nullptr);
+                const bool indexedOk = YwDocPackExtractBytes(index, YStr(name), indexed, &indexedTag, &indexedCode, -1,
+                                                             allowCut ? &indexedCut : nullptr);
+                const std::string where = std::string(p.what) + ", " + name + (allowCut ? ", cut allowed" : "");
+                EXPECT_EQ(indexedOk, freshOk) << where;
+                EXPECT_EQ(indexedCode, freshCode) << where;
+                EXPECT_EQ(indexedTag, freshTag) << where;
+                EXPECT_EQ(indexedCut, freshCut) << where;
+                EXPECT_TRUE(std::string(reinterpret_cast<const char*>(indexed.data.get()), indexed.size) ==
+                            std::string(reinterpret_cast<const char*>(fresh.data.get()), fresh.size))
+                    << where;
+            }
+            Result r{false, -1, 0xFFFF, ""};
+            r.ok = YwDocPackExtract(index, YStr(name), YTestStr(dir_ / L"out.bin"), &r.tag, &r.code);
+            const Result fresh = Extract(path, name, dir_ / L"out.bin");
+            EXPECT_EQ(r.ok, fresh.ok) << p.what << ", " << name;
+            EXPECT_EQ(r.code, fresh.code) << p.what << ", " << name;
+            EXPECT_EQ(r.tag, fresh.tag) << p.what << ", " << name;
+            YwDeleteFile(YTestStr(dir_ / L"out.bin"));
+        }
+        EXPECT_EQ(index.Walks(), 1) << p.what;
+        EXPECT_TRUE(NoOneHolds(path)) << p.what;
+    }
+}
+
+// The index does not hold its file: a pack rewritten, grown or replaced between lookups is
+// walked again and answers from what it holds now.
+TEST_F(DocPackTest, AnIndexFollowsItsFileWhenItChanges)
+{
+    const std::wstring path = Put(Header() + YPackEntryBytes("A", "first", 1, false));
+    YDocPackIndex index(YTestStr(path));
+    YDocPackBytes bytes;
+    ASSERT_TRUE(YwDocPackExtractBytes(index, YStr("A"), bytes, nullptr, nullptr));
+    EXPECT_FALSE(YwDocPackExtractBytes(index, YStr("B"), bytes, nullptr, nullptr));
+    EXPECT_EQ(index.Walks(), 1);
+    // Rewritten with another entry before it, at the same size as far as it can be.
+    Put(Header() + YPackEntryBytes("B", "x", 2, false) + YPackEntryBytes("A", "again", 1, false));
+    ASSERT_TRUE(YwDocPackExtractBytes(index, YStr("A"), bytes, nullptr, nullptr));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data.get()), bytes.size), "again");
+    ASSERT_TRUE(YwDocPackExtractBytes(index, YStr("B"), bytes, nullptr, nullptr));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data.get()), bytes.size), "x");
+    EXPECT_EQ(index.Walks(), 2);
+    // The same size and the same headers' places, another entry's bytes: the header found is
+    // checked before its data is read.
+    Put(Header() + YPackEntryBytes("C", "x", 2, false) + YPackEntryBytes("A", "AGAIN", 1, false));
+    ASSERT_TRUE(YwDocPackExtractBytes(index, YStr("A"), bytes, nullptr, nullptr));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data.get()), bytes.size), "AGAIN");
+    EXPECT_FALSE(YwDocPackExtractBytes(index, YStr("B"), bytes, nullptr, nullptr));
+    // Gone: not opened, as a path would say.
+    ASSERT_TRUE(DeleteFileW(path.c_str()));
+    int32_t code = -1;
+    EXPECT_FALSE(YwDocPackExtractBytes(index, YStr("A"), bytes, nullptr, &code));
+    EXPECT_EQ(code, kYwDocPackNotOpened);
+}
+
+// A pack of more names than an index keeps still gives every entry, the first of each name,
+// and the tag of the last header for a name it does not hold.
+TEST_F(DocPackTest, APackOfMoreNamesThanTheIndexKeepsFindsThemAll)
+{
+    std::string pack = Header();
+    const int n = 140000;
+    for (int i = 0; i < n; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "N%06d", i);
+        pack += YPackEntryHeaderBytes(0, static_cast<uint16_t>(i & 0xFFFF), 0, name);
+    }
+    pack += YPackEntryBytes("LAST", "last", 77, false) + YPackEntryBytes("N000001", "second", 78, false);
+    const std::wstring path = Put(pack);
+    YDocPackIndex index(YTestStr(path));
+    const struct {
+        const char* name;
+        bool ok;
+        uint16_t tag;
+        std::string data;
+    } cases[] = {
+        {"N000001", true, 1, ""}, {"LAST", true, 77, "last"}, {"N139999", true, 139999 & 0xFFFF, ""},
+        {"MISSING", false, 78, ""}, {"N000000", true, 0, ""}, {"N131072", true, 131072 & 0xFFFF, ""},
+    };
+    for (const auto& c : cases) {
+        YDocPackBytes bytes;
+        uint16_t tag = 0xABCD;
+        EXPECT_EQ(YwDocPackExtractBytes(index, YStr(c.name), bytes, &tag, nullptr), c.ok) << c.name;
+        EXPECT_EQ(tag, c.tag) << c.name;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data.get()), bytes.size), c.data) << c.name;
+    }
+    EXPECT_EQ(index.Walks(), 1);
+}
+
+// Names are compared as text, as the search always compared them: a name written with a
+// switch to the basic characters is the same name as one written without.
+TEST_F(DocPackTest, NamesEqualAsTextAreOneName)
+{
+    const std::string switched = std::string("\x1B") + static_cast<char>(kYwTagBasic) +
+                                 static_cast<char>(kYwTagBasic) + "B";
+    const std::wstring path = Put(Header() + YPackEntryBytes("A", "a", 1, false) +
+                                  YPackEntryBytes(switched, "switched", 2, false) + YPackEntryBytes("B", "plain", 3, false));
+    YDocPackIndex index(YTestStr(path));
+    YDocPackBytes bytes;
+    uint16_t tag = 0;
+    ASSERT_TRUE(YwDocPackExtractBytes(index, YStr("B"), bytes, &tag, nullptr));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data.get()), bytes.size), "switched");
+    EXPECT_EQ(tag, 2);
+    YStr name;
+    name.PutCStr("B", false);
+    ASSERT_TRUE(YwDocPackExtractBytes(index, name, bytes, &tag, nullptr));
+    EXPECT_EQ(tag, 2);
 }

@@ -346,6 +346,40 @@ TEST_F(YPngFileTest, SizesAboveTheCapFailBeforeAllocating)
     }
 }
 
+// A caller's own cap refuses a picture from its header, with the status of a size above the
+// library's caps, and lets through one at the cap; from memory and from a file alike.
+TEST_F(YPngFileTest, ACallersCapRefusesLargerPicturesFromTheirHeader)
+{
+    const std::string small = RgbImage(PNG_COLOR_TYPE_RGB, 8, false).Bytes();  // 5 x 3
+    const std::wstring path = dir_ / L"capped.png";
+    const struct {
+        std::string bytes;
+        YImageCap cap;
+        bool ok;
+    } cases[] = {
+        {small, {5, 15}, true},
+        {small, {4, 15}, false},
+        {small, {5, 14}, false},
+        {small, {3, 1000}, false},
+        // A header that claims 16000 x 16000 (256 MB) is refused without the image being made.
+        {WithSize(small, 16000, 16000), {1024, 1024 * 1024}, false},
+    };
+    const uint64_t before = PeakWorkingSet();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cap.side << " " << c.cap.pixels << " " << c.bytes.size());
+        YDIB dib;
+        int32_t status = 0;
+        EXPECT_EQ(YwDecodePNGMemory(dib, c.bytes.data(), c.bytes.size(), status, c.cap), c.ok);
+        EXPECT_EQ(status, c.ok ? kYwImageLoaded : kYwImageDIBNotCreated);
+        EXPECT_EQ(dib.IsEmpty(), !c.ok);
+        ASSERT_TRUE(YTestWriteFile(path, c.bytes));
+        YDIB fromFile;
+        EXPECT_EQ(YwReadPNGFile(fromFile, YTestStr(path), status, c.cap), c.ok);
+        EXPECT_EQ(status, c.ok ? kYwImageLoaded : kYwImageDIBNotCreated);
+    }
+    EXPECT_LT(PeakWorkingSet() - before, uint64_t(64) << 20);
+}
+
 TEST_F(YPngFileTest, MissingFileHasItsStatus)
 {
     YDIB dib;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/ytempdir_testing.h"
+#include "viewer/ydatapack.h"
 #include "ychartpng.h"
 #include "ydatafile.h"
 #include "ypackwriter.h"
@@ -153,4 +154,37 @@ TEST(PaletteTexts, CommentLinesAreDropped)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(text.Buffer()), static_cast<size_t>(text.Length())),
               std::string(reinterpret_cast<const char*>(want.Buffer()), static_cast<size_t>(want.Length())));
     EXPECT_FALSE(YwJoinPaletteTexts(YTestStr(dir / L"none.txt"), text));
+}
+
+// A palette picture above a palette's size, as a block or as a picture, leaves the map
+// unloaded (it translates nothing) and no temporary file behind.
+TEST_F(PaletteMap, PicturesAboveAPalettesSizeAreRefused)
+{
+    YPngImage wide;
+    wide.width = 300;
+    wide.height = 300;
+    wide.colourType = kYPngRgb;
+    wide.pixels.assign(300 * 300 * 3, 0x40);
+    const std::string widePng = YPngEncode(wide, 6);
+    const std::string bigBlock(static_cast<size_t>(kYwMaxPaletteBlockBytes) + 1, '\0');
+    const struct {
+        const char* what;
+        std::string colours, codes;
+        bool gzip;
+    } cases[] = {
+        {"more cells than a palette", widePng, widePng, true},
+        {"block too large", bigBlock, Png(1, 1, {1}), true},
+        {"block too large, stored", Png(1, 1, {1}), bigBlock, false},
+    };
+    const int before = TempFiles();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string pack = YPackHeaderBytes(kYDataDocName, 257);
+        pack += YPackEntryBytes("C11", c.colours, 0, c.gzip) + YPackEntryBytes("C11B", c.codes, 0, c.gzip);
+        ASSERT_TRUE(YTestWriteFile(dir_ / L"big.DAT", pack));
+        YBrandPaletteMap map;
+        EXPECT_FALSE(map.Load(YTestStr(dir_ / L"big.DAT"), 1));
+        EXPECT_FALSE(map.IsLoaded());
+        EXPECT_EQ(TempFiles(), before);
+    }
 }

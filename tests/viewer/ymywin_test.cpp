@@ -7,10 +7,12 @@
 
 #include "base/ysystem.h"
 #include "gdi/yglyphs_testing.h"
+#include "viewer/ydatapack.h"
 #include "viewer/ymyapp.h"
 #include "viewer/ymywininfo.h"
 #include "viewer/yviewer_testing.h"
 #include "widgets/ysplash.h"
+#include "ychartpng.h"
 #include "ypackwriter.h"
 
 namespace {
@@ -322,6 +324,51 @@ TEST(YMyWinDataFile, ADataFileWithoutItsPictureEndsTheRunAfterOneBox)
     YStr tempPath;
     tempPath.PutCStr(temp.c_str(), false);
     EXPECT_FALSE(YTestViewer::Exists(YwStrToWString(tempPath)));
+}
+
+// A texture larger than any texture, as a block or as a picture, or one that is no picture,
+// is refused as a missing one is: one box with the code (the reader's status for a picture),
+// the run ends, and no temporary file stays.
+TEST(YMyWinDataFile, ATextureThatCannotBeTheTextureEndsTheRunAfterOneBox)
+{
+    YPngImage huge;  // 4000 x 4000: far above a texture, far below the library's image caps
+    huge.width = 4000;
+    huge.height = 4000;
+    huge.pixels.assign(size_t(4000) * 4000, 0x80);
+    const struct {
+        const char* what;
+        std::string texture;
+        const char* code;
+    } cases[] = {
+        {"block too large", std::string(static_cast<size_t>(kYwMaxTextureBlockBytes) + 1, '\0'), "0"},
+        {"picture too large", YPngEncode(huge, 9), "305"},
+        {"not a picture", "not a picture", "308"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        YTestViewer viewer;
+        {
+            YPackWriter pack;
+            ASSERT_TRUE(pack.Create(viewer.ProgramFolder() + L"VAZ5004.DAT", "DODOZ/VAZ5004   /DAT", 257));
+            ASSERT_TRUE(pack.AddEntry("RIMG", c.texture, 0, true));
+            ASSERT_TRUE(pack.Close());
+        }
+        viewer.SetArgs(L"-L:eng");
+        viewer.Boxes().Expect(IDOK);
+        EXPECT_FALSE(viewer.Start());
+        EXPECT_EQ(viewer.Finish(), 0);
+        ASSERT_EQ(viewer.Boxes().Boxes().size(), 1u);
+        const YTestMsgBox& box = viewer.Boxes().Boxes()[0];
+        EXPECT_EQ(box.title, "Loading Data");
+        const std::string data = Narrow(viewer.ProgramFolder()) + "VAZ5004.DAT";
+        const std::string head = std::string("Failed to read image data.\nRC=") + c.code + "\nData file name: [" + data +
+                                 "]\nTemp file name: [";
+        ASSERT_EQ(box.text.compare(0, head.size(), head), 0) << box.text;
+        const std::string temp = box.text.substr(head.size(), box.text.size() - 2 - head.size());
+        YStr tempPath;
+        tempPath.PutCStr(temp.c_str(), false);
+        EXPECT_FALSE(YTestViewer::Exists(YwStrToWString(tempPath)));
+    }
 }
 
 // A start that its data file refuses ends its window there, and with it the instance lock:

@@ -7,6 +7,7 @@
 
 #include "viewer/ydlgoptions.h"
 #include "viewer/ydlgselbackcolor.h"
+#include "base/ylog.h"
 #include "base/ytempdir_testing.h"
 #include "viewer/ychartblock_testing.h"
 #include "viewer/yviewer_testing.h"
@@ -138,6 +139,38 @@ TEST_F(YMyWinOptionsTest, ACustomClothColourIsNamedAfterItsDmcCell)
     EXPECT_TRUE(viewer.Boxes().Boxes().empty());
     for (YListNode* n = YwGetAppWindows().GetHead(); n; n = n->next)
         EXPECT_EQ(nullptr, dynamic_cast<YDlg_SelBackColor2*>(static_cast<YWin0*>(n->data))) << "a dialog left behind";
+}
+
+namespace {
+
+int g_windowsMade = 0;
+LRESULT CALLBACK CountCreations(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_CREATEWND)
+        ++g_windowsMade;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+}  // namespace
+
+// Naming a cloth colour of the chart's own reads the palette without a window: none is made,
+// and the program's log gains no failure.
+TEST_F(YMyWinOptionsTest, NamingACustomClothColourMakesNoWindowAndLogsNothing)
+{
+    Start();
+    YStitch& view = w->GetStitch();
+    view.info.fb2.clothIndex = 255;
+    view.SetBackgroundColour(RGB(0xB6, 0xF2, 0xF1));
+    const uint32_t errors = YErrorCheck();
+    g_windowsMade = 0;
+    HHOOK hook = SetWindowsHookExW(WH_CBT, CountCreations, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    w->SetBackColorName(YStr());
+    UnhookWindowsHookEx(hook);
+    EXPECT_EQ(g_windowsMade, 0);
+    EXPECT_EQ(YErrorCheck(), errors);
+    EXPECT_EQ("400 (DMC)", YTestText(view.clothColourName));
+    EXPECT_TRUE(viewer.Boxes().Boxes().empty());
 }
 
 namespace {

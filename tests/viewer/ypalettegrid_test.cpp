@@ -7,6 +7,7 @@
 #include "canvas/yadib.h"
 #include "canvas/ypalwin.h"
 #include "gdi/ydib.h"
+#include "viewer/ydatapack.h"
 #include "viewer/ypalettegrid_testing.h"
 #include "widgets/ymsgbox_testing.h"
 
@@ -181,4 +182,49 @@ TEST_F(PaletteGridTest, UnreadableCellTextsAreSaidOnce)
     EXPECT_EQ("c0r1", CellText(grid, 0, 1));
     EXPECT_EQ("c3r2", CellText(grid, 1, 0));
     EXPECT_EQ("", CellText(grid, 1, 1));
+}
+
+// Blocks above a palette's largest size are refused as the data file's own failures are,
+// before they are written out; a picture of more cells than a palette has is refused before
+// it is made. What a good data file holds still loads.
+TEST_F(PaletteGridTest, BlocksAbovePaletteSizesAreRefusedWithTheDataFilesMessages)
+{
+    // Packed, each is a few kilobytes; unpacked, one byte more than a palette block may hold.
+    const std::string bigPicture(static_cast<size_t>(kYwMaxPaletteBlockBytes) + 1, '\0');
+    const std::string bigTexts(static_cast<size_t>(kYwMaxPaletteTextBytes) + 1, 'x');
+    YPngImage wide;
+    wide.width = 300;
+    wide.height = 300;
+    wide.colourType = kYPngRgb;
+    wide.pixels.assign(300 * 300 * 3, 0x40);
+    const struct {
+        const char* name;
+        YStr file;
+        const char* box;  // null: none
+        bool texts;
+    } cases[] = {
+        {"palette block too large", DataFile(L"bigpicture.DAT", {{"C11B", bigPicture}, {"C12", kYTestSmallPaletteTexts}}),
+         "Failed to extract data file.", false},
+        {"more cells than a palette", DataFile(L"wide.DAT", {{"C11B", YPngEncode(wide, 6)}, {"C12", kYTestSmallPaletteTexts}}),
+         "Failed to read palette.", false},
+        {"cell texts too large", DataFile(L"bigtexts.DAT", {{"C11B", YTestSmallPalettePng()}, {"C12", bigTexts}}), nullptr,
+         false},
+        {"good", SmallDataFile(), nullptr, true},
+    };
+    YwSetUILanguage(static_cast<int32_t>(kYwLangEnglish));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        YPalWin grid;
+        Make(grid);
+        YScopedMsgBoxRecorder boxes;
+        if (c.box)
+            boxes.Expect(kYwIdOk);
+        EXPECT_EQ(YwLoadDmcPaletteGrid(&grid, &owner, c.file), c.texts);
+        EXPECT_EQ(0, TempFiles());
+        ASSERT_EQ(c.box ? 1u : 0u, boxes.Boxes().size());
+        if (c.box)
+            EXPECT_EQ(c.box, boxes.Boxes()[0].text);
+        EXPECT_EQ(c.box ? YSize(10, 11) : YSize(4, 3), Size(grid));
+        EXPECT_EQ(c.texts ? "c3r2" : "", CellText(grid, 3, 2));
+    }
 }

@@ -2,6 +2,7 @@
 // how the bars' reports reach the owner, keys and wheel, and windows too small for the bars.
 #include "widgets/yframe.h"
 
+#include "base/ylog.h"
 #include "gdi/ybitmap.h"
 #include "widgets/ywidget_testing.h"
 
@@ -278,3 +279,37 @@ TEST_F(YFrameTest, HiddenBarsStayHiddenThroughLayouts)
 }
 
 }  // namespace
+
+// A scroll area set before the frame's window exists makes no child then (it could only
+// fail, and the log would say so); the bars it asks for come with the window, placed as for
+// an area set afterwards.
+TEST_F(YFrameTest, AnAreaSetBeforeTheWindowMakesItsBarsWithTheWindow)
+{
+    const uint32_t errors = YErrorCheck();
+    CountingFrame early;
+    early.SetScrollAreaZoom(1000, 1000, 1.0, 0, YRect());
+    EXPECT_EQ(early.GetHBar(), nullptr);
+    EXPECT_EQ(early.GetVBar(), nullptr);
+    EXPECT_EQ(early.GetCornerBox(), nullptr);
+    EXPECT_EQ(YErrorCheck(), errors);
+    Make(early);
+    CountingFrame late;
+    Make(late);
+    late.SetScrollAreaZoom(1000, 1000, 1.0, 0, YRect());
+    Pump();
+    EXPECT_EQ(YErrorCheck(), errors);
+    for (CountingFrame* f : {&early, &late}) {
+        ASSERT_NE(f->GetHBar(), nullptr);
+        ASSERT_NE(f->GetVBar(), nullptr);
+        ASSERT_NE(f->GetCornerBox(), nullptr);
+        EXPECT_TRUE(Shown(f->GetHBar()));
+        EXPECT_TRUE(Shown(f->GetVBar()));
+        EXPECT_TRUE(Shown(f->GetCornerBox()));
+    }
+    RECT a, b;
+    GetClientRect(early.GetHBar()->GetHandle(), &a);
+    GetClientRect(late.GetHBar()->GetHandle(), &b);
+    EXPECT_EQ(a.right - a.left, b.right - b.left);
+    EXPECT_EQ(early.GetViewSize().x, late.GetViewSize().x);
+    EXPECT_EQ(early.GetViewSize().y, late.GetViewSize().y);
+}
