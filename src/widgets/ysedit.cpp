@@ -722,7 +722,7 @@ uint32_t YSEdit::ClearSelection()
     anchorRow_ = endRow_;
     if (!existed)
         return 0;
-    NotifyOwner(kNotifySelectionGone);
+    HoldReport(kNotifySelectionGone);
     return kRefreshAll;
 }
 
