@@ -95,22 +95,20 @@ void YButton::OnRelease(int32_t x, int32_t y, bool inside, bool notify)
         return;
     // The owner may end the dialog the button stands in on its click (or run a loop in
     // which the dialog ends): after each report a button gone is left alone.
-    YWinAlive alive(this);
-    Notify(1);
-    if (!alive.Gone() && text_.IsChecked() && (text_.state & YWidgetText::kNotifyChecked))
+    if (Notify(1) && text_.IsChecked() && (text_.state & YWidgetText::kNotifyChecked))
         Notify(111);
 }
 
-void YButton::Notify(uint16_t code)
+bool YButton::Notify(uint16_t code)
 {
     if (code == 111 && group_) {
         // The group reports the change to its own owner first.
         YWinAlive alive(this);
         group_->SelectButton(this);
         if (alive.Gone())
-            return;
+            return false;
     }
-    SendCommandToOwner(static_cast<uint16_t>(id_), code);
+    return SendCommandToOwner(static_cast<uint16_t>(id_), code);
 }
 
 void YButton::Redraw(const YPoint* point)
@@ -225,10 +223,9 @@ void YButton::OnButtonDown(YMouseEvent event)
 {
     if (event.EventButton() != YMouseEvent::kEventLeft)
         return;
-    YWinAlive alive(this);  // the owner may end the dialog on the press report
-    SendCommandToOwner(static_cast<uint16_t>(id_), 11);
-    if (alive.Gone())
+    if (!SendCommandToOwner(static_cast<uint16_t>(id_), 11))
         return;
+    YWinAlive alive(this);
     if (flags3_ & kTakesFocus) {
         SetFocus();  // the control losing the focus may report it, with the same effect
         if (alive.Gone())

@@ -39,7 +39,8 @@ public:
     // inside: the release counts as a click; notify: report it.
     virtual void OnRelease(int32_t x, int32_t y, bool inside, bool notify);
     // Reports a code to the owner; 111 first makes this the group's current member.
-    virtual void Notify(uint16_t code);
+    // False: the report ended the button (its dialog deleted it).
+    virtual bool Notify(uint16_t code);
     // Paints at once; point: where the pointer is, or null.
     using YWin1::Redraw;
     virtual void Redraw(const YPoint* point);

@@ -256,9 +256,7 @@ void YComboBoxBase::Close(bool accept)
     if (wasOpen && accept && list_) {
         SetResult(list_->GetResult(0));
         // The owner may end the dialog on the choice: a box gone is left alone.
-        YWinAlive alive(this);
-        OnListSelected();
-        if (alive.Gone())
+        if (!OnListSelected())
             return;
     }
     // A focus the list or the button took goes back to the field.
@@ -479,14 +477,14 @@ void YComboBox::OnCreated(bool* cancel)
     CreateList();
 }
 
-void YComboBox::OnListSelected()
+bool YComboBox::OnListSelected()
 {
     const YListBoxItem* item = listBox_.GetCurrentItem();
     if (!item)
-        return;
+        return true;
     GetField().SetCaption(item->text);
     GetField().Redraw();
-    NotifyOwner(kNotifyChosen);
+    return NotifyOwner(kNotifyChosen);
 }
 
 void YComboBox::SelectItem(int32_t n)

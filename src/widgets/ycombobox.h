@@ -60,7 +60,8 @@ public:
     // A child at the point (top-left) of the width, as high as the field's one row.
     virtual bool Create(YWin0* parent, uint32_t id, YPoint point, int32_t width);
     // The list's current entry becomes the field's text and the owner hears 3.
-    virtual void OnListSelected() {}
+    // False: the report ended the box (its dialog deleted it).
+    virtual bool OnListSelected() { return true; }
     virtual void SetListSize(int32_t width, int32_t height);
     // Makes entry n the list's only selected and current one, in view.
     virtual void SelectItem(int32_t n) { (void)n; }
@@ -170,7 +171,7 @@ public:
     void SetTextStyle(int32_t size, int32_t faceKind);
 
     void OnCreated(bool* cancel) override;
-    void OnListSelected() override;
+    bool OnListSelected() override;
     void SelectItem(int32_t n) override;
     bool GetListIndex(int32_t* n) override;
     void ListKeyDown(YKeyEvent event) override;

@@ -335,15 +335,8 @@ void YwCenterWindow(YWin0* reference, YWin0* window, int32_t dx, int32_t dy)
     const YRect own = window->GetWindowRect();
     const int32_t width = own.right - own.left + 1;
     const int32_t height = own.bottom - own.top + 1;
-    int32_t x = ref.left + ((ref.right - ref.left + 1) - width) / 2 + dx;
-    int32_t y = ref.top + ((ref.bottom - ref.top + 1) - height) / 2 + dy;
-    if (x + width - 1 > work.right)
-        x = work.right - width + 1;
-    if (y + height - 1 > work.bottom)
-        y = work.bottom - height + 1;
-    if (x < 0)
-        x = 0;
-    if (y < 0)
-        y = 0;
-    window->Move(x, y, true);
+    const int32_t x = ref.left + ((ref.right - ref.left + 1) - width) / 2 + dx;
+    const int32_t y = ref.top + ((ref.bottom - ref.top + 1) - height) / 2 + dy;
+    const YPoint at = YwPlaceOnWorkArea(x, y, width, height);
+    window->Move(at.x, at.y, true);
 }

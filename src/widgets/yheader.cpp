@@ -274,13 +274,14 @@ void YHeader::OnButtonDown(YMouseEvent event)
 
 void YHeader::OnButtonUp(YMouseEvent event)
 {
-    YWinAlive alive(this);  // the owner may end the dialog on either report
+    // The owner may end the dialog on either report: a header gone is left alone.
     if (tracker_.IsTracking()) {
         tracker_.End();
         const int32_t distance = tracker_.MovedDistance();
         if (tracker_.IsDragged() && distance != 0) {
             ApplyWidth(startWidth_ + distance);
-            NotifyOwner(kNotifyWidthChanged);
+            if (!NotifyOwner(kNotifyWidthChanged))
+                return;
         } else if (GetColumn(resized_) && GetColumn(resized_)->width != startWidth_) {
             ApplyWidth(startWidth_);
         }
@@ -292,10 +293,10 @@ void YHeader::OnButtonUp(YMouseEvent event)
         if (IsCapturing())
             ReleaseMouse();
         Redraw();
-        if (inside)
-            NotifyOwner(kNotifyClicked);
+        if (inside && !NotifyOwner(kNotifyClicked))
+            return;
     }
-    if (!alive.Gone() && IsCapturing())
+    if (IsCapturing())
         ReleaseMouse();
 }
 

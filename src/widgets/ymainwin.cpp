@@ -295,14 +295,9 @@ bool YMainWin::RestoreWindowPos()
     h = std::max(std::min(h, areaH), size.y);
 
     // The corner is kept on the work area with the size the window will have, so a saved
-    // place far off the screen brings the whole window back. A window larger than the work
-    // area keeps its top-left corner, and with it the caption, on the screen: the lower
-    // bound goes last.
-    int32_t x = ReadPos(ini, name_, "_x");
-    int32_t y = ReadPos(ini, name_, "_y");
-    x = std::max(std::min(x, areaW - w), 0);
-    y = std::max(std::min(y, areaH - h), 0);
-    Move(x, y, true);
+    // place far off the screen brings the whole window back.
+    const YPoint at = YwPlaceOnWorkArea(ReadPos(ini, name_, "_x"), ReadPos(ini, name_, "_y"), w, h);
+    Move(at.x, at.y, true);
     if (w > 0 && h > 0)
         Resize(w, h, true);
 

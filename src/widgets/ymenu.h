@@ -229,6 +229,7 @@ private:
 
     uint32_t style_ = kVertical;
     int32_t current_ = 0;
+    bool hovering_ = false;  // the bar holds the capture for its hot item
     YMenu* root_ = nullptr;  // borrowed: the menu that owns the table (null: this one)
     YMenuPopupTable* popups_ = nullptr;  // owned; only the root menu has one
     int32_t shownPopup_ = 0;

@@ -525,8 +525,8 @@ bool YMenu::StartTracking()
     treePopup_ = 0;
     treeIndex_ = 0;
     YwSetKeyTarget(this);
-    if (hwnd_)
-        ::SetCapture(hwnd_);
+    hovering_ = false;  // the capture is the tree's now
+    SetCapture();
     if (!ownerWatch_) {
         ownerWatch_ = new (std::nothrow) OwnerWatch(this);
         YWin0* top = TopLevelOf(GetOwner());
@@ -724,6 +724,13 @@ LRESULT YMenu::HandleMessage(YWinMessage* message)
         // Losing the capture to another window ends the tree; taking it again does not.
         if (gTracking == this && reinterpret_cast<HWND>(message->lParam) != hwnd_)
             CloseTree();
+        // A hover that ends (a window came over the bar, its window was left) leaves no
+        // item hot.
+        if (hovering_ && reinterpret_cast<HWND>(message->lParam) != hwnd_) {
+            hovering_ = false;
+            if (IsBar() && !IsTracking())
+                Highlight(0, false, false);
+        }
         break;
     default:
         break;
@@ -833,10 +840,7 @@ void YMenu::OnMouseMove(YMouseEvent event)
             ClientToScreen(p);
             inside = !YwPointInRect(p, closeBox_->GetWindowRect());
         }
-        if (inside && GetCapture() != hwnd_)
-            ::SetCapture(hwnd_);
-        else if (!inside && GetCapture() == hwnd_)
-            ::ReleaseCapture();
+        hovering_ = HoldForHover(inside);
     }
 }
 

@@ -187,12 +187,8 @@ void YScrollBar::NotifyPart(int32_t part)
     if (pos_.value == previousPos_)
         return;
     // The owner may end the dialog the bar stands in on any report: a bar gone is left.
-    YWinAlive alive(this);
-    if (part >= 0 && part < kYwSbPartCount) {
-        Notify(kPartCodes[part]);
-        if (alive.Gone())
-            return;
-    }
+    if (part >= 0 && part < kYwSbPartCount && !Notify(kPartCodes[part]))
+        return;
     Notify(kYwSbChanged);
 }
 
@@ -417,12 +413,8 @@ void YScrollBar::OnMouseMove(YMouseEvent event)
         // so that it sees the pointer leave.
         int32_t along = 0;
         const int32_t part = HitTestAlong(event, &along);
-        if (part >= 0) {
-            if (!HoldsCapture())
-                CaptureMouse();
-        } else {
+        if (!HoldForHover(part >= 0))
             LetGoOfCapture();
-        }
         if (part == hotPart_)
             return;
         hotPart_ = part;
@@ -447,9 +439,7 @@ void YScrollBar::OnMouseMove(YMouseEvent event)
         popupAnchor_ = along - grabOffset_;
         ShowValuePopup();
         RedrawParts(kRedrawPosition);
-        YWinAlive alive(this);
-        Notify(grew ? kYwSbDraggedForward : kYwSbDraggedBack);
-        if (!alive.Gone())
+        if (Notify(grew ? kYwSbDraggedForward : kYwSbDraggedBack))
             Notify(kYwSbChanged);
         return;
     }

@@ -145,7 +145,8 @@ private:
     // Ends a press: the timer, the pressed look, the capture; reports the move.
     void EndPress();
     void LetGoOfCapture();
-    void Notify(uint16_t code) { NotifyOwner(code); }
+    // False: the report ended the bar (its dialog deleted it).
+    bool Notify(uint16_t code) { return NotifyOwner(code); }
 
     int32_t buttonLength_ = 16;
     bool horizontal_ = false;

@@ -725,7 +725,7 @@ uint32_t YSEdit::ClearSelection()
     anchorRow_ = endRow_;
     if (!existed)
         return 0;
-    NotifyOwner(kNotifySelectionGone);
+    HoldReport(kNotifySelectionGone);
     return kRefreshAll;
 }
 

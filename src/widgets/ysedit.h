@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "base/ystriter.h"
 #include "base/yundo.h"
@@ -305,9 +306,13 @@ public:
     uint32_t InsertStr(const YStr& text) { return InsertText(YChar(0, kYwTagBasic), text, true, true); }
     // A text with line ends: each piece inserted, each line end a line break.
     uint32_t PasteText(const YStr& text);
-    // Carries out a refresh mask and sends the pending notification.
-    void Refresh(uint32_t mask, bool followCaret);
+    // Sends the reports the operation kept back, carries out a refresh mask and sends the
+    // pending notification. False: a report ended the edit (its dialog deleted it).
+    bool Refresh(uint32_t mask, bool followCaret);
     void SetPendingNotification(uint16_t code) { pending_ = code; }
+    void HoldReport(uint16_t code) { heldReports_.push_back(code); }
+    // Sends the reports kept back, in order; false when one of them ended the edit.
+    bool SendHeldReports();
     uint16_t GetPendingNotification() const { return pending_; }
     YChar GetLastTyped() const { return lastTyped_; }
 
@@ -418,7 +423,8 @@ public:
     // The caret to a point of a drag; answers the refresh mask.
     uint32_t DragTo(int32_t x, int32_t y);
     // Ends a drag: the auto-scroll stops, the selection is reported with notify.
-    void EndDrag(bool notify);
+    // False: the selection's report ended the edit.
+    bool EndDrag(bool notify);
     void RunContextMenu(int32_t x, int32_t y);
 
 private:
@@ -506,6 +512,10 @@ private:
     int32_t faceKind_ = kYwFaceFixed;
     int32_t promptRow_ = 1;
     uint16_t pending_ = 0;
+    // Reports an operation makes while it still works on the edit (selection gone, copied,
+    // macro on or off): kept back until the operation has done with the edit's state, since
+    // the owner may end the dialog, and the edit with it, on any report.
+    std::vector<uint16_t> heldReports_;
     YChar lastTyped_;
     int32_t rowHeight_ = 17;
     int32_t baseline_ = 3;

@@ -628,7 +628,7 @@ uint32_t YSEdit::Copy()
     YStr text;
     GetSelectedText(text);
     if (YwPutClipboardText(this, text))
-        NotifyOwner(kNotifyCopied);
+        HoldReport(kNotifyCopied);
     return 0;
 }
 
@@ -854,10 +854,23 @@ void YSEdit::OnCharInput(YChar character, YStr* text, bool* handled)
 
 // ---- Refresh ----
 
-void YSEdit::Refresh(uint32_t mask, bool followCaret)
+bool YSEdit::SendHeldReports()
+{
+    while (!heldReports_.empty()) {
+        const uint16_t code = heldReports_.front();
+        heldReports_.erase(heldReports_.begin());
+        if (!NotifyOwner(code))
+            return false;
+    }
+    return true;
+}
+
+bool YSEdit::Refresh(uint32_t mask, bool followCaret)
 {
     if (!(kindWord_ & kKindDrawing))
-        return;
+        return true;  // a macro plays: its reports wait for the refresh at its end
+    if (!SendHeldReports())
+        return false;
     if (mask != 0) {
         if (GetVBar() && IsMultiLine()) {
             const int32_t count = std::max(1, lines_.GetRowCount());
@@ -871,19 +884,16 @@ void YSEdit::Refresh(uint32_t mask, bool followCaret)
     }
     if (hwnd_)
         RepaintForMask(mask);
-    if (HasSelection() && !(viewWord_ & kViewDragging)) {
-        YWinAlive alive(this);  // the owner may end the dialog on the report
-        NotifyOwner(kNotifySelection);
-        if (alive.Gone())
-            return;
-    }
+    if (HasSelection() && !(viewWord_ & kViewDragging) && !NotifyOwner(kNotifySelection))
+        return false;
     if (HasFocus() && (stateWord_ & kStateCaretAllowed) && (viewWord_ & kViewCaretInside) &&
         !(stateWord_ & kStateComposing))
         caret_.Show(true);
     const uint16_t pending = pending_;
     pending_ = 0;
     if ((pending == kNotifyChanged && !IsMultiLine()) || pending == kNotifyEnter)
-        NotifyOwner(pending);
+        return NotifyOwner(pending);
+    return true;
 }
 
 // ---- Right-click menu ----
@@ -931,8 +941,8 @@ uint32_t YSEdit::RunMenuCommand(uint16_t command)
     BeginUndoStep();
     const uint32_t mask = DoOperation(code, false);
     EndUndoStep();
-    Refresh(mask, true);
-    caret_.Show(true);
+    if (Refresh(mask, true))
+        caret_.Show(true);
     return mask;
 }
 
@@ -951,8 +961,12 @@ uint16_t YSEdit::OpenContextMenu(int32_t x, int32_t y)
                 items->EnableItem(id, IsMenuCommandEnabled(id));
         chosen = static_cast<uint16_t>(menu.Track());
     }
-    if (chosen)
+    if (chosen) {
+        YWinAlive alive(this);  // the command's reports may end the dialog
         RunMenuCommand(chosen);
+        if (alive.Gone())
+            return chosen;
+    }
     PlaceCaret();
     return chosen;
 }
@@ -987,12 +1001,12 @@ uint32_t YSEdit::ToggleMacro()
 {
     if (macroWord_ & 1) {
         macroWord_ = 0;
-        NotifyOwner(kNotifyMacroOff);
+        HoldReport(kNotifyMacroOff);
         return 0;
     }
     macroWord_ = 1;
     macro_.SetDepth(kMacroDepth, YUndoHistory::kModePlain);
-    NotifyOwner(kNotifyMacroOn);
+    HoldReport(kNotifyMacroOn);
     return 0;
 }
 
@@ -1000,7 +1014,7 @@ uint32_t YSEdit::PlayMacro()
 {
     if (macroWord_ & 1) {
         macroWord_ = 0;
-        NotifyOwner(kNotifyMacroOff);
+        HoldReport(kNotifyMacroOff);
     }
     SetKindBit(kKindDrawing, false);
     for (int32_t i = 1; i <= macro_.GetCount(); ++i) {

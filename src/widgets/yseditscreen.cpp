@@ -586,23 +586,23 @@ void YSEdit::OnMouseMove(YMouseEvent event)
     Refresh(DragTo(std::max(0, event.x), y), false);
 }
 
-void YSEdit::EndDrag(bool notify)
+bool YSEdit::EndDrag(bool notify)
 {
     dragTimer_.Stop();
     SetModeBit(kModeDragMask, false);
     if (!(viewWord_ & kViewDragging))
-        return;
+        return true;
     SetViewBit(kViewDragging, false);
     if (notify && HasSelection())
-        NotifyOwner(kNotifySelection);
+        return NotifyOwner(kNotifySelection);
+    return true;
 }
 
 void YSEdit::OnButtonUp(YMouseEvent event)
 {
     (void)event;
     const bool dragging = (viewWord_ & kViewDragging) != 0;
-    EndDrag(dragging);
-    if (dragging)
+    if (EndDrag(dragging) && dragging)
         ReleaseCapture();
 }
 
@@ -686,7 +686,8 @@ void YSEdit::OnSetFocus()
     uint32_t mask = kRefreshCaret;
     if (GetEditKind() == kKindField && (kindWord_ & kKindSelectAtFocus))
         mask |= DoOperation(11, false) | kRefreshAll;
-    Refresh(mask, false);
+    if (!Refresh(mask, false))
+        return;
     NotifyOwner(kNotifyFocus);
 }
 
@@ -706,14 +707,12 @@ void YSEdit::OnKillFocus()
         uint32_t mask = ClearSelection();
         mask |= MoveCaretTo(1, GetDocRow());
         RepaintForMask(mask | kRefreshRow);
-    }
-    caret_.Hide();
-    if (IsModified()) {
-        YWinAlive alive(this);  // the owner may end the dialog on the change
-        NotifyOwner(kNotifyChanged);
-        if (alive.Gone())
+        if (!SendHeldReports())
             return;
     }
+    caret_.Hide();
+    if (IsModified() && !NotifyOwner(kNotifyChanged))
+        return;
     NotifyOwner(kNotifyFocusLost);
 }
 
@@ -761,7 +760,10 @@ void YSEdit::RunContextMenu(int32_t x, int32_t y)
         const int32_t chosen = menu.Track();
         if (chosen > 0) {
             pending_ = 0;
+            YWinAlive alive(this);  // the command's reports may end the dialog
             RunMenuCommand(static_cast<uint16_t>(chosen));
+            if (alive.Gone())
+                return;
         }
     }
     if (HasFocus() && (stateWord_ & kStateCaretAllowed) && (viewWord_ & kViewCaretInside) &&

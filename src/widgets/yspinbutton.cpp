@@ -85,10 +85,10 @@ void YSpinButton::OnTimer(uint16_t id)
         SendCommandToOwner(static_cast<uint16_t>(id_), part_);
 }
 
-void YSpinButton::Notify(uint16_t code)
+bool YSpinButton::Notify(uint16_t code)
 {
     // A half that was never hit has no code of its own: the click stays a plain click.
-    YButton::Notify(code == 1 && part_ ? part_ : code);
+    return YButton::Notify(code == 1 && part_ ? part_ : code);
 }
 
 void YSpinButton::DrawHalf(YDC* dc, const YRect& h, uint16_t part, bool pressed)

@@ -32,7 +32,7 @@ public:
     void OnKeyDown(YKeyEvent event, bool* handled) override;
     void OnKeyUp(YKeyEvent event, bool* handled) override;
     void OnTimer(uint16_t id) override;
-    void Notify(uint16_t code) override;
+    bool Notify(uint16_t code) override;
     void Draw(YDC* dc, const YRect& rect, const YPoint* point) override;
 
 private:

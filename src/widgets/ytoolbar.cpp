@@ -185,7 +185,7 @@ bool YToolBar::PressByKey(uint32_t key, bool down)
         RedrawButton(index, kLookPressed);
         // The owner asks for the command as soon as the report comes.
         lastCommand_ = b->command;
-        SendCommand(GetOwner(), static_cast<uint16_t>(id_), 1);
+        ReportToOwner(static_cast<uint16_t>(id_), 1);
     } else {
         RedrawButton(index, kLookNormal);
     }
@@ -360,8 +360,7 @@ void YToolBar::OnMouseMove(YMouseEvent event)
         return;
     }
     // Held while the pointer is inside, so that its leaving is seen.
-    if (!HoldsCapture())
-        CaptureMouse();
+    HoldForHover(true);
     const int32_t i = HitTest(p);
     const YButtonItem* b = buttons_.GetAt(i);
     ::SetCursor(b && b->command != 0 ? YwGetHandCursor(kYwHandPoint) : YwLoadArrowCursor());
@@ -404,7 +403,7 @@ void YToolBar::OnButtonUp(YMouseEvent event)
     hoverIndex_ = over ? i : 0;
     hoverCommand_ = over ? b.command : 0;
     if (over)
-        CaptureMouse();  // so that the pointer's leaving is seen
+        HoldForHover(true);  // so that the pointer's leaving is seen
     RedrawButton(i, over ? kLookHot : kLookNormal);
     PostCommand(GetOwner(), static_cast<uint16_t>(id_), 1);
 }

@@ -209,8 +209,111 @@ bool YWin2::TranslateMouseEvent(YWinMessage* message, YMouseEvent* event)
     return true;
 }
 
+namespace {
+
+bool IsPress(UINT m)
+{
+    return m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN || m == WM_LBUTTONDBLCLK ||
+           m == WM_RBUTTONDBLCLK || m == WM_MBUTTONDBLCLK;
+}
+
+// Gives a press (or a wheel turn) to the window really under the pointer, as the system
+// would have without the capture: that window's top-level window is activated as a click
+// activates it, and the press arrives before the release still queued. Windows of other
+// threads are left to the system: their next press reaches them.
+void PassPressOn(HWND under, UINT message, WPARAM wParam, POINT screen)
+{
+    if (!under || GetWindowThreadProcessId(under, nullptr) != GetCurrentThreadId())
+        return;
+    const HWND root = GetAncestor(under, GA_ROOT);
+    if (!IsWindowEnabled(under) || (root && !IsWindowEnabled(root)))
+        return;
+    const LPARAM at = MAKELPARAM(screen.x, screen.y);
+    if (message == WM_MOUSEWHEEL || message == WM_MOUSEHWHEEL) {
+        PostMessageW(under, message, wParam, at);
+        return;
+    }
+    const LRESULT hit = SendMessageW(under, WM_NCHITTEST, 0, at);
+    if (hit == HTNOWHERE || hit == HTERROR || hit == HTTRANSPARENT || !IsWindow(under))
+        return;
+    if (root && root != GetActiveWindow()) {
+        const LRESULT how = SendMessageW(under, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(root),
+                                         MAKELPARAM(hit, message));
+        if (how == MA_ACTIVATE || how == MA_ACTIVATEANDEAT)
+            SetForegroundWindow(root);
+        if (how == MA_ACTIVATEANDEAT || how == MA_NOACTIVATEANDEAT || !IsWindow(under))
+            return;
+    }
+    if (hit == HTCLIENT) {
+        POINT client = screen;
+        ScreenToClient(under, &client);
+        PostMessageW(under, message, wParam, MAKELPARAM(client.x, client.y));
+    } else {
+        // WM_LBUTTONDOWN .. WM_MBUTTONDBLCLK and their frame forms lie 0x160 apart.
+        PostMessageW(under, message - (WM_LBUTTONDOWN - WM_NCLBUTTONDOWN), static_cast<WPARAM>(hit), at);
+    }
+}
+
+}  // namespace
+
+bool YWin2::HoldForHover(bool inside)
+{
+    if (!hwnd_)
+        return false;
+    bool under = false;
+    if (inside) {
+        POINT p{lastMouse_.x + marginLeft_, lastMouse_.y + marginTop_};
+        ::ClientToScreen(hwnd_, &p);
+        under = ::WindowFromPoint(p) == hwnd_;
+    }
+    if (under) {
+        if (GetCapture() != hwnd_)
+            SetCapture();
+        if (GetCapture() == hwnd_)
+            YwSetHoverHolder(hwnd_);
+        return GetCapture() == hwnd_;
+    }
+    if (HoldsHoverCapture())
+        ReleaseCapture();
+    return false;
+}
+
+bool YWin2::HoverPassedOn(YWinMessage* message)
+{
+    if (!HoldsHoverCapture())
+        return false;
+    const UINT m = message->message;
+    const bool wheel = m == WM_MOUSEWHEEL || m == WM_MOUSEHWHEEL;
+    POINT p{static_cast<int16_t>(LOWORD(message->lParam)), static_cast<int16_t>(HIWORD(message->lParam))};
+    if (m == WM_MOUSEMOVE) {
+        // A move off the window is the window's own to see: its hover test lets go.
+        RECT client;
+        if (::GetClientRect(hwnd_, &client) && !::PtInRect(&client, p))
+            return false;
+    }
+    if (!wheel)
+        ::ClientToScreen(hwnd_, &p);
+    const HWND under = ::WindowFromPoint(p);
+    if (under == hwnd_) {
+        // A press on the window itself: what follows is the press's, not the hover's.
+        if (IsPress(m))
+            YwSetHoverHolder(nullptr);
+        return false;
+    }
+    const WPARAM wParam = message->wParam;
+    ReleaseCapture();  // the window hears it in OnCaptureChanged: the hover ends
+    if (IsPress(m) || wheel)
+        PassPressOn(under, m, wParam, p);
+    return true;
+}
+
 LRESULT YWin2::DeliverMouse(YWinMessage* message, void (YWin2::*slot)(YMouseEvent))
 {
+    {
+        YWinAlive alive(this);
+        if (HoverPassedOn(message) || alive.Gone())
+            return 0;
+    }
     YMouseEvent event;
     event.Assign(lastMouse_);
     if (!TranslateMouseEvent(message, &event))
@@ -372,6 +475,10 @@ LRESULT YWin3::HandleMessage(YWinMessage* message)
         OnKeyMessage(message);
         return 0;
     case WM_ACTIVATE: {
+        // A window the user has left keeps no hover capture: the next press belongs to
+        // the window now in front of it.
+        if (LOWORD(message->wParam) == WA_INACTIVE)
+            YwEndHoverCaptureWithin(hwnd_);
         // The default puts the focus on an activated window; PassFocus may then move it
         // on to the window's tab stop.
         DefaultHandler(message);
@@ -767,6 +874,13 @@ LRESULT YWin4::SendCommand(YWin0* target, uint16_t id, uint16_t code)
     if (!target || !target->GetHandle())
         return 0;
     return ::SendMessageA(target->GetHandle(), WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(hwnd_));
+}
+
+bool YWin4::ReportToOwner(uint16_t id, uint16_t code)
+{
+    YWinAlive alive(this);
+    SendCommand(GetOwner(), id, code);
+    return !alive.Gone();
 }
 
 bool YWin4::PostCommand(YWin0* target, uint16_t id, uint16_t code)

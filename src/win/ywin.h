@@ -89,6 +89,15 @@ public:
     // Null: the window leaves the cursor to the system.
     void SetClientCursor(HCURSOR cursor) { clientCursor_ = cursor; }
     HCURSOR GetClientCursor() const { return clientCursor_; }
+    // Hovering: holds the capture while the pointer is inside (over a hot part) so that
+    // its leaving is seen, and lets it go when not. The capture is held only while this
+    // window is the one really under the pointer: a window that comes over it, or the
+    // deactivation of its top-level window, ends the hover (OnCaptureChanged follows), and
+    // a press that comes while the hover holds the capture goes to the window under the
+    // pointer. A press on the window itself keeps the capture as a plain one. Every widget
+    // that tracks the pointer's leaving with the capture goes through here. Answers whether
+    // the capture is held for hovering afterwards.
+    bool HoldForHover(bool inside);
     void SetMouseFlags(uint16_t flags) { mouseFlags_ = flags; }
     uint16_t GetMouseFlags() const { return mouseFlags_; }
     const YMouseEvent& GetLastMouseEvent() const { return lastMouse_; }
@@ -100,6 +109,9 @@ protected:
 
 private:
     LRESULT DeliverMouse(YWinMessage* message, void (YWin2::*slot)(YMouseEvent));
+    // While the hover holds the capture: true when the message's point lies over another
+    // window, and then the hover has ended and a press or wheel gone on to that window.
+    bool HoverPassedOn(YWinMessage* message);
     YPoint FramePoint(const YWinMessage* message) const;
 };
 
@@ -210,8 +222,12 @@ public:
     // half, this window's handle in lParam. 0 without a target.
     LRESULT SendCommand(YWin0* target, uint16_t id, uint16_t code);
     bool PostCommand(YWin0* target, uint16_t id, uint16_t code);
-    LRESULT SendCommandToOwner(uint16_t id, uint16_t code) { return SendCommand(GetOwner(), id, code); }
-    LRESULT NotifyOwner(uint16_t code) { return SendCommandToOwner(static_cast<uint16_t>(id_), code); }
+    // Every report of a control to its owner: the owner may end the dialog, and with it
+    // the control, in its handler. Answers whether this window outlived the report; after
+    // false nothing of it may be touched.
+    bool ReportToOwner(uint16_t id, uint16_t code);
+    bool SendCommandToOwner(uint16_t id, uint16_t code) { return ReportToOwner(id, code); }
+    bool NotifyOwner(uint16_t code) { return ReportToOwner(static_cast<uint16_t>(id_), code); }
 };
 
 // Frame styles: the width of all four margins and the lines drawn in them.

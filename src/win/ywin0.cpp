@@ -8,6 +8,7 @@
 #include "gdi/yscreeninfo.h"
 #include "win/ywinapp.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -1076,28 +1077,26 @@ void YWin0::ReanchorChildren()
     }
 }
 
+YPoint YwPlaceOnWorkArea(int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    const YRect area = YScreenInfo().workArea;  // right and bottom one past the last pixel
+    const int64_t right = int64_t(area.right) - width;
+    const int64_t bottom = int64_t(area.bottom) - height;
+    int64_t px = std::min<int64_t>(x, right);
+    int64_t py = std::min<int64_t>(y, bottom);
+    px = std::max<int64_t>(px, area.left);
+    py = std::max<int64_t>(py, area.top);
+    return YPoint(static_cast<int32_t>(px), static_cast<int32_t>(py));
+}
+
 void YwKeepWindowInWorkArea(YWin0* window)
 {
     if (!window || !window->GetHandle())
         return;
-    const YRect area = YScreenInfo().workArea;  // right and bottom one past the last pixel
     const YRect r = window->GetWindowRect();
-    const int32_t w = r.GetWidth();
-    const int32_t h = r.GetHeight();
-    int32_t x = r.left;
-    int32_t y = r.top;
-    // Right and bottom first: a window larger than the work area then keeps its top-left
-    // corner, and with it the caption, on the screen.
-    if (x > area.right - w)
-        x = area.right - w;
-    if (y > area.bottom - h)
-        y = area.bottom - h;
-    if (x < area.left)
-        x = area.left + 1;
-    if (y < area.top)
-        y = area.top + 1;
-    if (x != r.left || y != r.top)
-        window->Move(x, y, true);
+    const YPoint at = YwPlaceOnWorkArea(r.left, r.top, r.GetWidth(), r.GetHeight());
+    if (at.x != r.left || at.y != r.top)
+        window->Move(at.x, at.y, true);
 }
 
 // ---- Lists ----
@@ -1226,15 +1225,38 @@ void YWin0::Repaint()
     Update();
 }
 
+namespace {
+HWND gHoverHolder = nullptr;  // holds the capture for hovering; see YWin2::HoldForHover
+}  // namespace
+
+void YwSetHoverHolder(HWND hwnd) { gHoverHolder = hwnd; }
+
+void YwEndHoverCaptureWithin(HWND top)
+{
+    const HWND holder = GetCapture();
+    if (!top || !holder || holder != gHoverHolder || (holder != top && !IsChild(top, holder)))
+        return;
+    gHoverHolder = nullptr;
+    ::ReleaseCapture();
+}
+
 void YWin0::SetCapture()
 {
-    if (hwnd_)
-        ::SetCapture(hwnd_);
+    if (!hwnd_)
+        return;
+    gHoverHolder = nullptr;
+    ::SetCapture(hwnd_);
 }
 
 void YWin0::ReleaseCapture()
 {
+    gHoverHolder = nullptr;
     ::ReleaseCapture();
+}
+
+bool YWin0::HoldsHoverCapture() const
+{
+    return hwnd_ && gHoverHolder == hwnd_ && GetCapture() == hwnd_;
 }
 
 bool YWin0::HoldsCapture() const

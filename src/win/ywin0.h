@@ -402,6 +402,8 @@ public:
     void CaptureMouse();
     void ReleaseMouse();
     bool IsCapturing() const { return (flags2_ & kCapturing) != 0; }
+    // The capture is held for hovering (YWin2::HoldForHover), not for a press or a drag.
+    bool HoldsHoverCapture() const;
     bool SetTitle(const YStr& text);
     // The title in characters; out receives it.
     int32_t GetTitle(YStr& out) const;
@@ -498,6 +500,20 @@ YWin0* YwGetKeyTarget();
 // there. Installs fn and answers the hook it replaced, which fn calls in turn.
 using YwWindowGoneFn = void (*)(YWin0* window);
 YwWindowGoneFn YwSetWindowGoneHook(YwWindowGoneFn fn);
+
+// The top-left corner a window of that size takes to lie on the work area: nearest to
+// (x, y), flush with the area's edges, never a pixel short of them. The right and bottom
+// edges are met first, so a window larger than the area keeps its top-left corner, and
+// with it the caption, on the area. Every placing of a window on the screen goes through
+// here.
+YPoint YwPlaceOnWorkArea(int32_t x, int32_t y, int32_t width, int32_t height);
+
+// A capture held for hovering by a window inside the top-level window (or the window
+// itself) ends: the window stops being where the user works (deactivated).
+void YwEndHoverCaptureWithin(HWND top);
+// The window that holds the capture for hovering; set by YWin2::HoldForHover, cleared by
+// every other taking of the capture.
+void YwSetHoverHolder(HWND hwnd);
 
 // Moves a window back into the work area, keeping its top-left corner reachable.
 void YwKeepWindowInWorkArea(YWin0* window);

@@ -148,6 +148,48 @@ TEST_F(YMainWinTest, SavedPlacementIsClampedToTheWorkArea)
     }
 }
 
+// Task bars at the top and the left: the work area is (100, 50) to (1100, 850), one past
+// its last pixel. A saved place lands on it, flush with the edge it crossed, never under a
+// task bar or short of the far edge.
+TEST_F(YMainWinTest, SavedPlacementLandsOnAWorkAreaThatDoesNotStartAtZero)
+{
+    const RECT previous = gWorkArea;
+    gWorkArea = RECT{100, 50, 1100, 850};
+    const struct {
+        const wchar_t* x;
+        const wchar_t* y;
+        const wchar_t* w;
+        const wchar_t* h;
+        int32_t width, height;  // created
+        YRect expected;
+    } cases[] = {
+        {nullptr, nullptr, nullptr, nullptr, 400, 300, YRect(100, 50, 499, 349)},
+        {L"0", L"0", nullptr, nullptr, 400, 300, YRect(100, 50, 499, 349)},
+        {L"-7", L"20", nullptr, nullptr, 400, 300, YRect(100, 50, 499, 349)},
+        {L"300", L"200", nullptr, nullptr, 400, 300, YRect(300, 200, 699, 499)},
+        {L"5000", L"5000", nullptr, nullptr, 400, 300, YRect(700, 550, 1099, 849)},
+        {L"900", L"800", L"600", L"500", 400, 300, YRect(500, 350, 1099, 849)},
+        {L"0", L"0", L"1001", L"801", 400, 300, YRect(100, 50, 1099, 849)},
+        {L"300", L"300", nullptr, nullptr, 1200, 900, YRect(100, 50, 1299, 949)},
+    };
+    for (const auto& c : cases) {
+        DeleteFileW(ini_.c_str());
+        if (c.x)
+            WritePos(L"MainWindow_x", c.x);
+        if (c.y)
+            WritePos(L"MainWindow_y", c.y);
+        if (c.w)
+            WritePos(L"MainWindow_w", c.w);
+        if (c.h)
+            WritePos(L"MainWindow_h", c.h);
+        TestFrame* frame = MakeFrame(c.width, c.height);
+        frame->ShowDefault();
+        EXPECT_EQ(c.expected, frame->GetWindowRect()) << (&c - cases);
+        Drop(frame);
+    }
+    gWorkArea = previous;
+}
+
 TEST_F(YMainWinTest, OnlyExactlyOneMaximizes)
 {
     const struct {

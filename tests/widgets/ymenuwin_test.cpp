@@ -512,4 +512,105 @@ TEST_F(YMenuWinTest, MarksPaintInTheirColour)
     }
 }
 
+// ---- The real pointer ----
+// The pointer goes through SendInput and the message queue, as a user's would: the capture
+// is the system's, not the test's. These run alone (the pointer and the foreground window
+// are shared by every program on the display).
+
+class YMenuWinRealInputTest : public YMenuWinTest {
+protected:
+    // Dispatches what arrives until the queue stays empty for a while: input from SendInput
+    // and late focus changes come in after it returns.
+    static void Drain()
+    {
+        for (int idle = 0; idle < 3;) {
+            MSG msg;
+            bool any = false;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+                any = true;
+            }
+            idle = any ? 0 : idle + 1;
+            if (!any)
+                MsgWaitForMultipleObjects(0, nullptr, FALSE, 30, QS_ALLINPUT);
+        }
+    }
+    static void Mouse(int32_t x, int32_t y, DWORD buttons)
+    {
+        INPUT in{};
+        in.type = INPUT_MOUSE;
+        in.mi.dx = x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
+        in.mi.dy = y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
+        in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | buttons;
+        SendInput(1, &in, sizeof in);
+    }
+};
+
+// The pointer rests on the bar (which holds the capture to see it leave); another window
+// of the program comes up over the bar's band, in front (a preview opened by a key) or
+// shown without being activated. A click on that window's button, with or without a move
+// inside the band first, is the button's: the bar's window stays behind and no level opens.
+TEST_F(YMenuWinRealInputTest, WindowOverTheHoveredBarTakesItsClicks)
+{
+    const struct {
+        const char* name;
+        bool activated;
+        int32_t moveBy;  // along the band before the click
+    } cases[] = {
+        {"in front, clicked where the pointer rests", true, 0},
+        {"in front, clicked after a move along the band", true, 30},
+        {"shown without activation, clicked where the pointer rests", false, 0},
+        {"shown without activation, clicked after a move along the band", false, 30},
+    };
+    constexpr uint16_t kButtonId = 77;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetForegroundWindow(owner.GetHandle());
+        SettleActivation();
+        YMenu& bar = MakeBar(kViewerSpec);
+        const YPoint at = ScreenPointOf(bar, 300);  // "View"
+        Mouse(at.x, at.y, 0);
+        Drain();
+        ASSERT_TRUE(bar.HoldsCapture()) << "the bar does not hover";
+
+        // The window over the band, with a button under the pointer and under the moved one.
+        YTestOwner front;
+        ASSERT_TRUE(CreateTopLevel(front, at.x - 100, at.y - 60, 300, 200));
+        YPoint origin(0, 0);
+        front.ClientToScreen(origin);
+        YButton button;
+        button.SetCaption("Back");
+        ASSERT_TRUE(button.CreateInRect(&front, kButtonId,
+                                        YRect(at.x - origin.x - 10, at.y - origin.y - 8, at.x - origin.x + 60,
+                                              at.y - origin.y + 8)));
+        front.Show(c.activated ? SW_SHOW : SW_SHOWNOACTIVATE);
+        if (c.activated)
+            SetForegroundWindow(front.GetHandle());
+        Drain();
+
+        if (c.moveBy)
+            Mouse(at.x + c.moveBy, at.y, 0);
+        Mouse(at.x + c.moveBy, at.y, MOUSEEVENTF_LEFTDOWN);
+        Mouse(at.x + c.moveBy, at.y, MOUSEEVENTF_LEFTUP);
+        Drain();
+
+        EXPECT_EQ((std::vector<std::string>{Cmd(kButtonId, 11), Cmd(kButtonId, 1)}), front.commands);
+        EXPECT_EQ(front.GetHandle(), GetForegroundWindow()) << "the bar's window came in front";
+        EXPECT_FALSE(bar.IsTracking());
+        EXPECT_EQ(nullptr, bar.GetChildLevel()) << "a level of the bar opened";
+        if (bar.IsTracking()) {
+            Key(VK_ESCAPE);
+            Key(VK_ESCAPE);
+        }
+        button.DestroyHandle();
+        front.DestroyHandle();
+        delete bar_;
+        bar_ = nullptr;
+        // The pointer leaves the band for the next case.
+        Mouse(at.x, at.y + 200, 0);
+        Drain();
+    }
+}
+
 }  // namespace

@@ -3,8 +3,11 @@
 // Dialog and control lie on guarded pages, so a read after the delete is seen as well as
 // a write or a call.
 #include "widgets/ybutton.h"
+#include "widgets/ycombobox.h"
 #include "widgets/yheader.h"
+#include "widgets/ylistbox.h"
 #include "widgets/yscrollbar.h"
+#include "widgets/ysedit.h"
 #include "widgets/yspinbutton.h"
 
 #include <memory>
@@ -119,6 +122,60 @@ YWin0* MakeHeader(DoomedDialog* dialog)
     return h;
 }
 
+// A one-line field holding "abcdef", its first three letters selected.
+YWin0* MakeFieldWithSelection(DoomedDialog* dialog)
+{
+    auto* edit = Adopt(dialog, new YGuardedWin<YSEdit>);
+    edit->SetEditKind(YSEdit::kKindField);
+    edit->Create(dialog, kControlId, YRect(10, 10, 209, 33));
+    edit->SetCaption("abcdef");
+    edit->Select(1, 1, 4, 1);
+    return edit;
+}
+
+YWin0* MakeField(DoomedDialog* dialog)
+{
+    auto* edit = Adopt(dialog, new YGuardedWin<YSEdit>);
+    edit->SetEditKind(YSEdit::kKindField);
+    edit->Create(dialog, kControlId, YRect(10, 10, 209, 33));
+    edit->SetCaption("abcdef");
+    return edit;
+}
+
+// The combo box's field, which takes the keys of the box.
+HWND gComboField = nullptr;
+
+YWin0* MakeComboBox(DoomedDialog* dialog)
+{
+    auto* combo = Adopt(dialog, new YGuardedWin<YComboBox>);
+    combo->Create(dialog, kControlId, YPoint(10, 10), 120);
+    for (const char* entry : {"one", "two", "three"})
+        combo->AddText(entry);
+    gComboField = combo->GetField().GetHandle();
+    return combo;
+}
+
+// A list whose right-click menu answers at once with command 5 (the real menu runs a loop
+// of its own).
+class ListWithMenu : public YListBox {
+public:
+    int32_t RunMenu(const YPoint& point) override
+    {
+        (void)point;
+        return 5;
+    }
+};
+
+YWin0* MakeListWithMenu(DoomedDialog* dialog)
+{
+    auto* list = Adopt(dialog, new YGuardedWin<ListWithMenu>);
+    list->Create(dialog, kControlId, YRect(10, 10, 209, 149));
+    for (const char* entry : {"one", "two", "three"})
+        list->AddText(entry, false);
+    list->SetMenu(YStr("@<`1;Five`5;>;"), 1);
+    return list;
+}
+
 void Send(HWND w, UINT message, WPARAM wParam, int32_t x, int32_t y)
 {
     SendMessageW(w, message, wParam, MAKELPARAM(x, y));
@@ -140,6 +197,31 @@ void DragThumb(HWND w)
 {
     Press(w, 8, 20);
     Send(w, WM_MOUSEMOVE, MK_LBUTTON, 8, 80);
+}
+// The focus comes to the control and leaves it for its dialog.
+void FocusInAndOut(HWND w)
+{
+    SetFocus(w);
+    SetFocus(GetParent(w));
+}
+void Key(HWND w, WPARAM key) { SendMessageW(w, WM_KEYDOWN, key, 1); }
+void TypeAndLeave(HWND w)
+{
+    SetFocus(w);
+    SendMessageW(w, WM_CHAR, 'x', 1);
+    SetFocus(GetParent(w));
+}
+void ChooseFromTheComboList(HWND)
+{
+    SetFocus(gComboField);
+    Key(gComboField, VK_DOWN);  // opens
+    Key(gComboField, VK_DOWN);  // steps
+    Key(gComboField, VK_RETURN);  // takes it
+}
+void RightClick(HWND w)
+{
+    Send(w, WM_RBUTTONDOWN, MK_RBUTTON, 20, 20);
+    Send(w, WM_RBUTTONUP, 0, 20, 20);
 }
 
 const struct DoomCase {
@@ -168,6 +250,41 @@ const struct DoomCase {
     {"scroll bar arrow held, change", MakeScrollBar, kYwSbChanged, 2, false, HoldArrowFourTicks},
     {"scroll bar thumb dragged", MakeScrollBar, kYwSbDraggedForward, 1, false, DragThumb},
     {"scroll bar thumb dragged, change", MakeScrollBar, kYwSbChanged, 1, false, DragThumb},
+    {"scroll bar hidden while held", MakeScrollBar, kYwSbChanged, 2, false,
+     [](HWND w) {
+         Press(w, 8, 190);
+         ShowWindow(w, SW_HIDE);
+     }},
+    {"scroll bar disabled while held", MakeScrollBar, kYwSbChanged, 2, false,
+     [](HWND w) {
+         Press(w, 8, 190);
+         EnableWindow(w, FALSE);
+     }},
+    {"field with a selection losing the focus", MakeFieldWithSelection, YSEdit::kNotifySelectionGone, 1, false,
+     FocusInAndOut},
+    {"field with a selection losing the focus, the dialog's timer", MakeFieldWithSelection,
+     YSEdit::kNotifySelectionGone, 1, true, FocusInAndOut},
+    {"field selected as the focus comes", MakeField, YSEdit::kNotifySelection, 1, false,
+     [](HWND w) { SetFocus(w); }},
+    {"field selected by a key", MakeField, YSEdit::kNotifySelection, 2, false,
+     [](HWND w) {
+         SetFocus(w);
+         Key(w, VK_HOME);
+         BYTE keys[256];
+         GetKeyboardState(keys);
+         keys[VK_SHIFT] = 0x80;
+         SetKeyboardState(keys);
+         Key(w, VK_END);
+         keys[VK_SHIFT] = 0;
+         SetKeyboardState(keys);
+     }},
+    {"field changed, losing the focus", MakeField, YSEdit::kNotifyChanged, 2, false, TypeAndLeave},
+    {"field changed, losing the focus: the focus report", MakeField, YSEdit::kNotifyFocusLost, 1, false, TypeAndLeave},
+    {"combo box entry chosen from its list", MakeComboBox, YComboBoxBase::kNotifyChosen, 1, false,
+     ChooseFromTheComboList},
+    {"list right-clicked: the selection before its menu", MakeListWithMenu, YLBClass::kNotifySelection, 1, false,
+     RightClick},
+    {"list right-clicked: the menu's command", MakeListWithMenu, YLBClass::kNotifyMenu, 1, false, RightClick},
     {"header clicked", MakeHeader, YHeader::kNotifyClicked, 1, false,
      [](HWND w) {
          Send(w, WM_MOUSEMOVE, 0, 80, 5);

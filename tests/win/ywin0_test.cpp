@@ -2,6 +2,8 @@
 
 #include "gdi/ygdisystem.h"
 
+#include <cstdint>
+
 #include "win/ywin_testing.h"
 
 namespace {
@@ -529,29 +531,51 @@ TEST_F(DockTest, AnchoredWindowIsCreatedFillingItsParentThenPlaced)
     EXPECT_EQ(YRect(10, 10, 289, 189), a.GetRectInParent());
 }
 
-bool SmallWorkArea(RECT* out)
+// A work area with task bars at the top and the left: right and bottom are one past its
+// last pixel, so it holds 1000 x 800 from (100, 50).
+bool OffsetWorkArea(RECT* out)
 {
-    *out = RECT{100, 50, 600, 450};
+    *out = RECT{100, 50, 1100, 850};
     return true;
+}
+
+// Every window placed on the screen takes the same corner: flush with the edge it crossed.
+const struct PlaceCase {
+    YRect placed;  // x, y, width, height
+    YPoint expected;
+} kPlaceCases[] = {
+    {{150, 100, 200, 100}, {150, 100}},    // inside: stays
+    {{0, 0, 200, 100}, {100, 50}},         // under the task bars: on the area's corner
+    {{50, 60, 200, 100}, {100, 60}},       // off at the left
+    {{80, 20, 200, 100}, {100, 50}},       // off at the left and the top
+    {{100, 50, 1000, 800}, {100, 50}},     // the whole area
+    {{950, 800, 200, 100}, {900, 750}},    // off at the right and bottom: flush with them
+    {{5000, 5000, 400, 300}, {700, 550}},  // far off: the whole window comes back
+    {{-5000, 5000, 400, 300}, {100, 550}},
+    {{200, 100, 1200, 900}, {100, 50}},    // larger than the area: the top-left corner on it
+    {{900, 10, 1001, 801}, {100, 50}},
+    {{INT32_MAX - 5, INT32_MIN + 5, 400, 300}, {700, 50}},
+};
+
+TEST(YwPlaceOnWorkAreaTest, CornerLiesOnTheWorkAreaFlushWithTheEdgeItCrossed)
+{
+    const YwWorkAreaFn previous = YwSetWorkAreaFn(&OffsetWorkArea);
+    for (const PlaceCase& c : kPlaceCases) {
+        EXPECT_EQ(c.expected, YwPlaceOnWorkArea(c.placed.left, c.placed.top, c.placed.right, c.placed.bottom))
+            << c.placed.left << "," << c.placed.top << " " << c.placed.right << "x" << c.placed.bottom;
+    }
+    YwSetWorkAreaFn(previous);
 }
 
 TEST_F(YWin0Test, KeepWindowInWorkArea)
 {
-    const YwWorkAreaFn previous = YwSetWorkAreaFn(&SmallWorkArea);
+    const YwWorkAreaFn previous = YwSetWorkAreaFn(&OffsetWorkArea);
     YWin window;
     window.SetKind(kYwKindPopup, false);
     ASSERT_TRUE(CreateTopLevel(window, 0, 0, 10, 10));
-    struct Case {
-        YRect placed;  // x, y, width, height
-        YPoint expected;
-    } cases[] = {
-        {{150, 100, 200, 100}, {150, 100}},  // inside: stays
-        {{50, 60, 200, 100}, {101, 60}},     // off at the left: one pixel inside
-        {{80, 20, 200, 100}, {101, 51}},
-        {{550, 400, 200, 100}, {400, 350}},  // off at the right and bottom: on the edges
-        {{200, 100, 700, 500}, {101, 51}},   // larger than the work area: top-left reachable
-    };
-    for (const Case& c : cases) {
+    for (const PlaceCase& c : kPlaceCases) {
+        if (c.placed.left > 30000 || c.placed.left < -30000 || c.placed.top < -30000)
+            continue;  // beyond what a window's place holds
         window.SetRect(c.placed.left, c.placed.top, c.placed.left + c.placed.right - 1,
                        c.placed.top + c.placed.bottom - 1, false);
         YwKeepWindowInWorkArea(&window);
