@@ -665,9 +665,10 @@ void YPreview::OnCommand(uint16_t id, uint16_t code, uint16_t extra)
         break;
     case kIdSetup:
         if (code == 1 && printer_.ShowProperties(GetHandle())) {
-            // The driver's dialog may have chosen any paper: the list says which.
+            // The driver's dialog may have chosen any paper: the list says which, and the
+            // pages, their count and the bar are laid out anew for it.
             ShowPaperInEffect();
-            RefreshPage(true);
+            Rebuild();
         }
         break;
     case kIdPrint:
