@@ -450,6 +450,9 @@ bool YComboBox::CreateList()
     if (!GetDropDown().GetHandle())
         return false;
     listBox_.SetFrameStyle(kYwFrameNone);
+    // The drop-down is sized to the rows: a spare row after them would bring a bar that
+    // scrolls the first row out of view.
+    listBox_.SetSpareRow(false);
     listBox_.YWin0::SetAnchor(kYwAnchorRightFromRight | kYwAnchorBottomFromBottom);
     if (!listBox_.Create(&GetDropDown(), kListId, YRect(1, 1, 1, 1)))
         return false;

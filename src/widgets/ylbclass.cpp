@@ -307,6 +307,12 @@ void YLBClass::SetRowHeight(int32_t height)
     Relayout();
 }
 
+void YLBClass::SetSpareRow(bool on)
+{
+    spareRow_ = on;
+    Relayout();
+}
+
 void YLBClass::SetContentWidth(int32_t width)
 {
     contentWidth_ = std::max(0, width);
@@ -348,7 +354,8 @@ void YLBClass::Relayout()
     const YRect display = GetDisplayRect();
     auto lengthFor = [&](int32_t perRow) {
         const int64_t rowsNeeded = count_ / perRow + (count_ % perRow ? 1 : 0);
-        return static_cast<int32_t>(std::min<int64_t>((rowsNeeded + 1) * rowHeight_ + 2, INT32_MAX));
+        const int64_t spare = spareRow_ ? 1 : 0;
+        return static_cast<int32_t>(std::min<int64_t>((rowsNeeded + spare) * rowHeight_ + 2 * spare, INT32_MAX));
     };
     int32_t length = 0;
     if (RunsAcross()) {

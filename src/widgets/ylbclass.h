@@ -228,6 +228,9 @@ public:
     int32_t GetRowHeight() const { return rowHeight_; }
     // The scroll width of a list without a header.
     void SetContentWidth(int32_t width);
+    // Off: the scroll length is the rows' own, with no spare row after the last (a drop-down
+    // list as tall as its rows then shows them all with no bar). On by default.
+    void SetSpareRow(bool on);
     void SetListMode(int32_t mode) { listMode_ = mode; }
     int32_t GetListMode() const { return listMode_; }
     // The right-click menu: a menu specification and the popup of it to open (0: none).
@@ -338,6 +341,7 @@ private:
     int32_t visibleRows_ = 0;
     int32_t fullRows_ = 0;
     int32_t rowHeight_ = kDefaultRowHeight;
+    bool spareRow_ = true;
     int32_t current_ = -1;
     int32_t dropIndex_ = 0;
     int32_t itemWidth_ = 0;
