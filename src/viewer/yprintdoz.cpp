@@ -1151,6 +1151,7 @@ void YPrintDOZ::WrapComment(int32_t left)
         dc.SetMapMode(MM_ANISOTROPIC);
         dc.SetWindowExt(2540, 2540);
         dc.SetViewportExt(600, 600);
+        dc.SetDeviceResolution(600.0);
     }
     const int32_t room = printable_.right - kInfoEdgeGap - left;
     const int32_t limit = std::max(1, room - std::max(0, room / 25));
