@@ -301,6 +301,12 @@ public:
     bool DrawDIB(int32_t x, int32_t y, YDIB& dib, const YRect& sourceRect);
     bool DrawWholeDIB(int32_t x, int32_t y, YDIB& dib);
     bool StretchDrawDIB(const YRect& destRect, YDIB& dib, const YRect& sourceRect);
+    // The whole DIB over destRect a band of rows at a time, so that neither this call nor
+    // the driver ever holds more than a band (a few megabytes): a DIB with more pixels than
+    // the area has device pixels is first averaged down to those, band by band (a printer's
+    // driver then gets the page's pixels, not the picture's); a smaller one is stretched a
+    // band of its own rows each call. False when nothing was drawn.
+    bool StretchDrawDIBInBands(const YRect& destRect, YDIB& dib);
 
 protected:
     // Lets the HDC go without releasing it (the caller has released or ended it).
