@@ -672,9 +672,10 @@ void YPreview::OnCommand(uint16_t id, uint16_t code, uint16_t extra)
         // read when it returns.
         YWinOwnLoop driverLoop(this);
         if (code == 1 && printer_.ShowProperties(GetHandle())) {
-            // The driver's dialog may have chosen any paper: the list says which.
+            // The driver's dialog may have chosen any paper: the list says which, and the
+            // pages, their count and the bar are laid out anew for it.
             ShowPaperInEffect();
-            RefreshPage(true);
+            Rebuild();
         }
         break;
     }

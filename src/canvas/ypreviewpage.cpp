@@ -1,5 +1,6 @@
 #include "canvas/ypreviewpage.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "gdi/ygdiobj.h"
@@ -49,6 +50,10 @@ bool YwDrawPreviewPage(YPrintJob* job, YDIB* image, COLORREF fill)
         dc.SetWindowOrg(-w / 2, h / 2);
         dc.SetViewportExt((iw - 2 * kYwPreviewMargin) / 2, (ih - 2 * kYwPreviewMargin) / 2);
         dc.SetViewportOrg(kYwPreviewMargin, kYwPreviewMargin);
+        // Its pixels stand for the paper at this scale: a point size in a text is the
+        // point on the paper, drawn small.
+        const int32_t viewportY = std::max(1, (ih - 2 * kYwPreviewMargin) / 2);
+        dc.SetDeviceResolution(2540.0 * viewportY / std::max(1, h / 2));
         dc.SetOrigin(w / 2, h / 2);
         // A picture shrunk for the screen is averaged, so that the page looks as bright as
         // the paper does: the default stretch keeps the darker of the pixels it merges.

@@ -1,5 +1,7 @@
 #include "gdi/ydc.h"
 
+#include <cmath>
+
 #include "base/yapp.h"
 #include "gdi/ygdihandle.h"
 
@@ -313,6 +315,28 @@ int32_t YDC::SetMapMode(int32_t mode)
 }
 
 int32_t YDC::GetMapMode() const { return hdc_ ? ::GetMapMode(hdc_) : 0; }
+
+double YDC::GetLogicalUnitsPerInch() const
+{
+    switch (mapMode_) {
+    case MM_HIMETRIC: return 2540.0;
+    case MM_LOMETRIC: return 254.0;
+    case MM_HIENGLISH: return 1000.0;
+    case MM_LOENGLISH: return 100.0;
+    case MM_TWIPS: return 1440.0;
+    default: break;
+    }
+    double dots = deviceResolution_;
+    if (dots <= 0.0)
+        dots = hdc_ ? GetDeviceCaps(hdc_, LOGPIXELSY) : 96.0;
+    if (dots <= 0.0)
+        dots = 96.0;
+    SIZE window{1, 1}, viewport{1, 1};
+    if (hdc_ && mapMode_ != MM_TEXT && GetWindowExtEx(hdc_, &window) && GetViewportExtEx(hdc_, &viewport) &&
+        window.cy != 0 && viewport.cy != 0)
+        return dots * std::abs(static_cast<double>(window.cy)) / std::abs(static_cast<double>(viewport.cy));
+    return dots;
+}
 
 bool YDC::SetViewportOrg(int32_t x, int32_t y) { return hdc_ && SetViewportOrgEx(hdc_, x, y, nullptr); }
 bool YDC::SetViewportExt(int32_t x, int32_t y) { return hdc_ && SetViewportExtEx(hdc_, x, y, nullptr); }

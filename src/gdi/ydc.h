@@ -163,6 +163,17 @@ public:
     void StoreMapMode(int32_t mode) { mapMode_ = mode; }
     int32_t GetStoredMapMode() const { return mapMode_; }
 
+    // The dots an inch of the device this DC's pixels stand for, where they stand for
+    // another's: a page drawn small for the screen, a DC that measures for a printer. 0 (the
+    // default): the DC's own device.
+    void SetDeviceResolution(double dotsPerInch) { deviceResolution_ = dotsPerInch > 0.0 ? dotsPerInch : 0.0; }
+    double GetDeviceResolution() const { return deviceResolution_; }
+    // Logical units an inch upright: the fixed ones of the stored metric and English map
+    // modes, otherwise the device's dots an inch (as set above, or the DC's own, 96 without
+    // an HDC) through the DC's real window and viewport extents. A point size becomes a
+    // height through it on every DC alike.
+    double GetLogicalUnitsPerInch() const;
+
     bool SetViewportOrg(int32_t x, int32_t y);
     bool SetViewportExt(int32_t x, int32_t y);
     bool SetWindowOrg(int32_t x, int32_t y);
@@ -290,6 +301,12 @@ public:
     bool DrawDIB(int32_t x, int32_t y, YDIB& dib, const YRect& sourceRect);
     bool DrawWholeDIB(int32_t x, int32_t y, YDIB& dib);
     bool StretchDrawDIB(const YRect& destRect, YDIB& dib, const YRect& sourceRect);
+    // The whole DIB over destRect a band of rows at a time, so that neither this call nor
+    // the driver ever holds more than a band (a few megabytes): a DIB with more pixels than
+    // the area has device pixels is first averaged down to those, band by band (a printer's
+    // driver then gets the page's pixels, not the picture's); a smaller one is stretched a
+    // band of its own rows each call. False when nothing was drawn.
+    bool StretchDrawDIBInBands(const YRect& destRect, YDIB& dib);
 
 protected:
     // Lets the HDC go without releasing it (the caller has released or ended it).
@@ -307,6 +324,7 @@ private:
     YDCWindow window_;
     PAINTSTRUCT paint_{};
     int32_t mapMode_ = MM_TEXT;
+    double deviceResolution_ = 0.0;  // 0: the device's own
     int32_t kind_ = kYwDCWindow;
     bool usePalette_ = false;
     int32_t ySign_ = 1;

@@ -1,7 +1,10 @@
 #include "gdi/ydib.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "base/ylog.h"
 #include "gdi/ygdihandle.h"
@@ -495,4 +498,103 @@ bool YDC::StretchDrawDIB(const YRect& destRect, YDIB& dib, const YRect& sourceRe
     return StretchDIBits(GetHDC(), ToDeviceX(destRect.left), ToDeviceY(destRect.top), destWidth,
                          destHeight * GetYSign(), sourceRect.left, dib.Height() - 1 - sourceRect.bottom, sourceWidth,
                          sourceHeight, dib.Pixels(), dib.Info(), DIB_RGB_COLORS, SRCCOPY) > 0;
+}
+
+namespace {
+
+// What one band may hold: a band's pixels, and what a driver makes of them, stay small.
+constexpr int64_t kBandBytes = int64_t(4) << 20;
+
+}  // namespace
+
+bool YDC::StretchDrawDIBInBands(const YRect& destRect, YDIB& dib)
+{
+    if (!GetHDC() || dib.IsEmpty() || !dib.Pixels())
+        return false;
+    const int32_t iw = dib.Width();
+    const int32_t ih = dib.Height();
+    const int64_t dw = int64_t(destRect.right) - destRect.left + 1;
+    const int64_t dh = int64_t(destRect.bottom) - destRect.top + 1;
+    if (dw < 1 || dh < 1)
+        return false;
+    // The area's size in device pixels.
+    POINT corners[2] = {{ToDeviceX(destRect.left), ToDeviceY(destRect.top)},
+                        {ToDeviceX(destRect.right + 1), ToDeviceY(destRect.bottom + 1)}};
+    LPtoDP(GetHDC(), corners, 2);
+    const int64_t pw = std::max<int64_t>(1, std::abs(int64_t(corners[1].x) - corners[0].x));
+    const int64_t ph = std::max<int64_t>(1, std::abs(int64_t(corners[1].y) - corners[0].y));
+    // The band's rows from..to (exclusive) of n rows cover this part of the area.
+    auto bandRect = [&](int64_t from, int64_t to, int64_t n) {
+        const int64_t y0 = destRect.top + from * dh / n;
+        const int64_t y1 = destRect.top + to * dh / n - 1;
+        return YRect(destRect.left, static_cast<int32_t>(y0), destRect.right, static_cast<int32_t>(y1));
+    };
+    const int32_t tw = static_cast<int32_t>(std::min<int64_t>(iw, pw));
+    const int32_t th = static_cast<int32_t>(std::min<int64_t>(ih, ph));
+    bool drawn = false;
+    if (tw == iw && th == ih) {
+        const int64_t rows = std::max<int64_t>(1, kBandBytes / std::max<int64_t>(1, dib.Stride()));
+        for (int64_t s0 = 0; s0 < ih; s0 += rows) {
+            const int64_t s1 = std::min<int64_t>(ih, s0 + rows);
+            const YRect band = bandRect(s0, s1, ih);
+            if (band.bottom < band.top)
+                continue;
+            drawn = StretchDrawDIB(band, dib, YRect(0, static_cast<int32_t>(s0), iw - 1, static_cast<int32_t>(s1 - 1))) ||
+                    drawn;
+        }
+        return drawn;
+    }
+    // Each pixel of the smaller picture is the mean of the DIB's pixels it covers.
+    const int64_t rows = std::max<int64_t>(1, kBandBytes / YDIB::StrideFor(tw, 24));
+    const bool direct = dib.BitCount() == 24 || dib.BitCount() == 32;
+    const int32_t bytes = dib.BitCount() / 8;
+    std::vector<uint64_t> sums(static_cast<size_t>(tw) * 3);
+    std::vector<uint32_t> counts(static_cast<size_t>(tw));
+    std::vector<int32_t> columnOf(static_cast<size_t>(iw));
+    for (int32_t x = 0; x < iw; x++)
+        columnOf[static_cast<size_t>(x)] = static_cast<int32_t>(int64_t(x) * tw / iw);
+    for (int64_t t0 = 0; t0 < th; t0 += rows) {
+        const int64_t t1 = std::min<int64_t>(th, t0 + rows);
+        YDIB band;
+        if (!band.Create(tw, static_cast<int32_t>(t1 - t0), 24))
+            return drawn;
+        for (int64_t ty = t0; ty < t1; ty++) {
+            std::fill(sums.begin(), sums.end(), 0);
+            std::fill(counts.begin(), counts.end(), 0);
+            const int64_t y0 = ty * ih / th;
+            const int64_t y1 = std::max(y0 + 1, (ty + 1) * ih / th);
+            for (int64_t y = y0; y < y1; y++) {
+                const uint8_t* row = direct ? dib.Row(static_cast<int32_t>(y)) : nullptr;
+                for (int32_t x = 0; x < iw; x++) {
+                    uint32_t r, g, b;
+                    if (row) {
+                        b = row[x * bytes];
+                        g = row[x * bytes + 1];
+                        r = row[x * bytes + 2];
+                    } else {
+                        const COLORREF c = dib.GetPixel(x, static_cast<int32_t>(y));
+                        r = GetRValue(c);
+                        g = GetGValue(c);
+                        b = GetBValue(c);
+                    }
+                    const size_t k = static_cast<size_t>(columnOf[static_cast<size_t>(x)]);
+                    sums[k * 3] += r;
+                    sums[k * 3 + 1] += g;
+                    sums[k * 3 + 2] += b;
+                    counts[k]++;
+                }
+            }
+            uint8_t* out = band.Row(static_cast<int32_t>(ty - t0));
+            for (int32_t k = 0; k < tw && out; k++) {
+                const uint64_t n = std::max<uint32_t>(1, counts[static_cast<size_t>(k)]);
+                out[k * 3] = static_cast<uint8_t>((sums[static_cast<size_t>(k) * 3 + 2] + n / 2) / n);
+                out[k * 3 + 1] = static_cast<uint8_t>((sums[static_cast<size_t>(k) * 3 + 1] + n / 2) / n);
+                out[k * 3 + 2] = static_cast<uint8_t>((sums[static_cast<size_t>(k) * 3] + n / 2) / n);
+            }
+        }
+        const YRect rect = bandRect(t0, t1, th);
+        if (rect.bottom >= rect.top)
+            drawn = StretchDrawDIB(rect, band, YRect(0, 0, tw - 1, band.Height() - 1)) || drawn;
+    }
+    return drawn;
 }

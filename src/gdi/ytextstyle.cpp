@@ -22,14 +22,9 @@ void YTextStyle::Reset()
 
 int32_t YTextStyle::PointSizeToHeight(double tenths) const
 {
-    double h = tenths;
-    if (dc) {
-        switch (dc->GetStoredMapMode()) {
-        case MM_HIMETRIC: h = tenths * 254.0 / 72.0; break;
-        case MM_LOMETRIC: h = tenths * 254.0 / 720.0; break;
-        default: h = tenths * 96.0 / 720.0; break;
-        }
-    }
+    // A point is a 72nd of an inch on the device the DC stands for, whatever its mapping:
+    // the paper, the preview's picture of it and the DC that measures for it agree.
+    const double h = dc ? tenths * dc->GetLogicalUnitsPerInch() / 720.0 : tenths;
     return YwDoubleToInt(std::round(h));
 }
 

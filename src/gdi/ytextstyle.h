@@ -32,8 +32,9 @@ public:
     // the sans-serif faces.
     void Reset();
 
-    // Tenths of a point in device units of the DC's stored map mode (96 pixels an inch
-    // unless metric), to the nearest unit; without a DC the value itself.
+    // Tenths of a point in the DC's logical units (YDC::GetLogicalUnitsPerInch: the metric
+    // modes' own, else the device's inch through the DC's mapping), to the nearest unit;
+    // without a DC the value itself.
     int32_t PointSizeToHeight(double tenths) const;
     void SetPointSize(double tenths) { deviceHeight = PointSizeToHeight(tenths); }
     void SetHeight(int32_t height) { deviceHeight = height; }

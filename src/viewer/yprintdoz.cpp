@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "base/ylog.h"
 #include "base/ystrconv.h"
@@ -36,6 +37,7 @@ namespace {
 constexpr int32_t kSideMargins = 1600;    // the usable width is the printable width less this
 constexpr int32_t kTopBottom = 4200;      // the usable height likewise
 constexpr int32_t kTitleY = 3100;
+constexpr int32_t kTitleSize = 140;
 constexpr int32_t kAuthorY = 3700;
 constexpr int32_t kContentGap = 200;
 constexpr int32_t kTableColumnWidth = 4300;
@@ -430,6 +432,55 @@ bool YPrintDOZ::DrawPageOn(YDC& target, int32_t n)
     return true;
 }
 
+void YPrintDOZ::TitleRows(YDC& dc, const YStr& title, std::vector<YStr>& rows, int32_t& size, int32_t& pitch)
+{
+    // As wide as the information lines may be; the rows go up from the title's line as far
+    // as the printable area's top, in a smaller size where they would go further.
+    const bool laidOut = printable_.right > printable_.left;
+    const int32_t room = std::max(1, (laidOut ? printable_.GetWidth() : page_.GetWidth()) - 2 * kInfoEdgeGap);
+    const int32_t top = laidOut ? printable_.top : page_.top;
+    static constexpr int32_t kSizes[] = {kTitleSize, 120, 100, 90, 80, 70, 60};
+    for (int32_t candidate : kSizes) {
+        size = candidate;
+        rows.clear();
+        WrapText(dc, title, size, room, rows, true);
+        int32_t tall = FontHeight(size), ascent = FontHeight(size);
+        for (const YStr& row : rows) {
+            YTextStyle style(&dc);
+            style.SetHeight(FontHeight(size));
+            style.styleBits |= kYwEmphasisBold;
+            YwMeasureRichText(dc, row.GetRange(), style);
+            tall = std::max(tall, style.extent.ascent + style.extent.descent);
+            ascent = std::max(ascent, style.extent.ascent);
+        }
+        pitch = tall + tall / 8;
+        const int32_t n = static_cast<int32_t>(rows.size());
+        const int32_t fit = std::max(1, (kTitleY - ascent - top) / pitch + 1);
+        if (n <= fit)
+            return;
+        if (candidate != kSizes[sizeof kSizes / sizeof kSizes[0] - 1])
+            continue;
+        // Longer than the top of the page holds even small: the rows that fit, the last
+        // ending in "..." where the rest was left out.
+        YStr rest;
+        for (int32_t i = fit - 1; i < n; i++) {
+            if (i > fit - 1)
+                rest.PutCStr(" ", true);
+            rest.PutStr(rows[static_cast<size_t>(i)], true);
+        }
+        YPrintText dots;
+        dots.text = YStr("...");
+        dots.size = size;
+        dots.bold = true;
+        std::vector<YStr> last;
+        WrapText(dc, rest, size, std::max(1, room - PutText(dc, dots, false)), last, true);
+        rows.resize(static_cast<size_t>(fit));
+        rows.back() = last.empty() ? YStr() : last.front();
+        rows.back().PutCStr("...", true);
+        return;
+    }
+}
+
 void YPrintDOZ::DrawTitle(YDC& dc)
 {
     const YChartInfo* info = chart_.info;
@@ -439,12 +490,25 @@ void YPrintDOZ::DrawTitle(YDC& dc)
     else
         title = YwSay(L"\u7121\u984C", "Untitled");
     const int32_t centre = CenterX(0);
-    int32_t left = 0;
-    const int32_t width = PutCentred(dc, title, 140, true, centre, kTitleY, &left);
+    int32_t size = kTitleSize;
+    int32_t pitch = 0;
+    std::vector<YStr> rows;
+    TitleRows(dc, title, rows, size, pitch);
+    // The last row stands on the title's line, the rest above it: what is below keeps its
+    // place however long the title.
+    int32_t y = kTitleY - (static_cast<int32_t>(rows.size()) - 1) * pitch;
+    int32_t lo = INT32_MAX, hi = INT32_MIN;
+    for (const YStr& row : rows) {
+        int32_t left = 0;
+        const int32_t width = PutCentred(dc, row, size, true, centre, y, &left);
+        lo = std::min(lo, left);
+        hi = std::max(hi, left + width);
+        y += pitch;
+    }
     {
         YPen rule(RGB(0, 0, 0), 10);
         dc.SelectObject(&rule);
-        dc.DrawLine(left - 50, kTitleY + 50, left + width + 50, kTitleY + 50);
+        dc.DrawLine(lo - 50, kTitleY + 50, hi + 50, kTitleY + 50);
         dc.RestoreObjects();
     }
     if (!info || info->author.Length() == 0)
@@ -483,8 +547,9 @@ void YPrintDOZ::DrawFinishedImage(YDC& dc)
     const int32_t dw = std::max(1, ToInt(w));
     const int32_t dh = std::max(1, ToInt(h));
     const int32_t left = CenterX(dw);
-    dc.StretchDrawDIB(YRect(left, top, left + dw - 1, top + dh - 1), *image,
-                      YRect(0, 0, image->Width() - 1, image->Height() - 1));
+    // In bands at no more than the page's resolution: a large chart's picture is many times
+    // the page's pixels, and the printer's driver would hold all of it, several times over.
+    dc.StretchDrawDIBInBands(YRect(left, top, left + dw - 1, top + dh - 1), *image);
 }
 
 void YPrintDOZ::DrawChartPage(YDC& dc, int32_t index)
@@ -603,6 +668,17 @@ void YPrintDOZ::DrawCells(YDC& dc, int32_t left, int32_t top, int32_t x0, int32_
 
     if (!marks)
         return;
+    // A page's marks are set face by face, not cell by cell: a printer's driver may send a
+    // face's glyphs again whenever the face comes back, and marks of two scripts side by side
+    // would change the face at nearly every cell. Where each mark goes is found first, row
+    // by row; then all marks of one face (and size and colour) are drawn, then the next.
+    struct MarkDraw {
+        YChar mark;
+        YRect box;
+        COLORREF colour;
+        const YMarkFit* fit;  // null for the library's own marks, drawn as vector glyphs
+    };
+    std::vector<MarkDraw> draws;
     // Thousands of marks in boxes of two sizes: each mark is measured once a box size.
     std::map<std::tuple<uint32_t, uint8_t, int32_t, int32_t>, YMarkFit> fits;
     for (int32_t sy = y0 - (y0 & 1); sy <= y1; sy += 2) {
@@ -629,22 +705,48 @@ void YPrintDOZ::DrawCells(YDC& dc, int32_t left, int32_t top, int32_t x0, int32_
                 YChar mark;
                 uint32_t textColour = 0;
                 chart_.markTable->GetMark(static_cast<int32_t>(index), c, mark, textColour);
-                dc.SetTextColor(fill ? textColour : RGB(0, 0, 0));
                 const int32_t l = unitX(x);
                 const int32_t t = unitY(y);
                 const YRect cell(l, t, l + (whole ? 2 : 1) * uw - 1, t + (whole ? 2 : 1) * uh - 1);
                 const YRect box = MarkBox(cell);
+                const COLORREF ink = fill ? textColour : RGB(0, 0, 0);
                 if (mark.tag == kYwTagMark) {
-                    YwDrawMark(dc, mark, box);
+                    draws.push_back({mark, box, ink, nullptr});
                     continue;
                 }
+                if (mark.tag == kYwTagBasic && mark.code == ' ')
+                    continue;
                 const auto key = std::make_tuple(mark.code, mark.tag, box.GetWidth(), box.GetHeight());
                 auto found = fits.find(key);
                 if (found == fits.end())
                     found = fits.emplace(key, YwFitMarkText(dc, mark, box.GetWidth(), box.GetHeight())).first;
-                YwDrawMark(dc, mark, box, &found->second);
+                if (found->second.height >= 1)
+                    draws.push_back({mark, box, ink, &found->second});
             }
         }
+    }
+    // The face follows the mark's charset tag; the vector marks need none and go first.
+    std::stable_sort(draws.begin(), draws.end(), [](const MarkDraw& a, const MarkDraw& b) {
+        const int32_t fa = a.fit ? a.mark.tag + 1 : 0;
+        const int32_t fb = b.fit ? b.mark.tag + 1 : 0;
+        if (fa != fb)
+            return fa < fb;
+        const int32_t ha = a.fit ? a.fit->height : 0;
+        const int32_t hb = b.fit ? b.fit->height : 0;
+        if (ha != hb)
+            return ha < hb;
+        return a.colour < b.colour;
+    });
+    COLORREF ink = CLR_INVALID;
+    for (size_t i = 0; i < draws.size(); i++) {
+        if (i % 500 == 499)
+            pump_ ? pump_() : static_cast<void>(YwPumpMessages());
+        const MarkDraw& d = draws[i];
+        if (d.colour != ink) {
+            ink = d.colour;
+            dc.SetTextColor(ink);
+        }
+        YwDrawMark(dc, d.mark, d.box, d.fit);
     }
     dc.SetTextColor(RGB(0, 0, 0));
 }
@@ -1052,12 +1154,13 @@ void YPrintDOZ::DrawCommentPage(YDC& dc, int32_t index)
                      printable_.bottom);
 }
 
-void YPrintDOZ::WrapText(YDC& dc, const YStr& line, int32_t size, int32_t limit, std::vector<YStr>& out)
+void YPrintDOZ::WrapText(YDC& dc, const YStr& line, int32_t size, int32_t limit, std::vector<YStr>& out, bool bold)
 {
     auto width = [&](const YStr& text) {
         YPrintText t;
         t.text = text;
         t.size = size;
+        t.bold = bold;
         return PutText(dc, t, false);
     };
     std::vector<YChar> chars;
@@ -1124,6 +1227,7 @@ void YPrintDOZ::WrapComment(int32_t left)
         dc.SetMapMode(MM_ANISOTROPIC);
         dc.SetWindowExt(2540, 2540);
         dc.SetViewportExt(600, 600);
+        dc.SetDeviceResolution(600.0);
     }
     const int32_t room = printable_.right - kInfoEdgeGap - left;
     const int32_t limit = std::max(1, room - std::max(0, room / 25));

@@ -159,8 +159,10 @@ public:
     // A line of text as rows no wider than limit at size (tenths of a point), each measured
     // on dc: broken at blanks and between characters of the scripts written without them,
     // inside a word only where the word alone is wider. A row after the first starts with the
-    // style codes that stood before it in the line, so it looks as it did there.
-    void WrapText(YDC& dc, const YStr& line, int32_t size, int32_t limit, std::vector<YStr>& out);
+    // style codes that stood before it in the line, so it looks as it did there. Bold: the
+    // rows are measured and set bold.
+    void WrapText(YDC& dc, const YStr& line, int32_t size, int32_t limit, std::vector<YStr>& out,
+                  bool bold = false);
     // The comment's rows as the pages print them (long lines wrapped), as last prepared.
     const std::vector<YStr>& GetCommentRows() const { return commentRows_; }
 
@@ -172,6 +174,9 @@ private:
     int32_t PutCentred(YDC& dc, const YStr& text, int32_t size, bool bold, int32_t centreX, int32_t y,
                        int32_t* left = nullptr);
     void DrawTitle(YDC& dc);
+    // The title's rows, size (tenths of a point) and row pitch: one row at 14 points when it
+    // fits the printable width, else rows of it, smaller where they would not fit above.
+    void TitleRows(YDC& dc, const YStr& title, std::vector<YStr>& rows, int32_t& size, int32_t& pitch);
     void DrawFinishedImage(YDC& dc);
     void DrawChartPage(YDC& dc, int32_t index);
     void DrawCells(YDC& dc, int32_t left, int32_t top, int32_t x0, int32_t x1, int32_t y0, int32_t y1);

@@ -359,6 +359,11 @@ void YScrollBar::OnTimer(uint16_t id)
 
 void YScrollBar::StepHeldPart()
 {
+    // A tick that falls due while a step is shown (a slow page lets messages through) is
+    // neither a step nor part of the delay: the repeat counts from the step's end, so a click
+    // steps once however long its step takes.
+    if (stepping_)
+        return;
     if (repeatCounter_ >= 1 && repeatCounter_ <= 3) {
         ++repeatCounter_;
         return;
@@ -366,6 +371,7 @@ void YScrollBar::StepHeldPart()
     if (repeatCounter_ > 3)
         repeatCounter_ = 4;
     YWinAlive alive(this);  // a step's report may end the dialog
+    stepping_ = true;
     switch (hotPart_) {
     case kYwSbPrevLine: LineBack(true); break;
     case kYwSbPrevPage: PageBack(true); break;
@@ -388,6 +394,7 @@ void YScrollBar::StepHeldPart()
     }
     if (alive.Gone())
         return;
+    stepping_ = false;
     ShowValuePopup();
     ++repeatCounter_;
 }

@@ -167,6 +167,7 @@ private:
     YScrollBarLayout layout_;
     YWindowTimer timer_;
     int32_t repeatCounter_ = 0;
+    bool stepping_ = false;  // a held part's step is under way (its report may pump messages)
     int32_t firstEnd_ = 0;
     int32_t secondEnd_ = 0;
     std::unique_ptr<YStr[]> partTexts_;  // kYwSbPartCount texts once any is set

@@ -2,6 +2,7 @@
 // driver's settings dialog, answered through its seam, and what its answer changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -283,6 +284,71 @@ TEST_F(YPreviewPrinterTest, ThePaperListShowsThePaperTheDriversDialogChose)
         Pump();
         EXPECT_EQ(preview->GetSelectedPaperEntry(), 1);
         EXPECT_NEAR(preview->GetPrinter().GetPageRect().GetWidth(), 21590, 100);
+        preview.reset();
+    }
+}
+
+namespace {
+
+// A body that needs 35 pages on upright paper and 25 on paper turned on its side.
+class YPaperPagesBody : public YTestPrintBody {
+public:
+    YPaperPagesBody() : YTestPrintBody(1) {}
+    bool PreparePages(YPrinter* printer, YPrintJob* job) override
+    {
+        calls.push_back("prepare");
+        const YRect page = printer ? printer->GetPageRect() : YRect();
+        job->pageCount = page.GetWidth() > page.GetHeight() ? 25 : 35;
+        return true;
+    }
+};
+
+}  // namespace
+
+// A paper turned in the driver's own dialog is counted anew, as one chosen from the list is:
+// the page number, its count, the bar and the page buttons all follow the new pages, and the
+// page shown is one the new paper has.
+TEST_F(YPreviewPrinterTest, ThePagesOfAPaperTurnedInTheDriversDialogAreCountedAnew)
+{
+    YPaperPagesBody paged;
+    for (int32_t language : {1, 2}) {
+        SCOPED_TRACE(language);
+        YwSetUILanguage(language);
+        preview.reset(new YPreview);
+        ASSERT_TRUE(preview->SetPrintBody(&paged));
+        preview->SetLayoutRect(0, 0, 999, 799);
+        ASSERT_TRUE(preview->CreateDefault(nullptr, 0));
+        ASSERT_TRUE(preview->GetPrinter().IsOpen()) << "no default printer";
+        preview->ShowPreview();
+        preview->SelectPaperEntry(3);  // A4 portrait
+        Pump();
+        ASSERT_EQ(preview->GetJob().pageCount, 35);
+        preview->ShowPageNumber(33);
+        Pump();
+        ASSERT_EQ(YTestText(preview->GetPageText()), "33/35");
+
+        preview->SendCommand(preview.get(), YPreview::kIdSetup, 1);  // turned to landscape
+        Pump();
+        EXPECT_EQ(preview->GetJob().pageCount, 25);
+        EXPECT_GE(preview->GetJob().page, 1);
+        EXPECT_LE(preview->GetJob().page, 25);
+        EXPECT_EQ(YTestText(preview->GetPageText()), std::to_string(preview->GetJob().page) + "/25");
+        EXPECT_EQ(preview->GetPageScroll().GetMaximum(), 25);
+        EXPECT_EQ(preview->GetPageStep().GetMaximum(), 25);
+        EXPECT_EQ(preview->GetPageScroll().GetPos(), preview->GetJob().page);
+
+        // Both page buttons move from the page shown, and never past the new last page.
+        const int32_t shown = preview->GetJob().page;
+        preview->SendCommand(preview.get(), YPreview::kIdPageStep, kYwSbPageForward);
+        Pump();
+        EXPECT_EQ(preview->GetJob().page, std::min(shown + 1, 25));
+        preview->ShowPageNumber(25);
+        preview->SendCommand(preview.get(), YPreview::kIdPageStep, kYwSbPageForward);
+        Pump();
+        EXPECT_EQ(YTestText(preview->GetPageText()), "25/25");
+        preview->SendCommand(preview.get(), YPreview::kIdPageStep, kYwSbPageBack);
+        Pump();
+        EXPECT_EQ(YTestText(preview->GetPageText()), "24/25");
         preview.reset();
     }
 }

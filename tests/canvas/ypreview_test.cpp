@@ -531,3 +531,38 @@ TEST_F(YPreviewTest, ThePaperListOpensOnWholeRows)
     list.Toggle(YComboBox::kClose, false);
     Pump();
 }
+
+// The paper list opens on all its rows in both languages, with no scroll bar: no row can be
+// scrolled out of view, and the list is as tall as its rows need.
+TEST_F(YPreviewTest, ThePaperListOpensOnAllItsRowsWithoutABar)
+{
+    for (int32_t language : {1, 2}) {
+        SCOPED_TRACE(language);
+        YwSetUILanguage(language);
+        Open(1);
+        YComboBox& list = preview->GetPaperList();
+        list.Toggle(YComboBox::kOpen, false);
+        ASSERT_TRUE(list.IsOpen());
+        YListBox& box = list.GetListBox();
+        const YRect shown = box.GetContentRect();
+        for (int32_t n = 1; n <= YPreview::kPaperEntryCount; n++) {
+            YRect item;
+            ASSERT_TRUE(box.GetItemRect(n, &item)) << n;
+            EXPECT_GE(item.top, shown.top) << n;
+            EXPECT_LE(item.bottom, shown.bottom) << n;
+        }
+        EXPECT_TRUE(!box.GetVBar() || !box.GetVBar()->IsVisible());
+        EXPECT_TRUE(!box.GetHBar() || !box.GetHBar()->IsVisible());
+        // Nothing to scroll: the first row stays the top one.
+        box.ScrollToY(1000, false);
+        Pump();
+        YRect first;
+        ASSERT_TRUE(box.GetItemRect(1, &first));
+        EXPECT_GE(first.top, shown.top);
+        list.Toggle(YComboBox::kClose, false);
+        Pump();
+        preview.reset();
+        delete body;
+        body = nullptr;
+    }
+}

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "base/yprocess_testing.h"
 #include "gdi/ydc.h"
@@ -459,3 +461,67 @@ TEST_F(YDIBTest, StretchDrawScalesAndAnEmptyImageDrawsNothing)
 }
 
 }  // namespace
+
+// A picture drawn in bands looks as the whole picture stretched at once does: shrunk (more
+// pixels than the area, averaged down band by band), the same size, and grown (a band of its
+// rows each call); pictures of several bands and of one; blocks of colour land where the
+// whole stretch puts them, within a pixel at their edges.
+TEST_F(YDIBTest, StretchDrawInBandsMatchesTheWholeStretch)
+{
+    const struct {
+        int32_t iw, ih, bits;
+        int32_t dw, dh;
+    } cases[] = {
+        {1800, 1400, 32, 450, 350},  // three bands, shrunk by four
+        {1800, 1400, 24, 600, 350},  // shrunk unevenly
+        {120, 90, 24, 120, 90},      // one band, as it is
+        {1200, 1100, 24, 1300, 1200},  // two bands, grown
+        {60, 40, 32, 300, 200},      // one band, grown
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.iw) + "x" + std::to_string(c.ih) + " to " + std::to_string(c.dw));
+        YDIB picture;
+        ASSERT_TRUE(picture.Create(c.iw, c.ih, c.bits));
+        // Blocks of a tenth of the picture each way.
+        for (int32_t y = 0; y < c.ih; y++)
+            for (int32_t x = 0; x < c.iw; x++) {
+                const int32_t k = (x * 10 / c.iw) * 7 + (y * 10 / c.ih) * 3;
+                picture.SetPixel(x, y, RGB((k * 37) & 255, (k * 91) & 255, (k * 53) & 255));
+            }
+        YTestCanvas whole(c.dw + 4, c.dh + 4), bands(c.dw + 4, c.dh + 4);
+        {
+            YBorrowedDC dc(whole.Hdc());
+            SetStretchBltMode(whole.Hdc(), HALFTONE);
+            ASSERT_TRUE(dc.StretchDrawDIB(YRect(2, 2, c.dw + 1, c.dh + 1), picture, YRect(0, 0, c.iw - 1, c.ih - 1)));
+        }
+        {
+            YBorrowedDC dc(bands.Hdc());
+            SetStretchBltMode(bands.Hdc(), HALFTONE);
+            ASSERT_TRUE(dc.StretchDrawDIBInBands(YRect(2, 2, c.dw + 1, c.dh + 1), picture));
+        }
+        // Inside every block (a pixel clear of its edges) the colours agree.
+        int32_t compared = 0, differ = 0;
+        for (int32_t y = 0; y < c.dh + 4; y++)
+            for (int32_t x = 0; x < c.dw + 4; x++) {
+                const int32_t px = (x - 2) * c.iw / c.dw, py = (y - 2) * c.ih / c.dh;
+                bool inside = x >= 2 && y >= 2 && x < c.dw + 2 && y < c.dh + 2;
+                for (int32_t d = -2; inside && d <= 2; d++) {
+                    const int32_t ax = (x - 2 + d) * c.iw / c.dw, ay = (y - 2 + d) * c.ih / c.dh;
+                    inside = ax >= 0 && ay >= 0 && ax < c.iw && ay < c.ih && ax * 10 / c.iw == px * 10 / c.iw &&
+                             ay * 10 / c.ih == py * 10 / c.ih;
+                }
+                if (!inside) {
+                    // The margin stays as it was.
+                    if (x < 2 || y < 2 || x >= c.dw + 2 || y >= c.dh + 2)
+                        EXPECT_EQ(bands.Pixel(x, y), RGB(255, 255, 255)) << x << "," << y;
+                    continue;
+                }
+                compared++;
+                const COLORREF a = whole.Pixel(x, y), b = bands.Pixel(x, y);
+                differ += std::abs(GetRValue(a) - GetRValue(b)) > 2 || std::abs(GetGValue(a) - GetGValue(b)) > 2 ||
+                          std::abs(GetBValue(a) - GetBValue(b)) > 2;
+            }
+        EXPECT_GT(compared, c.dw * c.dh / 4);
+        EXPECT_EQ(differ, 0);
+    }
+}

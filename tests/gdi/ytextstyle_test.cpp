@@ -36,6 +36,39 @@ TEST_F(TextStyle, PointSizesBecomeHeightsOfTheStoredMapMode)
     EXPECT_EQ(style.PointSizeToHeight(1e300), INT_MAX);
 }
 
+// A point is as long on every DC as on the paper: on a DC mapped in 0.01 mm for a device of
+// a stated resolution (the preview's picture of a page, the DC the comment is measured on),
+// on one mapped at two units a pixel, and on a plain DC standing for a printer.
+TEST_F(TextStyle, PointSizesGoThroughTheDCsRealMapping)
+{
+    YTestCanvas canvas(4, 4);
+    YBorrowedDC dc(canvas.Hdc());
+    const struct {
+        int32_t mode;
+        int32_t windowX, windowY, viewportX, viewportY;
+        double resolution;  // 0: the DC's own (96 here)
+        int32_t height;     // of 10 points: 2540 / 72 in 0.01 mm, 192 / 7.2 at 192 an inch
+    } cases[] = {
+        {MM_ANISOTROPIC, 2540, 2540, 600, 600, 600.0, 353},
+        {MM_ISOTROPIC, 2540, 2540, 600, 600, 600.0, 353},
+        {MM_ANISOTROPIC, 10500, -14850, 380, 537, 2540.0 * 537 / 14850, 353},  // the preview's page
+        {MM_ANISOTROPIC, 2, 2, 1, 1, 0.0, 27},
+        {MM_TEXT, 1, 1, 1, 1, 600.0, 83},
+    };
+    for (const auto& c : cases) {
+        dc.SetMapMode(c.mode);
+        dc.SetWindowExt(c.windowX, c.windowY);
+        dc.SetViewportExt(c.viewportX, c.viewportY);
+        dc.SetDeviceResolution(c.resolution);
+        YTextStyle style(&dc);
+        EXPECT_EQ(style.PointSizeToHeight(100.0), c.height) << c.mode << " " << c.windowX;
+        // Twenty points are twice ten on every DC: "h200" draws twice as tall as "h100".
+        EXPECT_NEAR(style.PointSizeToHeight(200.0), 2 * c.height, 1) << c.mode << " " << c.windowX;
+    }
+    dc.SetMapMode(MM_TEXT);
+    dc.SetDeviceResolution(0.0);
+}
+
 TEST_F(TextStyle, ScaleAndReset)
 {
     YTextStyle style;

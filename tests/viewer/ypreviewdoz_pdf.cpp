@@ -40,6 +40,8 @@ struct PdfCase {
     int32_t widthPt, heightPt;
     int32_t currentPage;  // 0: every page
     bool longComment = false;  // a comment of lines wider than the page, English and Japanese
+    bool sizedComment = false;  // a comment line set at 20 points, wider than the page
+    bool longTitle = false;     // a title wider than the page
 };
 
 // Marks are left out: their fonts differ between the preview and the PDF.
@@ -53,6 +55,25 @@ const PdfCase k240 = {2, 20, 20, 240, 0, false, kOn | kYwPrintSeparateTable, 3, 
                       595, 842, 0};
 const PdfCase kCurrent = {2, 140, 100, 3, 0, false, kOn, 3, kYwPaperA4, DMORIENT_PORTRAIT, 595, 842, 2};
 const PdfCase kLongComment = {2, 10, 10, 3, 0, false, kOn, 3, kYwPaperA4, DMORIENT_PORTRAIT, 595, 842, 0, true};
+const PdfCase kSizedComment = {2, 10, 10, 3, 0, false, kOn, 3, kYwPaperA4, DMORIENT_PORTRAIT, 595, 842, 0, false, true};
+const PdfCase kLongTitle = {2, 10, 10, 3, 0, false, kOn, 1, kYwPaperLetter, DMORIENT_PORTRAIT, 612, 792, 0, false,
+                            false, true};
+
+// Words for the sized comment line and the long title, told apart from each other.
+std::vector<std::string> CaseWords(const char* stem, int32_t n)
+{
+    std::vector<std::string> words;
+    for (int32_t i = 1; i <= n; i++)
+        words.push_back(stem + std::to_string(i));
+    return words;
+}
+std::string Joined(const std::vector<std::string>& words)
+{
+    std::string all;
+    for (const std::string& w : words)
+        all += (all.empty() ? "" : " ") + w;
+    return all;
+}
 
 // The long comment: ninety words in one line, then a Japanese line of two hundred characters
 // with no blank.
@@ -88,6 +109,14 @@ std::unique_ptr<YTestPrintChart> MakeChart(const PdfCase& c)
         YwStrFromUIText(japanese, LongJapaneseLine().c_str());
         chart->chart.comment = {english, japanese};
     }
+    if (c.sizedComment) {
+        YStr line;
+        line.AppendSpan(YwMakeTextSpan("h200", kYwTagStyle));
+        line.PutCStr(Joined(CaseWords("wider", 14)).c_str(), true);
+        chart->chart.comment = {line, YStr("plain line")};
+    }
+    if (c.longTitle)
+        chart->info.title = YStr(Joined(CaseWords("Title", 12)).c_str());
     // Swatches without their marks: a mark's font differs between the preview and the PDF,
     // a swatch's fill does not.
     for (YStitch_ColTable_Item& row : chart->table)
@@ -652,3 +681,59 @@ TEST(PdfPrint, ChartPrintedOnce)
     preview.DestroyHandle();
 }
 TEST(PdfCheck, ChartPrintedOnce) { CheckCase(kSample, {"Stitch Count:140w x 100h", "Color Table"}); }
+
+namespace {
+
+// Every word in the PDF's text, each followed by a blank or a line end, and no ink within
+// 1.4 mm of the paper's left and right edges on any page.
+void CheckWordsInsideThePaper(const PdfCase& c, const std::vector<std::string>& words)
+{
+    const std::string dir = Env("YW_PDF_DIR");
+    if (dir.empty())
+        GTEST_SKIP() << "run by print_pdf.sh with the PDF printer";
+    std::ifstream textFile(dir + "\\text.txt");
+    std::stringstream text;
+    text << textFile.rdbuf();
+    std::string all = text.str();
+    for (char& ch : all)
+        if (ch == '\n' || ch == '\r' || ch == '\f')
+            ch = ' ';
+    for (const std::string& w : words)
+        EXPECT_NE(all.find(w + " "), std::string::npos) << "no \"" << w << "\" in the PDF's text";
+    std::unique_ptr<YTestPrintChart> chart = MakeChart(c);
+    const int32_t pages = ExpectedPages(c, *chart);
+    for (int32_t i = 1; i <= pages; i++) {
+        YDIB page;
+        int32_t status = 0;
+        const std::string png = dir + "\\page-" + std::to_string(i) + ".png";
+        ASSERT_TRUE(YwLoadImageFile(page, YStr(png.c_str()), 0, status)) << png;
+        const int32_t edge = 4;  // 1.4 mm at 72 dpi
+        int32_t ink = 0;
+        for (int32_t y = 0; y < page.Height(); y++)
+            for (int32_t x = 0; x < page.Width(); x++) {
+                if (x >= edge && x < page.Width() - edge)
+                    continue;
+                const COLORREF p = page.GetPixel(x, y);
+                ink += GetRValue(p) < 160 && GetGValue(p) < 160 && GetBValue(p) < 160;
+            }
+        EXPECT_EQ(ink, 0) << "page " << i;
+    }
+}
+
+}  // namespace
+
+// A comment line set at 20 points wraps at that size on the paper: every word printed, none
+// cut at the paper's edge.
+TEST(PdfPrint, ChartSizedComment) { PrintCase(kSizedComment); }
+TEST(PdfCheck, ChartSizedComment)
+{
+    CheckCase(kSizedComment, {"Comment", "plain line"});
+    CheckWordsInsideThePaper(kSizedComment, CaseWords("wider", 14));
+}
+// A title wider than Letter paper is printed whole, in rows inside the paper.
+TEST(PdfPrint, ChartLongTitle) { PrintCase(kLongTitle); }
+TEST(PdfCheck, ChartLongTitle)
+{
+    CheckCase(kLongTitle, {"Color Table"});
+    CheckWordsInsideThePaper(kLongTitle, CaseWords("Title", 12));
+}

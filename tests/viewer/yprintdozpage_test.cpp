@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -967,4 +968,241 @@ TEST(YPrintDOZText, AShortCommentPrintsUnderATableOfItsOwnPage)
         EXPECT_GT(line->y, last->y);
         EXPECT_LE(line->y, p.printer.GetPrintableRect().bottom);
     }
+}
+
+namespace {
+
+// A comment line of style codes, then text.
+YStr Styled(const char* codes, const std::wstring& text)
+{
+    YStr line;
+    line.AppendSpan(YwMakeTextSpan(codes, kYwTagStyle));
+    line.PutStr(UIText(text), true);
+    return line;
+}
+
+// The rows of the comment the page set that hold part, in order.
+std::vector<Said> CommentRows(const RecordingBody& body, const std::wstring& part)
+{
+    std::vector<Said> rows;
+    for (const Said& s : body.said)
+        if (s.size == 70 && s.text.find(part) != std::wstring::npos)
+            rows.push_back(s);
+    return rows;
+}
+
+// The height of the ink of a row set at baseline y, from its left edge to its width's end.
+int32_t InkHeight(const PageImage& p, const Said& s, int32_t above)
+{
+    int32_t top = 1 << 30, bottom = -1;
+    for (int32_t y = p.PY(s.y - above); y <= p.PY(s.y + 100); y++)
+        for (int32_t x = p.PX(s.x); x <= p.PX(s.x + s.width); x++)
+            if (p.image.GetPixel(x, y) != kWhite) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return bottom - top + 1;
+}
+
+}  // namespace
+
+// A point size in a comment ("h") is the point on the paper in the preview too: ten points
+// as tall and wide as the height of ten points given in 0.01 mm ("H353"), twenty points as
+// "H706", and twice ten.
+TEST(YPrintDOZPixels, CommentPointSizesDrawAtTheirSizeInThePreview)
+{
+    YwSetUILanguage(2);
+    YTestPrintChart chart(10, 10);
+    chart.chart.comment = {Styled("h100", L"HHHHHHHH"), YStr(), Styled("H353", L"HHHHHHHH"), YStr(), YStr(),
+                           Styled("h200", L"HHHH"),     YStr(), YStr(), Styled("H706", L"HHHH"), YStr()};
+    RecordingBody body;
+    body.SetChart(&chart.chart);
+    PageImage p;
+    ASSERT_TRUE(p.Draw(body, 1, 200));
+    ASSERT_FALSE(body.HasOption(kYwPrintOwnCommentPages));
+    const std::vector<Said> rows = CommentRows(body, L"HHHH");
+    ASSERT_EQ(rows.size(), 4u) << body.All();
+    // In order: "h100", "H353", "h200", "H706".
+    EXPECT_NEAR(rows[0].width, rows[1].width, rows[1].width / 30 + 1);
+    EXPECT_NEAR(rows[2].width, rows[3].width, rows[3].width / 30 + 1);
+    EXPECT_NEAR(rows[2].width, rows[0].width, rows[0].width / 20 + 1);
+    // Eight capitals of ten points are some 2 cm wide, not a millimetre or two.
+    EXPECT_GT(rows[0].width, 1500);
+    const int32_t ten = InkHeight(p, rows[0], 350);
+    const int32_t twenty = InkHeight(p, rows[2], 700);
+    EXPECT_NEAR(ten, InkHeight(p, rows[1], 350), 1);
+    EXPECT_NEAR(twenty, InkHeight(p, rows[3], 700), 1);
+    EXPECT_NEAR(twenty, 2 * ten, 2);
+}
+
+// A comment line set large wraps at its own size, as a plain one does at the comment's: every
+// row within the printable area less its edge, every word printed, in order.
+TEST(YPrintDOZText, ACommentLineSetLargeWrapsAtItsSize)
+{
+    std::wstring words;
+    for (int32_t i = 1; i <= 14; i++)
+        words += L"far" + std::to_wstring(i) + L" wider ";
+    for (int32_t language : {2, 1}) {
+        SCOPED_TRACE(language);
+        YwSetUILanguage(language);
+        YTestPrintChart chart(10, 10);
+        chart.chart.comment = {Styled("h200", words), UIText(words)};
+        RecordingBody body;
+        body.SetChart(&chart.chart);
+        PageImage p;
+        ASSERT_TRUE(p.Draw(body, 1, 100));
+        for (int32_t n = 2; n <= body.GetPages().pageCount; n++)
+            ASSERT_TRUE(p.Draw(body, n, 100));
+        const YRect printable = p.printer.GetPrintableRect();
+        const std::vector<Said> rows = CommentRows(body, L"wider");
+        std::vector<std::wstring> large, plain;
+        int32_t largeRows = 0;
+        for (const Said& s : rows) {
+            EXPECT_LE(s.x + s.width, printable.right - 200) << std::string(s.text.begin(), s.text.end());
+            EXPECT_GE(s.x, printable.left);
+            const bool first = largeRows >= 0 && large.size() < Words(words).size();
+            for (const std::wstring& w : Words(s.text))
+                (first ? large : plain).push_back(w);
+            if (first)
+                largeRows++;
+        }
+        EXPECT_EQ(large, Words(words));
+        EXPECT_EQ(plain, Words(words));
+        // Twenty points are nearly three times the comment's seven: the large line takes
+        // more rows than the plain one.
+        EXPECT_GE(largeRows, 3);
+        EXPECT_GT(largeRows, static_cast<int32_t>(rows.size()) - largeRows);
+    }
+    YwSetUILanguage(2);
+}
+
+// A title wider than the paper is not cut at the paper's edge: it goes on in rows above its
+// line, every word printed in order, each row inside the printable area less its edge; a
+// short title stays one row on its line.
+TEST(YPrintDOZText, ATitleWiderThanThePaperWrapsInsideIt)
+{
+    std::wstring title;
+    for (int32_t i = 1; i <= 12; i++)
+        title += L"Title" + std::to_wstring(i) + L" ";
+    for (int32_t language : {2, 1}) {
+        SCOPED_TRACE(language);
+        YwSetUILanguage(language);
+        for (uint32_t paper : {kYwPaperLetter, kYwPaperA4}) {
+            YTestPrintChart chart(10, 10);
+            chart.info.title = UIText(title);
+            RecordingBody body;
+            body.SetChart(&chart.chart);
+            PageImage p(paper);
+            ASSERT_TRUE(p.Draw(body, 1, 100));
+            const YRect printable = p.printer.GetPrintableRect();
+            std::vector<std::wstring> words;
+            int32_t rows = 0, lastY = -1;
+            for (const Said& s : body.said) {
+                if (!s.bold || s.text.find(L"Title") == std::wstring::npos)
+                    continue;
+                rows++;
+                EXPECT_GE(s.x, printable.left + 200);
+                EXPECT_LE(s.x + s.width, printable.right - 200);
+                EXPECT_GT(s.y, lastY);  // rows downwards
+                EXPECT_GE(s.y - s.size * 2540 / 720, printable.top);
+                lastY = s.y;
+                for (const std::wstring& w : Words(s.text))
+                    words.push_back(w);
+            }
+            EXPECT_EQ(words, Words(title));
+            EXPECT_GE(rows, 2);
+            EXPECT_EQ(lastY, 3100);  // the last row on the title's line: the page below stays
+        }
+    }
+    YwSetUILanguage(2);
+}
+
+namespace {
+
+// The faces of the texts a metafile sets, in order.
+struct TextFaces {
+    std::map<DWORD, std::wstring> fonts;
+    std::wstring current;
+    std::vector<std::wstring> faces;
+};
+
+int CALLBACK CollectTextFaces(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM data)
+{
+    TextFaces& state = *reinterpret_cast<TextFaces*>(data);
+    switch (record->iType) {
+    case EMR_EXTCREATEFONTINDIRECTW: {
+        const auto* font = reinterpret_cast<const EMREXTCREATEFONTINDIRECTW*>(record);
+        state.fonts[font->ihFont] = font->elfw.elfLogFont.lfFaceName;
+        break;
+    }
+    case EMR_SELECTOBJECT: {
+        const auto* select = reinterpret_cast<const EMRSELECTOBJECT*>(record);
+        const auto found = state.fonts.find(select->ihObject);
+        if (found != state.fonts.end())
+            state.current = found->second;
+        break;
+    }
+    case EMR_EXTTEXTOUTW:
+    case EMR_EXTTEXTOUTA: state.faces.push_back(state.current); break;
+    default: break;
+    }
+    return 1;
+}
+
+}  // namespace
+
+// Marks of two scripts side by side print face by face: the page changes its face a few
+// times, not at every cell (a printer's driver may send a face again each time it comes
+// back), and every mark is still set.
+TEST(YPrintDOZPixels, APagesMarksAreSetFaceByFace)
+{
+    YwSetUILanguage(2);
+    YTestPrintChart chart(30, 30);
+    for (int32_t i = 1; i <= 6; i++) {
+        YStitch_MarkTableEntry* e = chart.markTable.Entry(i);
+        e->colour = RGB(40 * i, 200 - 20 * i, 30 * i);
+        e->markCode = i % 2 ? static_cast<uint32_t>(0x82A0 + i) : static_cast<uint32_t>('A' + i);
+        e->markTag = i % 2 ? 53 : kYwTagBasic;
+    }
+    for (int32_t y = 0; y < 30; y++)
+        for (int32_t x = 0; x < 30; x++)
+            for (int32_t d = 0; d < 4; d++) {
+                const int32_t i = (x + 2 * y) % 6 + 1;
+                chart.colour.SetPixelValue(2 * x + (d & 1), 2 * y + (d >> 1), chart.markTable.Entry(i)->colour);
+                chart.marks.SetPixelValue(2 * x + (d & 1), 2 * y + (d >> 1), static_cast<uint32_t>(i));
+            }
+    YPrintDOZ body;
+    body.SetChart(&chart.chart);
+    body.SetOptions(kYwPrintMarks);
+    YRect page, printable;
+    YTestPaperRects(kYwPaperA4, DMORIENT_PORTRAIT, page, printable);
+    body.PrepareFor(page, printable);
+    ASSERT_EQ(body.GetPages().pagesAcross * body.GetPages().pagesDown, 1);
+
+    const RECT frame = {0, 0, page.GetWidth(), page.GetHeight()};
+    HDC metafile = CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr);
+    ASSERT_NE(metafile, nullptr);
+    {
+        YBorrowedDC dc(metafile);
+        dc.SetMapMode(MM_HIMETRIC);
+        dc.SetOrigin(0, 0);
+        ASSERT_TRUE(body.DrawPageOn(dc, body.GetPages().firstChartPage));
+        dc.RestoreObjects();
+    }
+    HENHMETAFILE picture = CloseEnhMetaFile(metafile);
+    ASSERT_NE(picture, nullptr);
+    TextFaces state;
+    EnumEnhMetaFile(nullptr, picture, CollectTextFaces, &state, nullptr);
+    DeleteEnhMetaFile(picture);
+
+    // 900 marks, half of them kana.
+    int32_t changes = 0, marks = 0;
+    for (size_t i = 0; i < state.faces.size(); i++) {
+        if (i > 0 && state.faces[i] != state.faces[i - 1])
+            changes++;
+    }
+    for (const std::wstring& f : state.faces)
+        marks += !f.empty();
+    EXPECT_GE(marks, 900);
+    EXPECT_LE(changes, 12) << state.faces.size() << " texts";
 }

@@ -169,6 +169,73 @@ TEST_F(YScrollBarTest, HeldLineButtonStepsAtOnceThenAfterFourTicks)
     EXPECT_SEQUENCE(Commands(), {C(405), C(2)});
 }
 
+namespace {
+
+// An owner whose steps take long, as a page drawn slowly does: the bar's ticks that come due
+// meanwhile reach the bar from inside the step, since the drawing lets messages through.
+class YSlowStepOwner : public YTestOwner {
+public:
+    YScrollBar* bar = nullptr;
+    int32_t ticksInAStep = 6;
+    int32_t steps = 0;
+
+    void OnCommand(uint16_t id, uint16_t code, uint16_t extra) override
+    {
+        YTestOwner::OnCommand(id, code, extra);
+        if (!bar || code != kYwSbLineForward)
+            return;
+        steps++;
+        for (int32_t i = 0; i < ticksInAStep; ++i)
+            SendMessageW(bar->GetHandle(), WM_TIMER, 0, 0);
+    }
+};
+
+}  // namespace
+
+// One ordinary click steps once however slowly the step is shown: ticks that fall due while
+// a step is under way are not counted towards the repeat's delay, which starts when the step
+// is done; held on, the button repeats after four ticks as before.
+TEST_F(YScrollBarTest, AClickStepsOnceWhenTheStepsAreSlow)
+{
+    YSlowStepOwner slow;
+    slow.SetLayoutRect(60, 60, 60 + 200 - 1, 60 + 240 - 1);
+    ASSERT_TRUE(slow.CreateDefault(nullptr, 0));
+    slow.Show(SW_SHOW);
+    YScrollBar bar;
+    bar.Setup(0, 0x11, 0);
+    ASSERT_TRUE(bar.Create(&slow, kId, YRect(10, 10, 25, 209)));
+    bar.SetRange(0, 99, 10, true);
+    Pump();
+    slow.bar = &bar;
+
+    // A click: pressed, a slow step, then a tick already queued, then released.
+    Press(bar, 8, 190);
+    EXPECT_EQ(slow.steps, 1);
+    Tick(bar, 0);
+    Release(bar, 8, 190);
+    Pump();
+    EXPECT_EQ(slow.steps, 1);
+    EXPECT_EQ(bar.GetPos(), 1);
+
+    // Held: the next step only after four ticks once the slow step is done.
+    Press(bar, 8, 190);
+    EXPECT_EQ(slow.steps, 2);
+    for (int i = 0; i < 3; ++i)
+        Tick(bar, 0);
+    EXPECT_EQ(slow.steps, 2);
+    slow.ticksInAStep = 0;
+    Tick(bar, 0);
+    EXPECT_EQ(slow.steps, 3);
+    Tick(bar, 0);
+    EXPECT_EQ(slow.steps, 4);
+    Release(bar, 8, 190);
+    Pump();
+    EXPECT_EQ(bar.GetPos(), 4);
+    slow.bar = nullptr;
+    bar.DestroyHandle();
+    slow.DestroyHandle();
+}
+
 TEST_F(YScrollBarTest, HeldTrackPagesUntilTheThumbPassesThePointer)
 {
     YScrollBar bar;
