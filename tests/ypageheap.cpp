@@ -1,8 +1,29 @@
-// A page heap for the test programs (built with -DYW_PAGE_HEAP=ON): every block that new
-// makes lies alone on its own pages, ending at the end of its last page, with an untouched
-// page after it; delete makes the block's pages inaccessible and they are never handed out
-// again. A read or write past a block's end, or of a block that was deleted, then faults at
-// the instruction that does it instead of reading what the next block left there.
+// A page heap for the test programs (built with -DYW_PAGE_HEAP=ON): every block that new,
+// malloc, calloc, realloc, strdup or _aligned_malloc makes, in the program's own code, the
+// libraries it links and GoogleTest, lies alone on its own pages, its last byte the last byte
+// before a page that is never made accessible; delete and free make the block's pages
+// inaccessible and they are never handed out again. A read or write of the first byte past a
+// block's end, or of a block that was deleted, freed or moved by realloc, then faults at the
+// instruction that does it instead of reading what the next block left there.
+//
+// Where a block starts. The end is fixed (on the guard page), so the start's alignment is the
+// size's: the block is aligned to the largest power of two that divides its size, at most 16.
+// An object or an array that fills the block is then aligned as its type needs, since a type's
+// size is a multiple of its alignment: new char[5] starts at an odd address, a block of 24
+// bytes on 8, of 100 on 4, of 48 on 16. That is what operator new promises (room "for any
+// object of that size"). malloc promises a little more (any fundamental type that fits, and
+// GCC assumes 8 for every malloc): code that puts a header of 8- or 16-aligned fields in front
+// of a tail of odd length finds its header misaligned here, which x86 reads and writes all the
+// same, save with the aligned SSE moves only 16-aligned types get. Only an alignment asked for
+// (aligned new, _aligned_malloc) that is larger than the size's leaves bytes between the
+// block's end and the guard page: those bytes are filled with a pattern that delete, free and
+// realloc check, so that a write there fails with the same report when the block is given
+// back; a read there goes unseen, and the report of that block says so.
+//
+// Blocks the system's C runtime makes for itself (argv, the program's environment, stdio's
+// buffers) stay on the runtime's heap: free and realloc pass any block that is not the page
+// heap's to the runtime's own, as before. Memory Windows hands out (GlobalAlloc, HeapAlloc,
+// GDI's bitmaps) and memory inside a block (a pool a library cuts into pieces) is not watched.
 //
 // The fault is caught first-chance, by a vectored handler, so that no handler of Wine or of
 // a window procedure (timer callbacks, window procedures, dialogs) can swallow it: the program
@@ -12,6 +33,7 @@
 // else (Wine's own probes, a test's guard pages) and every other exception pass on untouched.
 #include <windows.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -27,8 +49,20 @@ constexpr size_t kRegion = size_t(1) << (k64 ? 34 : 26);  // 16 GiB (64 MiB) of 
 constexpr size_t kArena = size_t(1) << (k64 ? 36 : 27);   // addresses for the page heap's own tables
 constexpr size_t kMaxBlock = k64 ? size_t(1) << 32 : size_t(1) << 30;
 constexpr size_t kMaxRegions = 1024;
+constexpr size_t kMaxAlign = size_t(1) << 20;
+constexpr size_t kNaturalAlign = 16;         // the most any block gets unasked: alignof(max_align_t)
 constexpr int kDepth = 14;                   // return addresses kept of each new and delete
 constexpr size_t kExitCode = 3;
+constexpr unsigned char kSlackFill = 0xfd;   // what the bytes between a block and its guard page hold
+
+// Who made a block and who gave it back, for the report: they name the calls.
+enum Maker : uint8_t { kByNew, kByMalloc, kByCalloc, kByRealloc, kByStrdup, kByAlignedMalloc, kByAlignedRealloc };
+const char* const kMakerNames[] = {"new", "malloc", "calloc", "realloc", "strdup", "_aligned_malloc",
+                                   "_aligned_realloc"};
+enum Op : uint8_t { kDelete, kFree, kRealloc, kAlignedFree, kAlignedRealloc };
+const char* const kOpNames[] = {"delete", "free", "realloc", "_aligned_free", "_aligned_realloc"};
+const char* const kEndedBy[] = {"deleted", "freed", "freed by realloc", "freed by _aligned_free",
+                                "freed by _aligned_realloc"};
 
 // One block, live or deleted; kept after delete so that a fault can say where it came from.
 struct Block {
@@ -38,7 +72,9 @@ struct Block {
     uint32_t pages;      // committed pages; one reserved page follows
     uint32_t madeAt;     // stack of new, in the stack store
     uint32_t deletedAt;  // stack of delete, 0 while live
-    uint32_t unused;
+    uint8_t maker;       // a Maker
+    uint8_t endedBy;     // an Op, once deleted
+    uint16_t unused;
 };
 
 // Blocks of one region lie at rising addresses: a region's blocks are a sorted run of gBlocks.
@@ -180,8 +216,9 @@ uint32_t Walk(CONTEXT& context, uintptr_t* frames, uint32_t skip, uint32_t max)
     return n;
 }
 
-// The stack of whoever called new or delete: the frames of this function, of Allocate or
-// Deallocate and of the operator are left out (the operators never tail-call: NoTailCall).
+// The stack of whoever called new, malloc, delete or free: the frames of this function, of
+// Allocate, Deallocate or Reallocate and of the operator or function the program called are
+// left out (those never tail-call: NoTailCall).
 __attribute__((noinline)) uint32_t CaptureCaller(uintptr_t* frames)
 {
     CONTEXT context;
@@ -219,6 +256,22 @@ Block* BlockAt(const Region& region, const void* p)
     Block* b = &blocks[low - 1];
     return c < b->base + (size_t(b->pages) + 1) * kPage ? b : nullptr;
 }
+
+// The bytes between a block's end and its guard page.
+size_t SlackOf(const Block& b) { return static_cast<size_t>(b.base + size_t(b.pages) * kPage - (b.data + b.size)); }
+
+// Where the slack's pattern was first overwritten, as bytes past the block's end; -1 when whole.
+ptrdiff_t SlackWritten(const Block& b)
+{
+    const unsigned char* end = reinterpret_cast<const unsigned char*>(b.data + b.size);
+    const size_t slack = SlackOf(b);
+    for (size_t i = 0; i < slack; i++)
+        if (end[i] != kSlackFill)
+            return static_cast<ptrdiff_t>(i);
+    return -1;
+}
+
+const char* StatusOf(const Block& b) { return !b.deletedAt ? "live" : b.endedBy == kDelete ? "deleted" : "freed"; }
 
 // ---- the report ---------------------------------------------------------------------------
 
@@ -258,9 +311,9 @@ void SayFrames(const uintptr_t* frames, uint32_t depth)
     }
 }
 
-void SayStack(const char* what, uint32_t id)
+void SayStack(const char* what, const char* how, uint32_t id)
 {
-    Say("page heap: %s\n", what);
+    Say("page heap: %s %s at\n", what, how);
     const Stack* s = StackAt(id);
     SayFrames(s ? s->frames : nullptr, s ? s->depth : 0);
 }
@@ -268,11 +321,14 @@ void SayStack(const char* what, uint32_t id)
 void SayBlock(const Block& b, const char* intro)
 {
     Say("page heap: %s block of %llu bytes at 0x%llx, %s\n", intro, static_cast<unsigned long long>(b.size),
-        static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(b.data)),
-        b.deletedAt ? "deleted" : "still live");
-    SayStack("it was made by new at", b.madeAt);
+        static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(b.data)), StatusOf(b));
+    if (const size_t slack = SlackOf(b))
+        Say("page heap: its alignment left %llu bytes between its end and the guard page: a read there does not "
+            "fault, a write there is found when the block is given back\n",
+            static_cast<unsigned long long>(slack));
+    SayStack("it was made by", kMakerNames[b.maker], b.madeAt);
     if (b.deletedAt)
-        SayStack("and deleted at", b.deletedAt);
+        SayStack("and", kEndedBy[b.endedBy], b.deletedAt);
 }
 
 [[noreturn]] void End()
@@ -293,14 +349,13 @@ void SayWhere(const char* access, const void* p, const Block* b)
     const uintptr_t data = reinterpret_cast<uintptr_t>(b->data);
     if (at >= data + b->size)
         Say("page heap: %s 0x%llx, %llu bytes past the end of a %s block\n", access,
-            static_cast<unsigned long long>(at), static_cast<unsigned long long>(at - data - b->size),
-            b->deletedAt ? "deleted" : "live");
+            static_cast<unsigned long long>(at), static_cast<unsigned long long>(at - data - b->size), StatusOf(*b));
     else if (at >= data)
         Say("page heap: %s 0x%llx, %llu bytes into a %s block\n", access, static_cast<unsigned long long>(at),
-            static_cast<unsigned long long>(at - data), b->deletedAt ? "deleted" : "live");
+            static_cast<unsigned long long>(at - data), StatusOf(*b));
     else
         Say("page heap: %s 0x%llx, %llu bytes before a %s block\n", access, static_cast<unsigned long long>(at),
-            static_cast<unsigned long long>(data - at), b->deletedAt ? "deleted" : "live");
+            static_cast<unsigned long long>(data - at), StatusOf(*b));
 }
 
 // First-chance: sees the fault before any handler of Wine or of the program can swallow it.
@@ -350,17 +405,30 @@ struct FaultReport {
     }
 } gFaultReport;
 
-// ---- new and delete -----------------------------------------------------------------------
+// ---- making and giving back blocks ---------------------------------------------------------
 
-void* Place(size_t size, size_t align, const uintptr_t* frames, uint32_t depth)
+// The alignment a block of this size gets unasked: see the top of the file.
+size_t NaturalAlign(size_t size)
 {
-    if (size == 0)
-        size = 1;
-    if (size > kMaxBlock || align > (size_t(1) << 20) || (align & (align - 1)))
+    const size_t lowest = size & (~size + 1);
+    return lowest && lowest < kNaturalAlign ? lowest : kNaturalAlign;
+}
+
+// A block of size bytes, aligned to align or to its size's alignment, whichever is larger,
+// ending on its guard page when that alignment allows. A block of 0 bytes starts on its guard
+// page: any access to it faults.
+void* Place(size_t size, size_t align, Maker maker, const uintptr_t* frames, uint32_t depth)
+{
+    if (size > kMaxBlock || align > kMaxAlign || (align & (align - 1)))
         return nullptr;
-    if (align < 16)
-        align = 16;  // as the allocator's own blocks are
-    const size_t pages = (size + align - 1 + kPage - 1) / kPage;
+    if (align < NaturalAlign(size))
+        align = NaturalAlign(size);
+    // The page after the block is page-aligned; past a page's alignment the block's first page
+    // is not, and may need all of the alignment's room.
+    const size_t room = align <= kPage ? size + ((0 - size) & (align - 1)) : size + align - 1;
+    size_t pages = (room + kPage - 1) / kPage;
+    if (!pages)
+        pages = 1;
     const size_t span = (pages + 1) * kPage;  // the block's pages and one that stays reserved
     AcquireSRWLockExclusive(&gLock);
     Region* region = gRegionCount ? &gRegions[gRegionCount - 1] : nullptr;
@@ -384,31 +452,38 @@ void* Place(size_t size, size_t align, const uintptr_t* frames, uint32_t depth)
     }
     char* base = gNext;
     gNext += span;
+    char* pageEnd = base + pages * kPage;
     b->base = base;
     b->size = size;
     b->pages = static_cast<uint32_t>(pages);
-    b->data = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(base + pages * kPage) - size) & ~(align - 1));
+    b->data = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(pageEnd) - size) & ~(align - 1));
     b->madeAt = Keep(frames, depth);
     b->deletedAt = 0;
+    b->maker = maker;
+    b->endedBy = kDelete;
+    b->unused = 0;
     region->endBlock = ++gBlockCount;
+    char* data = b->data;
     ReleaseSRWLockExclusive(&gLock);
     if (!VirtualAlloc(base, pages * kPage, MEM_COMMIT, PAGE_READWRITE))
         return nullptr;
-    return b->data;
+    std::memset(data + size, kSlackFill, static_cast<size_t>(pageEnd - (data + size)));
+    return data;
 }
 
-// A delete that names no live block's start is a fault of its own: reported as one.
-[[noreturn]] void BadDelete(const void* p, Block* b, const uintptr_t* frames, uint32_t depth)
+// A delete or free that names no live block's start is a fault of its own: reported as one.
+[[noreturn]] void BadRelease(Op op, const void* p, const Block* b, const uintptr_t* frames, uint32_t depth)
 {
+    const unsigned long long at = reinterpret_cast<uintptr_t>(p);
     if (!b)
-        Say("page heap: delete of 0x%llx, which new did not make\n",
-            static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(p)));
+        Say("page heap: %s of 0x%llx, which the page heap did not make\n", kOpNames[op], at);
     else if (b->deletedAt)
-        Say("page heap: delete of 0x%llx, a block deleted before\n",
-            static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(p)));
+        Say("page heap: %s of 0x%llx, a block %s before\n", kOpNames[op], at, StatusOf(*b));
+    else if (b->data != p)
+        Say("page heap: %s of 0x%llx, which is not the start of its block\n", kOpNames[op], at);
     else
-        Say("page heap: delete of 0x%llx, which is not the start of its block\n",
-            static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(p)));
+        Say("page heap: %s of 0x%llx, a block written %llu bytes past its end, where alignment left room\n",
+            kOpNames[op], at, static_cast<unsigned long long>(SlackWritten(*b)));
     Say("page heap: in thread %lu, at\n", GetCurrentThreadId());
     SayFrames(frames, depth);
     if (b)
@@ -416,67 +491,270 @@ void* Place(size_t size, size_t align, const uintptr_t* frames, uint32_t depth)
     End();
 }
 
-__attribute__((noinline)) void Deallocate(void* p)
+// The live block that starts at p, whole, with the lock held; the report when it is none. Null
+// when p is not in the page heap's addresses (the runtime made it).
+Block* Claim(Op op, void* p, const uintptr_t* frames, uint32_t depth)
+{
+    AcquireSRWLockExclusive(&gLock);
+    Region* region = RegionOf(p);
+    if (!region && op != kDelete) {
+        ReleaseSRWLockExclusive(&gLock);
+        return nullptr;
+    }
+    Block* b = region ? BlockAt(*region, p) : nullptr;
+    if (!b || b->deletedAt || b->data != p || SlackWritten(*b) >= 0)
+        BadRelease(op, p, b, frames, depth);
+    return b;
+}
+
+// Marks a claimed block given back, lets the lock go and takes its pages away: decommitted but
+// still reserved, so that no later block can land there.
+void Retire(Block* b, Op op, const uintptr_t* frames, uint32_t depth)
+{
+    b->deletedAt = Keep(frames, depth);
+    if (!b->deletedAt)
+        b->deletedAt = UINT32_MAX;  // the store is full: deleted all the same
+    b->endedBy = op;
+    char* base = b->base;
+    const size_t bytes = size_t(b->pages) * kPage;
+    ReleaseSRWLockExclusive(&gLock);
+    VirtualFree(base, bytes, MEM_DECOMMIT);
+}
+
+// The C runtime's own functions, for the blocks it made itself.
+template <typename Fn>
+Fn RuntimeOwn(const char* name)
+{
+    HMODULE runtime = GetModuleHandleA("msvcrt.dll");
+    return runtime ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(runtime, name))) : nullptr;
+}
+
+void RuntimeFree(Op op, void* p)
+{
+    using Free = void(__cdecl*)(void*);
+    if (Free own = RuntimeOwn<Free>(op == kAlignedFree ? "_aligned_free" : "free"))
+        own(p);
+}
+
+void* RuntimeRealloc(Op op, void* p, size_t size, size_t align)
+{
+    using Realloc = void*(__cdecl*)(void*, size_t);
+    using AlignedRealloc = void*(__cdecl*)(void*, size_t, size_t);
+    if (op == kAlignedRealloc) {
+        AlignedRealloc own = RuntimeOwn<AlignedRealloc>("_aligned_realloc");
+        return own ? own(p, size, align) : nullptr;
+    }
+    Realloc own = RuntimeOwn<Realloc>("realloc");
+    return own ? own(p, size) : nullptr;
+}
+
+__attribute__((noinline)) void Deallocate(void* p, Op op)
 {
     if (!p)
         return;
     uintptr_t frames[kDepth];
     const uint32_t depth = CaptureCaller(frames);
-    AcquireSRWLockExclusive(&gLock);
-    Region* region = RegionOf(p);
-    Block* b = region ? BlockAt(*region, p) : nullptr;
-    if (!b || b->deletedAt || b->data != p)
-        BadDelete(p, b, frames, depth);
-    b->deletedAt = Keep(frames, depth);
-    if (!b->deletedAt)
-        b->deletedAt = UINT32_MAX;  // the store is full: deleted all the same
-    char* base = b->base;
-    const size_t bytes = size_t(b->pages) * kPage;
-    ReleaseSRWLockExclusive(&gLock);
-    // Decommitted but still reserved: no later block can land there.
-    VirtualFree(base, bytes, MEM_DECOMMIT);
+    Block* b = Claim(op, p, frames, depth);
+    if (!b) {
+        RuntimeFree(op, p);
+        return;
+    }
+    Retire(b, op, frames, depth);
 }
 
-__attribute__((noinline)) void* Allocate(size_t size, size_t align, bool orThrow)
+__attribute__((noinline)) void* Allocate(size_t size, size_t align, Maker maker, bool orThrow)
 {
     uintptr_t frames[kDepth];
     const uint32_t depth = CaptureCaller(frames);
-    void* p = Place(size, align, frames, depth);
+    void* p = Place(size, align, maker, frames, depth);
     if (!p && orThrow)
         throw std::bad_alloc();
+    if (!p)
+        errno = ENOMEM;
+    return p;
+}
+
+// realloc's own way: the contents move to a new block, and the old one is given back at once,
+// so that a pointer still held to it faults. 0 bytes frees the block and makes none, as the
+// runtime's realloc does; a block that cannot be made leaves the old one as it was.
+__attribute__((noinline)) void* Reallocate(void* p, size_t size, size_t align, Maker maker, Op op)
+{
+    uintptr_t frames[kDepth];
+    const uint32_t depth = CaptureCaller(frames);
+    if (!p) {
+        void* fresh = Place(size, align, maker, frames, depth);
+        if (!fresh)
+            errno = ENOMEM;
+        return fresh;
+    }
+    Block* b = Claim(op, p, frames, depth);
+    if (!b)
+        return RuntimeRealloc(op, p, size, align);
+    if (size == 0) {
+        Retire(b, op, frames, depth);
+        return nullptr;
+    }
+    const size_t keep = b->size < size ? b->size : size;
+    ReleaseSRWLockExclusive(&gLock);
+    void* fresh = Place(size, align, maker, frames, depth);
+    if (!fresh) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    std::memcpy(fresh, p, keep);
+    AcquireSRWLockExclusive(&gLock);
+    Retire(b, op, frames, depth);
+    return fresh;
+}
+
+// strdup and its kin; inlined, so that the function the program called is the frame
+// Allocate's caller.
+template <typename Char>
+__attribute__((always_inline)) inline Char* Duplicate(const Char* s)
+{
+    if (!s)
+        return nullptr;
+    size_t n = 1;
+    while (s[n - 1])
+        n++;
+    Char* p = static_cast<Char*>(Allocate(n * sizeof(Char), 1, kByStrdup, false));
+    if (p)
+        std::memcpy(p, s, n * sizeof(Char));
     return p;
 }
 
 }  // namespace
 
-// Each operator does one call and no tail call, so that the stack kept starts at its caller.
-void* operator new(size_t size) { void* p = Allocate(size, 16, true); NoTailCall(); return p; }
-void* operator new[](size_t size) { void* p = Allocate(size, 16, true); NoTailCall(); return p; }
-void* operator new(size_t size, const std::nothrow_t&) noexcept { void* p = Allocate(size, 16, false); NoTailCall(); return p; }
-void* operator new[](size_t size, const std::nothrow_t&) noexcept { void* p = Allocate(size, 16, false); NoTailCall(); return p; }
-void* operator new(size_t size, std::align_val_t al) { void* p = Allocate(size, size_t(al), true); NoTailCall(); return p; }
-void* operator new[](size_t size, std::align_val_t al) { void* p = Allocate(size, size_t(al), true); NoTailCall(); return p; }
+// Each operator and function does one call and no tail call, so that the stack kept starts at
+// its caller.
+void* operator new(size_t size) { void* p = Allocate(size, 1, kByNew, true); NoTailCall(); return p; }
+void* operator new[](size_t size) { void* p = Allocate(size, 1, kByNew, true); NoTailCall(); return p; }
+void* operator new(size_t size, const std::nothrow_t&) noexcept { void* p = Allocate(size, 1, kByNew, false); NoTailCall(); return p; }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { void* p = Allocate(size, 1, kByNew, false); NoTailCall(); return p; }
+void* operator new(size_t size, std::align_val_t al) { void* p = Allocate(size, size_t(al), kByNew, true); NoTailCall(); return p; }
+void* operator new[](size_t size, std::align_val_t al) { void* p = Allocate(size, size_t(al), kByNew, true); NoTailCall(); return p; }
 void* operator new(size_t size, std::align_val_t al, const std::nothrow_t&) noexcept
 {
-    void* p = Allocate(size, size_t(al), false);
+    void* p = Allocate(size, size_t(al), kByNew, false);
     NoTailCall();
     return p;
 }
 void* operator new[](size_t size, std::align_val_t al, const std::nothrow_t&) noexcept
 {
-    void* p = Allocate(size, size_t(al), false);
+    void* p = Allocate(size, size_t(al), kByNew, false);
     NoTailCall();
     return p;
 }
-void operator delete(void* p) noexcept { Deallocate(p); NoTailCall(); }
-void operator delete[](void* p) noexcept { Deallocate(p); NoTailCall(); }
-void operator delete(void* p, size_t) noexcept { Deallocate(p); NoTailCall(); }
-void operator delete[](void* p, size_t) noexcept { Deallocate(p); NoTailCall(); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { Deallocate(p); NoTailCall(); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { Deallocate(p); NoTailCall(); }
-void operator delete(void* p, std::align_val_t) noexcept { Deallocate(p); NoTailCall(); }
-void operator delete[](void* p, std::align_val_t) noexcept { Deallocate(p); NoTailCall(); }
-void operator delete(void* p, size_t, std::align_val_t) noexcept { Deallocate(p); NoTailCall(); }
-void operator delete[](void* p, size_t, std::align_val_t) noexcept { Deallocate(p); NoTailCall(); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { Deallocate(p); NoTailCall(); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { Deallocate(p); NoTailCall(); }
+void operator delete(void* p) noexcept { Deallocate(p, kDelete); NoTailCall(); }
+void operator delete[](void* p) noexcept { Deallocate(p, kDelete); NoTailCall(); }
+void operator delete(void* p, size_t) noexcept { Deallocate(p, kDelete); NoTailCall(); }
+void operator delete[](void* p, size_t) noexcept { Deallocate(p, kDelete); NoTailCall(); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { Deallocate(p, kDelete); NoTailCall(); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { Deallocate(p, kDelete); NoTailCall(); }
+void operator delete(void* p, std::align_val_t) noexcept { Deallocate(p, kDelete); NoTailCall(); }
+void operator delete[](void* p, std::align_val_t) noexcept { Deallocate(p, kDelete); NoTailCall(); }
+void operator delete(void* p, size_t, std::align_val_t) noexcept { Deallocate(p, kDelete); NoTailCall(); }
+void operator delete[](void* p, size_t, std::align_val_t) noexcept { Deallocate(p, kDelete); NoTailCall(); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { Deallocate(p, kDelete); NoTailCall(); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { Deallocate(p, kDelete); NoTailCall(); }
+
+// The C runtime's allocation functions, for every module linked into the program: a definition
+// here is found before the runtime's import library is searched. The ones the headers declare
+// as imported are called through a pointer named __imp_<name>, given here as well (which is
+// why their definitions differ from the headers' imported declarations).
+#pragma GCC diagnostic ignored "-Wattributes"
+extern "C" {
+
+void* __cdecl malloc(size_t size)
+{
+    void* p = Allocate(size, 1, kByMalloc, false);
+    NoTailCall();
+    return p;
+}
+
+void* __cdecl calloc(size_t count, size_t size)
+{
+    if (size && count > SIZE_MAX / size) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    void* p = Allocate(count * size, 1, kByCalloc, false);  // fresh pages hold zeros
+    NoTailCall();
+    return p;
+}
+
+void* __cdecl realloc(void* p, size_t size)
+{
+    void* q = Reallocate(p, size, 1, kByRealloc, kRealloc);
+    NoTailCall();
+    return q;
+}
+
+void __cdecl free(void* p)
+{
+    Deallocate(p, kFree);
+    NoTailCall();
+}
+
+char* __cdecl _strdup(const char* s)
+{
+    char* p = Duplicate(s);
+    NoTailCall();
+    return p;
+}
+
+char* __cdecl strdup(const char* s)
+{
+    char* p = Duplicate(s);
+    NoTailCall();
+    return p;
+}
+
+wchar_t* __cdecl _wcsdup(const wchar_t* s)
+{
+    wchar_t* p = Duplicate(s);
+    NoTailCall();
+    return p;
+}
+
+void* __cdecl _aligned_malloc(size_t size, size_t align)
+{
+    if (!align || (align & (align - 1))) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    void* p = Allocate(size, align < sizeof(void*) ? sizeof(void*) : align, kByAlignedMalloc, false);
+    NoTailCall();
+    return p;
+}
+
+void* __cdecl _aligned_realloc(void* p, size_t size, size_t align)
+{
+    if (!align || (align & (align - 1))) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    void* q = Reallocate(p, size, align < sizeof(void*) ? sizeof(void*) : align, kByAlignedRealloc, kAlignedRealloc);
+    NoTailCall();
+    return q;
+}
+
+void __cdecl _aligned_free(void* p)
+{
+    Deallocate(p, kAlignedFree);
+    NoTailCall();
+}
+
+// The import pointer of a C function: __imp_ before the function's symbol (which has a leading
+// underscore in the 32-bit build).
+#define YwQuote2(x) #x
+#define YwQuote(x) YwQuote2(x)
+#define YwImport(name) asm("__imp_" YwQuote(__USER_LABEL_PREFIX__) #name)
+
+char* (__cdecl* gImpStrdup)(const char*) YwImport(_strdup) = _strdup;
+wchar_t* (__cdecl* gImpWcsdup)(const wchar_t*) YwImport(_wcsdup) = _wcsdup;
+void* (__cdecl* gImpAlignedMalloc)(size_t, size_t) YwImport(_aligned_malloc) = _aligned_malloc;
+void* (__cdecl* gImpAlignedRealloc)(void*, size_t, size_t) YwImport(_aligned_realloc) = _aligned_realloc;
+void (__cdecl* gImpAlignedFree)(void*) YwImport(_aligned_free) = _aligned_free;
+
+}  // extern "C"

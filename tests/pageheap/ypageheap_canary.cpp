@@ -8,12 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <malloc.h>
 #include <new>
 #include <stdexcept>
 
 namespace {
 
 int* gBlock = nullptr;
+const char* gBytes = nullptr;
 volatile int gSeen = 0;
 
 __attribute__((noinline)) int* MadeHere() { return new int[4]{1, 2, 3, 4}; }
@@ -21,6 +25,30 @@ __attribute__((noinline)) void DeletedHere(int* p)
 {
     delete[] p;
     asm volatile("" ::: "memory");  // a call, not a jump: this frame stays on the stack
+}
+
+__attribute__((noinline)) char* MallocedHere(size_t size)
+{
+    char* p = static_cast<char*>(std::malloc(size));
+    asm volatile("" ::: "memory");
+    return p;
+}
+__attribute__((noinline)) char* NewedHere(size_t size)
+{
+    char* p = new char[size];
+    asm volatile("" ::: "memory");
+    return p;
+}
+__attribute__((noinline)) void FreedHere(void* p)
+{
+    std::free(p);
+    asm volatile("" ::: "memory");
+}
+__attribute__((noinline)) char* ReallocatedHere(char* p, size_t size)
+{
+    char* q = static_cast<char*>(std::realloc(p, size));
+    asm volatile("" ::: "memory");
+    return q;
 }
 
 int* DeletedBlock()
@@ -55,6 +83,10 @@ __attribute__((noinline)) LRESULT CALLBACK ReadInWindowProc(HWND hwnd, UINT msg,
         gSeen = gSeen + static_cast<volatile int*>(gBlock)[wp] + 1;
         return 0;
     }
+    if (msg == WM_APP + 1) {
+        gSeen = gSeen + static_cast<const volatile char*>(gBytes)[wp] + 1;
+        return 0;
+    }
     return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
@@ -68,20 +100,42 @@ HWND MakeWindow()
     return CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
 }
 
-// Posts WM_APP with index to the window and lets the message loop deliver it.
-void ReadThroughWindow(size_t index)
+// Posts a message to the window that reads gBlock[index] (or gBytes[index]) and lets the
+// message loop deliver it.
+void ReadThroughWindow(size_t index, UINT msg = WM_APP)
 {
     HWND hwnd = MakeWindow();
     ASSERT_NE(hwnd, nullptr);
-    PostMessageW(hwnd, WM_APP, index, 0);
+    PostMessageW(hwnd, msg, index, 0);
     PostThreadMessageW(GetCurrentThreadId(), kDone, 0, 0);
     PumpUntilDone();
     DestroyWindow(hwnd);
 }
 
+void ReadBytesThroughWindow(const char* bytes, size_t index)
+{
+    gBytes = bytes;
+    ReadThroughWindow(index, WM_APP + 1);
+}
+
 struct alignas(256) Wide {
     char bytes[256];
 };
+
+}  // namespace
+
+// Blocks whose size is no multiple of 16, from new and from malloc: the first byte past each
+// must fault. 34 is the size of a string's smallest buffer. tests/pageheap/CMakeLists.txt
+// lists them in the same order.
+struct OddBlock {
+    bool byMalloc;
+    size_t size;
+};
+
+namespace {
+
+const OddBlock kOddBlocks[] = {{false, 1}, {false, 5}, {false, 17}, {false, 24}, {false, 100},
+                               {true, 5},  {true, 34}, {true, 4097}};
 
 }  // namespace
 
@@ -112,6 +166,53 @@ TEST(PageHeapCanary, FreedReadOfAlignedBlock)
     ReadThroughWindow(0);
 }
 
+class PageHeapOddBlock : public testing::TestWithParam<OddBlock> {};
+
+TEST_P(PageHeapOddBlock, ReadPastTheEnd)
+{
+    const OddBlock& b = GetParam();
+    char* p = b.byMalloc ? MallocedHere(b.size) : NewedHere(b.size);
+    std::memset(p, 'x', b.size);
+    ReadBytesThroughWindow(p, b.size);
+}
+
+INSTANTIATE_TEST_SUITE_P(PageHeapCanary, PageHeapOddBlock, testing::ValuesIn(kOddBlocks));
+
+TEST(PageHeapCanary, FreedMallocBlockRead)
+{
+    char* p = MallocedHere(24);
+    FreedHere(p);
+    ReadBytesThroughWindow(p, 8);
+}
+
+TEST(PageHeapCanary, ReallocatedBlockRead)
+{
+    char* p = MallocedHere(24);
+    std::strcpy(p, "moved");
+    char* q = ReallocatedHere(p, 100);
+    ASSERT_STREQ(q, "moved");
+    ReadBytesThroughWindow(p, 0);
+}
+
+// The one place where alignment leaves bytes past a block's end: a write there is found when
+// the block is deleted.
+TEST(PageHeapCanary, WrittenPastTheEndOfAlignedBlock)
+{
+    char* p = static_cast<char*>(::operator new(24, std::align_val_t(64)));
+    char* end = p + 24;
+    asm volatile("" : "+r"(end));  // the compiler knows the block's size: a write it cannot see
+    *static_cast<volatile char*>(end) = 1;  // no fault: the byte lies in the alignment's room
+    ::operator delete(p, std::align_val_t(64));
+    asm volatile("" ::: "memory");  // a call, not a jump: this frame stays on the stack
+}
+
+TEST(PageHeapCanary, FreeOfDeletedBlock)
+{
+    int* p = MadeHere();
+    DeletedHere(p);
+    FreedHere(p);
+}
+
 TEST(PageHeapCanary, DeletedTwice)
 {
     int* p = MadeHere();
@@ -130,23 +231,53 @@ TEST(PageHeapQuiet, HandledExceptionsPass)
     VirtualFree(page, 0, MEM_RELEASE);
 }
 
-// Every byte of a block is there, at the alignment asked, up to its last.
+// Whether the byte at p is one that a program may touch.
+bool Committed(const void* p)
+{
+    MEMORY_BASIC_INFORMATION info = {};
+    return VirtualQuery(p, &info, sizeof info) == sizeof info && info.State == MEM_COMMIT;
+}
+
+// Every byte of a block is there, up to its last, and the next one is not: the block ends on
+// its guard page. Its start is aligned to the largest power of two that divides its size, at
+// most 16, or to the alignment asked, if larger.
 TEST(PageHeapQuiet, BlocksAreWholeAndAligned)
 {
-    for (size_t size : {1u, 15u, 16u, 4095u, 4096u, 4097u, 100000u}) {
-        char* p = new char[size];
+    const struct {
+        size_t size;
+        size_t align;
+    } cases[] = {{1, 1},    {5, 1},    {15, 1},    {16, 16},   {17, 1},     {24, 8},
+                 {34, 2},   {100, 4},  {4095, 1},  {4096, 16}, {4097, 1},   {100000, 16}};
+    for (const auto& c : cases) {
+        char* p = new char[c.size];
         p[0] = 1;
-        p[size - 1] = 2;
-        EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u) << size;
+        p[c.size - 1] = 2;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % c.align, 0u) << c.size;
+        EXPECT_FALSE(Committed(p + c.size)) << c.size;
         delete[] p;
+        char* m = static_cast<char*>(std::malloc(c.size));
+        ASSERT_NE(m, nullptr);
+        m[0] = 1;
+        m[c.size - 1] = 2;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(m) % c.align, 0u) << c.size;
+        EXPECT_FALSE(Committed(m + c.size)) << c.size;
+        std::free(m);
         for (size_t align : {32u, 64u, 4096u, 16384u}) {
-            char* q = static_cast<char*>(::operator new(size, std::align_val_t(align)));
+            char* q = static_cast<char*>(::operator new(c.size, std::align_val_t(align)));
             q[0] = 1;
-            q[size - 1] = 2;
-            EXPECT_EQ(reinterpret_cast<uintptr_t>(q) % align, 0u) << size << " " << align;
+            q[c.size - 1] = 2;
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(q) % align, 0u) << c.size << " " << align;
             ::operator delete(q, std::align_val_t(align));
+            char* a = static_cast<char*>(_aligned_malloc(c.size, align));
+            ASSERT_NE(a, nullptr);
+            a[c.size - 1] = 2;
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(a) % align, 0u) << c.size << " " << align;
+            _aligned_free(a);
         }
     }
+    char* empty = new char[0];
+    EXPECT_FALSE(Committed(empty));
+    delete[] empty;
     Wide* w = new Wide[3];
     EXPECT_EQ(reinterpret_cast<uintptr_t>(w) % alignof(Wide), 0u);
     w[2].bytes[255] = 1;
@@ -156,4 +287,70 @@ TEST(PageHeapQuiet, BlocksAreWholeAndAligned)
     ReadThroughWindow(3);
     EXPECT_EQ(gSeen, 5);
     DeletedHere(gBlock);
+}
+
+// The C runtime's functions keep their promises: calloc clears, realloc keeps the contents
+// (growing and shrinking) and ends on the guard page, strdup copies, and 0 bytes or a null
+// pointer mean what they mean to the runtime.
+TEST(PageHeapQuiet, RuntimeFunctionsKeepTheirPromises)
+{
+    char* z = static_cast<char*>(std::calloc(7, 3));
+    ASSERT_NE(z, nullptr);
+    for (int i = 0; i < 21; i++)
+        EXPECT_EQ(z[i], 0) << i;
+    EXPECT_FALSE(Committed(z + 21));
+    volatile size_t huge = SIZE_MAX / 2;
+    EXPECT_EQ(std::calloc(huge, 3), nullptr);
+    std::free(z);
+
+    char* p = static_cast<char*>(std::realloc(nullptr, 10));
+    ASSERT_NE(p, nullptr);
+    std::memcpy(p, "0123456789", 10);
+    p = static_cast<char*>(std::realloc(p, 5000));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(std::memcmp(p, "0123456789", 10), 0);
+    EXPECT_FALSE(Committed(p + 5000));
+    p = static_cast<char*>(std::realloc(p, 3));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(std::memcmp(p, "012", 3), 0);
+    EXPECT_FALSE(Committed(p + 3));
+    EXPECT_EQ(std::realloc(p, 0), nullptr);  // freed, as the runtime's realloc does
+    std::free(nullptr);
+
+    char* s = _strdup("seven");
+    ASSERT_NE(s, nullptr);
+    EXPECT_STREQ(s, "seven");
+    EXPECT_FALSE(Committed(s + 6));
+    std::free(s);
+    wchar_t* ws = _wcsdup(L"wide");
+    ASSERT_NE(ws, nullptr);
+    EXPECT_STREQ(ws, L"wide");
+    EXPECT_FALSE(Committed(ws + 5));
+    std::free(ws);
+
+    char* a = static_cast<char*>(_aligned_malloc(40, 64));
+    ASSERT_NE(a, nullptr);
+    std::memcpy(a, "aligned", 8);
+    a = static_cast<char*>(_aligned_realloc(a, 300, 64));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(a) % 64, 0u);
+    EXPECT_STREQ(a, "aligned");
+    _aligned_free(a);
+}
+
+// Blocks the C runtime made for itself go back to it through free and realloc.
+TEST(PageHeapQuiet, RuntimeBlocksGoBackToTheRuntime)
+{
+    HMODULE runtime = GetModuleHandleA("msvcrt.dll");
+    ASSERT_NE(runtime, nullptr);
+    using Malloc = void*(__cdecl*)(size_t);
+    auto own = reinterpret_cast<Malloc>(reinterpret_cast<void*>(GetProcAddress(runtime, "malloc")));
+    ASSERT_NE(own, nullptr);
+    char* p = static_cast<char*>(own(10));
+    ASSERT_NE(p, nullptr);
+    std::memcpy(p, "runtime", 8);
+    p = static_cast<char*>(std::realloc(p, 20));
+    ASSERT_NE(p, nullptr);
+    EXPECT_STREQ(p, "runtime");
+    std::free(p);
 }
