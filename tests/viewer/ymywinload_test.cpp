@@ -580,10 +580,11 @@ TEST_F(ChartWindowTest, DamagedFilesGiveAChartOrAMessage)
         {0, kNotAChart, ""},     {31, kNotAChart, ""},   {62, kBroken, "No INF Block.\n"},
         {94, kBroken, "No INF Block.\n"},    {125, kBroken, "No INF Block.\n"}, {157, kBroken, "No INF Block.\n"},
         {188, kBroken, "No INF Block.\n"},   {220, kBroken, "No PAL Block.\n"},
-        {251, kBroken, "No PAL Block.\nNo IMG Block.\n"},                     {283, kBroken, "No PAL Block.\n"},
+        {251, kBroken, "CTBL Block cut short.\nNo IMG Block.\n"},                     {283, kBroken, "No PAL Block.\n"},
         {314, kBroken, "No IMG Block.\n"},   {346, kBroken, "No IMG Block.\n"}, {377, kBroken, "No IMG Block.\n"},
-        {408, kBroken, "No IMG Block.\n"},   {440, kLoads, ""},  {471, kLoads, ""}, {503, kLoads, ""},
-        {534, kLoads, ""}, {566, kLoads, ""}, {597, kLoads, ""},  {629, kLoads, ""}, {660, kLoads, ""},
+        {408, kBroken, "No IMG Block.\n"},   {440, kLoads, ""},  {471, kLoads, ""},
+        {503, kLoads, "ATTR Block cut short.\n"}, {534, kLoads, ""}, {566, kLoads, ""},
+        {597, kLoads, ""},  {629, kLoads, "ATTR2 Block cut short.\n"}, {660, kLoads, ""},
         {692, kLoads, ""}, {723, kLoads, ""},
     };
     for (size_t step = 0; step < 24; ++step) {
@@ -600,10 +601,15 @@ TEST_F(ChartWindowTest, DamagedFilesGiveAChartOrAMessage)
         ASSERT_TRUE(Load(tiny));
         const size_t before = viewer_.Boxes().Boxes().size();
         const Outcome outcome = steps[step].outcome;
-        if (outcome != kLoads)
+        // A block the file's end cuts short keeps what was whole: the chart loads under a box.
+        const bool says = outcome != kLoads || *steps[step].missing;
+        if (says)
             viewer_.Boxes().Expect(IDOK);
         EXPECT_EQ(Load(damaged), outcome == kLoads);
-        ASSERT_EQ(viewer_.Boxes().Boxes().size(), before + (outcome == kLoads ? 0u : 1u));
+        ASSERT_EQ(viewer_.Boxes().Boxes().size(), before + (says ? 1u : 0u));
+        if (outcome == kLoads && says) {
+            EXPECT_EQ(viewer_.Boxes().Boxes()[before].text, broken + steps[step].missing);
+        }
         if (outcome == kLoads) {
             EXPECT_EQ(viewer_.State("title"), "Tavlin Viewer : " + Narrow(damaged));
             EXPECT_EQ(viewer_.Window()->GetColourList().GetCount(), 3);
@@ -780,8 +786,9 @@ TEST_F(ChartWindowTest, TheColourListScrollsToEveryColour)
     ASSERT_TRUE(barShown());
     YScrollBar& bar = *list.GetVBar();
     const int32_t row = list.GetRowHeight();
-    // Every row and the spare one below the last, in pixels; a page is the rows' height.
-    EXPECT_EQ(bar.GetMaximum() - bar.GetMinimum() + 1, (count + 1) * row + 2);
+    // Every row and the part of a row the view leaves below the last, in pixels, so that the
+    // bar's far end shows the last row whole at the bottom; a page is the rows' height.
+    EXPECT_EQ(bar.GetMaximum() - bar.GetMinimum() + 1, count * row + list.GetRowsRect().GetHeight() % row);
     EXPECT_EQ(bar.GetPage(), list.GetRowsRect().GetHeight());
     EXPECT_EQ(bar.GetPos(), 0);
 
