@@ -7,14 +7,16 @@
 // The "-before" cases draw the same on the same DC as the page drew it before: the marks
 // cell by cell in row order, each in its cell's colour, and the picture stretched whole in
 // one call.
-// Usage: yprintdozpage_bench marks|marks-before|finished|finished-before OUTPUT-FILE
-// (OUTPUT-FILE a Windows path, e.g. Z:\tmp\p.ps)
+// Usage: yprintdozpage_bench marks|marks-before|finished|finished-before OUTPUT-FILE [SIDE]
+// (OUTPUT-FILE a Windows path, e.g. Z:\tmp\p.ps; SIDE the marks chart's stitches each way,
+// 120 unless given)
 #include <windows.h>
 #include <psapi.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <tuple>
@@ -147,7 +149,8 @@ int main(int argc, char** argv)
 
     // The chart and, for the finished image, its picture at the print's magnification (4 a
     // unit for a chart this large), made before the print as the viewer makes it.
-    YTestPrintChart chart(finished ? 999 : 120, finished ? 714 : 120, 3);
+    const int32_t side = argc > 3 ? std::max(2, std::min(400, std::atoi(argv[3]))) : 120;
+    YTestPrintChart chart(finished ? 999 : side, finished ? 714 : side, 3);
     YDIB picture;
     if (finished) {
         if (!picture.Create(999 * 2 * 2, 714 * 2 * 2, 24)) {

@@ -288,6 +288,8 @@ void YPrintDOZ::PrepareFor(const YRect& page, const YRect& printable)
     // The comment under the table, or on pages of its own; its rows are its lines wrapped
     // to the width they are printed in.
     commentRows_.clear();
+    commentPitches_.clear();
+    commentPageStarts_.clear();
     SetOption(kYwPrintOwnCommentPages, false);
     if (!chart_.comment.empty()) {
         bool own = p.placement == kYwTableBeside;
@@ -295,15 +297,27 @@ void YPrintDOZ::PrepareFor(const YRect& page, const YRect& printable)
             WrapComment(CommentUnderTableLeft());
             const double room = p.placement == kYwTableBelow ? freeH : usableH - 2500.0;
             const double left = p.tablePages > 1 ? -1.0 : room - (p.rowsPerTableColumn + 3) * 500.0;
-            own = left < 400.0 * static_cast<double>(commentRows_.size());
+            own = left < static_cast<double>(CommentHeight(0, static_cast<int32_t>(commentRows_.size())));
         }
         if (own) {
             SetOption(kYwPrintOwnCommentPages, true);
             WrapComment(printable_.left + 800);
             if (p.commentLinesPerPage < 1)
                 p.commentLinesPerPage = 40;
-            const int64_t rows = static_cast<int64_t>(commentRows_.size());
-            p.commentPages = static_cast<int32_t>((rows + p.commentLinesPerPage - 1) / p.commentLinesPerPage);
+            // A page takes the rows that fit the height of its lines at the comment's pitch;
+            // a row set large takes more of it (one row a page at least).
+            const int64_t capacity = int64_t(p.commentLinesPerPage) * kCommentPitch;
+            const int32_t rows = static_cast<int32_t>(commentRows_.size());
+            int64_t used = 0;
+            for (int32_t i = 0; i < rows; i++) {
+                const int32_t pitch = commentPitches_[static_cast<size_t>(i)];
+                if (commentPageStarts_.empty() || used + pitch > capacity) {
+                    commentPageStarts_.push_back(i);
+                    used = 0;
+                }
+                used += pitch;
+            }
+            p.commentPages = static_cast<int32_t>(commentPageStarts_.size());
         }
     }
 
@@ -1133,7 +1147,7 @@ void YPrintDOZ::DrawCommentLines(YDC& dc, int32_t first, int32_t count, int32_t 
     const int32_t n = static_cast<int32_t>(commentRows_.size());
     int32_t y = top + 500;
     for (int32_t i = first; i < std::min(n, first + count); i++) {
-        y += kCommentPitch;
+        y += i < static_cast<int32_t>(commentPitches_.size()) ? commentPitches_[static_cast<size_t>(i)] : kCommentPitch;
         YPrintText line;
         line.text = commentRows_[static_cast<size_t>(i)];
         line.size = kCommentSize;
@@ -1149,8 +1163,13 @@ void YPrintDOZ::DrawCommentLines(YDC& dc, int32_t first, int32_t count, int32_t 
 
 void YPrintDOZ::DrawCommentPage(YDC& dc, int32_t index)
 {
-    const int32_t perPage = std::max(1, pages_.commentLinesPerPage);
-    DrawCommentLines(dc, index * perPage, perPage, printable_.left + 800, TitleBottom() + kContentGap - 500,
+    const int32_t pages = static_cast<int32_t>(commentPageStarts_.size());
+    if (index < 0 || index >= pages)
+        return;
+    const int32_t first = commentPageStarts_[static_cast<size_t>(index)];
+    const int32_t end = index + 1 < pages ? commentPageStarts_[static_cast<size_t>(index) + 1]
+                                          : static_cast<int32_t>(commentRows_.size());
+    DrawCommentLines(dc, first, end - first, printable_.left + 800, TitleBottom() + kContentGap - 500,
                      printable_.bottom);
 }
 
@@ -1219,6 +1238,7 @@ int32_t YPrintDOZ::CommentUnderTableLeft() const { return CenterX(kTableMinBlock
 void YPrintDOZ::WrapComment(int32_t left)
 {
     commentRows_.clear();
+    commentPitches_.clear();
     // Measured finely (600 dots an inch) and wrapped a twenty-fifth short of the room: the
     // widths a printer's or the preview's fonts give differ from these by less than that.
     YMemDC dc{YDCWindow(nullptr)};
@@ -1237,6 +1257,31 @@ void YPrintDOZ::WrapComment(int32_t left)
         else
             commentRows_.push_back(line);
     }
+    // Each row stands below the one before by the comment's pitch, or further where a row
+    // set large would touch it: the room for its ascent and the row before's descent, and an
+    // eighth more.
+    int32_t descentBefore = 0;
+    for (const YStr& row : commentRows_) {
+        int32_t pitch = kCommentPitch;
+        if (measurable) {
+            YTextStyle style(&dc);
+            style.SetHeight(FontHeight(kCommentSize));
+            YwMeasureRichText(dc, row.GetRange(), style);
+            const int32_t need = style.extent.ascent + descentBefore;
+            pitch = std::max(pitch, need + need / 8);
+            descentBefore = style.extent.descent;
+        }
+        commentPitches_.push_back(pitch);
+    }
+}
+
+int32_t YPrintDOZ::CommentHeight(int32_t first, int32_t count) const
+{
+    int64_t sum = 0;
+    const int32_t n = static_cast<int32_t>(commentPitches_.size());
+    for (int32_t i = std::max(0, first); i < std::min(n, first + count); i++)
+        sum += commentPitches_[static_cast<size_t>(i)];
+    return static_cast<int32_t>(std::min<int64_t>(sum, INT32_MAX));
 }
 
 void YPrintDOZ::DrawBeadPage(YDC& dc, int32_t index)

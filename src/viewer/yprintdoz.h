@@ -195,6 +195,8 @@ private:
     // The comment's rows for text starting at left, measured on a DC of its own (the pages
     // are laid out before any page is drawn).
     void WrapComment(int32_t left);
+    // The height of rows first .. first + count - 1, by their pitches.
+    int32_t CommentHeight(int32_t first, int32_t count) const;
     // Where the comment starts under the colour table.
     int32_t CommentUnderTableLeft() const;
     void DrawBeadPage(YDC& dc, int32_t index);
@@ -208,6 +210,8 @@ private:
     YPrintDOZPages pages_;
     std::vector<YStr> beadLines_;
     std::vector<YStr> commentRows_;
+    std::vector<int32_t> commentPitches_;   // each row's distance below the one before
+    std::vector<int32_t> commentPageStarts_;  // the first row of each comment page
     YRect printable_;  // of the last preparation, page coordinates
     YRect page_;
     bool drawing_ = false;

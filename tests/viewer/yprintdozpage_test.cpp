@@ -1206,3 +1206,60 @@ TEST(YPrintDOZPixels, APagesMarksAreSetFaceByFace)
     EXPECT_GE(marks, 900);
     EXPECT_LE(changes, 12) << state.faces.size() << " texts";
 }
+
+// Rows of a comment set large neither lose their size nor touch their neighbours: every row
+// of a line that starts with a size starts with it (its first row too), and each row stands
+// below the one before by at least the two rows' sizes, on the pages of its own as under the
+// table.
+TEST(YPrintDOZText, CommentRowsSetLargeKeepTheirSizeAndNeverTouch)
+{
+    std::wstring words;
+    for (int32_t i = 1; i <= 14; i++)
+        words += L"far" + std::to_wstring(i) + L" wider ";
+    for (int32_t own : {0, 1}) {
+        SCOPED_TRACE(own);
+        YwSetUILanguage(2);
+        YTestPrintChart chart(10, 10);
+        chart.chart.comment = {Styled("h200", words), UIText(L"small wider"), Styled("h240", L"wider big"),
+                               UIText(L"small wider again")};
+        for (int32_t i = 0; own && i < 60; i++)
+            chart.chart.comment.push_back(UIText(L"filler wider " + std::to_wstring(i)));
+        RecordingBody body;
+        body.SetChart(&chart.chart);
+        PageImage p;
+        ASSERT_TRUE(p.Draw(body, 1, 100));
+        for (int32_t n = 2; n <= body.GetPages().pageCount; n++)
+            ASSERT_TRUE(p.Draw(body, n, 100));
+        EXPECT_EQ(body.HasOption(kYwPrintOwnCommentPages), own == 1);
+        const std::vector<YStr>& rows = body.GetCommentRows();
+        ASSERT_GE(rows.size(), 4u);
+        // The large line's rows, up to "small wider": each starts with its size code.
+        for (size_t i = 0; i < rows.size() && Wide(rows[i]) != L"small wider"; i++) {
+            ASSERT_GE(rows[i].Length(), 3) << i;
+            EXPECT_EQ(rows[i].Buffer()[0], kYwEsc) << i;
+            EXPECT_EQ(rows[i].Buffer()[1], kYwTagStyle) << i;
+        }
+        // Set rows in order (on one page), each clear of the one before.
+        const std::vector<Said> set = CommentRows(body, L"wider");
+        ASSERT_GE(set.size(), rows.size() > 4 ? 5u : 4u);
+        auto em = [&](const Said& s) {
+            const bool large = s.text.find(L"far") != std::wstring::npos || s.text.find(L"big") != std::wstring::npos;
+            const int32_t points = s.text.find(L"big") != std::wstring::npos ? 240 : (large ? 200 : 70);
+            return points * 2540 / 720;
+        };
+        for (size_t i = 1; i < set.size(); i++) {
+            if (set[i].y <= set[i - 1].y)
+                continue;  // the next page
+            // Room for this row's ascent and the row before's descent (at least seven and
+            // two tenths of their sizes).
+            EXPECT_GE(set[i].y - set[i - 1].y, em(set[i]) * 7 / 10 + em(set[i - 1]) * 2 / 10)
+                << std::string(set[i].text.begin(), set[i].text.end());
+        }
+        // Every row set once, and inside the printable area.
+        EXPECT_EQ(set.size() + 0, static_cast<size_t>(std::count_if(rows.begin(), rows.end(), [](const YStr& r) {
+                      return Wide(r).find(L"wider") != std::wstring::npos;
+                  })));
+        for (const Said& s : set)
+            EXPECT_LE(s.y, p.printer.GetPrintableRect().bottom);
+    }
+}
