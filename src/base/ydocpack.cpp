@@ -610,9 +610,13 @@ GunzipStatus Gunzip(const YStr& outputPath, const YStr& gzipPath, int64_t maxByt
 // stream that ends early or fails its check is a failure, and input that is not gzip at all
 // is refused (an empty input gives an empty output). More than maxBytes (when not
 // negative) fails.
-// keepCut: a stream that ends before its end gives what it unpacked to so far.
-bool GunzipBytes(const uint8_t* in, size_t n, int64_t maxBytes, YDocPackBytes& out, bool keepCut = false)
+// With cut, a stream that ends before its end (its bytes run out, whether the pack's end or
+// the entry's own size stops them) gives what it unpacked to so far, and sets *cut.
+bool GunzipBytes(const uint8_t* in, size_t n, int64_t maxBytes, YDocPackBytes& out, bool* cut = nullptr)
 {
+    const bool keepCut = cut != nullptr;
+    if (cut)
+        *cut = false;
     const auto isMagic = [](const uint8_t* p, size_t left) { return left > 1 && p[0] == 31 && p[1] == 139; };
     if (n == 0) {
         out.data.reset(new (std::nothrow) uint8_t[1]);
@@ -624,6 +628,7 @@ bool GunzipBytes(const uint8_t* in, size_t n, int64_t maxBytes, YDocPackBytes& o
     if (keepCut && n == 1 && in[0] == 31) {
         out.data.reset(new (std::nothrow) uint8_t[1]);
         out.size = 0;
+        *cut = out.data != nullptr;
         return out.data != nullptr;
     }
     // zlib takes its input length as 32 bits.
@@ -680,6 +685,8 @@ bool GunzipBytes(const uint8_t* in, size_t n, int64_t maxBytes, YDocPackBytes& o
         // All input taken, room left, and still no end: the stream was cut.
         if (z.avail_in == 0 && z.avail_out != 0) {
             ok = keepCut;
+            if (cut)
+                *cut = true;
             break;
         }
     }
@@ -948,7 +955,13 @@ bool YwDocPackExtractBytes(YDocPackIndex& index, const YStr& entryName, YDocPack
                 bytes.size = static_cast<size_t>(size);
                 ok = true;
             } else {
-                ok = GunzipBytes(data.get(), static_cast<size_t>(size), maxBytes, bytes, cut);
+                // A stream that stops early is cut short wherever it stops: at the pack's
+                // end or inside its own entry.
+                bool streamCut = false;
+                ok = GunzipBytes(data.get(), static_cast<size_t>(size), maxBytes, bytes,
+                                 cutShort ? &streamCut : nullptr);
+                if (streamCut)
+                    *cutShort = true;
             }
         }
         if (ok && cut)

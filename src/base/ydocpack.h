@@ -125,8 +125,9 @@ bool YwDocPackExtract(YDocPackIndex& index, const YStr& entryName, const YStr& o
 // The bytes YwDocPackExtract would write for that entry, without a file: the same search,
 // the same unpacking, the same bound and the same failures (no output-file code: nothing is
 // created). On false bytes is empty. With cutShort, an entry the pack's end cuts short gives
-// the bytes that are there (a compressed one what they unpack to) and sets it; without, such
-// an entry is not found.
+// the bytes that are there (a compressed one what they unpack to) and sets it, and so does a
+// compressed entry whose stream stops before its end inside the entry; without, such an
+// entry is not found.
 bool YwDocPackExtractBytes(const YStr& packPath, const YStr& entryName, YDocPackBytes& bytes, uint16_t* tag,
                            int32_t* code, int64_t maxBytes = -1, bool* cutShort = nullptr);
 bool YwDocPackExtractBytes(YDocPackIndex& index, const YStr& entryName, YDocPackBytes& bytes, uint16_t* tag,

@@ -638,7 +638,7 @@ TEST_F(DocPackTest, ExtractingIntoMemoryMatchesTheFile)
 }
 
 // Asked for, an entry the pack's end cuts short gives the bytes that are there, stored or
-// unpacked, and says it was cut; a whole entry says it was not, and an entry cut in its name
+// unpacked, and says it was cut, as does a compressed entry whose stream stops inside it; a whole entry says it was not, and an entry cut in its name
 // or header, or one the reader would refuse anyway, is not found.
 TEST_F(DocPackTest, AnEntryCutShortGivesWhatIsThere)
 {
@@ -674,6 +674,15 @@ TEST_F(DocPackTest, AnEntryCutShortGivesWhatIsThere)
          true, true, "", 0},
         {"compressed, cut before its data", Header() + gzipped.substr(0, gzipped.size() - gz.size()), "X", true,
          true, "", 0},
+        // A stream that stops inside its own entry, another entry after it, is cut the same.
+        {"compressed, its stream stopping in the middle of its entry",
+         Header() + YPackEntryHeaderBytes(2, 7, static_cast<uint32_t>(gz.size() / 2), "X") +
+             gz.substr(0, gz.size() / 2) + before,
+         "X", true, true, data, 1000},
+        {"compressed, its stream stopping before its check value",
+         Header() + YPackEntryHeaderBytes(2, 7, static_cast<uint32_t>(gz.size() - 1), "X") +
+             gz.substr(0, gz.size() - 1) + before,
+         "X", true, true, data, 0},
     };
     for (const auto& c : cases) {
         const std::wstring pack = Put(c.pack);

@@ -280,6 +280,67 @@ TEST_F(ChartLoadTest, ATableOrLineSetCutShortInItsBlockSaysSo)
     EXPECT_EQ(TempFilesLeft(), 0);
 }
 
+// A compressed block whose stream ends inside the block (another block follows it) keeps
+// what the stream's bytes unpack to, its whole entries of that, and the chart opens with a
+// message that names the block, as for a stored block cut inside itself.
+TEST_F(ChartLoadTest, ACompressedBlockCutInsideItsDataKeepsItsWholeEntriesAndSaysSo)
+{
+    YChartDesc chart = YTestChart(L"lines");
+    chart.hasComment = true;
+    chart.comment = {"first line", "second", "third", "fourth", "fifth", "sixth"};
+    ASSERT_GE(chart.lines.size(), 4u);
+    std::string ctbl = YChartCtblBytes(chart), lines, comment, error;
+    ASSERT_TRUE(YChartShapeSetBytes(chart, lines, error)) << error;
+    ASSERT_TRUE(YChartCommentBytes(chart, comment, error)) << error;
+    YChartLoad whole;
+    ASSERT_EQ(Load(WriteChart(L"whole", chart), whole, 2), YChartLoadStatus::kLoaded);
+    ASSERT_TRUE(whole.hasComment);
+    const struct {
+        const char* name;
+        const std::string* block;
+    } blocks[] = {{"CTBL", &ctbl}, {"BACKSTH2", &lines}, {"COMMENT", &comment}};
+    for (const auto& b : blocks) {
+        const std::string stream = YPackGzip(*b.block);
+        ASSERT_GT(stream.size(), 30u);
+        for (const size_t keep : {stream.size() / 2, stream.size() - 3, size_t{12}}) {
+            SCOPED_TRACE(std::string(b.name) + " keeping " + std::to_string(keep) + " of " +
+                         std::to_string(stream.size()));
+            YChartDesc rest = chart;
+            rest.omit = {b.name};
+            if (std::string(b.name) == "COMMENT")
+                rest.hasComment = false;
+            std::string bytes;
+            ASSERT_TRUE(YChartFileBytes(rest, bytes, error)) << error;
+            bytes += YPackEntryHeaderBytes(2, 0, static_cast<uint32_t>(keep), b.name) + stream.substr(0, keep);
+            bytes += YPackEntryBytes("AFTER", "more", 0, false);
+            const std::wstring path = Write(L"cutstream.doz", bytes);
+            YChartLoad load;
+            ASSERT_EQ(Load(path, load, 2), YChartLoadStatus::kLoaded) << Message(load, path);
+            EXPECT_EQ(Message(load, path), "The file seems to be broken.\n" + std::string(b.name) + " Block cut short.\n");
+            EXPECT_LE(load.colours.size(), whole.colours.size());
+            EXPECT_LE(load.lines.GetCount(), whole.lines.GetCount());
+            if (std::string(b.name) == "BACKSTH2" && keep == stream.size() / 2) {
+                EXPECT_GT(load.lines.GetCount(), 0);
+                EXPECT_LT(load.lines.GetCount(), whole.lines.GetCount());
+            }
+            if (std::string(b.name) == "COMMENT") {
+                // Whole lines only, the first ones, in order.
+                ASSERT_LE(load.comment.rows.size(), whole.comment.rows.size());
+                for (size_t i = 0; i < load.comment.rows.size(); ++i) {
+                    const std::string row = YTestNarrow(YTestWide(load.comment.rows[i].text));
+                    if (!row.empty() || i + 1 < load.comment.rows.size()) {
+                        EXPECT_EQ(row, YTestNarrow(YTestWide(whole.comment.rows[i].text))) << i;
+                    }
+                }
+                if (keep == stream.size() - 3) {
+                    EXPECT_GE(load.comment.rows.size(), chart.comment.size());
+                }
+            }
+        }
+    }
+    EXPECT_EQ(TempFilesLeft(), 0);
+}
+
 // A block the file's end cuts short, stored or compressed, however few of its bytes came,
 // keeps its whole entries and the chart opens with a message that names the block: the
 // lines (the last block of a chart without a comment), the picture's side planes, a
