@@ -1,5 +1,6 @@
 #include "gdi/ytextrun.h"
 
+#include "base/ystrops.h"
 #include "base/ystylecode.h"
 
 #include <algorithm>
@@ -111,4 +112,71 @@ YStr YwStyledPart(const YStrRange& part)
     }
     out.AppendFromRange(part);
     return out;
+}
+
+namespace {
+
+bool IsRowBlank(const YChar& c) { return c.tag == kYwTagBasic && YwIsBlank(c.code); }
+
+// Characters of the scripts written without blanks (and the other wide ones): a row may end
+// before or after any of them.
+bool BreaksAround(const YChar& c) { return c.tag != kYwTagBasic && YwCharsetWidth(c.tag) >= 2; }
+
+}  // namespace
+
+void YwWrapStyledLine(const YStr& line, int32_t limit, const std::function<int32_t(const YStr&)>& widthOf,
+                      std::vector<YStr>& out)
+{
+    std::vector<YChar> chars;
+    for (YStrIter it(line); it.OnChar(); it.Next())
+        chars.push_back(it.GetChar());
+    const int32_t n = static_cast<int32_t>(chars.size());
+    if (n <= 1 || widthOf(line) <= limit) {
+        out.push_back(line);
+        return;
+    }
+    auto at = [&](int32_t index) -> const YChar& { return chars[static_cast<size_t>(index - 1)]; };
+    // Characters first .. first + count - 1 (from 1), after the style codes before them.
+    auto row = [&](int32_t first, int32_t count) { return YwStyledPart(YwStrMid(line, first, count)); };
+    int32_t first = 1;
+    while (first <= n) {
+        YStr rest = row(first, n - first + 1);
+        if (widthOf(rest) <= limit) {
+            out.push_back(std::move(rest));
+            return;
+        }
+        // The most characters that fit (one at least), found by halving: the whole rest
+        // does not fit.
+        int32_t fit = 1, over = n - first + 1;
+        while (over - fit > 1) {
+            const int32_t mid = fit + (over - fit) / 2;
+            if (widthOf(row(first, mid)) <= limit)
+                fit = mid;
+            else
+                over = mid;
+        }
+        // The last place to break inside what fits, the character just past it included:
+        // at a blank, or beside a character of a script without blanks; none: the word is
+        // wider than the row by itself and is cut where it stops fitting.
+        int32_t count = fit, next = first + fit;
+        for (int32_t j = first + fit; j > first; j--) {
+            if (IsRowBlank(at(j))) {
+                count = j - first;
+                next = j + 1;
+                break;
+            }
+            if (BreaksAround(at(j)) || BreaksAround(at(j - 1))) {
+                count = j - first;
+                next = j;
+                break;
+            }
+        }
+        // A row ends at its last word: the blanks before a break stay out of it.
+        while (count > 1 && IsRowBlank(at(first + count - 1)))
+            count--;
+        out.push_back(row(first, count));
+        first = next;
+        while (first <= n && IsRowBlank(at(first)))
+            first++;
+    }
 }

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "base/ychar.h"
 #include "base/ystr.h"
@@ -41,6 +43,16 @@ private:
 // order), then the part itself. A line's wrapped rows, a row's selected stretch and a
 // message's lines are drawn so; a part of raw bytes or at the string's start is the part.
 YStr YwStyledPart(const YStrRange& part);
+
+// A line as rows no wider than limit, by widthOf (a row's width as it is drawn, its carried
+// codes included): a row ends before a blank (the blanks between two rows belong to
+// neither) or beside a character of the scripts written without blanks; a word is cut only
+// where it alone is wider than limit, after its last character that fits (one at least).
+// Every row is a styled part of the line, so it looks as it did there. A line that fits,
+// or of one character, is its one row. The message box and the printed comment and title
+// wrap so.
+void YwWrapStyledLine(const YStr& line, int32_t limit, const std::function<int32_t(const YStr&)>& widthOf,
+                      std::vector<YStr>& out);
 
 // The characters of a run as box shortening counts them: none in style codes, one for a
 // whole formula, whole characters of the tag's width otherwise.

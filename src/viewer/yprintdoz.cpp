@@ -113,12 +113,6 @@ int32_t ElementOfKind(int32_t kind)
 // stripes with their edge, the others their first form.
 int32_t SampleVariant(int32_t kind) { return kind == 10 ? 10 : 0; }
 
-bool IsBlank(const YChar& c) { return c.tag == kYwTagBasic && (c.code == ' ' || c.code == '\t'); }
-
-// Characters of the scripts written without blanks (and the other wide ones): a row may end
-// before or after any of them.
-bool BreaksAround(const YChar& c) { return c.tag != kYwTagBasic && YwCharsetWidth(c.tag) >= 2; }
-
 // The box a mark fills inside its cell or swatch: a tenth of the side off each edge.
 YRect MarkBox(const YRect& cell)
 {
@@ -1175,62 +1169,15 @@ void YPrintDOZ::DrawCommentPage(YDC& dc, int32_t index)
 
 void YPrintDOZ::WrapText(YDC& dc, const YStr& line, int32_t size, int32_t limit, std::vector<YStr>& out, bool bold)
 {
-    auto width = [&](const YStr& text) {
-        YPrintText t;
-        t.text = text;
-        t.size = size;
-        t.bold = bold;
-        return PutText(dc, t, false);
-    };
-    std::vector<YChar> chars;
-    for (YStrIter it(line); it.OnChar(); it.Next())
-        chars.push_back(it.GetChar());
-    const int32_t n = static_cast<int32_t>(chars.size());
-    if (n <= 1 || width(line) <= limit) {
-        out.push_back(line);
-        return;
-    }
-    // Characters first .. first + count - 1 (from 1), after the style codes before them (the
-    // first row's too: a line that opens with a colour is coloured from its first character).
-    auto row = [&](int32_t first, int32_t count) { return YwStyledPart(YwStrMid(line, first, count)); };
-    int32_t first = 1;
-    while (first <= n) {
-        YStr rest = row(first, n - first + 1);
-        if (width(rest) <= limit) {
-            out.push_back(rest);
-            return;
-        }
-        // The most characters that fit (one at least), found by halving: the whole rest does
-        // not fit.
-        int32_t fit = 1, over = n - first + 1;
-        while (over - fit > 1) {
-            const int32_t mid = fit + (over - fit) / 2;
-            if (width(row(first, mid)) <= limit)
-                fit = mid;
-            else
-                over = mid;
-        }
-        // The last place to break inside what fits: before a blank, or beside a character of
-        // a script without blanks; none: the word is cut where it stops fitting.
-        int32_t count = fit, next = first + fit;
-        for (int32_t j = first + fit; j > first; j--) {
-            const YChar& c = chars[static_cast<size_t>(j - 1)];
-            if (IsBlank(c)) {
-                count = j - first;
-                next = j + 1;
-                break;
-            }
-            if (BreaksAround(c) || BreaksAround(chars[static_cast<size_t>(j - 2)])) {
-                count = j - first;
-                next = j;
-                break;
-            }
-        }
-        out.push_back(row(first, count));
-        first = next;
-        while (first <= n && IsBlank(chars[static_cast<size_t>(first - 1)]))
-            first++;
-    }
+    YwWrapStyledLine(line, limit,
+                     [&](const YStr& text) {
+                         YPrintText t;
+                         t.text = text;
+                         t.size = size;
+                         t.bold = bold;
+                         return PutText(dc, t, false);
+                     },
+                     out);
 }
 
 int32_t YPrintDOZ::CommentUnderTableLeft() const { return CenterX(kTableMinBlock); }

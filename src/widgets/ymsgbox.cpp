@@ -77,45 +77,6 @@ int32_t LineWidth(YDC& dc, const YStr& line)
     return style.extent.width;
 }
 
-// Characters first .. first + count - 1 of the line as a line of their own: the style
-// codes that stand before them in the line come first, in order, so the part looks (and
-// measures) as it did inside the line, bold or coloured from its first character.
-YStr Part(const YStr& line, int32_t first, int32_t count) { return YwStyledPart(YwStrMid(line, first, count)); }
-
-// A line wider than limit into lines that fit: broken at the last blank that lets the part
-// fit, or, for a word wider than limit by itself, after its last character that fits.
-void WrapLine(YDC& dc, const YStr& line, int32_t limit, std::vector<YStr>& out)
-{
-    const int32_t n = line.CharCount();
-    int32_t first = 1;
-    while (first <= n) {
-        if (LineWidth(dc, Part(line, first, n - first + 1)) <= limit) {
-            out.push_back(Part(line, first, n - first + 1));
-            return;
-        }
-        int32_t count = 0;  // characters of the part
-        int32_t next = 0;   // where the next part starts
-        for (YStrIter it(line); it.OnChar(); it.Next()) {
-            const int32_t index = it.Index();
-            const YChar ch = it.GetChar();
-            if (index <= first || ch.tag != kYwTagBasic || !YwIsBlank(ch.code))
-                continue;
-            if (LineWidth(dc, Part(line, first, index - first)) > limit)
-                break;
-            count = index - first;
-            next = index + 1;
-        }
-        if (count == 0) {
-            count = 1;
-            while (first + count <= n && LineWidth(dc, Part(line, first, count + 1)) <= limit)
-                ++count;
-            next = first + count;
-        }
-        out.push_back(Part(line, first, count));
-        first = next;
-    }
-}
-
 }  // namespace
 
 void YMsgBox::Layout()
@@ -142,10 +103,7 @@ void YMsgBox::Layout()
     int32_t widest = 0;
     for (const YStr& text : given) {
         std::vector<YStr> parts;
-        if (LineWidth(dc, text) > limit)
-            WrapLine(dc, text, limit, parts);
-        else
-            parts.push_back(text);
+        YwWrapStyledLine(text, limit, [&](const YStr& row) { return LineWidth(dc, row); }, parts);
         for (const YStr& line : parts) {
             YTextStyle style(&dc);
             YwMeasureRichText(dc, YStrRange(line), style);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/ystrconv.h"
+#include "base/ystriter.h"
 #include "base/ystrops.h"
 #include "base/ytext_fixture.h"
 
@@ -153,4 +155,97 @@ TEST(StyledPart, APartTakesTheStyleCodesBeforeIt)
     YStrRange raw;
     raw.InitOnBytes("xy", 2);
     EXPECT_EQ(BytesOf(YwStyledPart(raw)), "xy");
+}
+
+namespace {
+
+// A row as it reads: its characters, runs of style codes in braces.
+std::wstring RowLabel(const YStr& row)
+{
+    std::wstring out;
+    YStr plain;
+    bool inCodes = false;
+    YTextWalker walker(row.Buffer(), row.Length(), kYwTagBasic);
+    YChar ch;
+    auto flush = [&]() {
+        out += YwStrToWString(plain);
+        plain.Clear();
+    };
+    while (walker.Next(&ch, false)) {
+        if (ch.tag == kYwTagStyle) {
+            if (!inCodes)
+                flush(), out += L"{";
+            inCodes = true;
+            out += static_cast<wchar_t>(ch.code);
+            continue;
+        }
+        if (inCodes)
+            out += L"}";
+        inCodes = false;
+        plain.AppendChar(ch.code, ch.tag);
+    }
+    flush();
+    if (inCodes)
+        out += L"}";
+    return out;
+}
+
+// Japanese characters (Shift-JIS, tag 53) between their switches.
+std::string Kana(const std::string& sjis) { return Sw(53, 32) + sjis + Sw(32, 53); }
+
+}  // namespace
+
+// One wrap for every styled line: rows end at blanks or beside the characters of a script
+// without blanks, a word is cut only where it alone is wider than the row, and each row
+// carries the style codes before it and is measured with them. The widths here are ten a
+// Latin character and twenty a Japanese one, doubled in a row that carries the size code
+// "h200".
+TEST(StyledWrap, RowsEndAtBlanksAndCarryTheirCodes)
+{
+    const std::string bold = Sw(255, 32) + "b+" + Sw(32, 255);
+    const std::string red = Sw(255, 32) + "C09" + Sw(32, 255);
+    const std::string large = Sw(255, 32) + "h200" + Sw(32, 255);
+    const std::string aiueo = "\x82\xA0\x82\xA2\x82\xA4\x82\xA6\x82\xA8";  // five kana
+    const struct {
+        const char* name;
+        std::string line;
+        int32_t limit;
+        std::vector<std::wstring> rows;
+    } cases[] = {
+        {"fits", "abc", 50, {L"abc"}},
+        {"empty", "", 50, {L""}},
+        {"plain", "aaa bb cc dd", 50, {L"aaa", L"bb cc", L"dd"}},
+        {"blanks between rows belong to neither", "aaa    bbb", 50, {L"aaa", L"bbb"}},
+        {"blanks at the end", "aaaaa   ", 50, {L"aaaaa"}},
+        {"a word wider than the row", "ab cdefghijkl mn", 50, {L"ab", L"cdefg", L"hijkl", L"mn"}},
+        {"one character a row at least", "WW", 5, {L"W", L"W"}},
+        {"one character wider than the row", "W", 5, {L"W"}},
+        {"Japanese without blanks", Kana(aiueo + aiueo), 50,
+         {L"\u3042\u3044", L"\u3046\u3048", L"\u304A\u3042", L"\u3044\u3046", L"\u3048\u304A"}},
+        {"a Latin word after Japanese stays whole", Kana(aiueo.substr(0, 6)) + "abcd", 50,
+         {L"\u3042\u3044", L"\u3046", L"abcd"}},
+        {"styled", bold + "aaa bbb " + red + "ccc ddd", 70, {L"{b+}aaa bbb", L"{b+C09}ccc ddd"}},
+        {"measured with the carried size", large + "aa bb cc", 50, {L"{h200}aa", L"{h200}bb", L"{h200}cc"}},
+    };
+    auto widthOf = [](const YStr& row) {
+        int32_t width = 0;
+        for (YStrIter it(row); it.OnChar(); it.Next())
+            width += it.GetChar().tag == kYwTagBasic ? 10 : 20;
+        const std::string bytes = BytesOf(row);
+        return bytes.find("h200") != std::string::npos ? 2 * width : width;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<YStr> rows;
+        YwWrapStyledLine(Stored(c.line), c.limit, widthOf, rows);
+        std::vector<std::wstring> labels;
+        for (const YStr& row : rows)
+            labels.push_back(RowLabel(row));
+        EXPECT_EQ(labels, c.rows);
+        for (const YStr& row : rows) {
+            if (row.CharCount() > 1) {
+                EXPECT_LE(widthOf(row), c.limit) << std::string(BytesOf(row));
+            }
+        }
+    }
 }

@@ -10,6 +10,7 @@
 
 #include "base/yapp.h"
 #include "base/ylog.h"
+#include "base/ystrconv.h"
 #include "gdi/ygdisystem.h"
 #include "gdi/yrichtext.h"
 #include "gdi/yscreeninfo.h"
@@ -278,6 +279,44 @@ TEST_F(YMsgBoxTest, WrappedPartsCarryTheStyleCodesBeforeThem)
         EXPECT_LE(style.extent.width, content.right - content.left + 1) << label;
     }
     EXPECT_TRUE(coloured);
+}
+
+// A line of Japanese and Latin words written without blanks wraps beside the Japanese
+// characters: a Latin word narrower than the line is never cut, and every row fits.
+TEST_F(YMsgBoxTest, AWrappedLineCutsNoWordNarrowerThanTheLine)
+{
+    std::wstring wide;
+    for (int n = 0; n < 30; ++n)
+        wide += L"\u3042\u3044\u3046\u3048\u304A\u304B\u304D\u304F\u3051\u3053abcdefghijklmnopqrst";
+    YStr text;
+    YwStrFromUtf16(text, wide.c_str(), 53);
+    auto* box = new YMsgBox;
+    box->SetMessage(text);
+    box->SetCaption(YStr("Caption"));
+    ASSERT_TRUE(form.Create(&owner, 21005, box));
+    Pump();
+    ASSERT_GE(box->GetLines().size(), 3u);
+    YRect content;
+    box->GetContentRect(content);
+    YClientDC dc(YwDCWindow(box));
+    for (const YStr& line : box->GetLines()) {
+        const std::string row = YTestText(line);
+        // Each stretch of Latin letters is the whole word.
+        for (size_t at = 0; at < row.size();) {
+            if (row[at] < 'a' || row[at] > 'z') {
+                ++at;
+                continue;
+            }
+            size_t end = at;
+            while (end < row.size() && row[end] >= 'a' && row[end] <= 'z')
+                ++end;
+            EXPECT_EQ(row.substr(at, end - at), "abcdefghijklmnopqrst") << row;
+            at = end;
+        }
+        YTextStyle style(&dc);
+        YwMeasureRichText(dc, YStrRange(line), style);
+        EXPECT_LE(style.extent.width, content.right - content.left + 1) << row;
+    }
 }
 
 // The arrow keys move the real focus, which the foreground decides: these run alone.
