@@ -62,13 +62,30 @@ std::string Number(double v)
     return buf;
 }
 
+// A text in quotes on one line: a quote and a backslash after a backslash, line ends and
+// tabs as \n, \r and \t, any other control character as \x and two hex digits (Tokens
+// reads them back).
 std::string Quoted(const std::string& text)
 {
     std::string out = "\"";
     for (char ch : text) {
-        if (ch == '"' || ch == '\\')
+        const uint8_t b = static_cast<uint8_t>(ch);
+        if (ch == '"' || ch == '\\') {
             out += '\\';
-        out += ch;
+            out += ch;
+        } else if (ch == '\n') {
+            out += "\\n";
+        } else if (ch == '\r') {
+            out += "\\r";
+        } else if (ch == '\t') {
+            out += "\\t";
+        } else if (b < 0x20 || b == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", b);
+            out += hex;
+        } else {
+            out += ch;
+        }
     }
     return out + "\"";
 }
@@ -96,6 +113,16 @@ std::string Key(int entry, int width)
 
 // ---- Tokens of one description line ----
 
+// The byte two hex digits give; -1 when they are not two hex digits.
+int HexByte(char high, char low)
+{
+    auto digit = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    };
+    const int h = digit(high), l = digit(low);
+    return h < 0 || l < 0 ? -1 : h * 16 + l;
+}
+
 class Tokens {
 public:
     explicit Tokens(const std::string& line) : line_(line) {}
@@ -114,8 +141,23 @@ public:
                 *quoted = true;
             ++at_;
             while (at_ < line_.size() && line_[at_] != '"') {
-                if (line_[at_] == '\\' && at_ + 1 < line_.size())
+                if (line_[at_] == '\\' && at_ + 1 < line_.size()) {
                     ++at_;
+                    const char e = line_[at_];
+                    int hex = -1;
+                    if (e == 'x' && at_ + 2 < line_.size())
+                        hex = HexByte(line_[at_ + 1], line_[at_ + 2]);
+                    if (hex >= 0) {
+                        out += static_cast<char>(hex);
+                        at_ += 3;
+                        continue;
+                    }
+                    if (e == 'n' || e == 'r' || e == 't') {
+                        out += e == 'n' ? '\n' : e == 'r' ? '\r' : '\t';
+                        ++at_;
+                        continue;
+                    }
+                }
                 out += line_[at_++];
             }
             if (at_ >= line_.size()) {

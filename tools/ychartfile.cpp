@@ -314,8 +314,10 @@ bool YChartTextFromBytes(const std::string& bytes, std::string& utf8)
     std::wstring out;
     YStr run;
     uint8_t runTag = 0;
+    // A run of style codes holds no characters but is a run all the same: written as one
+    // "{255:...}", not joined to the run after it.
     auto flush = [&]() {
-        if (run.CharCount() == 0)
+        if (run.Length() == 0)
             return;
         const std::wstring wide = YwStrToWString(run);
         YStr back;

@@ -375,3 +375,42 @@ TEST(ChartFile, OwnFormCommentsReadAsTheViewerReadsThem)
         EXPECT_EQ(chart.comment, c.rows);
     }
 }
+
+// A dump is a description the tool reads back: a text's line ends, tabs and other control
+// characters are written as escapes inside its quotes, style codes as their own run, so that
+// dump, write and dump again give the same file and the same dump.
+TEST(ChartFile, ADumpOfControlCharactersAndStyleCodesReadsBackAsItself)
+{
+    const std::string bare = "version 0x10906\nsize 1 1\nentry A #102030 \"310\" mark pool 1\n";
+    YChartDesc chart = YTestParse(bare);
+    chart.texts[1].utf8 = "Ti\ttle\nsecond\rthird\r\nfourth \"q\" \\ {255:b+}bold{255:0} end";
+    chart.texts[0].utf8 = std::string("a\x01z", 3);
+    chart.entries[0].name = "3\t10\n";
+    std::string first, error;
+    ASSERT_TRUE(YChartFileBytes(chart, first, error)) << error;
+    YChartDesc read;
+    ASSERT_TRUE(YChartRead(first, read, error)) << error;
+    const std::string dump = YChartFormat(read);
+    // Every text stays on its own line, and the style codes show as such.
+    EXPECT_NE(dump.find("title \""), std::string::npos) << dump;
+    for (const char* field : {"author ", "title ", "entry "}) {
+        const size_t at = dump.find(std::string("\n") + field);
+        ASSERT_NE(at, std::string::npos) << field << dump;
+        const std::string line = dump.substr(at + 1, dump.find('\n', at + 1) - at - 1);
+        for (char ch : line)
+            EXPECT_GE(static_cast<uint8_t>(ch), 0x20u) << line;
+        if (line.find("entry") == 0) {
+            EXPECT_NE(line.find("\" mark "), std::string::npos) << line;
+        } else {
+            EXPECT_EQ(line.back(), '"') << line;
+        }
+    }
+    EXPECT_EQ(dump.find("{32:"), std::string::npos) << dump;
+    YChartDesc again;
+    ASSERT_TRUE(YChartParse(dump, again, error)) << error << "\n" << dump;
+    std::string second;
+    ASSERT_TRUE(YChartFileBytes(again, second, error)) << error;
+    EXPECT_EQ(second, first);
+    ASSERT_TRUE(YChartRead(second, read, error)) << error;
+    EXPECT_EQ(YChartFormat(read), dump);
+}
