@@ -15,6 +15,7 @@
 #include "viewer/ychartblock_testing.h"
 #include "viewer/yviewer_testing.h"
 #include "win/yfiledialog.h"
+#include "ypackwriter.h"
 
 namespace {
 
@@ -556,7 +557,8 @@ TEST_F(ChartWindowTest, TheViewPaintsTheChartsCells)
 // and then a whole chart, the empty chart, or (not a chart at all) the chart open before;
 // never half a chart. The gzip twin of the tiny chart is 755 bytes: the pack's header (0 to
 // 47), then the entries INF (48 to 190), CTBL (191 to 289), IMG (291 to 423), ATTR (424 to
-// 546), ATTR2 (547 to 657) and BACKSTH2 (659 on), each a header and its compressed bytes. It
+// 546), ATTR2 (547 to 658) and BACKSTH2 (659 on, its data from 693), each a header and its
+// compressed bytes. It
 // is cut (even steps) or has a byte changed (odd steps) at 24 places through it; a chart
 // without ATTR, ATTR2 or BACKSTH2 is whole (their planes and lines start empty), so that
 // damage there loads the chart without a word.
@@ -620,6 +622,25 @@ TEST_F(ChartWindowTest, DamagedFilesGiveAChartOrAMessage)
             EXPECT_EQ(viewer_.Boxes().Boxes()[before].text, notAFile);
             ExpectTiny(viewer_, tiny);
         }
+    }
+    // The lines' compressed data cut, by the file's end or inside the block itself (its stream
+    // stopping at 700 with its entry's size saying so): the chart loads under the box that
+    // names the block.
+    ASSERT_EQ(bytes.substr(659, 34), YPackEntryHeaderBytes(2, 0, 755 - 693, "BACKSTH2"));
+    const std::string inside =
+        bytes.substr(0, 659) + YPackEntryHeaderBytes(2, 0, 700 - 693, "BACKSTH2") + bytes.substr(693, 700 - 693);
+    const std::string copies[] = {bytes.substr(0, 700), inside};
+    for (const std::string& copy : copies) {
+        SCOPED_TRACE(&copy == &copies[0] ? "cut at 700" : "stream stopping at 700");
+        ASSERT_TRUE(YTestWriteFile(damaged, copy));
+        ASSERT_TRUE(Load(tiny));
+        const size_t before = viewer_.Boxes().Boxes().size();
+        viewer_.Boxes().Expect(IDOK);
+        EXPECT_TRUE(Load(damaged));
+        ASSERT_EQ(viewer_.Boxes().Boxes().size(), before + 1);
+        EXPECT_EQ(viewer_.Boxes().Boxes()[before].text, broken + "BACKSTH2 Block cut short.\n");
+        EXPECT_EQ(viewer_.State("title"), "Tavlin Viewer : " + Narrow(damaged));
+        EXPECT_EQ(viewer_.Window()->GetColourList().GetCount(), 3);
     }
 }
 
