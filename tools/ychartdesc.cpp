@@ -117,7 +117,11 @@ std::string Key(int entry, int width)
 int HexByte(char high, char low)
 {
     auto digit = [](char c) {
-        return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
     };
     const int h = digit(high), l = digit(low);
     return h < 0 || l < 0 ? -1 : h * 16 + l;

@@ -301,7 +301,7 @@ std::string YChartTextBytes(const std::string& utf8)
     return StrBytes(s);
 }
 
-bool YChartTextFromBytes(const std::string& bytes, std::string& utf8)
+bool YChartTextFromBytes(const std::string& bytes, std::string& utf8, bool oneLine)
 {
     utf8.clear();
     if (bytes.empty())
@@ -322,7 +322,9 @@ bool YChartTextFromBytes(const std::string& bytes, std::string& utf8)
         const std::wstring wide = YwStrToWString(run);
         YStr back;
         YwStrFromUtf16(back, wide.c_str(), kHintKanji);
-        if (!wide.empty() && StrBytes(back) == StrBytes(run)) {
+        // On a line of its own (a comment line) a line end cannot stand plain.
+        const bool breaks = oneLine && wide.find_first_of(L"\r\n") != std::wstring::npos;
+        if (!wide.empty() && !breaks && StrBytes(back) == StrBytes(run)) {
             out += wide;
         } else {
             out += L"{" + std::to_wstring(runTag) + L":";
@@ -805,7 +807,7 @@ bool ReadComment(const std::string& bytes, YChartDesc& c, std::string& error)
         c.commentOwnForm = true;  // without a body line: no text, as the viewer reads it
         for (size_t i = body + 1; i < lines.size(); ++i) {
             std::string text;
-            if (!YChartTextFromBytes(lines[i], text))
+            if (!YChartTextFromBytes(lines[i], text, true))
                 return Fail(error, "COMMENT: a line is not a stored string");
             c.comment.push_back(text);
         }

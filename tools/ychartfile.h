@@ -18,8 +18,10 @@
 // Symbol byte for tag 98, "{98:abg}", the mark code for tag 253).
 std::string YChartTextBytes(const std::string& utf8);
 // The other way, runs that the plain form would give another tag written as "{TAG:text}";
-// false when the bytes are not a text the string record accepts.
-bool YChartTextFromBytes(const std::string& bytes, std::string& utf8);
+// false when the bytes are not a text the string record accepts. oneLine: a run holding a
+// line end is written as "{TAG:text}" too, so that the text stays on one line (a comment
+// line; quoted texts escape them instead).
+bool YChartTextFromBytes(const std::string& bytes, std::string& utf8, bool oneLine = false);
 
 std::string YChartInfBytes(const YChartDesc& chart);
 std::string YChartCtblBytes(const YChartDesc& chart);

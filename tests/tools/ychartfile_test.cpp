@@ -386,6 +386,10 @@ TEST(ChartFile, ADumpOfControlCharactersAndStyleCodesReadsBackAsItself)
     chart.texts[1].utf8 = "Ti\ttle\nsecond\rthird\r\nfourth \"q\" \\ {255:b+}bold{255:0} end";
     chart.texts[0].utf8 = std::string("a\x01z", 3);
     chart.entries[0].name = "3\t10\n";
+    // A comment line of the own form holds line ends and tabs as a title does.
+    chart.hasComment = true;
+    chart.commentOwnForm = true;
+    chart.comment = {"one\ntwo\rthree\tfour", "plain"};
     std::string first, error;
     ASSERT_TRUE(YChartFileBytes(chart, first, error)) << error;
     YChartDesc read;
@@ -406,6 +410,7 @@ TEST(ChartFile, ADumpOfControlCharactersAndStyleCodesReadsBackAsItself)
         }
     }
     EXPECT_EQ(dump.find("{32:"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\n| plain\n"), std::string::npos) << dump;
     YChartDesc again;
     ASSERT_TRUE(YChartParse(dump, again, error)) << error << "\n" << dump;
     std::string second;
