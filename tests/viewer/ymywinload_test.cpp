@@ -14,6 +14,7 @@
 #include "viewer/ystitchdraw.h"
 #include "viewer/ychartblock_testing.h"
 #include "viewer/yviewer_testing.h"
+#include "widgets/yheader_testing.h"
 #include "win/yfiledialog.h"
 
 namespace {
@@ -844,6 +845,23 @@ TEST_F(ChartWindowTest, TheColourListScrollsToEveryColour)
     EXPECT_FALSE(barShown());
     ASSERT_TRUE(Load(Catalogue(L"tiny")));
     EXPECT_FALSE(barShown());
+}
+
+// Each column a click sorts shows its title whole while the colour list is sorted by it, in
+// either language: "Col" is too narrow for its title and the full sort mark side by side.
+TEST(YMyWinColourListHeader, EverySortedTitleShowsWholeInBothLanguages)
+{
+    for (const wchar_t* language : {L"-L:eng", L"-L:jpn"}) {
+        SCOPED_TRACE(YTestNarrow(language));
+        YTestViewer viewer;
+        ASSERT_TRUE(viewer.UseDataFile(YTestViewer::kDataNormal));
+        viewer.SetArgs(language);
+        ASSERT_TRUE(viewer.Start());
+        YHeader* header = viewer.Window()->GetColourList().GetHeader();
+        ASSERT_NE(nullptr, header);
+        EXPECT_EQ(std::vector<std::string>(), YTestSortedTitlesCut(*header));
+        EXPECT_EQ(viewer.Finish(), 0);
+    }
 }
 
 // The colour list's columns at their default widths: every label shows whole, and the fields
