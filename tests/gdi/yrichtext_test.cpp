@@ -655,8 +655,9 @@ protected:
         RichText::SetUp();
         // The same suite runs under the Japanese system's code page: a machine without its
         // locale would quietly run the Western one.
-        if (const char* page = std::getenv("YW_EXPECT_CODE_PAGE"))
+        if (const char* page = std::getenv("YW_EXPECT_CODE_PAGE")) {
             ASSERT_EQ(GetACP(), static_cast<UINT>(std::atoi(page))) << "the system's code page";
+        }
     }
 };
 
