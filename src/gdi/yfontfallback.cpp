@@ -110,7 +110,7 @@ public:
         return table;
     }
 
-    const YFontCoverage* CoverageOf(HDC hdc)
+    YFontCoverage* CoverageOf(HDC hdc)
     {
         wchar_t face[LF_FACESIZE] = {};
         TEXTMETRICW tm{};
@@ -126,14 +126,12 @@ public:
         return cover.get();
     }
 
-    bool Spans(HDC hdc, const YFontCoverage* ownConst, const wchar_t* text, int32_t count,
-               std::vector<YFallbackSpan>& out)
+    bool Spans(HDC hdc, YFontCoverage* cover, const wchar_t* text, int32_t count, std::vector<YFallbackSpan>& out)
     {
         out.clear();
-        if (!hdc || !ownConst || !text || count < 1)
+        if (!hdc || !cover || !text || count < 1)
             return false;
-        // The coverages are the table's own; callers hold them as read-only handles.
-        YFontCoverage& own = const_cast<YFontCoverage&>(*ownConst);
+        YFontCoverage& own = *cover;
         Lock lock(lock_);
         Learn(hdc, own, text, count);
         bool missing = false;
@@ -292,9 +290,9 @@ private:
 
 }  // namespace
 
-const YFontCoverage* YwFontCoverageOf(HDC hdc) { return Table::Get().CoverageOf(hdc); }
+YFontCoverage* YwFontCoverageOf(HDC hdc) { return Table::Get().CoverageOf(hdc); }
 
-bool YwFindFallbackSpans(HDC hdc, const YFontCoverage* own, const wchar_t* text, int32_t count,
+bool YwFindFallbackSpans(HDC hdc, YFontCoverage* own, const wchar_t* text, int32_t count,
                          std::vector<YFallbackSpan>& out)
 {
     return Table::Get().Spans(hdc, own, text, count, out);

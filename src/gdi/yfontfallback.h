@@ -17,7 +17,7 @@
 class YFontCoverage;
 
 // The coverage of the font selected in the DC (by its face, weight and slant); null without one.
-const YFontCoverage* YwFontCoverageOf(HDC hdc);
+YFontCoverage* YwFontCoverageOf(HDC hdc);
 
 struct YFallbackSpan {
     int32_t start = 0;
@@ -29,5 +29,5 @@ struct YFallbackSpan {
 // given) where it has the character, else the first installed face that has it; a character
 // no face has stays with the DC's font. False, with no spans, when the DC's font has every
 // character (the usual case). Characters above plane 0 stay with the DC's font.
-bool YwFindFallbackSpans(HDC hdc, const YFontCoverage* own, const wchar_t* text, int32_t count,
+bool YwFindFallbackSpans(HDC hdc, YFontCoverage* own, const wchar_t* text, int32_t count,
                          std::vector<YFallbackSpan>& out);

@@ -376,7 +376,7 @@ private:
         TEXTMETRICA tm{};
         bool haveMetrics = false;
         uint32_t used = 0;
-        const YFontCoverage* cover = nullptr;  // borrowed from the coverage table
+        YFontCoverage* cover = nullptr;  // borrowed from the coverage table
         bool coverKnown = false;
     };
 
@@ -519,7 +519,7 @@ private:
     }
 
     // What the face of the current run's font has, learnt once a call.
-    const YFontCoverage* Coverage()
+    YFontCoverage* Coverage()
     {
         if (!current_)
             return nullptr;

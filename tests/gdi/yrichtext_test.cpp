@@ -689,7 +689,8 @@ TEST_F(RichTextFallback, CharactersTheFaceLacksComeFromAFaceThatHasThem)
             for (const std::wstring& face : faces) {
                 YTestCanvas expected(canvas_.Width(), canvas_.Height());
                 int32_t width = 0;
-                if (!DrawInFace(expected, face, c.ch, h, 10, 40, width) || expected.Count(kWhite) == expected.Width() * expected.Height())
+                if (!DrawInFace(expected, face, c.ch, h, 10, 40, width) ||
+                    expected.Count(kWhite) == expected.Width() * expected.Height())
                     continue;
                 bool same = true;
                 for (int32_t y = 0; y < canvas_.Height() && same; ++y)
