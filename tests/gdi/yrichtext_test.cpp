@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -565,3 +567,167 @@ TEST_F(RichText, MalformedTextsAreBounded)
 }
 
 }  // namespace
+
+namespace {
+
+// A character the face its tag asks for may lack on one machine or another, as it is stored.
+struct LackedCase {
+    const char* what;
+    std::string text;
+    wchar_t ch;
+};
+
+std::string PackedChar(uint32_t code, uint8_t tag) { return ytest::Bytes(ytest::Fresh({ytest::C(code, tag)})); }
+std::string SymbolChar(uint8_t byte) { return Sw(98, 32) + std::string(1, static_cast<char>(byte)) + Sw(32, 98); }
+
+const LackedCase kLacked[] = {
+    {"u horn (34)", PackedChar(0x01B0, 34), 0x01B0},
+    {"o horn (34)", PackedChar(0x01A1, 34), 0x01A1},
+    {"d stroke (34)", PackedChar(0x0111, 34), 0x0111},
+    {"D with small z caron (35)", PackedChar(0x01C5, 35), 0x01C5},
+    {"L with small j (35)", PackedChar(0x01C8, 35), 0x01C8},
+    {"Armenian Ayb (250)", PackedChar(0x0531, 250), 0x0531},
+    {"Thai ko kai (52)", PackedChar(0x0E01, 52), 0x0E01},
+    {"CJK first extension (58)", PackedChar(0x3400, 58), 0x3400},
+    {"traditional Chinese (60)", PackedChar(0x81FA, 60), 0x81FA},
+    {"CJK (64)", PackedChar(0x5B57, 64), 0x5B57},
+    {"Symbol phi (98)", SymbolChar(0x6A), 0x03D5},
+    {"Symbol pi (98)", SymbolChar(0x76), 0x03D6},
+    {"Symbol florin (98)", SymbolChar(0xA6), 0x0192},
+    {"Symbol I (98)", SymbolChar(0xC1), 0x2111},
+    {"Symbol R (98)", SymbolChar(0xC2), 0x211C},
+    {"Symbol p (98)", SymbolChar(0xC3), 0x2118},
+    {"Symbol less-equal (98)", SymbolChar(0xA3), 0x2264},
+    {"Symbol greater-equal (98)", SymbolChar(0xB3), 0x2265},
+    {"Symbol double arrow left (98)", SymbolChar(0xDC), 0x21D0},
+    {"Symbol double arrow up (98)", SymbolChar(0xDD), 0x21D1},
+    {"Symbol double arrow down (98)", SymbolChar(0xDF), 0x21D3},
+};
+
+int CALLBACK NoteFamily(const LOGFONTW* lf, const TEXTMETRICW*, DWORD type, LPARAM data)
+{
+    auto& names = *reinterpret_cast<std::vector<std::wstring>*>(data);
+    if ((type & TRUETYPE_FONTTYPE) && lf->lfFaceName[0] != L'@' &&
+        std::find(names.begin(), names.end(), lf->lfFaceName) == names.end())
+        names.push_back(lf->lfFaceName);
+    return 1;
+}
+
+// Every face installed.
+std::vector<std::wstring> InstalledFaces(HDC hdc)
+{
+    std::vector<std::wstring> names;
+    LOGFONTW lf{};
+    lf.lfCharSet = DEFAULT_CHARSET;
+    EnumFontFamiliesExW(hdc, &lf, &NoteFamily, reinterpret_cast<LPARAM>(&names), 0);
+    return names;
+}
+
+// The character as a face that has it draws it, by its own glyph (no face stands in for
+// it); false when the face lacks it. width: its advance.
+bool DrawInFace(YTestCanvas& canvas, const std::wstring& face, wchar_t ch, int32_t height, int32_t x, int32_t y,
+                int32_t& width)
+{
+    HFONT font = CreateFontW(-height, 0, 0, 0, 0, 0, 0, 0, DEFAULT_CHARSET, OUT_TT_PRECIS, 0, 0, 0, face.c_str());
+    HGDIOBJ old = SelectObject(canvas.Hdc(), font);
+    wchar_t got[LF_FACESIZE] = {};
+    GetTextFaceW(canvas.Hdc(), LF_FACESIZE, got);
+    WORD glyph = 0xFFFF;
+    GetGlyphIndicesW(canvas.Hdc(), &ch, 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS);
+    const bool has = glyph != 0xFFFF && _wcsicmp(got, face.c_str()) == 0;
+    if (has) {
+        SIZE size{};
+        GetTextExtentPoint32W(canvas.Hdc(), &ch, 1, &size);
+        width = size.cx;
+        SetBkMode(canvas.Hdc(), TRANSPARENT);
+        SetTextAlign(canvas.Hdc(), TA_BASELINE);
+        ExtTextOutW(canvas.Hdc(), x, y, ETO_GLYPH_INDEX, nullptr, reinterpret_cast<LPCWSTR>(&glyph), 1, nullptr);
+    }
+    SelectObject(canvas.Hdc(), old);
+    DeleteObject(font);
+    return has;
+}
+
+class RichTextFallback : public RichText {
+protected:
+    void SetUp() override
+    {
+        RichText::SetUp();
+        // The same suite runs under the Japanese system's code page: a machine without its
+        // locale would quietly run the Western one.
+        if (const char* page = std::getenv("YW_EXPECT_CODE_PAGE")) {
+            ASSERT_EQ(GetACP(), static_cast<UINT>(std::atoi(page))) << "the system's code page";
+        }
+    }
+};
+
+}  // namespace
+
+// A character the face of its run lacks is drawn, and measured, as an installed face that has
+// it draws it: not as the face's empty box, nor borrowed on one device and missing on another.
+TEST_F(RichTextFallback, CharactersTheFaceLacksComeFromAFaceThatHasThem)
+{
+    const int32_t h = 24;
+    const std::vector<std::wstring> faces = InstalledFaces(canvas_.Hdc());
+    for (int32_t kind : {kYwFaceSans, kYwFaceSerif}) {
+        for (const LackedCase& c : kLacked) {
+            SCOPED_TRACE(std::string(c.what) + (kind == kYwFaceSerif ? " serif" : " sans-serif"));
+            YTextStyle style(&dc_);
+            style.SetHeight(h);
+            style.faceKind = kind;
+            canvas_.Fill(kWhite);
+            ASSERT_TRUE(YwDrawRichText(dc_, 10, 40, Range(c.text), style, true));
+            const int32_t drawnWidth = style.extent.width;
+            YTextStyle measured(&dc_);
+            measured.SetHeight(h);
+            measured.faceKind = kind;
+            ASSERT_TRUE(YwMeasureRichText(dc_, Range(c.text), measured));
+            EXPECT_EQ(measured.extent.width, drawnWidth);
+
+            std::wstring match;
+            int32_t matchWidth = -1;
+            for (const std::wstring& face : faces) {
+                YTestCanvas expected(canvas_.Width(), canvas_.Height());
+                int32_t width = 0;
+                if (!DrawInFace(expected, face, c.ch, h, 10, 40, width) ||
+                    expected.Count(kWhite) == expected.Width() * expected.Height())
+                    continue;
+                bool same = true;
+                for (int32_t y = 0; y < canvas_.Height() && same; ++y)
+                    for (int32_t x = 0; x < canvas_.Width() && same; ++x)
+                        same = canvas_.Pixel(x, y) == expected.Pixel(x, y);
+                if (same) {
+                    match = face;
+                    matchWidth = width;
+                    break;
+                }
+            }
+            EXPECT_FALSE(match.empty()) << "drawn as no installed face draws the character";
+            EXPECT_EQ(drawnWidth, matchWidth) << "measured in another face than it is drawn in";
+        }
+    }
+}
+
+// Characters the face has stay in it around one it lacks, each where the measure put it.
+TEST_F(RichTextFallback, TextAroundALackedCharacterKeepsItsFaceAndPlaces)
+{
+    const std::string around = ytest::Bytes(ytest::Fresh({ytest::P('a'), ytest::C(0x3400, 58), ytest::P('b')}));
+    const std::string a = "a", b = "b";
+    const std::string lacked = PackedChar(0x3400, 58);
+    const int32_t whole = Measure(around).width;
+    EXPECT_EQ(whole, Measure(a).width + Measure(lacked).width + Measure(b).width);
+    ExpectSame(Draw(around, 10, 40), Measure(around), "drawn");
+    YTestCanvas pieces(canvas_.Width(), canvas_.Height());
+    {
+        YDC other;
+        ASSERT_TRUE(other.AttachHDC(pieces.Hdc(), kYwDCBorrowed));
+        YTextStyle style(&other);
+        YwDrawRichText(other, 10, 40, Range(a), style, true);
+        YwDrawRichText(other, 10 + Measure(a).width, 40, Range(lacked), style, true);
+        YwDrawRichText(other, 10 + Measure(a).width + Measure(lacked).width, 40, Range(b), style, true);
+        other.Release();
+    }
+    for (int32_t y = 0; y < canvas_.Height(); ++y)
+        for (int32_t x = 0; x < canvas_.Width(); ++x)
+            ASSERT_EQ(canvas_.Pixel(x, y), pieces.Pixel(x, y)) << x << "," << y;
+}
