@@ -65,6 +65,10 @@ HFONT YwCreateFont(const YStr& face, int32_t height, uint8_t charset)
 {
     YLogFont lf;
     lf.Set(face, height, charset);
+    // The interface's Latin face, the sans-serif table's for tag 32 (the rulers' numbers, the
+    // palette cells' codes), keeps its strokes here as the text renderer keeps them.
+    if (charset == ANSI_CHARSET && YwStrEqualsCStr(face, "Arial"))
+        lf.SetFace(YwProportionalFace(lf.Get().lfFaceName).c_str());
     return CreateFontIndirectA(&lf.Get());
 }
 

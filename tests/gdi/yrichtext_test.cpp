@@ -613,8 +613,9 @@ protected:
     int32_t language_ = YW_UI_ENGLISH;
 };
 
-// The face the interface's Latin text is asked for in draws in a proportional face, as the
-// named one is: not the system's fixed-pitch stand-in.
+// The interface's Latin face draws in a proportional face, as the named one does, and not in
+// the system's fixed-pitch stand-in: made by the text renderer (menus, boxes, lists) and by
+// the font maker (the rulers' numbers, the palette cells' codes).
 TEST_F(RichTextCodePage932, LatinTextDrawsInAProportionalFace)
 {
     {
@@ -627,16 +628,24 @@ TEST_F(RichTextCodePage932, LatinTextDrawsInAProportionalFace)
     YLogFont lf;
     style.BuildLogFont(kYwTagBasic, lf);
     lf.SetSize(12, 0);
-    HFONT font = CreateFontIndirectA(&lf.Get());
-    ASSERT_NE(font, nullptr);
-    HGDIOBJ old = SelectObject(canvas_.Hdc(), font);
-    TEXTMETRICA tm{};
-    EXPECT_TRUE(GetTextMetricsA(canvas_.Hdc(), &tm));
-    char face[LF_FACESIZE] = {};
-    GetTextFaceA(canvas_.Hdc(), LF_FACESIZE, face);
-    SelectObject(canvas_.Hdc(), old);
-    DeleteObject(font);
-    EXPECT_NE(tm.tmPitchAndFamily & TMPF_FIXED_PITCH, 0) << "asked for " << lf.Get().lfFaceName << ", got " << face;
+    const struct {
+        const char* maker;
+        HFONT font;
+    } cases[] = {
+        {"renderer", CreateFontIndirectA(&lf.Get())},
+        {"font maker", YwCreateFont(YStr("Arial"), 12, ANSI_CHARSET)},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(c.font, nullptr) << c.maker;
+        HGDIOBJ old = SelectObject(canvas_.Hdc(), c.font);
+        TEXTMETRICA tm{};
+        EXPECT_TRUE(GetTextMetricsA(canvas_.Hdc(), &tm));
+        char face[LF_FACESIZE] = {};
+        GetTextFaceA(canvas_.Hdc(), LF_FACESIZE, face);
+        SelectObject(canvas_.Hdc(), old);
+        DeleteObject(c.font);
+        EXPECT_NE(tm.tmPitchAndFamily & TMPF_FIXED_PITCH, 0) << c.maker << " drew in " << face;
+    }
 }
 
 // A recent file's name and the corner brackets and descenders of Japanese text, drawn at every
