@@ -4,15 +4,19 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cwchar>
 #include <string>
 #include <vector>
 
+#include "base/ylog.h"
 #include "base/ystylecode.h"
+#include "base/ysystem.h"
 #include "base/ytext_fixture.h"
 #include "gdi/yfont.h"
 #include "gdi/yformula.h"
 #include "gdi/ygdi_testing.h"
 #include "gdi/ygdisystem.h"
+#include "gdi/ytextrun.h"
 
 using ytest::Sw;
 
@@ -563,6 +567,130 @@ TEST_F(RichText, MalformedTextsAreBounded)
         box.text = range;
         box.style = &drawn;
         YwDrawRichTextInBox(dc_, box);
+    }
+}
+
+// ---- Code page 932 ----
+// The suite runs under LANG=ja_JP.UTF-8 (tests/gdi/CMakeLists.txt): Wine hands over its own
+// stand-in for a face the machine lacks, and which one follows the code page. Under 932 the
+// stand-in for the Latin face is a Japanese face of fixed pitch, whose underscore is a
+// hairline the screen drops at most heights.
+
+class RichTextCodePage932 : public RichText {
+protected:
+    void SetUp() override
+    {
+        RichText::SetUp();
+        ASSERT_EQ(GetACP(), 932u) << "this suite runs under LANG=ja_JP.UTF-8 (the locale comes from scripts/setup)";
+        language_ = YwGetUILanguage();
+        YwSetUILanguage(YW_UI_JAPANESE);
+    }
+    void TearDown() override
+    {
+        YwSetUILanguage(language_);
+        RichText::TearDown();
+    }
+
+    // The width of the text's first chars characters, in a style of that height.
+    int32_t PrefixWidth(const YStr& text, int32_t chars, int32_t height)
+    {
+        YTextStyle style(&dc_);
+        style.SetHeight(height);
+        const int32_t bytes = YwTextPrefixBytes(text.Buffer(), text.Length(), kYwTagBasic, chars);
+        EXPECT_TRUE(YwDrawRichTextBytes(dc_, 0, 0, text.Buffer(), bytes, kYwTagBasic, style, false));
+        return style.extent.width;
+    }
+    // Pixels that are not white in columns a..b and rows top..bottom.
+    int32_t Ink(int32_t a, int32_t b, int32_t top, int32_t bottom) const
+    {
+        int32_t n = 0;
+        for (int32_t y = std::max(top, 0); y <= std::min(bottom, canvas_.Height() - 1); ++y)
+            for (int32_t x = a; x <= b; ++x)
+                n += canvas_.Pixel(x, y) != kWhite ? 1 : 0;
+        return n;
+    }
+
+    YwScopedCodePage codePage_{932};
+    int32_t language_ = YW_UI_ENGLISH;
+};
+
+// The interface's Latin face draws in a proportional face, as the named one does, and not in
+// the system's fixed-pitch stand-in: made by the text renderer (menus, boxes, lists) and by
+// the font maker (the rulers' numbers, the palette cells' codes).
+TEST_F(RichTextCodePage932, LatinTextDrawsInAProportionalFace)
+{
+    {
+        // The bit set means variable pitch.
+        const RawFont named(canvas_.Hdc(), "Arial", 12, ANSI_CHARSET);
+        const bool fixed = (named.Metrics().tmPitchAndFamily & TMPF_FIXED_PITCH) == 0;
+        RecordProperty("LatinStandInIsFixedPitch", fixed ? "yes" : "no");
+    }
+    YTextStyle style(&dc_);
+    YLogFont lf;
+    style.BuildLogFont(kYwTagBasic, lf);
+    lf.SetSize(12, 0);
+    const struct {
+        const char* maker;
+        HFONT font;
+    } cases[] = {
+        {"renderer", CreateFontIndirectA(&lf.Get())},
+        {"font maker", YwCreateFont(YStr("Arial"), 12, ANSI_CHARSET)},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(c.font, nullptr) << c.maker;
+        HGDIOBJ old = SelectObject(canvas_.Hdc(), c.font);
+        TEXTMETRICA tm{};
+        EXPECT_TRUE(GetTextMetricsA(canvas_.Hdc(), &tm));
+        char face[LF_FACESIZE] = {};
+        GetTextFaceA(canvas_.Hdc(), LF_FACESIZE, face);
+        SelectObject(canvas_.Hdc(), old);
+        DeleteObject(c.font);
+        EXPECT_NE(tm.tmPitchAndFamily & TMPF_FIXED_PITCH, 0) << c.maker << " drew in " << face;
+    }
+}
+
+// A recent file's name and the corner brackets and descenders of Japanese text, drawn at every
+// height the interface uses: each underscore and descender leaves ink below the baseline, and
+// nothing leaves the text's cell.
+TEST_F(RichTextCodePage932, UnderscoresAndDescendersShowAtEveryHeight)
+{
+    const wchar_t* wide = L"u_score_test.doz \u300Cg j p y\u300D";
+    const YStr text = YwUIText(wide);
+    ASSERT_EQ(YwTextCharCount(text.Buffer(), text.Length(), kYwTagBasic), static_cast<int32_t>(wcslen(wide)));
+    const struct {
+        wchar_t ch;
+        bool below;  // must reach below the baseline
+    } marks[] = {{L'_', true}, {L'g', true}, {L'j', true}, {L'p', true}, {L'y', true}, {L'\u300C', false},
+                 {L'\u300D', false}};
+    const int32_t x0 = 10;
+    const int32_t base = 80;
+    for (int32_t h = 7; h <= 20; ++h) {
+        canvas_.Fill(kWhite);
+        YTextStyle style(&dc_);
+        style.SetHeight(h);
+        ASSERT_TRUE(YwDrawRichText(dc_, x0, base, YStrRange(text), style, true));
+        const int32_t top = base - style.extent.ascent;
+        const int32_t bottom = base + style.extent.descent - 1;
+        for (int32_t k = 0; wide[k]; ++k) {
+            bool checked = false;
+            bool below = false;
+            for (const auto& m : marks)
+                if (m.ch == wide[k]) {
+                    checked = true;
+                    below = m.below;
+                }
+            if (!checked)
+                continue;
+            const int32_t a = x0 + PrefixWidth(text, k, h);
+            const int32_t b = x0 + PrefixWidth(text, k + 1, h) - 1;
+            const std::string what = "height " + std::to_string(h) + ", character " + std::to_string(k);
+            EXPECT_GT(Ink(a, b, top, bottom), 0) << what;
+            if (below) {
+                EXPECT_GT(Ink(a, b, base, bottom), 0) << what << " reaches below the baseline";
+            }
+            EXPECT_EQ(Ink(a, b, 0, top - 1) + Ink(a, b, bottom + 1, canvas_.Height() - 1), 0)
+                << what << " stays in its cell";
+        }
     }
 }
 
