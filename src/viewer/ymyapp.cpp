@@ -9,6 +9,7 @@
 #include "base/yformat.h"
 #include "base/yinifile.h"
 #include "base/ylog.h"
+#include "base/yuilang.h"
 #include "viewer/ymywin.h"
 #include "widgets/ysplash.h"
 #include "widgets/ywidget.h"

@@ -13,6 +13,7 @@
 #include "base/yinifile.h"
 #include "base/ylog.h"
 #include "base/ystrconv.h"
+#include "base/yuilang.h"
 #include "canvas/ypreview.h"
 #include "gdi/ybitmap.h"
 #include "canvas/ypreviewpage.h"

@@ -1,3 +1,4 @@
+#include "base/yuilang.h"
 #include "viewer/ydlgselbackcolor.h"
 
 #include <string>

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/ytempdir_testing.h"
+#include "base/yuilang.h"
 #include "gdi/ymemdc.h"
 #include "viewer/ychartload.h"
 #include "viewer/yclothcolor.h"

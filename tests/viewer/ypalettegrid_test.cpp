@@ -1,3 +1,4 @@
+#include "base/yuilang.h"
 #include "viewer/ypalettegrid.h"
 
 #include <string>

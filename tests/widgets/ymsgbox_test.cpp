@@ -1,5 +1,6 @@
 // The message box: the rows of every type in both languages, the row's geometry, the keys,
 // the drawn box, the box kept on the work area, and the seam with its recorder.
+#include "base/yuilang.h"
 #include "widgets/ymsgbox.h"
 
 #include <gtest/gtest-spi.h>
