@@ -1,3 +1,4 @@
+#include "base/yuilang.h"
 #include "gdi/yrichtext.h"
 
 #include <gtest/gtest.h>

@@ -9,6 +9,7 @@
 
 #include "base/ylog.h"
 #include "base/ysystem.h"
+#include "base/yuilang.h"
 #include "gdi/ygdisystem.h"
 #include "gdi/yrichtext.h"
 #include "widgets/ybutton.h"
