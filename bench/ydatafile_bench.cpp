@@ -25,6 +25,7 @@
 #include "base/ylog.h"
 #include "base/ystrconv.h"
 #include "base/ysystem.h"
+#include "base/yuilang.h"
 #include "gdi/ydib.h"
 #include "gdi/yimagefile.h"
 #include "viewer/ymywin.h"

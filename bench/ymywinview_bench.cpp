@@ -23,6 +23,7 @@
 #include "base/ylog.h"
 #include "base/ystrconv.h"
 #include "base/ysystem.h"
+#include "base/yuilang.h"
 #include "gdi/ydib.h"
 #include "viewer/ymenustrings.h"
 #include "viewer/ymywin.h"

@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "base/ylog.h"
+#include "base/yuilang.h"
 #include "canvas/ypreviewpage.h"
 #include "gdi/ydib.h"
 #include "gdi/ygdiobj.h"

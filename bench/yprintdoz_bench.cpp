@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "base/ylog.h"
+#include "base/yuilang.h"
 #include "canvas/ypreviewpage.h"
 #include "gdi/ydib.h"
 #include "gdi/yprinter.h"

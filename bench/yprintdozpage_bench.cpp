@@ -24,6 +24,7 @@
 
 #include "base/ylog.h"
 #include "base/ystrconv.h"
+#include "base/yuilang.h"
 #include "gdi/ydc.h"
 #include "gdi/ydib.h"
 #include "gdi/yprinter.h"

@@ -1,6 +1,7 @@
 // ywinfo: prints what the base library sees of the system it runs on.
 #include "base/ylog.h"
 #include "base/ysystem.h"
+#include "base/yuilang.h"
 
 #include <cstdio>
 

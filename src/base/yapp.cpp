@@ -7,6 +7,7 @@
 #include "base/yinifile.h"
 #include "base/ylog.h"
 #include "base/ysystem.h"
+#include "base/yuilang.h"
 
 #include <windows.h>
 

@@ -13,6 +13,7 @@
 #include "base/ystriter.h"
 #include "base/ystrops.h"
 #include "base/ysystem.h"
+#include "base/yuilang.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "base/yinifile.h"
 #include "base/ylog.h"
 #include "base/ystrconv.h"
+#include "base/yuilang.h"
 #include "canvas/ypreviewpage.h"
 #include "gdi/ycolorscheme.h"
 #include "gdi/ygdisystem.h"
@@ -139,7 +140,7 @@ void YPreview::OnCreated(bool* cancel)
     YWin::OnCreated(cancel);
     if (cancel && *cancel)
         return;
-    SetTitle(YwSay(L"\u5370\u5237\u30D7\u30EC\u30D3\u30E5\u30FC", "Print Preview"));
+    SetTitle(YwSay("Print Preview", L"\u5370\u5237\u30D7\u30EC\u30D3\u30E5\u30FC"));
     printer_.OpenDefault();
     FillPrinterList();
     MakeControls();
@@ -185,9 +186,9 @@ void YPreview::MakeControls()
     printerList_.SetListSize(kPrinterListWidth, kListHeight);
     for (const YStr& name : printerNames_)
         printerList_.AddText(name);
-    setup_.SetCaption(YwSay(L"\u8A2D\u5B9A", "Setup"));
+    setup_.SetCaption(YwSay("Setup", L"\u8A2D\u5B9A"));
     setup_.CreateInRect(&toolPanel_, kIdSetup, YRect(0, 0, 59, 21));
-    paperLabel_.SetCaption(YwSay(L"\u7528\u7D19:", "Paper:"));
+    paperLabel_.SetCaption(YwSay("Paper:", L"\u7528\u7D19:"));
     paperLabel_.CreateInRect(&toolPanel_, 0, YRect(0, 0, 59, 21));
     paperList_.Create(&toolPanel_, kIdPaperList, YPoint(0, 0), kPaperListWidth);
     // Every paper on whole rows, inside the drop-down's outline: no row cut at the bottom.
@@ -197,22 +198,22 @@ void YPreview::MakeControls()
     paperList_.GetField().SetSeparator(';', kYwTagBasic);
     for (int32_t n = 1; n <= kPaperEntryCount; n++)
         paperList_.AddText(PaperEntryText(n));
-    print_.SetCaption(YwSay(L"\u5370\u5237\u5B9F\u884C", "Print"));
+    print_.SetCaption(YwSay("Print", L"\u5370\u5237\u5B9F\u884C"));
     print_.CreateInRect(&toolPanel_, kIdPrint, YRect(0, 0, 69, 21));
-    back_.SetCaption(YwSay(L"\u623B\u308B", "Back"));
+    back_.SetCaption(YwSay("Back", L"\u623B\u308B"));
     back_.CreateInRect(&toolPanel_, kIdBack, YRect(0, 0, 59, 21));
-    printPagesLabel_.SetCaption(YwSay(L"\u5370\u5237\u30DA\u30FC\u30B8:", "Print page:"));
+    printPagesLabel_.SetCaption(YwSay("Print page:", L"\u5370\u5237\u30DA\u30FC\u30B8:"));
     printPagesLabel_.CreateInRect(&toolPanel_, 0, YRect(0, 0, 79, 21));
-    allPages_.SetCaption(YwSay(L"\u5168\u3066", "All"));
+    allPages_.SetCaption(YwSay("All", L"\u5168\u3066"));
     allPages_.CreateInRect(&toolPanel_, kIdAllPages, YRect(0, 0, 59, 21));
-    currentPage_.SetCaption(YwSay(L"\u73FE\u5728\u306E\u30DA\u30FC\u30B8", "Curent page"));
+    currentPage_.SetCaption(YwSay("Curent page", L"\u73FE\u5728\u306E\u30DA\u30FC\u30B8"));
     currentPage_.CreateInRect(&toolPanel_, kIdCurrentPage, YRect(0, 0, 109, 21));
     pageGroup_.SetOwner(this, 0);
     pageGroup_.AddButton(&allPages_);
     pageGroup_.AddButton(&currentPage_);
     pageGroup_.SelectIndex(1);
 
-    magLabel_.SetCaption(YwSay(L"\u8868\u793A\u500D\u7387:", "Magnification:"));
+    magLabel_.SetCaption(YwSay("Magnification:", L"\u8868\u793A\u500D\u7387:"));
     magLabel_.CreateInRect(&toolPanel_, 0, YRect(0, 0, 99, 21));
     magList_.Create(&toolPanel_, kIdMagList, YPoint(0, 0), kMagListWidth);
     magList_.SetListSize(kMagListWidth, kListHeight);
@@ -224,7 +225,7 @@ void YPreview::MakeControls()
     magScroll_.SetRange(kMinMagnification, kMaxMagnification, 1, false);
     magScroll_.SetPos(100, false);
     magScroll_.Create(&toolPanel_, kIdMagScroll, YRect(0, 0, 119, 17));
-    pageLabel_.SetCaption(YwSay(L"\u8868\u793A\u30DA\u30FC\u30B8:", "Page:"));
+    pageLabel_.SetCaption(YwSay("Page:", L"\u8868\u793A\u30DA\u30FC\u30B8:"));
     pageLabel_.CreateInRect(&toolPanel_, 0, YRect(0, 0, 79, 21));
     pageScroll_.Setup(1, kYwSbLineButtons, 1);
     pageScroll_.SetRange(1, 1, 1, false);
@@ -486,7 +487,7 @@ void YPreview::ShowPaperInEffect()
         std::snprintf(size, sizeof size, "%dx%d mm", (page.GetWidth() + 50) / 100, (page.GetHeight() + 50) / 100);
         label.PutCStr(size, false);
     }
-    label.PutStr(page.GetWidth() > page.GetHeight() ? YwSay(L"-\u6A2A", "-L") : YwSay(L"-\u7E26", "-P"), true);
+    label.PutStr(page.GetWidth() > page.GetHeight() ? YwSay("-L", L"-\u6A2A") : YwSay("-P", L"-\u7E26"), true);
     paperList_.GetListBox().ClearSelection();
     paperList_.SetCaption(label);
     paperList_.GetField().Redraw();
@@ -496,7 +497,7 @@ YStr YPreview::PaperEntryText(int32_t n)
 {
     if (n < 1 || n > kPaperEntryCount)
         return YStr();
-    return YwSay(kPaperEntries[n - 1].japanese, kPaperEntries[n - 1].english);
+    return YwSay(kPaperEntries[n - 1].english, kPaperEntries[n - 1].japanese);
 }
 
 void YPreview::SelectPaperEntry(int32_t n)
@@ -514,8 +515,8 @@ void YPreview::SelectPaperEntry(int32_t n)
     YStr title;
     GetTitle(title);
     YwMessageBox(this, kYwBoxOk | kYwBoxMaroon,
-                 YwSay(L"\u3053\u306E\u30D7\u30EA\u30F3\u30BF\u30FC\u306F\u3053\u306E\u7528\u7D19\u306B\u5370\u5237\u3067\u304D\u307E\u305B\u3093\u3002",
-                     "This printer cannot print on this paper."),
+                 YwSay("This printer cannot print on this paper.",
+                     L"\u3053\u306E\u30D7\u30EA\u30F3\u30BF\u30FC\u306F\u3053\u306E\u7528\u7D19\u306B\u5370\u5237\u3067\u304D\u307E\u305B\u3093\u3002"),
                  title);
 }
 
@@ -554,7 +555,7 @@ YStr YPreview::ViewModeText(int32_t mode)
 {
     if (mode < kModeSpecified || mode > kMode50)
         return YStr();
-    return YwSay(kModes[mode - 1].japanese, kModes[mode - 1].english);
+    return YwSay(kModes[mode - 1].english, kModes[mode - 1].japanese);
 }
 
 void YPreview::SetViewMode(int32_t mode)
@@ -613,7 +614,7 @@ void YPreview::RunPrint()
     if (printing_)
         return;
     HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-    YStr status = YwSay(L"\u5370\u5237\u4E2D...", "Printing...");
+    YStr status = YwSay("Printing...", L"\u5370\u5237\u4E2D...");
     status.PutCStr(" : ", true);
     if (IsPrintingCurrentPage()) {
         job_.pageList.Clear();
@@ -636,7 +637,7 @@ void YPreview::RunPrint()
     job_.page = shown;
     SetCursor(previous);
     if (job_.status == kYwPrintDocFailed || job_.status == kYwPrintPageFailed) {
-        const YStr failed = YwSay(L"\u5370\u5237\u3067\u304D\u307E\u305B\u3093\u3067\u3057\u305F\u3002", "Printing failed.");
+        const YStr failed = YwSay("Printing failed.", L"\u5370\u5237\u3067\u304D\u307E\u305B\u3093\u3067\u3057\u305F\u3002");
         SetStatusText(failed);
         YStr title;
         GetTitle(title);

@@ -8,6 +8,7 @@
 #include <map>
 #include <new>
 #include <string>
+#include <string_view>
 
 // ---- YLogFont ----
 
@@ -64,10 +65,67 @@ HFONT YwCreateFont(const YStr& face, int32_t height, uint8_t charset)
 {
     YLogFont lf;
     lf.Set(face, height, charset);
+    // The interface's Latin face, the sans-serif table's for tag 32 (the rulers' numbers, the
+    // palette cells' codes), keeps its strokes here as the text renderer keeps them.
+    if (charset == ANSI_CHARSET && YwStrEqualsCStr(face, "Arial"))
+        lf.SetFace(YwProportionalFace(lf.Get().lfFaceName).c_str());
     return CreateFontIndirectA(&lf.Get());
 }
 
 namespace {
+
+// True when the system answers the face, asked for Latin text, with a font of variable
+// pitch (and when it cannot say).
+bool AnsweredProportional(HDC hdc, const char* face)
+{
+    LOGFONTA lf{};
+    lf.lfHeight = -12;
+    lf.lfCharSet = ANSI_CHARSET;
+    lf.lfOutPrecision = OUT_TT_PRECIS;
+    std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+    HFONT font = CreateFontIndirectA(&lf);
+    if (!font)
+        return true;
+    HGDIOBJ old = SelectObject(hdc, font);
+    TEXTMETRICA tm{};
+    const bool measured = GetTextMetricsA(hdc, &tm) != 0;
+    SelectObject(hdc, old);
+    DeleteObject(font);
+    // The bit set means a variable pitch.
+    return !measured || (tm.tmPitchAndFamily & TMPF_FIXED_PITCH) != 0;
+}
+
+// The face of the system's message font in the ANSI code page (the one a font record's name
+// is read in); empty when there is none or it has no name there.
+std::string SystemInterfaceFace()
+{
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        return {};
+    char face[LF_FACESIZE] = {};
+    BOOL lost = FALSE;
+    const int n = WideCharToMultiByte(CP_ACP, 0, metrics.lfMessageFont.lfFaceName, -1, face, sizeof face, nullptr,
+                                      &lost);
+    if (n <= 1 || lost)
+        return {};
+    return face;
+}
+
+std::string ChooseProportionalFace(const char* face)
+{
+    HDC hdc = CreateCompatibleDC(nullptr);
+    if (!hdc)
+        return face;
+    std::string chosen = face;
+    if (!AnsweredProportional(hdc, face)) {
+        const std::string system = SystemInterfaceFace();
+        if (!system.empty() && AnsweredProportional(hdc, system.c_str()))
+            chosen = system;
+    }
+    DeleteDC(hdc);
+    return chosen;
+}
 
 // Stops the listing at the first form of the face at semibold or heavier.
 int CALLBACK NoteBoldForm(const LOGFONTW* lf, const TEXTMETRICW*, DWORD, LPARAM data)
@@ -79,6 +137,28 @@ int CALLBACK NoteBoldForm(const LOGFONTW* lf, const TEXTMETRICW*, DWORD, LPARAM 
 }
 
 }  // namespace
+
+std::string YwProportionalFace(const char* face)
+{
+    if (!face || !*face)
+        return {};
+    // Any thread may draw text, as the renderer's font cache allows.
+    static SRWLOCK lock = SRWLOCK_INIT;
+    static std::map<std::string, std::string, std::less<>> chosen;
+    const std::string_view name(face, strnlen(face, LF_FACESIZE - 1));
+    AcquireSRWLockShared(&lock);
+    auto found = chosen.find(name);
+    std::string answer = found != chosen.end() ? found->second : std::string();
+    const bool known = found != chosen.end();
+    ReleaseSRWLockShared(&lock);
+    if (known)
+        return answer;
+    answer = ChooseProportionalFace(std::string(name).c_str());
+    AcquireSRWLockExclusive(&lock);
+    chosen.emplace(name, answer);
+    ReleaseSRWLockExclusive(&lock);
+    return answer;
+}
 
 bool YwFaceHasBoldForm(HDC hdc)
 {

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 #include "base/ystr.h"
 
@@ -45,6 +46,15 @@ static_assert(sizeof(LOGFONTA) == 60, "the font record keeps the system's layout
 // A new font of the face, character height and charset; null when the system refuses it.
 // The caller owns the handle (YFont or YScopedFont count and delete it).
 HFONT YwCreateFont(const YStr& face, int32_t height, uint8_t charset);
+
+// The face Latin text of a proportional face is asked for in: the name itself wherever the
+// system answers it with a face of variable pitch. A machine without the face gets a stand-in
+// of the system's choosing, and that follows the code page: under 932, a Japanese face of
+// fixed pitch whose underscore is a hairline the screen drops at most heights. Then the face
+// the system draws its own captions, menus and boxes in is asked for instead, when that one
+// is proportional. The name is in the ANSI code page, as the font record holds it; each name
+// is looked at once.
+std::string YwProportionalFace(const char* face);
 
 // True when the face of the font selected into the DC comes in a bold form of its own. The
 // Japanese faces, for one, do not: the screen makes their bold up, a printer's driver does

@@ -8,6 +8,7 @@
 #include "base/yapp.h"
 #include "base/ylog.h"
 #include "base/ystrconv.h"
+#include "base/yuilang.h"
 #include "gdi/ygdisystem.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "base/ystrconv.h"
 #include "base/yutil.h"
 #include "gdi/yfont.h"
+#include "gdi/yfontfallback.h"
 #include "gdi/ygdihandle.h"
 #include "gdi/yformula.h"
 #include "gdi/ygdiobj.h"
@@ -369,6 +370,16 @@ public:
     }
 
 private:
+    struct FontSlot {
+        RunFont run;
+        FontKey key;
+        TEXTMETRICA tm{};
+        bool haveMetrics = false;
+        uint32_t used = 0;
+        YFontCoverage* cover = nullptr;  // borrowed from the coverage table
+        bool coverKnown = false;
+    };
+
     int32_t DrawRun(const YTextRun& run, int32_t x, int32_t y, int32_t& ascent, int32_t& descent)
     {
         switch (run.tag) {
@@ -410,6 +421,8 @@ private:
             slot->run.Make(lf);
             slot->key = std::move(key);
             slot->haveMetrics = false;
+            slot->cover = nullptr;
+            slot->coverKnown = false;
         }
         slot->used = ++clock_;
         current_ = slot;
@@ -456,7 +469,7 @@ private:
             if (BytesToUtf16(tag, bytes, n, wide)) {
                 if (tag == kSymbolTag)
                     SymbolFont(ascent, descent);
-                return WideText(wide, x, y);
+                return WideText(wide, x, y, ascent, descent);
             }
         }
         // On paper, Latin-1 text goes as characters with their measured places: under code
@@ -466,7 +479,16 @@ private:
         if (BytesOfTag(tag).codePage == 1252 && DrawsPage(hdc)) {
             std::vector<wchar_t> wide;
             if (BytesToUtf16(tag, bytes, n, wide) && static_cast<int32_t>(wide.size()) == n)
-                return PlacedWideText(wide, x, y);
+                return WideText(wide, x, y, ascent, descent, true);
+        }
+        // Bytes the face answers go to it as they are, unless it lacks one of their characters
+        // (plain ASCII is in every face a tag asks for).
+        if (kind == 0 && BytesOfTag(tag).codePage != 0 && HasHighBytes(bytes, n)) {
+            std::vector<wchar_t> wide;
+            std::vector<YFallbackSpan> spans;
+            if (BytesToUtf16(tag, bytes, n, wide) &&
+                YwFindFallbackSpans(hdc, Coverage(), wide.data(), static_cast<int32_t>(wide.size()), spans))
+                return WideText(wide, x, y, ascent, descent);
         }
         if (kind == 0) {
             const auto* chars = reinterpret_cast<const char*>(bytes);
@@ -485,7 +507,27 @@ private:
         }
         std::vector<wchar_t> wide;
         YwPackedRunToUtf16(tag, bytes, n, wide);
-        return WideText(wide, x, y);
+        return WideText(wide, x, y, ascent, descent);
+    }
+
+    static bool HasHighBytes(const uint8_t* bytes, int32_t n)
+    {
+        for (int32_t i = 0; i < n; ++i)
+            if (bytes[i] >= 0x80)
+                return true;
+        return false;
+    }
+
+    // What the face of the current run's font has, learnt once a call.
+    YFontCoverage* Coverage()
+    {
+        if (!current_)
+            return nullptr;
+        if (!current_->coverKnown) {
+            current_->cover = YwFontCoverageOf(dc_.GetHDC());
+            current_->coverKnown = true;
+        }
+        return current_->cover;
     }
 
     static bool DrawsPage(HDC hdc)
@@ -504,48 +546,102 @@ private:
         descent = tm_.tmDescent;
     }
 
-    // Wide text drawn with each character where the measure put it.
-    int32_t PlacedWideText(const std::vector<wchar_t>& wide, int32_t x, int32_t y)
+    // Wide text in the current run's font, but for the characters that font lacks: an
+    // installed face that has them draws them, and measures them, so a measure and a draw agree
+    // wherever the text goes. With placed, each character goes where the measure put it.
+    int32_t WideText(const std::vector<wchar_t>& wide, int32_t x, int32_t y, int32_t& ascent, int32_t& descent,
+                     bool placed = false)
     {
-        HDC hdc = dc_.GetHDC();
         const int count = static_cast<int>(wide.size());
         if (count < 1)
             return 0;
-        std::vector<INT> ends(wide.size()), advances(wide.size());
-        SIZE size{};
-        if (!GetTextExtentExPointW(hdc, wide.data(), count, 0, nullptr, ends.data(), &size))
-            return WideText(wide, x, y);
-        INT previous = 0;
-        for (size_t i = 0; i < ends.size(); ++i) {
-            advances[i] = ends[i] - previous;
-            previous = ends[i];
+        std::vector<YFallbackSpan> spans;
+        if (!YwFindFallbackSpans(dc_.GetHDC(), Coverage(), wide.data(), count, spans))
+            return Piece(wide.data(), count, x, y, placed, true);
+        // A replayed width is the whole run's: the pieces are measured again to be placed.
+        LONG replayed = 0;
+        Replayed(&replayed);
+        FontSlot& own = *current_;
+        int32_t width = 0;
+        for (const YFallbackSpan& span : spans) {
+            if (span.face.empty()) {
+                SelectSlot(own);
+            } else {
+                SelectFallback(own, span.face);
+                ascent = std::max<int32_t>(ascent, fallback_.tm.tmAscent);
+                descent = std::max<int32_t>(descent, fallback_.tm.tmDescent);
+            }
+            width += Piece(wide.data() + span.start, span.count, x + width, y, placed, false);
         }
-        LONG width = size.cx;
-        if (!Replayed(&width))
-            width = size.cx;
+        SelectSlot(own);
         Record(width);
+        return width;
+    }
+
+    // Measures characters in the font the DC holds, and draws them when drawing; a whole run
+    // records its width (and takes a replayed one).
+    int32_t Piece(const wchar_t* text, int count, int32_t x, int32_t y, bool placed, bool whole)
+    {
+        HDC hdc = dc_.GetHDC();
+        std::vector<INT> advances;
+        LONG width = 0;
+        bool measured = false;
+        if (placed) {
+            std::vector<INT> ends(static_cast<size_t>(count));
+            SIZE size{};
+            if (GetTextExtentExPointW(hdc, text, count, 0, nullptr, ends.data(), &size)) {
+                advances.resize(ends.size());
+                INT previous = 0;
+                for (size_t i = 0; i < ends.size(); ++i) {
+                    advances[i] = ends[i] - previous;
+                    previous = ends[i];
+                }
+                width = size.cx;
+                measured = true;
+            }
+        }
+        LONG replayed = 0;
+        if (whole && Replayed(&replayed)) {
+            width = replayed;
+        } else if (!measured) {
+            SIZE size{};
+            width = GetTextExtentPoint32W(hdc, text, count, &size) ? size.cx : 0;
+        }
+        if (whole)
+            Record(width);
         if (draw_)
             DrawTwice([&](int32_t dx, int32_t dy) {
-                ExtTextOutW(hdc, dc_.ToDeviceX(x + dx), dc_.ToDeviceY(y + dy), 0, nullptr, wide.data(),
-                            static_cast<UINT>(count), advances.data());
+                ExtTextOutW(hdc, dc_.ToDeviceX(x + dx), dc_.ToDeviceY(y + dy), 0, nullptr, text,
+                            static_cast<UINT>(count), advances.empty() ? nullptr : advances.data());
             });
         return width;
     }
 
-    int32_t WideText(const std::vector<wchar_t>& wide, int32_t x, int32_t y)
+    void SelectSlot(FontSlot& slot)
     {
-        HDC hdc = dc_.GetHDC();
-        SIZE size{};
-        const int count = static_cast<int>(wide.size());
-        if (count > 0 && !Replayed(&size.cx) && !GetTextExtentPoint32W(hdc, wide.data(), count, &size))
-            size.cx = 0;
-        if (count > 0)
-            Record(size.cx);
-        if (draw_ && count > 0)
-            DrawTwice([&](int32_t dx, int32_t dy) {
-                TextOutW(hdc, dc_.ToDeviceX(x + dx), dc_.ToDeviceY(y + dy), wide.data(), count);
-            });
-        return size.cx;
+        if (GetCurrentObject(dc_.GetHDC(), OBJ_FONT) != slot.run.font.GetHandle())
+            dc_.SelectObject(&slot.run.font);
+    }
+
+    // The run's font in another face: the same size, weight, slant and angle.
+    void SelectFallback(const FontSlot& own, const std::string& face)
+    {
+        if (!fallback_.run.font.GetHandle() || !fallback_.key.Same(own.key) || fallbackFace_ != face) {
+            YLogFont lf;
+            RunLogFont(work_, own.key, lf);
+            lf.SetFace(face.c_str());
+            lf.SetCharset(DEFAULT_CHARSET);
+            fallback_.run.Make(lf);
+            fallback_.key = own.key;
+            fallback_.haveMetrics = false;
+            fallbackFace_ = face;
+        }
+        SelectSlot(fallback_);
+        if (!fallback_.haveMetrics) {
+            if (!GetTextMetricsA(dc_.GetHDC(), &fallback_.tm))
+                fallback_.tm = TEXTMETRICA{};
+            fallback_.haveMetrics = true;
+        }
     }
 
     // A printer's driver may set a text in advances of its own, wider than it measured it,
@@ -741,15 +837,10 @@ private:
     const RunWidths* replay_;
     int32_t replayed_ = 0;
 
-    struct FontSlot {
-        RunFont run;
-        FontKey key;
-        TEXTMETRICA tm{};
-        bool haveMetrics = false;
-        uint32_t used = 0;
-    };
     FontSlot fonts_[4];
     FontSlot* current_ = nullptr;  // the font of the last text run
+    FontSlot fallback_;            // the last face that drew what a run's font lacks
+    std::string fallbackFace_;
     uint32_t clock_ = 0;
     TEXTMETRICA tm_{};
     YPen pen_;

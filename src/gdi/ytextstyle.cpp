@@ -72,4 +72,8 @@ void YTextStyle::BuildLogFont(uint8_t tag, YLogFont& out) const
     case 98: out.SetCharset(SYMBOL_CHARSET); break;
     default: out.SetCharset(ANSI_CHARSET); break;  // tag 32, formulas and the rest
     }
+    // Latin text in the sans-serif faces is the interface's own text: it keeps a face that
+    // draws every stroke of it wherever the machine lacks the named one.
+    if (out.Get().lfCharSet == ANSI_CHARSET && (!table || table->kind == kYwFaceSans))
+        out.SetFace(YwProportionalFace(out.Get().lfFaceName).c_str());
 }

@@ -11,6 +11,7 @@
 #include "base/yfilesys.h"
 #include "base/ylog.h"
 #include "base/ystrconv.h"
+#include "base/yuilang.h"
 #include "gdi/ydib.h"
 #include "viewer/ychartconvert.h"
 #include "widgets/ytextload.h"

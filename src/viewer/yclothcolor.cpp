@@ -2,6 +2,7 @@
 
 #include "base/ylog.h"
 #include "base/ystrconv.h"
+#include "base/yuilang.h"
 #include "widgets/ydlgbase.h"
 
 namespace {

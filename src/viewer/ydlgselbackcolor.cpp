@@ -6,6 +6,7 @@
 #include "base/ychar.h"
 #include "base/ylog.h"
 #include "base/ystrconv.h"
+#include "base/yuilang.h"
 #include "canvas/yadib.h"
 #include "viewer/yclothcolor.h"
 #include "viewer/ypalettegrid.h"

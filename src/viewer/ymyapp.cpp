@@ -1,5 +1,7 @@
 #include "viewer/ymyapp.h"
 
+#include <windows.h>
+
 #include <new>
 
 #include "base/ycmdline.h"
@@ -7,6 +9,7 @@
 #include "base/yformat.h"
 #include "base/yinifile.h"
 #include "base/ylog.h"
+#include "base/yuilang.h"
 #include "viewer/ymywin.h"
 #include "widgets/ysplash.h"
 #include "widgets/ywidget.h"
@@ -76,5 +79,9 @@ int32_t YMyApp::Run()
     YWin0* main = YwGetMainWindow();
     if (main && main->GetHandle() && !main->IsVisible())
         _YwExit();
+    // A close that reached the splash was meant for the program: the window takes it as
+    // its own, so what a close saves is saved.
+    else if (main && main->GetHandle() && YwSplashCloseAsked())
+        ::PostMessageW(main->GetHandle(), WM_CLOSE, 0, 0);
     return YWinApp::Run();
 }

@@ -9,6 +9,7 @@
 #include "base/ylog.h"
 #include "base/ystrconv.h"
 #include "base/ydocpack.h"
+#include "base/yuilang.h"
 #include "gdi/yimagefile.h"
 #include "viewer/ydatapack.h"
 #include "viewer/ymenustrings.h"

@@ -1,6 +1,7 @@
 // The main window's operations on the open chart's state that its creation needs: zoom,
 // title, count line, cloth colour name, ruler mode, a new chart's information and the
 // refresh after a chart change.
+#include "base/yuilang.h"
 #include "viewer/ymywin.h"
 
 #include "base/ylog.h"

@@ -3,6 +3,7 @@
 #include "base/ydatetime.h"
 #include "base/ylog.h"
 #include "base/ystrconv.h"
+#include "base/yuilang.h"
 #include "viewer/ymywin.h"
 #include "widgets/ymsgbox.h"
 

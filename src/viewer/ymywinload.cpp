@@ -2,6 +2,7 @@
 // the recent files or a drop) through the window-less reader, whose record the window then
 // takes over whole; closing the chart and the empty chart it leaves; the cloth colour and the
 // mark-index plane rebuilt from the colours.
+#include "base/yuilang.h"
 #include "viewer/ymywin.h"
 
 #include "base/yfilesys.h"

@@ -1,6 +1,7 @@
 // The main window's printing: the print command opens the chart's preview, the preview's
 // report that it closes ends it, and a chart closed or replaced ends it first: the print
 // body reads the open chart's planes, lines and tables, which go with the chart.
+#include "base/yuilang.h"
 #include "viewer/ymywin.h"
 
 #include <new>

@@ -1,5 +1,6 @@
 // The main window's view options (mesh, marks, real view, centre mark, beads, the bead
 // procedure's direction), the finished image that the print preview shows, and read me.
+#include "base/yuilang.h"
 #include "viewer/ymywin.h"
 
 #include <string>

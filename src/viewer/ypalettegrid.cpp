@@ -6,6 +6,7 @@
 #include "base/ytempfile.h"
 #include "base/ylog.h"
 #include "base/ystrconv.h"
+#include "base/yuilang.h"
 #include "canvas/yadib.h"
 #include "canvas/ypalwin.h"
 #include "gdi/ydib.h"

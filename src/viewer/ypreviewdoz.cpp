@@ -8,6 +8,7 @@
 #include "base/yinifile.h"
 #include "base/ylog.h"
 #include "base/ystrconv.h"
+#include "base/yuilang.h"
 #include "widgets/ydlgbase.h"
 
 namespace {
@@ -77,14 +78,14 @@ void YPreviewDOZ::OnCreated(bool* cancel)
     GetJob().SetDocName("Tavlin");
     YPanel* panel = GetOptionPanel();
     auto box = [&](YCheckBox& b, uint16_t id, const wchar_t* ja, const char* en, bool on) {
-        b.SetCaption(YwSay(ja, en));
+        b.SetCaption(YwSay(en, ja));
         b.CreateInRect(panel, id, YRect(0, 0, 139, 21));
         b.SetCheck(on, false);
     };
     box(fill_, kIdFill, L"\u5857\u308A/\u30AB\u30E9\u30FC", "Fill Color", StoredOption("Fill", false));
     box(mesh_, kIdMesh, L"\u30E1\u30C3\u30B7\u30E5", "Mesh", StoredOption("Mesh", true));
     box(mark_, kIdMark, L"\u8A18\u53F7", "Mark", StoredOption("Mark", true));
-    unitFrame_.SetCaption(YwSay(L"\u30B5\u30A4\u30BA\u306E\u5358\u4F4D", "Unit"));
+    unitFrame_.SetCaption(YwSay("Unit", L"\u30B5\u30A4\u30BA\u306E\u5358\u4F4D"));
     unitFrame_.Create(panel, 0, YRect(0, 0, 139, 51));
     // The buttons belong to the frame: a sibling frame would paint over them.
     cm_.SetCaption(YStr("cm"));
@@ -98,14 +99,14 @@ void YPreviewDOZ::OnCreated(bool* cancel)
     box(separate_, kIdSeparateTable, L"\u8272\u30C6\u30FC\u30D6\u30EB\u72EC\u7ACB", "Separate Table", false);
     if (hasBeads_)
         box(beadsTable_, kIdBeadsTable, L"\u76EE\u6570\u8868", "Beads Table", StoredOption("BeadsTable", false));
-    meshLabel_.SetCaption(YwSay(L"\u5347\u76EE\u306E\u5927\u304D\u3055:", "Mesh Size:"));
+    meshLabel_.SetCaption(YwSay("Mesh Size:", L"\u5347\u76EE\u306E\u5927\u304D\u3055:"));
     meshLabel_.CreateInRect(panel, 0, YRect(0, 0, 89, 21));
     meshValue_.CreateInRect(panel, 0, YRect(0, 0, 49, 21));
     meshScroll_.Setup(1, kYwSbLineButtons, 1);
     meshScroll_.SetRange(1, 300, 1, false);
     meshScroll_.Create(panel, kIdMeshScroll, YRect(0, 0, 139, 17));
     box(finished_, kIdFinishedImage, L"\u5B8C\u6210\u56F3", "Finished Image", false);
-    realSize_.SetCaption(YwSay(L"\u5B9F\u5BF8", "Real Size:"));
+    realSize_.SetCaption(YwSay("Real Size:", L"\u5B9F\u5BF8"));
     realSize_.CreateInRect(panel, kIdRealSize, YRect(0, 0, 89, 21));
     meshMm_ = kDefaultMeshMm;
     meshScroll_.SetPos(26, false);

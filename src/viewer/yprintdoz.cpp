@@ -13,6 +13,7 @@
 #include "base/ystriter.h"
 #include "base/ystrops.h"
 #include "base/yformat.h"
+#include "base/yuilang.h"
 #include "widgets/ydlgbase.h"
 #include "canvas/yshape.h"
 #include "canvas/yshapedraw.h"
@@ -61,7 +62,7 @@ constexpr COLORREF kTenthColour = RGB(0x6E, 0x6E, 0x6E);
 
 void Add(YStr& text, const YStr& more) { text.PutStr(more, true); }
 void Add(YStr& text, const char* more) { text.PutCStr(more, true); }
-void Add(YStr& text, const wchar_t* japanese, const char* english) { Add(text, YwSay(japanese, english)); }
+void Add(YStr& text, const char* english, const wchar_t* japanese) { Add(text, YwSay(english, japanese)); }
 void AddInt(YStr& text, int32_t n) { text.AppendFormatter(YwFmtInt(n)); }
 void AddFixed(YStr& text, const char* format, double v)
 {
@@ -496,7 +497,7 @@ void YPrintDOZ::DrawTitle(YDC& dc)
     if (info && info->title.Length() > 0)
         title = info->title;
     else
-        title = YwSay(L"\u7121\u984C", "Untitled");
+        title = YwSay("Untitled", L"\u7121\u984C");
     const int32_t centre = CenterX(0);
     int32_t size = kTitleSize;
     int32_t pitch = 0;
@@ -588,9 +589,9 @@ void YPrintDOZ::DrawChartPage(YDC& dc, int32_t index)
     DrawLines(dc, left, top, x0, x1, y0, y1);
     DrawNumbers(dc, left, top, x0, x1, y0, y1);
 
-    YStr note = YwSay(L"(\u3053\u306E\u56F3\u6848\u306F\u3001", "(This chart is printed using ");
+    YStr note = YwSay("(This chart is printed using ", L"(\u3053\u306E\u56F3\u6848\u306F\u3001");
     Add(note, "Tavlin Viewer");
-    Add(note, L" \u3092\u4F7F\u7528\u3057\u3066\u5370\u5237\u3055\u308C\u305F\u3082\u306E\u3067\u3059\u3002)", ".)");
+    Add(note, ".)", L" \u3092\u4F7F\u7528\u3057\u3066\u5370\u5237\u3055\u308C\u305F\u3082\u306E\u3067\u3059\u3002)");
     const int32_t noteY = top + blockH + kNumberBox + 250;
     PutCentred(dc, note, 60, false, left + blockW / 2, noteY);
 
@@ -863,18 +864,18 @@ int32_t YPrintDOZ::DrawInformation(YDC& dc, int32_t top, int32_t left)
     const YChartInfo* info = chart_.info;
     const bool beads = info && info->fb2.IsBeadChart();
     const bool ja = YwIsJapaneseUI();
-    YStr count = beads ? YwSay(L"\u30AB\u30A6\u30F3\u30C8:", "Count:") : YwSay(L"\u30B9\u30C6\u30C3\u30C1\u30AB\u30A6\u30F3\u30C8:", "Stitch Count:");
+    YStr count = beads ? YwSay("Count:", L"\u30AB\u30A6\u30F3\u30C8:") : YwSay("Stitch Count:", L"\u30B9\u30C6\u30C3\u30C1\u30AB\u30A6\u30F3\u30C8:");
     AddInt(count, p.stitchesAcross);
-    Add(count, beads && ja ? YwSay(L"\u76EE ", "") : YStr("w "));
+    Add(count, beads && ja ? YwSay("", L"\u76EE ") : YStr("w "));
     Add(count, "x");
     Add(count, " ");
     AddInt(count, p.stitchesDown);
-    Add(count, beads && ja ? YwSay(L"\u6BB5", "") : YStr("h"));
+    Add(count, beads && ja ? YwSay("", L"\u6BB5") : YStr("h"));
 
     // In the unit the preview's "cm" / "inch" choice gives.
     const bool inch = (options_ & kYwPrintUnitMask) == 2;
     const double toUnit = inch ? 1.0 / 2.54 : 1.0;
-    YStr size = YwSay(L"\u51FA\u6765\u4E0A\u304C\u308A\u30B5\u30A4\u30BA:", "Finished Size:");
+    YStr size = YwSay("Finished Size:", L"\u51FA\u6765\u4E0A\u304C\u308A\u30B5\u30A4\u30BA:");
     AddFixed(size, "%3.2f", p.finishedWidth * toUnit);
     Add(size, inch ? " inch " : " cm ");
     Add(size, "x");
@@ -885,10 +886,10 @@ int32_t YPrintDOZ::DrawInformation(YDC& dc, int32_t top, int32_t left)
     const double h = info ? info->fb2.hCount : 0.0;
     const double v = info ? info->fb2.vCount : 0.0;
     if (info && v != 0.0 && v != h) {
-        Add(size, L"\u6A2A:", "W:");
+        Add(size, "W:", L"\u6A2A:");
         AddFixed(size, "%2.2f", h);
         Add(size, " ");
-        Add(size, L"\u7E26:", "H:");
+        Add(size, "H:", L"\u7E26:");
         AddFixed(size, "%2.2f", v);
     } else {
         AddFixed(size, "%2.2f", h);
@@ -896,21 +897,21 @@ int32_t YPrintDOZ::DrawInformation(YDC& dc, int32_t top, int32_t left)
     if (info && info->header.countUnit == 1)
         Add(size, " ct./inch)");
     else
-        Add(size, L" \u76EE/cm)", " linen thread/cm)");
+        Add(size, " linen thread/cm)", L" \u76EE/cm)");
 
-    YStr total = YwSay(L"\u5168 ", "Total ");
+    YStr total = YwSay("Total ", L"\u5168 ");
     AddInt(total, p.colourCount);
-    Add(total, L" \u8272", " Colors");
+    Add(total, " Colors", L" \u8272");
 
-    YStr cloth = YwSay(L"\u5E03\u306E\u7A2E\u985E:", "Cloth:");
+    YStr cloth = YwSay("Cloth:", L"\u5E03\u306E\u7A2E\u985E:");
     if (info && info->clothName.Length() > 0)
         Add(cloth, info->clothName);
     else if (info && info->fb2.clothKind == 0)
-        Add(cloth, L"\u30EA\u30CD\u30F3", "Linen");
+        Add(cloth, "Linen", L"\u30EA\u30CD\u30F3");
     else if (info && info->fb2.clothKind == 1)
-        Add(cloth, L"\u30A2\u30A4\u30FC\u30C0", "Aida");
+        Add(cloth, "Aida", L"\u30A2\u30A4\u30FC\u30C0");
     Add(cloth, "     ");
-    Add(cloth, L"\u5E03\u306E\u8272:", "Cloth's Color:");
+    Add(cloth, "Cloth's Color:", L"\u5E03\u306E\u8272:");
     if (chart_.clothColourName.Length() > 0) {
         Add(cloth, chart_.clothColourName);
     } else if (info) {
@@ -983,7 +984,7 @@ int32_t YPrintDOZ::DrawTable(YDC& dc, int32_t part, int32_t top, int32_t blockLe
         tableLeft = CenterX(kTableColumnWidth);
     tableLeft = std::max(tableLeft, printable_.left);
 
-    YStr heading = YwSay(L"\u30AB\u30E9\u30FC\u30C6\u30FC\u30D6\u30EB", "Color Table");
+    YStr heading = YwSay("Color Table", L"\u30AB\u30E9\u30FC\u30C6\u30FC\u30D6\u30EB");
     YStr brand;
     if (chart_.info && YwGetBrandName(chart_.info->fb2.brand, brand)) {
         Add(heading, "  ");
@@ -1127,7 +1128,7 @@ void YPrintDOZ::DrawCommentLines(YDC& dc, int32_t first, int32_t count, int32_t 
 {
     (void)bottom;
     YPrintText t;
-    t.text = YwSay(L"\u8AAC\u660E/\u30B3\u30E1\u30F3\u30C8", "Comment");
+    t.text = YwSay("Comment", L"\u8AAC\u660E/\u30B3\u30E1\u30F3\u30C8");
     t.size = 90;
     t.x = left;
     t.y = top + 400;
@@ -1235,7 +1236,7 @@ void YPrintDOZ::DrawBeadPage(YDC& dc, int32_t index)
 {
     const int32_t top = TitleBottom() + 400;
     YPrintText heading;
-    heading.text = YwSay(L"\u76EE\u6570\u8868", "Beads Procedure");
+    heading.text = YwSay("Beads Procedure", L"\u76EE\u6570\u8868");
     heading.size = 90;
     heading.x = 2000;
     heading.y = top;

@@ -9,6 +9,7 @@
 #include "base/ylog.h"
 #include "base/ystrconv.h"
 #include "base/ystrops.h"
+#include "base/yuilang.h"
 #include "widgets/ydlgbase.h"
 #include "widgets/ymsgbox.h"
 #include "win/ywinapp.h"
@@ -77,7 +78,7 @@ void YAppFrame_W::OnCreated(bool* cancel)
 {
     // YMainWin has nothing of its own here; its window part does.
     YWin::OnCreated(cancel);
-    busyText_ = YwSay(L"\u51E6\u7406\u4E2D...", "Processing...");
+    busyText_ = YwSay("Processing...", L"\u51E6\u7406\u4E2D...");
     YwSetMainWindow(this);
     SetClassIcons(kIconGroup, 0);
     // A dropped file is opened, never taken: the source keeps it whatever keys are held.
@@ -140,7 +141,7 @@ void YAppFrame_W::OnCommand(uint16_t id, uint16_t code, uint16_t extra)
         case kYwCmdExit: Close(); break;
         case kYwCmdAbout:
             YwMessageBox(this, 0, aboutText_,
-                         YwSay(L"\u3053\u306E\u30D7\u30ED\u30B0\u30E9\u30E0\u306B\u3064\u3044\u3066:", "About this program:"));
+                         YwSay("About this program:", L"\u3053\u306E\u30D7\u30ED\u30B0\u30E9\u30E0\u306B\u3064\u3044\u3066:"));
             break;
         default: break;
         }

@@ -12,6 +12,8 @@ namespace {
 // A focus change is judged once it is complete: while the field hears that it loses the
 // focus, the window that gains it is not yet known.
 constexpr uint16_t kFocusCheckId = 203;
+// The list lies this far inside the drop-down on every side (its outline).
+constexpr int32_t kListInset = 1;
 // The drop button's strip at the right edge; the field stops one pixel further left.
 constexpr int32_t kButtonStrip = 18;
 constexpr int32_t kFieldRightGap = 19;
@@ -218,7 +220,7 @@ void YComboBoxBase::Open()
         // Below the combo box, or above it when the work area ends first.
         const YRect box = GetWindowRect();
         const int32_t w = std::max(1, dropWidth_ - 1);
-        const int32_t h = std::max(1, dropHeight_);
+        const int32_t h = std::max(1, GetDropHeight());
         int32_t x = box.left;
         int32_t y = box.bottom + 1;
         RECT area;
@@ -449,7 +451,7 @@ bool YComboBox::CreateList()
         return false;
     listBox_.SetFrameStyle(kYwFrameNone);
     listBox_.YWin0::SetAnchor(kYwAnchorRightFromRight | kYwAnchorBottomFromBottom);
-    if (!listBox_.Create(&GetDropDown(), kListId, YRect(1, 1, 1, 1)))
+    if (!listBox_.Create(&GetDropDown(), kListId, YRect(kListInset, kListInset, kListInset, kListInset)))
         return false;
     listBox_.SetHotTracking(true);
     GetDropDown().LayoutDockedChildren();
@@ -510,3 +512,15 @@ void YComboBox::ListKeyDown(YKeyEvent event)
 }
 
 void YComboBox::PrepareList() { listBox_.Relayout(); }
+
+int32_t YComboBox::GetDropHeight()
+{
+    // A height chosen in pixels rarely holds whole rows: rows cut at the bottom brought a bar
+    // to a list whose few entries were meant to show, and left its last row cut.
+    const int32_t asked = GetListSize().y;
+    const int32_t row = std::max(1, listBox_.GetRowHeight());
+    const int32_t frame = 2 * kListInset;
+    const int64_t askedRows = (std::max<int64_t>(0, int64_t{asked} - frame) + row - 1) / row;
+    const int64_t rows = std::max<int64_t>(1, std::min<int64_t>(askedRows, listBox_.GetCount()));
+    return static_cast<int32_t>(std::min<int64_t>(rows * row + frame, INT32_MAX));
+}

@@ -62,7 +62,10 @@ public:
     // The list's current entry becomes the field's text and the owner hears 3.
     // False: the report ended the box (its dialog deleted it).
     virtual bool OnListSelected() { return true; }
+    // The drop-down's width and the height asked for it (frame included).
     virtual void SetListSize(int32_t width, int32_t height);
+    // The height the drop-down opens with; the base takes the height asked for.
+    virtual int32_t GetDropHeight() { return dropHeight_; }
     // Makes entry n the list's only selected and current one, in view.
     virtual void SelectItem(int32_t n) { (void)n; }
     // The list's current entry; false (and 0) when none.
@@ -177,6 +180,9 @@ public:
     void ListKeyDown(YKeyEvent event) override;
     void PrepareList() override;
     bool ListChoiceIsFinal() override { return listBox_.ChoseByPress(); }
+    // Whole rows: the height asked for, rounded up to the next whole row, and no more rows
+    // than the list has (one at least).
+    int32_t GetDropHeight() override;
 
 private:
     YComboListBox listBox_;

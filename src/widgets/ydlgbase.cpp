@@ -7,6 +7,7 @@
 #include "base/ystrconv.h"
 #include "base/ystriter.h"
 #include "base/ystrops.h"
+#include "base/yuilang.h"
 #include "gdi/ygdiobj.h"
 #include "gdi/yrichtext.h"
 #include "gdi/yscreeninfo.h"

@@ -20,6 +20,26 @@ constexpr int32_t kLabelTop = 2;
 constexpr int32_t kLabelRight = 2;
 constexpr int32_t kLabelRightSorted = 14;
 constexpr int32_t kLabelBottom = 3;
+// A sorted column too narrow for its title and the full mark: the mark follows the title
+// one pixel after it, as large as the room left allows, and is left out below this size
+// (two rows, still pointing one way).
+constexpr int32_t kArrowSizeSmallest = 3;
+constexpr int32_t kSqueezedGap = 1;     // free pixels between the title and the mark
+constexpr int32_t kSqueezedRight = 3;   // from the column's right edge to the mark's (frame included)
+
+// The width the label takes at the header's text height; false when it cannot be measured.
+bool LabelWidth(YDC& dc, const YStr& label, int32_t* width)
+{
+    *width = 0;
+    if (label.CharCount() == 0)
+        return true;
+    YTextStyle style(&dc);
+    style.SetHeight(kLabelHeight);
+    if (!YwMeasureRichText(dc, YStrRange(label), style))
+        return false;
+    *width = style.extent.width;
+    return true;
+}
 
 }  // namespace
 
@@ -129,11 +149,10 @@ int32_t YHeader::GetLabelExtent(int32_t n, bool sorted)
     YClientDC dc(YwDCWindow(this));
     if (!dc.IsAttached())
         return 0;
-    YTextStyle style(&dc);
-    style.SetHeight(kLabelHeight);
-    if (!YwMeasureRichText(dc, YStrRange(c->label), style))
+    int32_t width = 0;
+    if (!LabelWidth(dc, c->label, &width))
         return 0;
-    return style.extent.width + insets;
+    return width + insets;
 }
 
 void YHeader::Paint(YDC* dc, const YRect& inner, const YRect& update)
@@ -166,24 +185,49 @@ void YHeader::Paint(YDC* dc, const YRect& inner, const YRect& update)
             dc->FillRect(cr, plainFill);
             dc->Draw3DFrame(cr.left, cr.top, cr.right, cr.bottom, white, grey, true);
         }
-        const bool sorted = n == sortColumn_;
+        const uint16_t mark = n == sortColumn_ ? c.GetSortMark() : static_cast<uint16_t>(YHeaderItem::kSortNone);
+        // The title comes first: where it and the mark do not both fit, the mark takes only
+        // the room the title leaves, and gives way when that is too small for it.
+        int32_t labelRight = cr.right - kLabelRight;
+        int32_t arrowSize = 0;
+        int32_t arrowLeft = 0;
+        if (n == sortColumn_) {
+            const int32_t sortedRight = cr.right - kLabelRightSorted;
+            int32_t width = 0;
+            const bool measured = LabelWidth(*dc, c.label, &width);
+            const int32_t titleRight = cr.left + kLabelLeft + width - 1;
+            if (!measured || titleRight <= sortedRight) {
+                labelRight = sortedRight;
+                if (mark != YHeaderItem::kSortNone) {
+                    arrowSize = kArrowSize;
+                    arrowLeft = cr.right - kArrowFromRight;
+                }
+            } else if (mark != YHeaderItem::kSortNone) {
+                // Odd sizes keep the tip on one pixel.
+                int32_t size = std::min(kArrowSize, cr.right - kSqueezedRight - (titleRight + kSqueezedGap));
+                if (size % 2 == 0)
+                    --size;
+                if (size >= kArrowSizeSmallest) {
+                    arrowSize = size;
+                    arrowLeft = titleRight + kSqueezedGap + 1;
+                    labelRight = titleRight;
+                }
+            }
+        }
         if (c.label.CharCount() > 0) {
             dc->SetTextColor(SchemeColor(50));
             YTextBox box;
-            box.rect = YRect(cr.left + kLabelLeft, cr.top + kLabelTop,
-                             cr.right - (sorted ? kLabelRightSorted : kLabelRight), cr.bottom - kLabelBottom);
+            box.rect = YRect(cr.left + kLabelLeft, cr.top + kLabelTop, labelRight, cr.bottom - kLabelBottom);
             box.text = YStrRange(c.label);
             box.style = &style;
             box.flags = c.placement;
             if (box.rect.right >= box.rect.left)
                 YwDrawRichTextInBox(*dc, box);
         }
-        const uint16_t mark = c.GetSortMark();
-        if (sorted && mark != YHeaderItem::kSortNone) {
-            const int32_t ax = cr.right - kArrowFromRight;
-            const int32_t ay = (cr.top + cr.bottom) / 2 - kArrowSize / 2;
+        if (arrowSize > 0) {
+            const int32_t ay = (cr.top + cr.bottom) / 2 - arrowSize / 2;
             dc->Select(dark);
-            dc->DrawArrow(ax, ay, ax + kArrowSize - 1, ay + kArrowSize - 1,
+            dc->DrawArrow(arrowLeft, ay, arrowLeft + arrowSize - 1, ay + arrowSize - 1,
                           mark == YHeaderItem::kSortAscending ? kYwArrowUp : kYwArrowDown);
         }
     }

@@ -295,8 +295,9 @@ bool YMainWin::RestoreWindowPos()
     h = std::max(std::min(h, areaH), size.y);
 
     // The corner is kept on the work area with the size the window will have, so a saved
-    // place far off the screen brings the whole window back.
-    const YPoint at = YwPlaceOnWorkArea(ReadPos(ini, name_, "_x"), ReadPos(ini, name_, "_y"), w, h);
+    // place far off the screen brings the whole window back; a copy of the program that
+    // already stands there is not hidden under this one.
+    const YPoint at = YwCascadeFromMainWindows(ReadPos(ini, name_, "_x"), ReadPos(ini, name_, "_y"), w, h, GetHandle());
     Move(at.x, at.y, true);
     if (w > 0 && h > 0)
         Resize(w, h, true);

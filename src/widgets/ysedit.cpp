@@ -6,6 +6,7 @@
 
 #include "base/ylog.h"
 #include "base/ystrconv.h"
+#include "base/yuilang.h"
 #include "gdi/ymemdc.h"
 #include "gdi/yrichtext.h"
 #include "gdi/ytextrun.h"

@@ -1,5 +1,7 @@
 #include "widgets/ysplash.h"
 
+#include <windows.h>
+
 #include <new>
 
 #include "base/ychar.h"
@@ -15,6 +17,8 @@
 namespace {
 
 YForm<YSplash>* gSplash = nullptr;  // owned; null while there is no splash
+bool gCloseAsked = false;           // a close reached the splash since it was made
+bool gClosing = false;              // YwCloseSplash is ending it: no close from outside
 
 void AppendCodes(YStr& out, const char* codes)
 {
@@ -75,6 +79,15 @@ void YSplash::OnCreated(bool* cancel)
     YwCenterWindow(nullptr, this, 0, 0);
     const YRect inner = GetInnerRect();
     image_.Create(inner.right - inner.left + 1, inner.bottom - inner.top + 1, 24);
+}
+
+void YSplash::OnQueryClose(bool* cancel)
+{
+    // A close from outside was meant for the program, whose window is not there yet: it is
+    // kept for that window, and the splash goes.
+    if (!gClosing)
+        gCloseAsked = true;
+    YWin::OnQueryClose(cancel);
 }
 
 void YSplash::DrawSplash(YDC* dc, const YRect& inner)
@@ -152,6 +165,7 @@ bool YwShowSplash(const YStr& windowText, const YStr& text1, const YStr& text2, 
         return true;
     }
     YwCloseSplash();
+    gCloseAsked = false;
     auto* form = new (std::nothrow) YForm<YSplash>;
     auto* splash = new (std::nothrow) YSplash;
     if (!form || !splash) {
@@ -180,13 +194,26 @@ void YwSetSplashProgress(int32_t percent)
     YwPumpMessages();
 }
 
+bool YwSplashCloseAsked()
+{
+    return gCloseAsked;
+}
+
 void YwCloseSplash()
 {
     if (!gSplash)
         return;
+    // A close still queued for the splash would go with its window.
+    if (YSplash* splash = gSplash->GetWindow(); splash && splash->GetHandle()) {
+        MSG queued;
+        if (::PeekMessageW(&queued, splash->GetHandle(), WM_CLOSE, WM_CLOSE, PM_REMOVE | PM_NOYIELD))
+            gCloseAsked = true;
+    }
+    gClosing = true;
     gSplash->Destroy();
     delete gSplash;
     gSplash = nullptr;
+    gClosing = false;
 }
 
 YSplash* YwGetSplash()

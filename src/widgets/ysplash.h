@@ -32,6 +32,7 @@ public:
 
     void OnPreCreate() override;
     void OnCreated(bool* cancel) override;
+    void OnQueryClose(bool* cancel) override;
     void Redraw() override;
     void Paint(YDC* dc, const YRect& inner, const YRect& update) override;
 
@@ -56,5 +57,9 @@ bool YwShowSplash(const YStr& windowText, const YStr& text1, const YStr& text2, 
 void YwSetSplashProgress(int32_t percent);
 // With a splash: its window destroyed and the splash forgotten.
 void YwCloseSplash();
+// Whether a close reached the splash since it was made (the session ending, another
+// program closing this one while it starts): the program it stands for is to end as soon
+// as its main window stands.
+bool YwSplashCloseAsked();
 // The splash window; null when there is none.
 YSplash* YwGetSplash();

@@ -8,6 +8,7 @@
 
 #include "base/ylog.h"
 #include "base/ystrconv.h"
+#include "base/yuilang.h"
 #include "win/yole.h"
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "base/ylog.h"
 #include "base/ystrconv.h"
+#include "base/yuilang.h"
 #include "win/ywin0.h"
 
 namespace {

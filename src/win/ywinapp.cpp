@@ -1,6 +1,7 @@
 #include "win/ywinapp.h"
 
 #include "base/yhandle.h"
+#include "gdi/yscreeninfo.h"
 #include "win/ywin0.h"
 
 #include <windows.h>
@@ -266,6 +267,67 @@ void YwSetMainWindow(YWin0* window)
 YWin0* YwGetMainWindow()
 {
     return gMainWindow;
+}
+
+namespace {
+
+struct MainWindowSearch {
+    const char* mark;
+    HWND self;
+    YPoint corner;
+    bool found;
+};
+
+BOOL CALLBACK FindMainWindowAt(HWND hwnd, LPARAM param)
+{
+    auto* search = reinterpret_cast<MainWindowSearch*>(param);
+    if (hwnd == search->self || !IsWindowVisible(hwnd) || !GetPropA(hwnd, search->mark))
+        return TRUE;
+    // A minimised or maximised window comes back to its normal place, which is what it saves.
+    RECT r;
+    if (IsIconic(hwnd) || IsZoomed(hwnd)) {
+        WINDOWPLACEMENT placement = {};
+        placement.length = sizeof placement;
+        if (!GetWindowPlacement(hwnd, &placement))
+            return TRUE;
+        r = placement.rcNormalPosition;
+    } else if (!GetWindowRect(hwnd, &r)) {
+        return TRUE;
+    }
+    if (r.left != search->corner.x || r.top != search->corner.y)
+        return TRUE;
+    search->found = true;
+    return FALSE;
+}
+
+}  // namespace
+
+YPoint YwCascadeFromMainWindows(int32_t x, int32_t y, int32_t width, int32_t height, HWND self)
+{
+    YPoint at = YwPlaceOnWorkArea(x, y, width, height);
+    YStr mark(YwGetAppUniqueName());
+    const int32_t step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYSIZEFRAME);
+    if (mark.Length() == 0 || step <= 0)
+        return at;
+    // Each round steps past one window: a bound, whatever the screen holds.
+    constexpr int32_t kMostSteps = 64;
+    bool wrapped = false;
+    for (int32_t n = 0; n < kMostSteps; ++n) {
+        MainWindowSearch search = {mark.CStr(), self, at, false};
+        EnumWindows(&FindMainWindowAt, reinterpret_cast<LPARAM>(&search));
+        if (!search.found)
+            break;
+        YPoint next = YwPlaceOnWorkArea(at.x + step, at.y + step, width, height);
+        if (next.x == at.x && next.y == at.y) {
+            if (wrapped)
+                break;
+            wrapped = true;
+            const YRect area = YScreenInfo().workArea;
+            next = YwPlaceOnWorkArea(area.left, area.top, width, height);
+        }
+        at = next;
+    }
+    return at;
 }
 
 HWND YwChildWindowFromPoint(HWND parent, int32_t x, int32_t y)

@@ -67,8 +67,17 @@ bool YwRemoveAppWindow(YWin0* window);
 void YwDestroyAppWindow(YWin0* window);
 const YLList<YWin0*>& YwGetAppWindows();
 
+// The main window carries the application's unique name as a window property, which marks
+// it for other copies of the program too.
 void YwSetMainWindow(YWin0* window);
 YWin0* YwGetMainWindow();
+// The top-left corner a main window of that size takes when it opens at (x, y): that place
+// on the work area, moved down and right by a caption and a border for as long as a shown
+// main window of another copy of the program (one a file opened through the association
+// started while this one ran) or of this one stands there, so that the new window never
+// hides one exactly. At the work area's far corner it goes on from the area's top-left.
+// self (the window being placed) does not count.
+YPoint YwCascadeFromMainWindows(int32_t x, int32_t y, int32_t width, int32_t height, HWND self);
 HWND YwChildWindowFromPoint(HWND parent, int32_t x, int32_t y);
 
 // Called by a window object as it goes: no global may keep pointing at it, and no window

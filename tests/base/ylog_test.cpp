@@ -2,6 +2,7 @@
 
 #include "base/ystr.h"
 #include "base/ysystem.h"
+#include "base/yuilang.h"
 
 #include <windows.h>
 

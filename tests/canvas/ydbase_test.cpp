@@ -263,6 +263,9 @@ TEST_F(YDBaseTest, ZoomsAreKeptBetweenOneAndTheCap)
     EXPECT_GT(c.GetVisibleRect().right, 32700);
 }
 
+// The rulers also show where the pointer last moved over the view, and a real pointer
+// resting over the window (left there by a test beside this one) moves it while the test
+// pumps: the test puts the pointer's place where it reads nothing else, after its last pump.
 TEST_F(YDBaseTest, FrameStylesSetMarginsStripAndRulers)
 {
     const struct {
@@ -272,6 +275,10 @@ TEST_F(YDBaseTest, FrameStylesSetMarginsStripAndRulers)
         SCOPED_TRACE(t.style);
         LoggingCanvas c;
         Make(c, t.style, 50, 50, 2.0);
+        // A pointer resting where the rulers are read below.
+        PostMessageW(c.GetHandle(), WM_MOUSEMOVE, 0, MAKELPARAM(190, 148));
+        Pump();
+        SendMessageW(c.GetHandle(), WM_MOUSEMOVE, 0, MAKELPARAM(170, 120));
         c.ShowGrid(false);
         Put(c, 0, 0, kRed);
         Repaint(c);
@@ -289,6 +296,9 @@ TEST_F(YDBaseTest, FrameStylesSetMarginsStripAndRulers)
             EXPECT_EQ(Scheme(YDBase::kRulerColourIndex), Px(c, 2, 22));
             EXPECT_EQ(Scheme(YDBase::kRulerColourIndex), Px(c, 190, 22));
             EXPECT_EQ(Scheme(YDBase::kRulerColourIndex), Px(c, 2, 148));
+            // The pointer's place, on both rulers.
+            EXPECT_EQ(kRed, Px(c, 170, 22));
+            EXPECT_EQ(kRed, Px(c, 2, 120));
         }
         // Right of the picture: the margin colour.
         EXPECT_EQ(c.GetMarginColour(), Px(c, t.left + 100, t.top + 10));

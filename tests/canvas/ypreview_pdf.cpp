@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/ylog.h"
+#include "base/yuilang.h"
 #include "canvas/ypreview.h"
 #include "win/yprintbody_testing.h"
 #include "yprint_pdf_testing.h"

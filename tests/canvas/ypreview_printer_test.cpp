@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/ylog.h"
+#include "base/yuilang.h"
 #include "canvas/ypreview.h"
 #include "gdi/ybitmap.h"
 #include "gdi/ygdisystem.h"

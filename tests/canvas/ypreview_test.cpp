@@ -13,6 +13,7 @@
 #include "base/yinifile.h"
 #include "base/ylog.h"
 #include "base/ystrconv.h"
+#include "base/yuilang.h"
 #include "canvas/ypreview.h"
 #include "gdi/ybitmap.h"
 #include "canvas/ypreviewpage.h"
@@ -561,6 +562,41 @@ TEST_F(YPreviewTest, ThePaperListOpensOnAllItsRowsWithoutABar)
         EXPECT_GE(first.top, shown.top);
         list.Toggle(YComboBox::kClose, false);
         Pump();
+        preview.reset();
+        delete body;
+        body = nullptr;
+    }
+}
+
+// Every drop-down of the preview opens on all its entries in both languages, whole and with
+// no scroll bar: the seven magnifications, the papers and the printers.
+TEST_F(YPreviewTest, EveryDropDownOpensOnAllItsEntriesWithoutABar)
+{
+    g_names = {"First", "Second", "Third"};
+    for (int32_t language : {1, 2}) {
+        SCOPED_TRACE(language);
+        YwSetUILanguage(language);
+        Open(1);
+        for (YComboBox* list : {&preview->GetPrinterList(), &preview->GetPaperList(), &preview->GetMagList()}) {
+            SCOPED_TRACE(list->GetId());
+            // Read at once: the open list closes itself when another program's window takes
+            // the focus, as one may while tests run side by side.
+            list->Toggle(YComboBox::kOpen, false);
+            ASSERT_TRUE(list->IsOpen());
+            YListBox& box = list->GetListBox();
+            ASSERT_GT(box.GetCount(), 0);
+            const YRect shown = box.GetContentRect();
+            for (int32_t n = 1; n <= box.GetCount(); n++) {
+                YRect item;
+                ASSERT_TRUE(box.GetItemRect(n, &item)) << n;
+                EXPECT_GE(item.top, shown.top) << n;
+                EXPECT_LE(item.bottom, shown.bottom) << n;
+            }
+            EXPECT_FALSE(box.GetVBar() && box.GetVBar()->IsVisible());
+            EXPECT_FALSE(box.GetHBar() && box.GetHBar()->IsVisible());
+            list->Toggle(YComboBox::kClose, false);
+            Pump();
+        }
         preview.reset();
         delete body;
         body = nullptr;

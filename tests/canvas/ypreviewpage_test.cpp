@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/ylog.h"
+#include "base/yuilang.h"
 #include "canvas/ypreviewpage.h"
 #include "gdi/ydib.h"
 #include "gdi/yprinter.h"

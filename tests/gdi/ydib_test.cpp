@@ -512,8 +512,9 @@ TEST_F(YDIBTest, StretchDrawInBandsMatchesTheWholeStretch)
                 }
                 if (!inside) {
                     // The margin stays as it was.
-                    if (x < 2 || y < 2 || x >= c.dw + 2 || y >= c.dh + 2)
+                    if (x < 2 || y < 2 || x >= c.dw + 2 || y >= c.dh + 2) {
                         EXPECT_EQ(bands.Pixel(x, y), RGB(255, 255, 255)) << x << "," << y;
+                    }
                     continue;
                 }
                 compared++;

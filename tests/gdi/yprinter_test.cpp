@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/ylog.h"
+#include "base/yuilang.h"
 #include "gdi/yclipregion.h"
 #include "gdi/ydc.h"
 #include "gdi/ygdisystem.h"

@@ -1,16 +1,23 @@
+#include "base/yuilang.h"
 #include "gdi/yrichtext.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cwchar>
 #include <string>
 #include <vector>
 
+#include "base/ylog.h"
 #include "base/ystylecode.h"
+#include "base/ysystem.h"
 #include "base/ytext_fixture.h"
 #include "gdi/yfont.h"
 #include "gdi/yformula.h"
 #include "gdi/ygdi_testing.h"
 #include "gdi/ygdisystem.h"
+#include "gdi/ytextrun.h"
 
 using ytest::Sw;
 
@@ -564,4 +571,292 @@ TEST_F(RichText, MalformedTextsAreBounded)
     }
 }
 
+// ---- Code page 932 ----
+// The suite runs under LANG=ja_JP.UTF-8 (tests/gdi/CMakeLists.txt): Wine hands over its own
+// stand-in for a face the machine lacks, and which one follows the code page. Under 932 the
+// stand-in for the Latin face is a Japanese face of fixed pitch, whose underscore is a
+// hairline the screen drops at most heights.
+
+class RichTextCodePage932 : public RichText {
+protected:
+    void SetUp() override
+    {
+        RichText::SetUp();
+        ASSERT_EQ(GetACP(), 932u) << "this suite runs under LANG=ja_JP.UTF-8 (the locale comes from scripts/setup)";
+        language_ = YwGetUILanguage();
+        YwSetUILanguage(YW_UI_JAPANESE);
+    }
+    void TearDown() override
+    {
+        YwSetUILanguage(language_);
+        RichText::TearDown();
+    }
+
+    // The width of the text's first chars characters, in a style of that height.
+    int32_t PrefixWidth(const YStr& text, int32_t chars, int32_t height)
+    {
+        YTextStyle style(&dc_);
+        style.SetHeight(height);
+        const int32_t bytes = YwTextPrefixBytes(text.Buffer(), text.Length(), kYwTagBasic, chars);
+        EXPECT_TRUE(YwDrawRichTextBytes(dc_, 0, 0, text.Buffer(), bytes, kYwTagBasic, style, false));
+        return style.extent.width;
+    }
+    // Pixels that are not white in columns a..b and rows top..bottom.
+    int32_t Ink(int32_t a, int32_t b, int32_t top, int32_t bottom) const
+    {
+        int32_t n = 0;
+        for (int32_t y = std::max(top, 0); y <= std::min(bottom, canvas_.Height() - 1); ++y)
+            for (int32_t x = a; x <= b; ++x)
+                n += canvas_.Pixel(x, y) != kWhite ? 1 : 0;
+        return n;
+    }
+
+    YwScopedCodePage codePage_{932};
+    int32_t language_ = YW_UI_ENGLISH;
+};
+
+// The interface's Latin face draws in a proportional face, as the named one does, and not in
+// the system's fixed-pitch stand-in: made by the text renderer (menus, boxes, lists) and by
+// the font maker (the rulers' numbers, the palette cells' codes).
+TEST_F(RichTextCodePage932, LatinTextDrawsInAProportionalFace)
+{
+    {
+        // The bit set means variable pitch.
+        const RawFont named(canvas_.Hdc(), "Arial", 12, ANSI_CHARSET);
+        const bool fixed = (named.Metrics().tmPitchAndFamily & TMPF_FIXED_PITCH) == 0;
+        RecordProperty("LatinStandInIsFixedPitch", fixed ? "yes" : "no");
+    }
+    YTextStyle style(&dc_);
+    YLogFont lf;
+    style.BuildLogFont(kYwTagBasic, lf);
+    lf.SetSize(12, 0);
+    const struct {
+        const char* maker;
+        HFONT font;
+    } cases[] = {
+        {"renderer", CreateFontIndirectA(&lf.Get())},
+        {"font maker", YwCreateFont(YStr("Arial"), 12, ANSI_CHARSET)},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(c.font, nullptr) << c.maker;
+        HGDIOBJ old = SelectObject(canvas_.Hdc(), c.font);
+        TEXTMETRICA tm{};
+        EXPECT_TRUE(GetTextMetricsA(canvas_.Hdc(), &tm));
+        char face[LF_FACESIZE] = {};
+        GetTextFaceA(canvas_.Hdc(), LF_FACESIZE, face);
+        SelectObject(canvas_.Hdc(), old);
+        DeleteObject(c.font);
+        EXPECT_NE(tm.tmPitchAndFamily & TMPF_FIXED_PITCH, 0) << c.maker << " drew in " << face;
+    }
+}
+
+// A recent file's name and the corner brackets and descenders of Japanese text, drawn at every
+// height the interface uses: each underscore and descender leaves ink below the baseline, and
+// nothing leaves the text's cell.
+TEST_F(RichTextCodePage932, UnderscoresAndDescendersShowAtEveryHeight)
+{
+    const wchar_t* wide = L"u_score_test.doz \u300Cg j p y\u300D";
+    const YStr text = YwUIText(wide);
+    ASSERT_EQ(YwTextCharCount(text.Buffer(), text.Length(), kYwTagBasic), static_cast<int32_t>(wcslen(wide)));
+    const struct {
+        wchar_t ch;
+        bool below;  // must reach below the baseline
+    } marks[] = {{L'_', true}, {L'g', true}, {L'j', true}, {L'p', true}, {L'y', true}, {L'\u300C', false},
+                 {L'\u300D', false}};
+    const int32_t x0 = 10;
+    const int32_t base = 80;
+    for (int32_t h = 7; h <= 20; ++h) {
+        canvas_.Fill(kWhite);
+        YTextStyle style(&dc_);
+        style.SetHeight(h);
+        ASSERT_TRUE(YwDrawRichText(dc_, x0, base, YStrRange(text), style, true));
+        const int32_t top = base - style.extent.ascent;
+        const int32_t bottom = base + style.extent.descent - 1;
+        for (int32_t k = 0; wide[k]; ++k) {
+            bool checked = false;
+            bool below = false;
+            for (const auto& m : marks)
+                if (m.ch == wide[k]) {
+                    checked = true;
+                    below = m.below;
+                }
+            if (!checked)
+                continue;
+            const int32_t a = x0 + PrefixWidth(text, k, h);
+            const int32_t b = x0 + PrefixWidth(text, k + 1, h) - 1;
+            const std::string what = "height " + std::to_string(h) + ", character " + std::to_string(k);
+            EXPECT_GT(Ink(a, b, top, bottom), 0) << what;
+            if (below) {
+                EXPECT_GT(Ink(a, b, base, bottom), 0) << what << " reaches below the baseline";
+            }
+            EXPECT_EQ(Ink(a, b, 0, top - 1) + Ink(a, b, bottom + 1, canvas_.Height() - 1), 0)
+                << what << " stays in its cell";
+        }
+    }
+}
+
 }  // namespace
+
+namespace {
+
+// A character the face its tag asks for may lack on one machine or another, as it is stored.
+struct LackedCase {
+    const char* what;
+    std::string text;
+    wchar_t ch;
+};
+
+std::string PackedChar(uint32_t code, uint8_t tag) { return ytest::Bytes(ytest::Fresh({ytest::C(code, tag)})); }
+std::string SymbolChar(uint8_t byte) { return Sw(98, 32) + std::string(1, static_cast<char>(byte)) + Sw(32, 98); }
+
+const LackedCase kLacked[] = {
+    {"u horn (34)", PackedChar(0x01B0, 34), 0x01B0},
+    {"o horn (34)", PackedChar(0x01A1, 34), 0x01A1},
+    {"d stroke (34)", PackedChar(0x0111, 34), 0x0111},
+    {"D with small z caron (35)", PackedChar(0x01C5, 35), 0x01C5},
+    {"L with small j (35)", PackedChar(0x01C8, 35), 0x01C8},
+    {"Armenian Ayb (250)", PackedChar(0x0531, 250), 0x0531},
+    {"Thai ko kai (52)", PackedChar(0x0E01, 52), 0x0E01},
+    {"CJK first extension (58)", PackedChar(0x3400, 58), 0x3400},
+    {"traditional Chinese (60)", PackedChar(0x81FA, 60), 0x81FA},
+    {"CJK (64)", PackedChar(0x5B57, 64), 0x5B57},
+    {"Symbol phi (98)", SymbolChar(0x6A), 0x03D5},
+    {"Symbol pi (98)", SymbolChar(0x76), 0x03D6},
+    {"Symbol florin (98)", SymbolChar(0xA6), 0x0192},
+    {"Symbol I (98)", SymbolChar(0xC1), 0x2111},
+    {"Symbol R (98)", SymbolChar(0xC2), 0x211C},
+    {"Symbol p (98)", SymbolChar(0xC3), 0x2118},
+    {"Symbol less-equal (98)", SymbolChar(0xA3), 0x2264},
+    {"Symbol greater-equal (98)", SymbolChar(0xB3), 0x2265},
+    {"Symbol double arrow left (98)", SymbolChar(0xDC), 0x21D0},
+    {"Symbol double arrow up (98)", SymbolChar(0xDD), 0x21D1},
+    {"Symbol double arrow down (98)", SymbolChar(0xDF), 0x21D3},
+};
+
+int CALLBACK NoteFamily(const LOGFONTW* lf, const TEXTMETRICW*, DWORD type, LPARAM data)
+{
+    auto& names = *reinterpret_cast<std::vector<std::wstring>*>(data);
+    if ((type & TRUETYPE_FONTTYPE) && lf->lfFaceName[0] != L'@' &&
+        std::find(names.begin(), names.end(), lf->lfFaceName) == names.end())
+        names.push_back(lf->lfFaceName);
+    return 1;
+}
+
+// Every face installed.
+std::vector<std::wstring> InstalledFaces(HDC hdc)
+{
+    std::vector<std::wstring> names;
+    LOGFONTW lf{};
+    lf.lfCharSet = DEFAULT_CHARSET;
+    EnumFontFamiliesExW(hdc, &lf, &NoteFamily, reinterpret_cast<LPARAM>(&names), 0);
+    return names;
+}
+
+// The character as a face that has it draws it, by its own glyph (no face stands in for
+// it); false when the face lacks it. width: its advance.
+bool DrawInFace(YTestCanvas& canvas, const std::wstring& face, wchar_t ch, int32_t height, int32_t x, int32_t y,
+                int32_t& width)
+{
+    HFONT font = CreateFontW(-height, 0, 0, 0, 0, 0, 0, 0, DEFAULT_CHARSET, OUT_TT_PRECIS, 0, 0, 0, face.c_str());
+    HGDIOBJ old = SelectObject(canvas.Hdc(), font);
+    wchar_t got[LF_FACESIZE] = {};
+    GetTextFaceW(canvas.Hdc(), LF_FACESIZE, got);
+    WORD glyph = 0xFFFF;
+    GetGlyphIndicesW(canvas.Hdc(), &ch, 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS);
+    const bool has = glyph != 0xFFFF && _wcsicmp(got, face.c_str()) == 0;
+    if (has) {
+        SIZE size{};
+        GetTextExtentPoint32W(canvas.Hdc(), &ch, 1, &size);
+        width = size.cx;
+        SetBkMode(canvas.Hdc(), TRANSPARENT);
+        SetTextAlign(canvas.Hdc(), TA_BASELINE);
+        ExtTextOutW(canvas.Hdc(), x, y, ETO_GLYPH_INDEX, nullptr, reinterpret_cast<LPCWSTR>(&glyph), 1, nullptr);
+    }
+    SelectObject(canvas.Hdc(), old);
+    DeleteObject(font);
+    return has;
+}
+
+class RichTextFallback : public RichText {
+protected:
+    void SetUp() override
+    {
+        RichText::SetUp();
+        // The same suite runs under the Japanese system's code page: a machine without its
+        // locale would quietly run the Western one.
+        if (const char* page = std::getenv("YW_EXPECT_CODE_PAGE")) {
+            ASSERT_EQ(GetACP(), static_cast<UINT>(std::atoi(page))) << "the system's code page";
+        }
+    }
+};
+
+}  // namespace
+
+// A character the face of its run lacks is drawn, and measured, as an installed face that has
+// it draws it: not as the face's empty box, nor borrowed on one device and missing on another.
+TEST_F(RichTextFallback, CharactersTheFaceLacksComeFromAFaceThatHasThem)
+{
+    const int32_t h = 24;
+    const std::vector<std::wstring> faces = InstalledFaces(canvas_.Hdc());
+    for (int32_t kind : {kYwFaceSans, kYwFaceSerif}) {
+        for (const LackedCase& c : kLacked) {
+            SCOPED_TRACE(std::string(c.what) + (kind == kYwFaceSerif ? " serif" : " sans-serif"));
+            YTextStyle style(&dc_);
+            style.SetHeight(h);
+            style.faceKind = kind;
+            canvas_.Fill(kWhite);
+            ASSERT_TRUE(YwDrawRichText(dc_, 10, 40, Range(c.text), style, true));
+            const int32_t drawnWidth = style.extent.width;
+            YTextStyle measured(&dc_);
+            measured.SetHeight(h);
+            measured.faceKind = kind;
+            ASSERT_TRUE(YwMeasureRichText(dc_, Range(c.text), measured));
+            EXPECT_EQ(measured.extent.width, drawnWidth);
+
+            std::wstring match;
+            int32_t matchWidth = -1;
+            for (const std::wstring& face : faces) {
+                YTestCanvas expected(canvas_.Width(), canvas_.Height());
+                int32_t width = 0;
+                if (!DrawInFace(expected, face, c.ch, h, 10, 40, width) ||
+                    expected.Count(kWhite) == expected.Width() * expected.Height())
+                    continue;
+                bool same = true;
+                for (int32_t y = 0; y < canvas_.Height() && same; ++y)
+                    for (int32_t x = 0; x < canvas_.Width() && same; ++x)
+                        same = canvas_.Pixel(x, y) == expected.Pixel(x, y);
+                if (same) {
+                    match = face;
+                    matchWidth = width;
+                    break;
+                }
+            }
+            EXPECT_FALSE(match.empty()) << "drawn as no installed face draws the character";
+            EXPECT_EQ(drawnWidth, matchWidth) << "measured in another face than it is drawn in";
+        }
+    }
+}
+
+// Characters the face has stay in it around one it lacks, each where the measure put it.
+TEST_F(RichTextFallback, TextAroundALackedCharacterKeepsItsFaceAndPlaces)
+{
+    const std::string around = ytest::Bytes(ytest::Fresh({ytest::P('a'), ytest::C(0x3400, 58), ytest::P('b')}));
+    const std::string a = "a", b = "b";
+    const std::string lacked = PackedChar(0x3400, 58);
+    const int32_t whole = Measure(around).width;
+    EXPECT_EQ(whole, Measure(a).width + Measure(lacked).width + Measure(b).width);
+    ExpectSame(Draw(around, 10, 40), Measure(around), "drawn");
+    YTestCanvas pieces(canvas_.Width(), canvas_.Height());
+    {
+        YDC other;
+        ASSERT_TRUE(other.AttachHDC(pieces.Hdc(), kYwDCBorrowed));
+        YTextStyle style(&other);
+        YwDrawRichText(other, 10, 40, Range(a), style, true);
+        YwDrawRichText(other, 10 + Measure(a).width, 40, Range(lacked), style, true);
+        YwDrawRichText(other, 10 + Measure(a).width + Measure(lacked).width, 40, Range(b), style, true);
+        other.Release();
+    }
+    for (int32_t y = 0; y < canvas_.Height(); ++y)
+        for (int32_t x = 0; x < canvas_.Width(); ++x)
+            ASSERT_EQ(canvas_.Pixel(x, y), pieces.Pixel(x, y)) << x << "," << y;
+}

@@ -19,10 +19,12 @@ namespace {
 
 struct CharsetPdfCase {
     const wchar_t* language;
+    const wchar_t* chart = L"charsets";
 };
 
 const CharsetPdfCase kEnglish = {L"-L:eng"};
 const CharsetPdfCase kJapanese = {L"-L:jpn"};
+const CharsetPdfCase kFallback = {L"-L:eng", L"fallback"};
 
 std::string Env(const char* name)
 {
@@ -47,9 +49,9 @@ YPreviewDOZ* OpenPreview(YTestViewer& viewer, const YTestTempDir& dir, const Cha
     if (!viewer.Start())
         return nullptr;
     std::string bytes, error;
-    if (!YChartFileBytes(YTestChart(L"charsets"), bytes, error))
+    if (!YChartFileBytes(YTestChart(c.chart), bytes, error))
         return nullptr;
-    const std::wstring path = dir / L"charsets.doz";
+    const std::wstring path = dir / (std::wstring(c.chart) + L".doz");
     if (!YTestWriteFile(path, bytes) || !viewer.Window()->LoadChart(YTestStr(path)) ||
         !viewer.MenuCommand(kYwCmdPrint))
         return nullptr;
@@ -66,6 +68,11 @@ void PrintCase(const CharsetPdfCase& c)
     const std::string doc = Env("YW_PDF_DOC");
     if (doc.empty())
         GTEST_SKIP() << "run by print_pdf.sh with the PDF printer";
+    // A case run under the Japanese system's code page says so: a machine without its locale
+    // would quietly print under the Western one.
+    if (const char* page = std::getenv("YW_EXPECT_CODE_PAGE")) {
+        ASSERT_EQ(GetACP(), static_cast<UINT>(std::atoi(page))) << "the system's code page";
+    }
     YTestViewer viewer;
     YTestTempDir dir;
     YPreviewDOZ* preview = OpenPreview(viewer, dir, c);
@@ -121,8 +128,46 @@ void CheckCase(const CharsetPdfCase& c)
         EXPECT_NE(fonts.find(face), std::string::npos) << "no " << face << " face in the PDF";
 }
 
+// The characters the faces their tags ask for lack on one system or another come from the
+// installed faces that have them: their text reads back, and those faces are in the PDF.
+void CheckFallback()
+{
+    const std::string dir = Env("YW_PDF_DIR");
+    if (dir.empty())
+        GTEST_SKIP() << "run by print_pdf.sh with the PDF printer";
+    const std::string text = ReadText(dir + "\\text.txt");
+    std::printf("%s\n", text.c_str());
+    // Title, author, cloth name, colour name and comment: five of each.
+    const char* const pieces[] = {
+        "\xC6\xB0\xC6\xA1",                        // ươ (34; the Japanese face's đa does not read back)
+        "\xC7\x85\xC7\x88",                        // ǅǈ (35)
+        "\xD4\xB1\xD5\xA2",                        // Աբ (250)
+        "\xE0\xB8\x81\xE0\xB8\x82\xE0\xB8\x84",  // กขค (52)
+    };
+    for (const char* p : pieces)
+        EXPECT_GE(Occurrences(text, p), 5u) << "\"" << p << "\" in the PDF's text";
+    // The Symbol signs of the title, author, cloth name and comment.
+    const char* const signs[] = {
+        "\xCF\x95", "\xCF\x96", "\xC6\x92", "\xE2\x84\x91", "\xE2\x84\x9C", "\xE2\x84\x98",
+        "\xE2\x89\xA4", "\xE2\x89\xA5", "\xE2\x87\x90", "\xE2\x87\x91", "\xE2\x87\x93",
+    };
+    for (const char* p : signs)
+        EXPECT_GE(Occurrences(text, p), 4u) << "\"" << p << "\" in the PDF's text";
+
+    // The faces that have them: Thai, the first CJK extension, and the wide Western face for
+    // what the Japanese faces lack.
+    const std::string fonts = ReadText(dir + "\\fonts.txt");
+    std::printf("%s\n", fonts.c_str());
+    for (const char* face : {"Loma", "DroidSansFallback", "DejaVu"})
+        EXPECT_NE(fonts.find(face), std::string::npos) << "no " << face << " face in the PDF";
+}
+
 }  // namespace
 
+TEST(PdfPrint, ChartFallback) { PrintCase(kFallback); }
+TEST(PdfCheck, ChartFallback) { CheckFallback(); }
+TEST(PdfPrint, ChartFallbackCp932) { PrintCase(kFallback); }
+TEST(PdfCheck, ChartFallbackCp932) { CheckFallback(); }
 TEST(PdfPrint, ChartCharsets) { PrintCase(kEnglish); }
 TEST(PdfCheck, ChartCharsets) { CheckCase(kEnglish); }
 TEST(PdfPrint, ChartCharsetsJapanese) { PrintCase(kJapanese); }

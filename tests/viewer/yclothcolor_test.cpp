@@ -1,3 +1,4 @@
+#include "base/yuilang.h"
 #include "viewer/yclothcolor.h"
 
 #include <gtest/gtest.h>

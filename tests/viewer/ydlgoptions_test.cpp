@@ -1,3 +1,4 @@
+#include "base/yuilang.h"
 #include "viewer/ydlgoptions.h"
 
 #include <gtest/gtest.h>

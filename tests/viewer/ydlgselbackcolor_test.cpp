@@ -1,3 +1,4 @@
+#include "base/yuilang.h"
 #include "viewer/ydlgselbackcolor.h"
 
 #include <string>
@@ -6,6 +7,7 @@
 #include "base/yapp.h"
 #include "base/ylog.h"
 #include "viewer/ypalettegrid_testing.h"
+#include "widgets/yheader_testing.h"
 #include "widgets/ymsgbox_testing.h"
 #include "win/ywinapp.h"
 
@@ -99,6 +101,22 @@ TEST_F(BackColorDialogTest, ShowsTheStandardColoursAndTheDmcGridModally)
             EXPECT_EQ("Tavlin Viewer", seen.caption);
             EXPECT_EQ(2u, seen.labels.size());
         }
+        form_.Destroy();
+    }
+}
+
+// Each column a click sorts shows its title whole while the list is sorted by it, in either
+// language.
+TEST_F(BackColorDialogTest, EverySortedTitleShowsWhole)
+{
+    const YStr data = SmallDataFile();
+    for (uint32_t language : {kYwLangEnglish, kYwLangJapanese}) {
+        SCOPED_TRACE(language);
+        YDlg_SelBackColor2* dialog = Make(language, data);
+        ASSERT_NE(nullptr, dialog);
+        YHeader* header = dialog->GetStandardList().GetHeader();
+        ASSERT_NE(nullptr, header);
+        EXPECT_EQ(std::vector<std::string>(), YTestSortedTitlesCut(*header));
         form_.Destroy();
     }
 }

@@ -1,3 +1,4 @@
+#include "base/yuilang.h"
 #include "viewer/ymenustrings.h"
 #include "widgets/ymainwin.h"
 

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "base/ytempdir_testing.h"
+#include "base/yuilang.h"
 #include "gdi/ymemdc.h"
 #include "viewer/ychartload.h"
 #include "viewer/yclothcolor.h"
 #include "viewer/ystitchdraw.h"
 #include "viewer/ychartblock_testing.h"
 #include "viewer/yviewer_testing.h"
+#include "widgets/yheader_testing.h"
 #include "win/yfiledialog.h"
 #include "ypackwriter.h"
 
@@ -331,8 +333,8 @@ TEST_F(ChartWindowTest, CatalogueChartsShowWhatTheyHold)
             ++row;
             const YLBItem_Col* item = viewer_.Window()->GetColourList().GetItemAt(row);
             ASSERT_NE(item, nullptr);
-            // The viewer holds 50 bytes of a name. The charsets chart's names with "{TAG:text}"
-            // runs, as the list holds them: a mark by its code; the Symbol charset's letters
+            // The viewer holds 50 bytes of a name. The charsets and fallback charts' names with
+            // "{TAG:text}" runs, as the list holds them: a mark by its code; the Symbol charset's letters
             // have no text of their own, and count.
             const struct {
                 const char* given;
@@ -341,7 +343,17 @@ TEST_F(ChartWindowTest, CatalogueChartsShowWhatTheyHold)
             } tagged[] = {{"Chinese {59:繁體}", "Chinese 繁體", 10},
                           {"Chinese {61:简体}", "Chinese 简体", 10},
                           {"Symbol {98:abg}", "Symbol ", 10},
-                          {"Marks {253:‣…}", "Marks {U+2023}{U+2026}", 8}};
+                          {"Marks {253:‣…}", "Marks {U+2023}{U+2026}", 8},
+                          {"Vietnamese {34:ươđa}", "Vietnamese ươđa", 15},
+                          {"Armenian {250:Աբ}", "Armenian Աբ", 11},
+                          {"Thai {52:กขค}", "Thai กขค", 8},
+                          {"Traditional {60:臺灣}", "Traditional 臺灣", 14},
+                          {"CJK {64:字漢}", "CJK 字漢", 6},
+                          {"Symbol {98:jv¦}", "Symbol ", 10},
+                          {"Symbol {98:ÁÂÃ}", "Symbol ", 10},
+                          {"Symbol {98:£³}", "Symbol ", 9},
+                          {"Symbol {98:ÜÝß}", "Symbol ", 10},
+                          {"Symbol {98:¦}", "Symbol ", 8}};
             if (e.name.find('{') != std::string::npos) {
                 bool known = false;
                 for (const auto& t : tagged) {
@@ -865,6 +877,23 @@ TEST_F(ChartWindowTest, TheColourListScrollsToEveryColour)
     EXPECT_FALSE(barShown());
     ASSERT_TRUE(Load(Catalogue(L"tiny")));
     EXPECT_FALSE(barShown());
+}
+
+// Each column a click sorts shows its title whole while the colour list is sorted by it, in
+// either language: "Col" is too narrow for its title and the full sort mark side by side.
+TEST(YMyWinColourListHeader, EverySortedTitleShowsWholeInBothLanguages)
+{
+    for (const wchar_t* language : {L"-L:eng", L"-L:jpn"}) {
+        SCOPED_TRACE(YTestNarrow(language));
+        YTestViewer viewer;
+        ASSERT_TRUE(viewer.UseDataFile(YTestViewer::kDataNormal));
+        viewer.SetArgs(language);
+        ASSERT_TRUE(viewer.Start());
+        YHeader* header = viewer.Window()->GetColourList().GetHeader();
+        ASSERT_NE(nullptr, header);
+        EXPECT_EQ(std::vector<std::string>(), YTestSortedTitlesCut(*header));
+        EXPECT_EQ(viewer.Finish(), 0);
+    }
 }
 
 // The colour list's columns at their default widths: every label shows whole, and the fields

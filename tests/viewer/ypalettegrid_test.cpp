@@ -1,3 +1,4 @@
+#include "base/yuilang.h"
 #include "viewer/ypalettegrid.h"
 
 #include <string>
@@ -222,8 +223,9 @@ TEST_F(PaletteGridTest, BlocksAbovePaletteSizesAreRefusedWithTheDataFilesMessage
         EXPECT_EQ(YwLoadDmcPaletteGrid(&grid, &owner, c.file), c.texts);
         EXPECT_EQ(0, TempFiles());
         ASSERT_EQ(c.box ? 1u : 0u, boxes.Boxes().size());
-        if (c.box)
+        if (c.box) {
             EXPECT_EQ(c.box, boxes.Boxes()[0].text);
+        }
         EXPECT_EQ(c.box ? YSize(10, 11) : YSize(4, 3), Size(grid));
         EXPECT_EQ(c.texts ? "c3r2" : "", CellText(grid, 3, 2));
     }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/ylog.h"
+#include "base/yuilang.h"
 #include "canvas/ypreviewpage.h"
 #include "gdi/ygdisystem.h"
 #include "gdi/yimagefile.h"

@@ -2,6 +2,7 @@
 // bar), what they write under "[Print]", what the body prints with them, the preview's
 // opening from a chart's remembered options and its closing report. Printers are stood in
 // for by "none", so the pages lie out on the stored paper.
+#include "base/yuilang.h"
 #include "viewer/ypreviewdoz.h"
 
 #include <gtest/gtest.h>

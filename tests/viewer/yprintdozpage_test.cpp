@@ -10,6 +10,7 @@
 #include "base/ylog.h"
 #include "base/ystrconv.h"
 #include "base/ysystem.h"
+#include "base/yuilang.h"
 #include "gdi/yglyphs_testing.h"
 #include "canvas/ypreviewpage.h"
 #include "canvas/yshape.h"

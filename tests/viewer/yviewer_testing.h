@@ -30,6 +30,7 @@
 #include "base/ystrconv.h"
 #include "base/ysystem.h"
 #include "base/ytempdir_testing.h"
+#include "base/yuilang.h"
 #include "gdi/ydc.h"
 #include "viewer/ymenustrings.h"
 #include "viewer/ymywin.h"

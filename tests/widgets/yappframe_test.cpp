@@ -2,6 +2,7 @@
 // application expects, Exit closes through the close question, About shows its box in
 // either language, progress reports drive the status bar, and the instance number names
 // the autosave file.
+#include "base/yuilang.h"
 #include "widgets/yappframe.h"
 
 #include <string>

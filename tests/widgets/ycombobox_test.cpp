@@ -104,6 +104,52 @@ TEST_F(YComboBoxTest, DropButtonOpensTheListBelowTheBoxAndTakesTheHook)
     EXPECT_SEQUENCE(Commands(), {});
 }
 
+// A drop-down opens on whole rows: the height asked for is rounded up to the next whole row
+// and cut to the entries, so a list whose entries fit (the preview's seven magnifications in
+// 150 pixels) shows them all, none cut and no bar; a longer one shows whole rows, and its
+// bar ends with the last entry whole at the bottom.
+TEST_F(YComboBoxTest, TheDropDownOpensOnWholeRowsAndAListThatFitsHasNoBar)
+{
+    const struct {
+        int32_t entries;
+        int32_t asked;  // drop-down height, frame included
+        int32_t rows;   // shown
+        bool bar;
+    } cases[] = {
+        {7, 150, 7, false}, {5, 100, 5, false}, {8, 178, 8, false}, {3, 150, 3, false},
+        {0, 150, 1, false}, {10, 150, 7, true}, {10, 90, 4, true},  {10, 91, 5, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.entries) + " entries in " + std::to_string(c.asked));
+        YComboBox combo;
+        ASSERT_TRUE(combo.Create(&owner, kId, YPoint(20, 20), 120));
+        combo.SetListSize(120, c.asked);
+        for (int32_t n = 1; n <= c.entries; ++n)
+            combo.AddText(("entry " + std::to_string(n)).c_str());
+        Pump();
+        YComboListBox& list = combo.GetListBox();
+        ASSERT_EQ(22, list.GetRowHeight());
+        combo.Toggle(YComboBoxBase::kOpen, false);
+        ASSERT_TRUE(combo.IsOpen());
+        EXPECT_EQ(c.rows * 22 + 2, combo.GetDropDown().GetWindowSize().y);
+        const YRect shown = list.GetContentRect();
+        EXPECT_EQ(c.rows * 22, shown.GetHeight());
+        EXPECT_EQ(c.bar, list.GetVBar() && list.GetVBar()->IsVisible());
+        EXPECT_FALSE(list.GetHBar() && list.GetHBar()->IsVisible());
+        // Scrolled as far as it goes, the last entry stands whole at the bottom.
+        list.ScrollToY(100000, false);
+        Pump();
+        YRect last;
+        if (c.entries > 0) {
+            ASSERT_TRUE(list.GetItemRect(c.entries, &last));
+            EXPECT_EQ(shown.bottom, last.bottom);
+            EXPECT_EQ(c.bar ? c.entries - c.rows + 1 : 1, list.GetTopItem());
+        }
+        combo.Toggle(YComboBoxBase::kClose, false);
+        Pump();
+    }
+}
+
 RECT gSmallWorkArea = {0, 0, 800, 200};
 bool SmallWorkArea(RECT* out)
 {

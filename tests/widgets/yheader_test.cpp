@@ -4,6 +4,7 @@
 
 #include "gdi/yrichtext.h"
 
+#include "widgets/yheader_testing.h"
 #include "widgets/ywidget_testing.h"
 
 namespace {
@@ -205,7 +206,8 @@ TEST_F(YHeaderTest, PaintsFillsFramesAndTheSortArrow)
 }  // namespace
 
 // A column as wide as its label's extent shows the label whole: the same pixels as a far
-// wider column; one pixel narrower cuts it. With the sort mark the extent leaves its room.
+// wider column; one pixel narrower cuts a plain label. With the sort mark the extent leaves
+// the mark its full room, and one pixel less still shows the label whole (the mark moves up).
 TEST_F(YHeaderTest, ALabelShowsWholeAtItsExtent)
 {
     for (bool sorted : {false, true}) {
@@ -232,6 +234,53 @@ TEST_F(YHeaderTest, ALabelShowsWholeAtItsExtent)
         header.SetColumn(1, "Mark", extent - 1, kYwBoxLeft);
         YTestDraw cut(300, 20);
         header.Paint(cut.Dc(), cut.Rect(), cut.Rect());
-        EXPECT_NE(label(cut), label(wide));
+        if (sorted)
+            EXPECT_EQ(label(cut), label(wide));
+        else
+            EXPECT_NE(label(cut), label(wide));
+    }
+}
+
+// A sorted column too narrow for its title and the full sort mark side by side still shows
+// its title whole, as the same column unsorted does (moved left at most, for a title placed
+// right or centred): the mark takes only the room the title leaves. Where that room holds a
+// smaller mark, the sort still shows. The colour list's "Col" is one such column.
+TEST_F(YHeaderTest, ASortedColumnTooNarrowForTitleAndMarkShowsItsTitleWhole)
+{
+    const struct {
+        const char* label;
+        uint32_t placement;
+    } titles[] = {{"Col", kYwBoxLeft}, {"Name", kYwBoxLeft}, {"Code", kYwBoxRight}, {"Ct", kYwBoxRight},
+                  {"Mark", kYwBoxCentre}, {"#", kYwBoxRight}};
+    const COLORREF dark = 0x404040;
+    header.SetColumnClickable(1, true);
+    for (const auto& t : titles) {
+        header.SetColumn(1, t.label, 200, t.placement);
+        const int32_t plain = header.GetLabelExtent(1, false);
+        const int32_t roomy = header.GetLabelExtent(1, true);
+        ASSERT_GT(roomy, plain) << t.label;
+        for (int32_t width = plain; width <= roomy + 1; ++width) {
+            SCOPED_TRACE(std::string(t.label) + " width " + std::to_string(width));
+            header.SetColumn(1, t.label, width, t.placement);
+            EXPECT_EQ(std::vector<std::string>(), YTestSortedTitlesCut(header));
+            // Room for a mark of 3 pixels (4 pixels in 2 rows), 5 (9 in 3) or 7 (16 in 4), with
+            // a pixel on either side, shows the sort.
+            const int32_t room = width - plain;
+            const int32_t least = room >= 9 ? 16 : room >= 7 ? 9 : room >= 5 ? 4 : 0;
+            for (uint16_t mark : {YHeaderItem::kSortAscending, YHeaderItem::kSortDescending}) {
+                header.SetSortColumn(2);
+                YTestDraw unsorted(300, 20);
+                YTestPaintHeader(header, unsorted);
+                header.SetSortColumn(1);
+                header.SetSortMark(1, mark);
+                YTestDraw sorted(300, 20);
+                YTestPaintHeader(header, sorted);
+                int32_t marks = 0;
+                for (int32_t y = 2; y <= 17; ++y)
+                    for (int32_t x = 2; x <= width - 3; ++x)
+                        marks += (sorted.Pixel(x, y) == dark) - (unsorted.Pixel(x, y) == dark);
+                EXPECT_GE(marks, least) << mark;
+            }
+        }
     }
 }

@@ -190,6 +190,62 @@ TEST_F(YMainWinTest, SavedPlacementLandsOnAWorkAreaThatDoesNotStartAtZero)
     gWorkArea = previous;
 }
 
+// A chart opened through the file association while the program runs starts a second copy,
+// which restores the same saved place as the first: it stands a caption and a border further
+// down and right, a third further still, each on the work area, and from the work area's far
+// corner they go on from its top-left. Only shown main windows of the program count.
+TEST_F(YMainWinTest, ASecondMainWindowOfTheProgramCascadesFromTheFirst)
+{
+    YwSetAppUniqueName(YStr("Tavlin Cascade Test"));
+    const int32_t step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYSIZEFRAME);
+    ASSERT_GE(step, 10);
+    // The work area reads 0..1000 x 0..800; each window is 400 x 300.
+    const struct {
+        const wchar_t* x;
+        const wchar_t* y;
+        std::vector<YPoint> corners;  // of the first, second and third window
+    } cases[] = {
+        {L"10", L"20", {YPoint(10, 20), YPoint(10 + step, 20 + step), YPoint(10 + 2 * step, 20 + 2 * step)}},
+        {L"600", L"490", {YPoint(600, 490), YPoint(600, 500), YPoint(0, 0)}},
+        {L"5000", L"5000", {YPoint(600, 500), YPoint(0, 0), YPoint(step, step)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        DeleteFileW(ini_.c_str());
+        WritePos(L"MainWindow_x", c.x);
+        WritePos(L"MainWindow_y", c.y);
+        std::vector<TestFrame*> frames;
+        for (const YPoint& corner : c.corners) {
+            TestFrame* frame = MakeFrame(400, 300);
+            frame->ShowDefault();
+            const YRect r = frame->GetWindowRect();
+            EXPECT_EQ(corner.x, r.left);
+            EXPECT_EQ(corner.y, r.top);
+            YwSetMainWindow(frame);
+            frames.push_back(frame);
+        }
+        for (TestFrame* frame : frames)
+            Drop(frame);
+    }
+
+    // A window of the program that is not its main window, or a hidden main window, is
+    // not stepped over.
+    DeleteFileW(ini_.c_str());
+    WritePos(L"MainWindow_x", L"10");
+    WritePos(L"MainWindow_y", L"20");
+    TestFrame* plain = MakeFrame(400, 300);
+    plain->ShowDefault();
+    TestFrame* hidden = MakeFrame(400, 300);
+    hidden->ShowDefault();
+    YwSetMainWindow(hidden);
+    ShowWindow(hidden->GetHandle(), SW_HIDE);
+    TestFrame* next = MakeFrame(400, 300);
+    next->ShowDefault();
+    EXPECT_EQ(YRect(10, 20, 409, 319), next->GetWindowRect());
+    for (TestFrame* frame : {plain, hidden, next})
+        Drop(frame);
+}
+
 TEST_F(YMainWinTest, OnlyExactlyOneMaximizes)
 {
     const struct {

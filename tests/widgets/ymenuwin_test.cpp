@@ -5,8 +5,13 @@
 // (an activation change from a test beside them would close the tree).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "base/ylog.h"
 #include "base/ysystem.h"
+#include "base/yuilang.h"
 #include "gdi/ygdisystem.h"
+#include "gdi/yrichtext.h"
 #include "widgets/ybutton.h"
 #include "widgets/ymenu.h"
 #include "widgets/yspec_testing.h"
@@ -510,6 +515,70 @@ TEST_F(YMenuWinTest, MarksPaintInTheirColour)
         EXPECT_EQ(marks > 0, c.marked) << c.id;
         EXPECT_EQ(others, 0) << c.id;
     }
+}
+
+// ---- Code page 932 ----
+// Run under LANG=ja_JP.UTF-8 (tests/widgets/CMakeLists.txt): there Wine's stand-in for the
+// Latin face the menus ask for is a Japanese face of fixed pitch.
+
+class YMenuWinCodePage932Test : public YMenuWinTest {
+protected:
+    void SetUp() override
+    {
+        YMenuWinTest::SetUp();
+        ASSERT_EQ(GetACP(), 932u) << "this suite runs under LANG=ja_JP.UTF-8 (the locale comes from scripts/setup)";
+        language_ = YwGetUILanguage();
+        YwSetUILanguage(YW_UI_JAPANESE);
+    }
+    void TearDown() override
+    {
+        YwSetUILanguage(language_);
+        YMenuWinTest::TearDown();
+    }
+    static int32_t Width(YDC* dc, const wchar_t* text)
+    {
+        YTextStyle style(dc);
+        style.Reset();
+        style.SetHeight(YMenu::kTextHeight);
+        YwMeasureRichText(*dc, YStrRange(YwUIText(text)), style);
+        return style.extent.width;
+    }
+
+    YwScopedCodePage codePage_{932};
+    int32_t language_ = YW_UI_ENGLISH;
+};
+
+// A recent file whose name has underscores, in a popup of the Japanese interface: its row
+// shows the first one where a row with blanks in their place shows nothing, in the row's
+// lower half.
+TEST_F(YMenuWinCodePage932Test, ARecentFilesUnderscoresShow)
+{
+    YMenu menu;
+    menu.ParseSpec("@<`1;u_score_test.doz`22061;u score test.doz`22062;>;");
+    ASSERT_TRUE(menu.OpenAt(nullptr, &owner, 10, 10, 1));
+    const YRect inner = menu.GetInnerRect();
+    YTestDraw draw(inner.GetWidth(), inner.GetHeight());
+    menu.Paint(draw.Dc(), inner, inner);
+    YRect with, without;
+    ASSERT_TRUE(menu.GetItemRect(22061, &with));
+    ASSERT_TRUE(menu.GetItemRect(22062, &without));
+    ASSERT_EQ(with.GetHeight(), without.GetHeight());
+    ASSERT_EQ(draw.Pixel(with.right - 2, with.top + 1), draw.Pixel(without.right - 2, without.top + 1))
+        << "both rows on the same ground";
+    const int32_t u = Width(draw.Dc(), L"u");
+    const int32_t cell = std::min(Width(draw.Dc(), L"u_"), Width(draw.Dc(), L"u ")) - u;
+    ASSERT_GT(cell, 0);
+    const int32_t h = with.GetHeight();
+    int32_t differ = 0;
+    int32_t lower = 0;
+    for (int32_t dy = 0; dy < h; ++dy)
+        for (int32_t x = with.left + YMenu::kTextColumn + u; x < with.left + YMenu::kTextColumn + u + cell; ++x)
+            if (draw.Pixel(x, with.top + dy) != draw.Pixel(x, without.top + dy)) {
+                ++differ;
+                lower += dy >= h / 2 ? 1 : 0;
+            }
+    EXPECT_GT(differ, 0) << "the underscore shows";
+    EXPECT_EQ(lower, differ) << "and only the underscore";
 }
 
 // ---- The real pointer ----

@@ -1,5 +1,6 @@
 // The message box: the rows of every type in both languages, the row's geometry, the keys,
 // the drawn box, the box kept on the work area, and the seam with its recorder.
+#include "base/yuilang.h"
 #include "widgets/ymsgbox.h"
 
 #include <gtest/gtest-spi.h>
@@ -11,6 +12,7 @@
 #include "base/yapp.h"
 #include "base/ylog.h"
 #include "base/ystrconv.h"
+#include "base/ysystem.h"
 #include "gdi/ygdisystem.h"
 #include "gdi/yrichtext.h"
 #include "gdi/yscreeninfo.h"
@@ -109,6 +111,104 @@ protected:
 
     YForm<YMsgBox> form;
 };
+
+// ---- Code page 932 ----
+// Run under LANG=ja_JP.UTF-8 (tests/widgets/CMakeLists.txt): there Wine's stand-in for the
+// Latin face the box asks for is a Japanese face of fixed pitch.
+
+class YMsgBoxCodePage932Test : public YMsgBoxTest {
+protected:
+    void SetUp() override
+    {
+        YMsgBoxTest::SetUp();
+        ASSERT_EQ(GetACP(), 932u) << "this suite runs under LANG=ja_JP.UTF-8 (the locale comes from scripts/setup)";
+        language_ = YwGetUILanguage();
+        YwSetUILanguage(YW_UI_JAPANESE);
+    }
+    void TearDown() override
+    {
+        YwSetUILanguage(language_);
+        YMsgBoxTest::TearDown();
+    }
+
+    // What a box of the Japanese interface shows for the message, painted into a canvas;
+    // the content's place and the lines' heights as its layout measured them.
+    struct Shown {
+        std::vector<COLORREF> pixels;
+        int32_t width = 0;
+        YRect content;
+        std::vector<int32_t> ascents;
+        std::vector<int32_t> heights;
+        COLORREF At(int32_t x, int32_t y) const { return pixels[static_cast<size_t>(y * width + x)]; }
+    };
+    Shown Show(const std::wstring& message)
+    {
+        Shown out;
+        auto* box = new YMsgBox;
+        box->SetMessage(YwUIText(message.c_str()));
+        box->SetCaption(YStr("Caption"));
+        box->SetLanguage(kYwLangJapanese);
+        EXPECT_TRUE(form.Create(&owner, 21005, box));
+        Pump();
+        const YRect inner = box->GetInnerRect();
+        YTestDraw draw(inner.GetWidth(), inner.GetHeight());
+        PaintInto(box, draw);
+        box->GetContentRect(out.content);
+        for (const YStr& line : box->GetLines()) {
+            YTextStyle style(draw.Dc());
+            YwMeasureRichText(*draw.Dc(), YStrRange(line), style);
+            out.ascents.push_back(style.extent.ascent);
+            out.heights.push_back(style.extent.ascent + style.extent.descent);
+        }
+        out.width = inner.GetWidth();
+        for (int32_t y = 0; y < inner.GetHeight(); ++y)
+            for (int32_t x = 0; x < out.width; ++x)
+                out.pixels.push_back(draw.Pixel(x, y));
+        form.Destroy();
+        return out;
+    }
+
+    YwScopedCodePage codePage_{932};
+    int32_t language_ = YW_UI_ENGLISH;
+};
+
+// Read me's box when the file is missing names the file it looked for: the first underscore
+// of the name shows where a name with blanks in their place shows nothing, below the line's
+// baseline.
+TEST_F(YMsgBoxCodePage932Test, TheFileNamesUnderscoresShow)
+{
+    const std::wstring head = L"\u8AAC\u660E\u66F8\u306E\u30D5\u30A1\u30A4\u30EB\u304C\u898B\u3064\u304B\u308A"
+                              L"\u307E\u305B\u3093\u3002\n";
+    const std::wstring name = L"\u30D5\u30A1\u30A4\u30EB\u540D:[viewer";
+    const Shown with = Show(head + name + L"_readme_j.txt]");
+    const Shown without = Show(head + name + L" readme j.txt]");
+    ASSERT_EQ(with.heights.size(), 2u);
+    ASSERT_EQ(with.heights, without.heights);
+    ASSERT_EQ(with.content.left, without.content.left);
+    ASSERT_EQ(with.content.top, without.content.top);
+    const int32_t top = with.content.top + with.heights[0] + YMsgBox::kLineGap;
+    const int32_t base = top + with.ascents[1];
+    const auto width = [](const std::wstring& text) {
+        YTestDraw draw(4, 4);
+        YTextStyle style(draw.Dc());
+        YwMeasureRichText(*draw.Dc(), YStrRange(YwUIText(text.c_str())), style);
+        return style.extent.width;
+    };
+    const int32_t a = with.content.left + width(name);
+    const int32_t b = with.content.left + std::min(width(name + L"_"), width(name + L" ")) - 1;
+    ASSERT_LT(a, b);
+    ASSERT_LT(b, std::min(with.width, without.width));
+    int32_t differ = 0;
+    int32_t below = 0;
+    for (int32_t y = top; y < top + with.heights[1]; ++y)
+        for (int32_t x = a; x <= b; ++x)
+            if (with.At(x, y) != without.At(x, y)) {
+                ++differ;
+                below += y >= base ? 1 : 0;
+            }
+    EXPECT_GT(differ, 0) << "the underscore shows";
+    EXPECT_EQ(below, differ) << "and only the underscore";
+}
 
 TEST_F(YMsgBoxTest, CentredRowsAndRightAlignedAfterTitle)
 {

@@ -1,3 +1,4 @@
+#include "base/yuilang.h"
 #include "win/yfiledialog.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,33 @@
+// Characters a face lacks, drawn from an installed face that has them. The text renderer asks
+// here for every run it measures or draws, so the screen, the preview and the paper show the
+// same characters in the same places: a printer's driver draws a missing character as the
+// face's empty box where the screen may borrow it from a linked face.
+//
+// What is learnt is kept for the process: for each face, which characters it has (asked of the
+// face's glyph indices); for each character, which installed face draws it.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A face's characters as learnt so far; owned by the table below, kept for the process.
+class YFontCoverage;
+
+// The coverage of the font selected in the DC (by its face, weight and slant); null without one.
+YFontCoverage* YwFontCoverageOf(HDC hdc);
+
+struct YFallbackSpan {
+    int32_t start = 0;
+    int32_t count = 0;
+    std::string face;  // the installed face that draws these characters; empty: the DC's own font
+};
+
+// Splits the text into spans by the face that draws them: the DC's font (whose coverage is
+// given) where it has the character, else the first installed face that has it; a character
+// no face has stays with the DC's font. False, with no spans, when the DC's font has every
+// character (the usual case). Characters above plane 0 stay with the DC's font.
+bool YwFindFallbackSpans(HDC hdc, YFontCoverage* own, const wchar_t* text, int32_t count,
+                         std::vector<YFallbackSpan>& out);
