@@ -615,8 +615,11 @@ TEST_F(YMyWinChartViewTest, TheFinishedImageShowsTheStitchesAtEveryPixelOfTheCha
 // The view's strip and rulers show the pointer's place and whether the window is active: a
 // pointer resting where the view comes out from under another program's window, or another
 // window taken to the front, changes them between two reads of an unchanged chart. What the
-// tests compare is the chart.
-TEST_F(YMyWinChartViewTest, TheChartReadsAlikeWhereverThePointerRestsAndWhicheverWindowIsInFront)
+// tests compare is the chart. Taking the front from the display's other test processes, this
+// suite runs alone (tests/viewer/CMakeLists.txt).
+class YMyWinChartFrontTest : public YMyWinChartViewTest {};
+
+TEST_F(YMyWinChartFrontTest, TheChartReadsAlikeWhereverThePointerRestsAndWhicheverWindowIsInFront)
 {
     Open(Description(40, 30, 1200));
     YTestViewer::Settle();
