@@ -299,6 +299,12 @@ TEST(PdfPrint, ChartComment) { PrintCase(kComment); }
 TEST(PdfCheck, ChartComment) { CheckCase(kComment, {"Comment", "Comment line 1", "Comment line 41"}); }
 TEST(PdfPrint, Chart240Colours) { PrintCase(k240); }
 TEST(PdfCheck, Chart240Colours) { CheckCase(k240, {"Color Table", "DMC 300", "DMC 539", "Total 3 Colors"}); }
+// Every word in the PDF's text, each followed by a blank or a line end, and no ink within
+// 1.4 mm of the paper's left and right edges on any page.
+namespace {
+void CheckWordsInsideThePaper(const PdfCase& c, const std::vector<std::string>& words);
+}  // namespace
+
 TEST(PdfPrint, ChartLongComment) { PrintCase(kLongComment); }
 TEST(PdfCheck, ChartLongComment)
 {
@@ -310,34 +316,7 @@ TEST(PdfCheck, ChartLongComment)
         words.push_back("stitch" + std::to_string(i));
     words.push_back("stitchend");
     CheckCase(kLongComment, {"Comment"});
-    const std::string dir = Env("YW_PDF_DIR");
-    std::ifstream textFile(dir + "\\text.txt");
-    std::stringstream text;
-    text << textFile.rdbuf();
-    std::string all = text.str();
-    for (char& ch : all)
-        if (ch == '\n' || ch == '\r' || ch == '\f')
-            ch = ' ';
-    for (const std::string& w : words)
-        EXPECT_NE(all.find(w + " "), std::string::npos) << "no \"" << w << "\" in the PDF's text";
-    std::unique_ptr<YTestPrintChart> chart = MakeChart(kLongComment);
-    const int32_t pages = ExpectedPages(kLongComment, *chart);
-    for (int32_t i = 1; i <= pages; i++) {
-        YDIB page;
-        int32_t status = 0;
-        const std::string png = dir + "\\page-" + std::to_string(i) + ".png";
-        ASSERT_TRUE(YwLoadImageFile(page, YStr(png.c_str()), 0, status)) << png;
-        const int32_t edge = 4;  // 1.4 mm at 72 dpi
-        int32_t ink = 0;
-        for (int32_t y = 0; y < page.Height(); y++)
-            for (int32_t x = 0; x < page.Width(); x++) {
-                if (x >= edge && x < page.Width() - edge)
-                    continue;
-                const COLORREF c = page.GetPixel(x, y);
-                ink += GetRValue(c) < 160 && GetGValue(c) < 160 && GetBValue(c) < 160;
-            }
-        EXPECT_EQ(ink, 0) << "page " << i;
-    }
+    CheckWordsInsideThePaper(kLongComment, words);
 }
 TEST(PdfPrint, ChartCurrentPage) { PrintCase(kCurrent); }
 TEST(PdfCheck, ChartCurrentPage) { CheckCase(kCurrent, {"71", "140", "Tavlin Viewer"}); }
