@@ -61,6 +61,7 @@ struct Candidate {
     bool serif = false;
     bool symbol = false;   // answers the Symbol charset: its codes are not the characters
     bool usable = true;    // false once the system handed over another face for the name
+    uint32_t glyphs = 0;   // how many characters the face has
     YFontCoverage cover;
 };
 
@@ -182,7 +183,10 @@ private:
 
     // The installed faces, once: faces for Western scripts before the Chinese, Japanese and
     // Korean ones (whose Latin and symbols are set for a grid), a serif text's serif faces
-    // first, then by name, so that a character comes from the same face on every run.
+    // first, then the face with more characters before one with fewer (so that the characters
+    // of one text come from as few faces as can be: a printer's driver keeps only a couple of
+    // faces at a time, and sends a face's outlines again each time it comes back), then by
+    // name, so that a character comes from the same face on every run.
     void Enumerate(HDC probe)
     {
         if (enumerated_)
@@ -194,8 +198,10 @@ private:
         EnumFontFamiliesExW(probe, &wanted, &NoteFace, reinterpret_cast<LPARAM>(&found), 0);
         for (auto& entry : found) {
             std::unique_ptr<Candidate>& c = entry.second;
-            if (!c->symbol && AnsiName(c->name, c->ansi))
+            if (!c->symbol && AnsiName(c->name, c->ansi)) {
+                Count(probe, *c);
                 candidates_.push_back(std::move(c));
+            }
         }
         for (int serif = 0; serif < 2; ++serif) {
             std::vector<int32_t>& order = order_[serif];
@@ -208,7 +214,7 @@ private:
                     return !x.cjk;
                 if (x.serif != y.serif)
                     return x.serif == (serif != 0);
-                return false;  // the map gave them in name order
+                return x.glyphs > y.glyphs;  // the map gave them in name order
             });
         }
     }
@@ -251,6 +257,47 @@ private:
             chosen_[Key(c, serif)] = -1;
     }
 
+    // Counts the characters the candidate has; a name the system answers with another face
+    // makes it unusable.
+    static void Count(HDC probe, Candidate& c)
+    {
+        HFONT font = Create(c);
+        if (!font) {
+            c.usable = false;
+            return;
+        }
+        HGDIOBJ old = SelectObject(probe, font);
+        if (IsTheFace(probe, c)) {
+            const DWORD size = GetFontUnicodeRanges(probe, nullptr);
+            if (size >= sizeof(GLYPHSET)) {
+                std::vector<uint8_t> block(size);
+                auto* set = reinterpret_cast<GLYPHSET*>(block.data());
+                if (GetFontUnicodeRanges(probe, set) == size)
+                    c.glyphs = set->cGlyphsSupported;
+            }
+        } else {
+            c.usable = false;
+        }
+        SelectObject(probe, old);
+        DeleteObject(font);
+    }
+
+    static HFONT Create(const Candidate& c)
+    {
+        LOGFONTW lf{};
+        lf.lfHeight = -32;
+        lf.lfCharSet = DEFAULT_CHARSET;
+        lf.lfOutPrecision = OUT_TT_PRECIS;
+        wcsncpy(lf.lfFaceName, c.name.c_str(), LF_FACESIZE - 1);
+        return CreateFontIndirectW(&lf);
+    }
+
+    static bool IsTheFace(HDC probe, const Candidate& c)
+    {
+        wchar_t face[LF_FACESIZE] = {};
+        return GetTextFaceW(probe, LF_FACESIZE, face) > 0 && _wcsicmp(face, c.name.c_str()) == 0;
+    }
+
     // Learns what the candidate has of the characters; a name the system answers with another
     // face makes the candidate unusable.
     static void Ask(HDC probe, Candidate& c, const std::vector<wchar_t>& chars)
@@ -260,19 +307,13 @@ private:
             unknown = unknown || c.cover.Get(ch) == YFontCoverage::kUnknown;
         if (!unknown)
             return;
-        LOGFONTW lf{};
-        lf.lfHeight = -32;
-        lf.lfCharSet = DEFAULT_CHARSET;
-        lf.lfOutPrecision = OUT_TT_PRECIS;
-        wcsncpy(lf.lfFaceName, c.name.c_str(), LF_FACESIZE - 1);
-        HFONT font = CreateFontIndirectW(&lf);
+        HFONT font = Create(c);
         if (!font) {
             c.usable = false;
             return;
         }
         HGDIOBJ old = SelectObject(probe, font);
-        wchar_t face[LF_FACESIZE] = {};
-        if (GetTextFaceW(probe, LF_FACESIZE, face) > 0 && _wcsicmp(face, c.name.c_str()) == 0)
+        if (IsTheFace(probe, c))
             Learn(probe, c.cover, chars.data(), static_cast<int32_t>(chars.size()));
         else
             c.usable = false;

@@ -14,6 +14,7 @@
 #include "base/ysystem.h"
 #include "base/ytext_fixture.h"
 #include "gdi/yfont.h"
+#include "gdi/yfontfallback.h"
 #include "gdi/yformula.h"
 #include "gdi/ygdi_testing.h"
 #include "gdi/ygdisystem.h"
@@ -835,6 +836,36 @@ TEST_F(RichTextFallback, CharactersTheFaceLacksComeFromAFaceThatHasThem)
             EXPECT_EQ(drawnWidth, matchWidth) << "measured in another face than it is drawn in";
         }
     }
+}
+
+// Chinese and Japanese text that a Latin face lacks comes from one installed face when one
+// has every character, not from a face for each: a printer's driver keeps only a couple of
+// faces at a time, and a line that switches among several sends their outlines again and again.
+TEST_F(RichTextFallback, CharactersOneFaceHasAllComeFromThatFace)
+{
+    const std::wstring text = L"\u523A\u7E4D\u306E\u56F3\u6848\u81FA\u7063";
+    bool oneHasAll = false;
+    for (const std::wstring& face : InstalledFaces(canvas_.Hdc())) {
+        bool all = true;
+        for (wchar_t ch : text) {
+            YTestCanvas scratch(8, 8);
+            int32_t width = 0;
+            all = all && DrawInFace(scratch, face, ch, 8, 0, 6, width);
+        }
+        oneHasAll = oneHasAll || all;
+    }
+    ASSERT_TRUE(oneHasAll) << "no installed face has every character of the text";
+    HFONT latin = CreateFontW(-20, 0, 0, 0, 0, 0, 0, 0, DEFAULT_CHARSET, OUT_TT_PRECIS, 0, 0, 0, L"DejaVu Sans");
+    HGDIOBJ old = SelectObject(canvas_.Hdc(), latin);
+    std::vector<YFallbackSpan> spans;
+    const bool elsewhere = YwFindFallbackSpans(canvas_.Hdc(), YwFontCoverageOf(canvas_.Hdc()), text.data(),
+                                               static_cast<int32_t>(text.size()), spans);
+    SelectObject(canvas_.Hdc(), old);
+    DeleteObject(latin);
+    ASSERT_TRUE(elsewhere);
+    ASSERT_EQ(spans.size(), 1u);
+    EXPECT_FALSE(spans[0].face.empty());
+    EXPECT_EQ(spans[0].count, static_cast<int32_t>(text.size()));
 }
 
 // Characters the face has stay in it around one it lacks, each where the measure put it.
