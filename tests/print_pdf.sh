@@ -40,16 +40,17 @@ if [ $mode = check ]; then
 else
     doc="yw-$case_name-$$-$(date +%s%N)"
     [ $mode = print ] && rm -f "$state/doc" "$state/print.log"
-    # Two Wine processes spooling at once can make one of the jobs fail: the prints take turns
-    # (CTest's lock keeps one run's prints apart; this one, other runs on the machine), while the
-    # waits for the PDFs and the checks run side by side.
-    mkdir -p /tmp/tavlin-print-server
+    # Two Wine processes printing at once in one prefix write one spool file (each numbers its
+    # jobs from 1), and one of the jobs fails or hangs: the prints of a prefix take turns (CTest's
+    # lock keeps one run's prints apart; this one, anything else that prints in the prefix), while
+    # the waits for the PDFs and the checks run side by side.
+    mkdir -p "$prefix"
     (
         flock 8
         # The lock stays with this shell: Wine's helper processes, which outlive the print, must
         # not inherit it.
         YW_PDF_DOC=$doc bash "$suite" "$prefix" "$program" "PdfPrint.$case_name" >"$work/print.log" 2>&1 8>&-
-    ) 8>/tmp/tavlin-print-server/spool.lock
+    ) 8>"$prefix/.yw-spool.lock"
     rc=$?
     cat "$work/print.log"
     [ $rc -eq 0 ] || { echo "print_pdf: printing failed"; exit 1; }
