@@ -138,6 +138,36 @@ bool ReadCodePage(YClipboard& clipboard, YStr& str, uint32_t format, uint32_t la
 
 }  // namespace
 
+// ---- Opening ----
+
+namespace {
+
+void SleepWait(uint32_t ms) { Sleep(ms); }
+
+YwClipboardWaitFn g_clipboardWait = SleepWait;
+
+}  // namespace
+
+bool YwOpenClipboard(HWND hwnd)
+{
+    constexpr int kTries = 20;
+    constexpr uint32_t kPauseMs = 25;
+    for (int i = 0; i < kTries; ++i) {
+        if (OpenClipboard(hwnd))
+            return true;
+        if (i + 1 < kTries)
+            g_clipboardWait(kPauseMs);
+    }
+    return false;
+}
+
+YwClipboardWaitFn YwSetClipboardWait(YwClipboardWaitFn wait)
+{
+    YwClipboardWaitFn old = g_clipboardWait;
+    g_clipboardWait = wait ? wait : SleepWait;
+    return old;
+}
+
 // ---- Guard ----
 
 YClipboard::~YClipboard()
@@ -150,7 +180,7 @@ bool YClipboard::Open(YWin0* window)
     Close();
     if (!window || !window->GetHandle())
         return false;
-    if (!OpenClipboard(window->GetHandle()))
+    if (!YwOpenClipboard(window->GetHandle()))
         return false;
     owner_ = window;
     state_ = kIdle;

@@ -62,6 +62,15 @@ private:
     size_t size_ = 0;
 };
 
+// Opens the clipboard for the window (null: for the thread). Another window may hold it for a
+// moment (a clipboard viewer, or the system's own manager reading what was just put there):
+// the open is tried again for about half a second before it fails.
+bool YwOpenClipboard(HWND hwnd);
+// The wait between two tries (a sleep of the milliseconds given); the previous wait is
+// returned. Tests replace it to free the clipboard at the first wait, or to fail at once.
+using YwClipboardWaitFn = void (*)(uint32_t ms);
+YwClipboardWaitFn YwSetClipboardWait(YwClipboardWaitFn wait);
+
 uint32_t YwRegisterClipboardFormat(const char* name);
 bool YwIsClipboardFormatAvailable(uint32_t format);
 // Registers "DODOZ_CF_YSTR" once; true when its id is known.

@@ -177,14 +177,20 @@ protected:
             Char(c);
     }
     std::vector<std::string> Rows(bool kinds = false) const { return YEditRows(*edit, kinds); }
-    // The owner's record without the focus reports: windows of tests running beside this
-    // one may take the activation at any time.
+    // The owner's record without what the focus coming and going reports: windows of tests
+    // running beside this one may take the activation at any time, and a changed field that
+    // loses the focus reports its change just before the loss.
     std::vector<std::string> EditCommands() const
     {
+        const std::string focus = Cmd(kId, YSEdit::kNotifyFocus), lost = Cmd(kId, YSEdit::kNotifyFocusLost);
+        const std::string changed = Cmd(kId, YSEdit::kNotifyChanged);
+        const std::vector<std::string>& all = Commands();
         std::vector<std::string> out;
-        for (const std::string& c : Commands())
-            if (c != Cmd(kId, YSEdit::kNotifyFocus) && c != Cmd(kId, YSEdit::kNotifyFocusLost))
-                out.push_back(c);
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (all[i] == focus || all[i] == lost || (all[i] == changed && i + 1 < all.size() && all[i + 1] == lost))
+                continue;
+            out.push_back(all[i]);
+        }
         return out;
     }
     std::string Caret() const

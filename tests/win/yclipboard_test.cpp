@@ -32,7 +32,7 @@ protected:
     }
     void Empty()
     {
-        if (OpenClipboard(window_.GetHandle())) {
+        if (YwOpenClipboard(window_.GetHandle())) {
             EmptyClipboard();
             CloseClipboard();
         }
@@ -41,7 +41,7 @@ protected:
     std::string Block(UINT format)
     {
         std::string bytes;
-        if (!OpenClipboard(window_.GetHandle()))
+        if (!YwOpenClipboard(window_.GetHandle()))
             return "(not opened)";
         if (HGLOBAL h = GetClipboardData(format)) {
             if (const void* p = GlobalLock(h)) {
@@ -55,7 +55,7 @@ protected:
     // Puts blocks as another program would: exactly these bytes, in these formats.
     void PutForeign(const std::vector<std::pair<UINT, std::string>>& blocks)
     {
-        ASSERT_TRUE(OpenClipboard(window_.GetHandle()));
+        ASSERT_TRUE(YwOpenClipboard(window_.GetHandle()));
         EmptyClipboard();
         for (const auto& [format, bytes] : blocks) {
             HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
@@ -273,7 +273,9 @@ TEST_F(ClipboardTest, GuardFreesABlockNeverHandedOverAndClosesOnEveryPath)
     ASSERT_TRUE(CreateTopLevel(other, 0, 0, 20, 20));
     ASSERT_TRUE(OpenClipboard(other.GetHandle()));
 
-    // While another window holds it, nothing is put and nothing read.
+    // While another window holds it, nothing is put and nothing read (after the tries, which
+    // wait for nothing here).
+    const YwClipboardWaitFn wait = YwSetClipboardWait([](uint32_t) {});
     YClipboard clipboard;
     EXPECT_FALSE(clipboard.Open(&window_));
     EXPECT_EQ(nullptr, clipboard.AllocData(4, CF_TEXT));
@@ -283,8 +285,63 @@ TEST_F(ClipboardTest, GuardFreesABlockNeverHandedOverAndClosesOnEveryPath)
     EXPECT_EQ(0, text.Length());
     CloseClipboard();
     other.DestroyHandle();
+    YwSetClipboardWait(wait);
 
     EXPECT_FALSE(clipboard.Open(nullptr));
+}
+
+// A clipboard another window holds for a moment (a viewer, the system's own manager reading
+// what was just put there) opens once that window lets it go.
+TEST_F(ClipboardTest, AClipboardHeldForAMomentOpensOnceItIsLetGo)
+{
+    struct Holder {
+        HANDLE held = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        HANDLE letGo = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        HANDLE free = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        ~Holder()
+        {
+            CloseHandle(held);
+            CloseHandle(letGo);
+            CloseHandle(free);
+        }
+    };
+    static Holder* holder;
+    static int waits;
+    Holder h;
+    holder = &h;
+    waits = 0;
+    HANDLE thread = CreateThread(
+        nullptr, 0,
+        [](LPVOID) -> DWORD {
+            const bool opened = OpenClipboard(nullptr);
+            SetEvent(holder->held);
+            WaitForSingleObject(holder->letGo, 10000);
+            if (opened)
+                CloseClipboard();
+            SetEvent(holder->free);
+            return opened ? 0 : 1;
+        },
+        nullptr, 0, nullptr);
+    ASSERT_NE(nullptr, thread);
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(h.held, 10000));
+    // The first wait lets the other thread close the clipboard.
+    const YwClipboardWaitFn wait = YwSetClipboardWait([](uint32_t) {
+        if (waits++ == 0) {
+            SetEvent(holder->letGo);
+            WaitForSingleObject(holder->free, 10000);
+        }
+    });
+    YClipboard clipboard;
+    EXPECT_TRUE(clipboard.Open(&window_));
+    clipboard.Close();
+    YwSetClipboardWait(wait);
+    SetEvent(h.letGo);
+    WaitForSingleObject(thread, 10000);
+    DWORD code = 1;
+    GetExitCodeThread(thread, &code);
+    CloseHandle(thread);
+    EXPECT_EQ(0u, code) << "the other thread never held the clipboard";
+    EXPECT_EQ(1, waits);
 }
 
 TEST_F(ClipboardTest, PackedBitmapsRoundTrip)
