@@ -20,8 +20,8 @@ program=$2
 case_name=$3
 here=$(dirname "$(readlink -f "$0")")
 suite="$here/gtest_suite.sh"
-# Each half gets its own limit, below the test's 180 s, which also cover the waits for the
-# spooler lock, the queue and the PDF.
+# Each half gets its own limit (CTest gives it, below the test's own, which also covers the
+# waits for the spooler lock, the queue and the PDF).
 export YW_SUITE_LIMIT=${YW_SUITE_LIMIT:-120}
 out=/var/spool/tavlin-pdf
 work=$(mktemp -d "${YW_SCRIPT_TMPDIR:-${TMPDIR:-/tmp}}/yw-pdf.XXXXXX")  # as in gtest_suite.sh
