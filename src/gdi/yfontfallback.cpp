@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 
 // What a face has, character by character of plane 0: unknown, has or lacks, two bits each.
@@ -120,7 +121,7 @@ public:
         std::wstring key = face;
         key += tm.tmWeight >= FW_SEMIBOLD ? L"|b" : L"|r";
         key += tm.tmItalic ? L"|i" : L"|u";
-        Lock lock(lock_);
+        std::lock_guard<std::mutex> guard(lock_);
         std::unique_ptr<YFontCoverage>& cover = faces_[key];
         if (!cover)
             cover = std::make_unique<YFontCoverage>();
@@ -133,7 +134,7 @@ public:
         if (!hdc || !cover || !text || count < 1)
             return false;
         YFontCoverage& own = *cover;
-        Lock lock(lock_);
+        std::lock_guard<std::mutex> guard(lock_);
         Learn(hdc, own, text, count);
         bool missing = false;
         for (int32_t i = 0; i < count && !missing; ++i)
@@ -168,17 +169,6 @@ public:
     }
 
 private:
-    class Lock {
-    public:
-        explicit Lock(SRWLOCK& l) : l_(l) { AcquireSRWLockExclusive(&l_); }
-        ~Lock() { ReleaseSRWLockExclusive(&l_); }
-        Lock(const Lock&) = delete;
-        Lock& operator=(const Lock&) = delete;
-
-    private:
-        SRWLOCK& l_;
-    };
-
     static uint32_t Key(wchar_t c, bool serif) { return static_cast<uint32_t>(c) | (serif ? 0x10000u : 0u); }
 
     // The installed faces, once: faces for Western scripts before the Chinese, Japanese and
@@ -321,7 +311,7 @@ private:
         DeleteObject(font);
     }
 
-    SRWLOCK lock_ = SRWLOCK_INIT;
+    std::mutex lock_;
     std::map<std::wstring, std::unique_ptr<YFontCoverage>> faces_;
     bool enumerated_ = false;
     std::vector<std::unique_ptr<Candidate>> candidates_;
