@@ -118,7 +118,7 @@ bool IsHexDigits(const std::wstring& s)
     return true;
 }
 
-std::wstring Hex(uint32_t v)
+std::wstring HexName(uint32_t v)
 {
     wchar_t buffer[16];
     swprintf(buffer, 16, L"%X", static_cast<unsigned>(v));
@@ -461,7 +461,7 @@ TEST(YwCreateTempFile, NamesCarryPrefixThreadIdAndACounterThatCountsUp)
     YTestTempDir dir;
     ScopedTempVariable tmp(dir.Path());
     YwSetTempFileCounter(0);
-    const std::wstring head = dir.Path() + L"\\~pre" + Hex(GetCurrentThreadId());
+    const std::wstring head = dir.Path() + L"\\~pre" + HexName(GetCurrentThreadId());
     for (int i = 0; i < 3; ++i) {
         YFile file;
         YStr name("stale");
@@ -470,7 +470,7 @@ TEST(YwCreateTempFile, NamesCarryPrefixThreadIdAndACounterThatCountsUp)
         EXPECT_TRUE(file.IsOpen());
         EXPECT_TRUE(YTestExists(wide));
         ASSERT_EQ(wide.compare(0, head.size(), head), 0) << wide;
-        EXPECT_TRUE(EndsWith(wide, Hex(i) + L".tmp")) << wide;
+        EXPECT_TRUE(EndsWith(wide, HexName(i) + L".tmp")) << wide;
         EXPECT_TRUE(IsHexDigits(wide.substr(head.size(), wide.size() - head.size() - 4))) << wide;
         // Others may read it while it is open.
         HANDLE other = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,

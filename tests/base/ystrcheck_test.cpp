@@ -11,7 +11,8 @@ using ytest::Sw;
 
 namespace {
 
-YStr Raw(const std::string& bytes)
+// A string holding exactly these bytes, with no character counted: what the checks are given.
+YStr Uncounted(const std::string& bytes)
 {
     YStr s;
     s.Write(bytes.data(), static_cast<int32_t>(bytes.size()), false);
@@ -53,7 +54,7 @@ TEST(StrKeepWellFormed, KeepsWellFormedTextAndDropsWhatIsNot)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        YStr s = Raw(c.in);
+        YStr s = Uncounted(c.in);
         const int32_t dropped = YwStrKeepWellFormed(s);
         EXPECT_EQ(Bytes(s), c.out);
         EXPECT_EQ(s.CharCount(), c.chars);
@@ -75,7 +76,7 @@ TEST(StrKeepWellFormed, EveryTagAfterEscStaysInsideTheText)
             guard.Wrap(s, bytes, 0);
             YwStrKeepWellFormed(s);
             const std::string once = Bytes(s);
-            YStr again = Raw(once);
+            YStr again = Uncounted(once);
             EXPECT_EQ(YwStrKeepWellFormed(again), 0) << "tag " << tag;
             EXPECT_EQ(Bytes(again), once) << "tag " << tag;
         }

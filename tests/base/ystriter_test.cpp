@@ -14,13 +14,13 @@ using ytest::C;
 using ytest::Fresh;
 using ytest::P;
 using ytest::Sw;
+using ytest::kCyr;
+using ytest::kExt;
 
 namespace {
 
-const YChar kCyr = C(0x416, 39);   // 2 bytes
 const YChar kCyr2 = C(0x42F, 39);  // 2 bytes
 const YChar kGreek = C(0x3B1, 36); // 2 bytes
-const YChar kExt = C(0x180, 35);   // 4 bytes
 const YChar kKanji(0x82A0, 53);    // 2 bytes, not packed
 
 YStr Copy(const YStrRange& r)

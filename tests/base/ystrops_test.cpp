@@ -14,15 +14,14 @@ using ytest::Chars;
 using ytest::C;
 using ytest::Fresh;
 using ytest::P;
+using ytest::kCyr;
+using ytest::kExt;
 
 namespace {
 
-const YChar kCyr = C(0x416, 39);
-const YChar kExt = C(0x180, 35);
-
 YChar S(char c) { return YChar(static_cast<uint8_t>(c), kYwTagStyle); }
 
-std::string Text(const YStrRange& r)
+std::string RangeText(const YStrRange& r)
 {
     YStr s;
     s.AssignFromRange(r);
@@ -54,7 +53,7 @@ TEST(YwStrMid, ViewsByCharacterPosition)
         {"right -1", YwStrRight(s, -1), {}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Text(c.range), Bytes(Fresh(c.chars))) << c.name;
+        EXPECT_EQ(RangeText(c.range), Bytes(Fresh(c.chars))) << c.name;
         EXPECT_EQ(c.range.charCount, static_cast<int32_t>(c.chars.size())) << c.name;
     }
     // The whole string is the view after its opening switch and before its closing one.
@@ -64,8 +63,8 @@ TEST(YwStrMid, ViewsByCharacterPosition)
     EXPECT_EQ(all.byteCount, 4);
     EXPECT_EQ(all.leadTag, 39);
     EXPECT_EQ(all.trailTag, 39);
-    EXPECT_EQ(Text(all), Bytes(wide));
-    EXPECT_EQ(Text(wide.GetRange()), Bytes(wide));
+    EXPECT_EQ(RangeText(all), Bytes(wide));
+    EXPECT_EQ(RangeText(wide.GetRange()), Bytes(wide));
 }
 
 TEST(YwStrMid, RawByteViews)
@@ -74,17 +73,17 @@ TEST(YwStrMid, RawByteViews)
     const YStrRange r = YwStrBytesMid(s, 5, 10);
     EXPECT_TRUE(r.IsRaw());
     EXPECT_EQ(r.byteCount, 2);
-    EXPECT_EQ(Text(r), "ef");
+    EXPECT_EQ(RangeText(r), "ef");
     EXPECT_EQ(YwStrBytesMid(s, 0, 2).byteCount, 0);
     EXPECT_EQ(YwStrBytesMid(s, 7, 2).byteCount, 0);
     EXPECT_EQ(r.GetData(), s.Buffer() + 4);
 
     YStrRange copy;
     copy.CopyFrom(YwStrLeft(s, 2));
-    EXPECT_EQ(Text(copy), "ab");
+    EXPECT_EQ(RangeText(copy), "ab");
     YStrRange raw = r;
     raw.CopyFrom(copy);  // a raw view keeps its bytes
-    EXPECT_EQ(Text(raw), "ef");
+    EXPECT_EQ(RangeText(raw), "ef");
     YStrRange none;
     EXPECT_EQ(none.GetData(), nullptr);
     YStr target("x");

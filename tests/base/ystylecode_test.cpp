@@ -17,7 +17,7 @@ namespace {
 
 // The commands of a run in a compact readable form: "b+" "u-" "H14" "h100" "B#FF0000"
 // "C#FFFFFF" "F<Arial>" "TT" "TO" "0".
-std::vector<std::string> Read(const std::string& run)
+std::vector<std::string> ReadRuns(const std::string& run)
 {
     std::vector<std::string> out;
     YStyleCodeReader reader(run.data(), static_cast<int32_t>(run.size()));
@@ -90,7 +90,7 @@ const RunCase kRuns[] = {
 TEST(StyleCodeReader, ReadsEveryCommandWithItsArguments)
 {
     for (const RunCase& c : kRuns)
-        EXPECT_EQ(Read(c.run), c.commands) << c.run;
+        EXPECT_EQ(ReadRuns(c.run), c.commands) << c.run;
 }
 
 TEST(StyleCodeReader, NeverReadsPastTheRun)
@@ -210,7 +210,7 @@ TEST(StyleCodeScanners, FindTheEndOfARunAndOfAGroup)
     }
 }
 
-std::string Hex(const std::string& bytes)
+std::string HexBytes(const std::string& bytes)
 {
     std::string out;
     for (char ch : bytes) {
@@ -229,7 +229,7 @@ TEST(StrDump, ShowsSwitchesPrintableCharactersAndHexForTheRest)
     const std::string packed = stored.substr(4, 2);  // after 'A' and the switch
     YStr dump;
     const int32_t n = YStr::DumpTo(s, dump);
-    EXPECT_EQ(Bytes(dump), "A[20:24](" + Hex(packed) + ")[24:20]");
+    EXPECT_EQ(Bytes(dump), "A[20:24](" + HexBytes(packed) + ")[24:20]");
     EXPECT_EQ(n, dump.Length());
     EXPECT_EQ(dump.CharCount(), n);
 

@@ -12,7 +12,16 @@
 
 #include "base/ychar.h"
 #include "base/ystr.h"
+#include "base/ystrconv.h"
 #include "base/ystriter.h"
+
+// The string as UTF-16.
+inline std::wstring YTestUtf16(const YStr& s)
+{
+    std::vector<wchar_t> buffer(static_cast<size_t>(YwStrUtf16Length(s)) + 1);
+    YwStrToUtf16(buffer.data(), static_cast<int>(buffer.size()), s);
+    return buffer.data();
+}
 
 namespace ytest {
 
@@ -34,6 +43,11 @@ inline std::string Sw(uint8_t newTag, uint8_t prevTag)
 // A plain character of tag 32, and a character packed in a tag.
 inline YChar P(char c) { return YChar(static_cast<uint8_t>(c), kYwTagBasic); }
 inline YChar C(uint32_t plain, uint8_t tag) { return YwCharPack(plain, tag); }
+
+// Characters the string tests share: a Cyrillic one (two bytes) and one of the extended set
+// (four bytes).
+inline const YChar kCyr = C(0x416, 39);
+inline const YChar kExt = C(0x180, 35);
 
 // The text as the writers make it when the characters are appended one by one.
 inline YStr Fresh(const std::vector<YChar>& chars)

@@ -38,7 +38,7 @@ void FillSample(YShapeSet& set)
 }
 
 // One plain record with its fields patched; the type stays a line unless changed.
-std::string Record(uint32_t flags, const std::string& parts, int32_t type = YShape::kLine)
+std::string RecordBytes(uint32_t flags, const std::string& parts, int32_t type = YShape::kLine)
 {
     YShape s;
     s.Create(YShape::kLine, 0, 0, 1, 0, 0, 1);
@@ -211,26 +211,26 @@ TEST(YBinFileTest, CutFileReadsWholeShapesAlikeInMemoryAndFile)
 
 TEST(YBinFileTest, HostileRecordsAreRefusedCleanly)
 {
-    const std::string good = Record(0, "");
+    const std::string good = RecordBytes(0, "");
     std::string deep;
     for (int i = 0; i < 10000; ++i)
-        deep += Record(YShape::kOwnsChildren, "", YShape::kGroup).substr(0, YShape::kFixedBytes);
+        deep += RecordBytes(YShape::kOwnsChildren, "", YShape::kGroup).substr(0, YShape::kFixedBytes);
     struct Case {
         const char* what;
         std::string record;
     } const cases[] = {
-        {"name longer than the file", Record(YShape::kOwnsName, U32(0xFFFFFFFF))},
-        {"name of 2^31-1 bytes", Record(YShape::kOwnsName, U32(0x7FFFFFFF) + "ab")},
-        {"second text too long", Record(YShape::kOwnsText2, U32(0x10000) + "ab")},
-        {"raw block too long", Record(YShape::kOwnsRaw, U32(0x40000000))},
-        {"points too long", Record(YShape::kOwnsPoints, U32(0x7FFFFFE0))},
-        {"point byte count 33", Record(YShape::kOwnsPoints, U32(33) + std::string(33, '\0'))},
-        {"second points 40", Record(YShape::kOwnsPoints2, U32(40) + std::string(40, '\0'))},
-        {"raw block and child set", Record(YShape::kOwnsRaw | YShape::kOwnsChildren, U32(0))},
-        {"every flag", Record(0xFFFFFFFF, U32(0) + U32(0) + U32(0))},
-        {"type 0", Record(0, "", 0)},
-        {"type 10", Record(0, "", 10)},
-        {"type -3", Record(0, "", -3)},
+        {"name longer than the file", RecordBytes(YShape::kOwnsName, U32(0xFFFFFFFF))},
+        {"name of 2^31-1 bytes", RecordBytes(YShape::kOwnsName, U32(0x7FFFFFFF) + "ab")},
+        {"second text too long", RecordBytes(YShape::kOwnsText2, U32(0x10000) + "ab")},
+        {"raw block too long", RecordBytes(YShape::kOwnsRaw, U32(0x40000000))},
+        {"points too long", RecordBytes(YShape::kOwnsPoints, U32(0x7FFFFFE0))},
+        {"point byte count 33", RecordBytes(YShape::kOwnsPoints, U32(33) + std::string(33, '\0'))},
+        {"second points 40", RecordBytes(YShape::kOwnsPoints2, U32(40) + std::string(40, '\0'))},
+        {"raw block and child set", RecordBytes(YShape::kOwnsRaw | YShape::kOwnsChildren, U32(0))},
+        {"every flag", RecordBytes(0xFFFFFFFF, U32(0) + U32(0) + U32(0))},
+        {"type 0", RecordBytes(0, "", 0)},
+        {"type 10", RecordBytes(0, "", 10)},
+        {"type -3", RecordBytes(0, "", -3)},
         {"10000 nested groups", deep},
     };
     for (const Case& c : cases) {
@@ -251,7 +251,7 @@ TEST(YBinFileTest, HostileRecordsAreRefusedCleanly)
 TEST(YBinFileTest, StoredTextsAndDoublesAreTakenSafely)
 {
     // A name cut inside a charset switch, a NUL inside the second text, NaN and huge doubles.
-    std::string record = Record(YShape::kOwnsName | YShape::kOwnsText2,
+    std::string record = RecordBytes(YShape::kOwnsName | YShape::kOwnsText2,
                                 U32(4) + std::string("ab\x1B\xF0", 4) + U32(3) + std::string("x\0y", 3));
     YTestPutF64(record, 12, std::nan(""));
     YTestPutF64(record, 28, 1e300);

@@ -7,15 +7,13 @@
 #include <limits>
 
 #include "canvas/ydbase_testing.h"
+#include "gdi/ycolors_testing.h"
 
 namespace {
 
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kLight = RGB(0xC0, 0xC0, 0xC0);
 constexpr COLORREF kGrey = RGB(0x80, 0x80, 0x80);
-constexpr COLORREF kGreen = RGB(0, 0x80, 0);
+constexpr COLORREF kDarkGreen = RGB(0, 0x80, 0);
 
 using YDBaseTest = YCanvasFixture<YWidgetTest>;
 
@@ -60,8 +58,8 @@ TEST_F(YDBaseTest, GridLinesDottedTenthsFromTheCentreAndMarkedRows)
     EXPECT_EQ(kLight, Px(c, 4 * 5, 3));
     // Row 15 is the centre row; row 3 is marked: dashed green along x.
     EXPECT_EQ(kGrey, Px(c, 2, 4 * 15));
-    EXPECT_EQ(kGreen, Px(c, 2, 12));
-    EXPECT_EQ(kGreen, Px(c, 3, 12));
+    EXPECT_EQ(kDarkGreen, Px(c, 2, 12));
+    EXPECT_EQ(kDarkGreen, Px(c, 3, 12));
     EXPECT_EQ(kWhite, Px(c, 5, 12));
     // Inside a cell the image shows.
     EXPECT_EQ(kWhite, Px(c, 6, 6));
@@ -71,7 +69,7 @@ TEST_F(YDBaseTest, GridLinesDottedTenthsFromTheCentreAndMarkedRows)
     Repaint(c);
     EXPECT_EQ(kBlue, Px(c, 6, 6));
     EXPECT_EQ(kLight, Px(c, 4, 1));
-    EXPECT_EQ(kGreen, Px(c, 2, 12));
+    EXPECT_EQ(kDarkGreen, Px(c, 2, 12));
     c.contentColour = CLR_INVALID;
 
     // No grid at zoom 1, even with the grid on.
@@ -412,23 +410,23 @@ TEST_F(YDBaseTest, NoImageShowsTheMarginColourAndASmallImageSitsTopLeft)
 {
     LoggingCanvas none;
     Make(none, 1, 0, 0, 1.0);
-    none.SetMarginColour(kGreen);
+    none.SetMarginColour(kDarkGreen);
     Repaint(none);
-    EXPECT_EQ(kGreen, Px(none, 100, 5));
-    EXPECT_EQ(kGreen, Px(none, 199, 149));
+    EXPECT_EQ(kDarkGreen, Px(none, 100, 5));
+    EXPECT_EQ(kDarkGreen, Px(none, 199, 149));
     EXPECT_TRUE(none.log.empty());
 
     // A view larger than the image shows all of it from (0, 0), the margin colour beside it.
     LoggingCanvas small;
     Make(small, 0, 10, 10, 2.0);
-    small.SetMarginColour(kGreen);
+    small.SetMarginColour(kDarkGreen);
     small.ShowGrid(false);
     Put(small, 9, 9, kRed);
     Repaint(small);
     EXPECT_EQ(YRect(0, 0, 9, 9), small.GetVisibleRect());
     EXPECT_EQ(kRed, Px(small, 19, 19));
-    EXPECT_EQ(kGreen, Px(small, 20, 5));
-    EXPECT_EQ(kGreen, Px(small, 5, 20));
+    EXPECT_EQ(kDarkGreen, Px(small, 20, 5));
+    EXPECT_EQ(kDarkGreen, Px(small, 5, 20));
 }
 
 TEST_F(YDBaseTest, VisibleRectNeverPassesTheImage)

@@ -11,13 +11,10 @@
 #include "canvas/ydbase_testing.h"
 #include "canvas/yraster.h"
 #include "canvas/yvaritem.h"
+#include "gdi/ycolors_testing.h"
 #include "win/yclipboard.h"
 
 namespace {
-
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
 
 YMouseEvent Event(int32_t x, int32_t y, bool ctrl = false)
 {

@@ -7,15 +7,13 @@
 
 #include "base/ystrconv.h"
 #include "gdi/ybitmap.h"
+#include "gdi/ycolors_testing.h"
 #include "widgets/ymsgbox_testing.h"
 #include "widgets/ywidget_testing.h"
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kGreen = RGB(0, 160, 0);
-constexpr COLORREF kMagenta = RGB(255, 0, 255);
+constexpr COLORREF kPaletteMagenta = RGB(255, 0, 255);
 constexpr uint16_t kGridId = 41;
 // Frame style 2: the picture starts below the strip and the top ruler, right of the left one.
 constexpr int32_t kLeft = 18;
@@ -250,7 +248,7 @@ TEST_F(YPalWinTest, APartialRepaintDrawsWhatTheFullPaintDrew)
     // full paint, each in its place.
     for (int32_t y = kTop; y < buffer.Height(); ++y)
         for (int32_t x = kLeft; x < buffer.Width(); ++x)
-            buffer.SetPixel(x, y, kMagenta);
+            buffer.SetPixel(x, y, kPaletteMagenta);
     p.RedrawRect(3, 3, 3, 3);
     GdiFlush();
     int differing = 0;

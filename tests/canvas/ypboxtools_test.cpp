@@ -8,12 +8,12 @@
 
 #include "canvas/ypbox.h"
 #include "canvas/yraster.h"
+#include "gdi/ycolors_testing.h"
 #include "widgets/ywidget_testing.h"
 
 namespace {
 
-constexpr uint16_t kBoxId = 46;
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr uint16_t kEditBoxId = 46;
 constexpr COLORREF kInk = RGB(0, 0, 200);
 constexpr uint32_t kInk1 = 5;
 constexpr uint32_t kInk2 = 7;
@@ -88,7 +88,7 @@ protected:
         ASSERT_TRUE(b.SetImagePlanes(8, 8));
         ASSERT_TRUE(b.InitCanvas(0));
         b.YWin::SetFrameStyle(kYwFrameNone);
-        ASSERT_TRUE(b.Create(&owner, kBoxId, YRect(5, 5, 5 + 200 - 1, 5 + 150 - 1)));
+        ASSERT_TRUE(b.Create(&owner, kEditBoxId, YRect(5, 5, 5 + 200 - 1, 5 + 150 - 1)));
         b.ShowGrid(false);
         b.SetUnitSize(cell);
         ASSERT_TRUE(b.CreateImage(40, 30, 24));
@@ -252,7 +252,7 @@ TEST_F(YPBoxToolsTest, ModesWithoutAToolIgnoreTheMouse)
         ExpectPlanes(b, Map());
         EXPECT_TRUE(b.labels.empty()) << mode;
         for (const std::string& c : Commands())
-            EXPECT_NE(Cmd(kBoxId, YDBase::kNotifyUndoLabel), c) << mode;
+            EXPECT_NE(Cmd(kEditBoxId, YDBase::kNotifyUndoLabel), c) << mode;
     }
 }
 

@@ -10,12 +10,11 @@
 
 #include "canvas/yshapedraw.h"
 #include "gdi/ybitmap.h"
+#include "gdi/ycolors_testing.h"
 #include "widgets/ywidget_testing.h"
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kMagenta = RGB(255, 0, 255);
 constexpr COLORREF kVertical = RGB(0, 0, 200);
 constexpr COLORREF kHorizontal = RGB(0, 150, 0);
@@ -24,7 +23,7 @@ constexpr uint16_t kBoxId = 42;
 
 // The box as a view sets it up, with the shape scale a view gives it and a look at what the
 // lines drew.
-class TestBox : public YPBoxV {
+class TestBoxV : public YPBoxV {
 public:
     void SetShapeScale(double scale) { shapeScale_ = scale; }
     void DrawShapes(YDC* dc, const YRect& dst, const YRect& src) override
@@ -77,7 +76,7 @@ protected:
     }
     // A canvas set up as the chart view sets itself up, showing a chart of stitchesX x
     // stitchesY (two image pixels a stitch), in a window of 400 x 300 without a frame.
-    void MakeChartView(TestBox& b, int32_t stitchesX, int32_t stitchesY)
+    void MakeChartView(TestBoxV& b, int32_t stitchesX, int32_t stitchesY)
     {
         ASSERT_TRUE(b.SetImagePlanes(8, 8));
         b.InitEditableCanvas(2);
@@ -93,7 +92,7 @@ protected:
         ClearCommands();
     }
     // A plain canvas: scales 1.0, no margins, a white image.
-    void MakePlain(TestBox& b, int32_t width, int32_t height, int32_t w = 100, int32_t h = 60)
+    void MakePlain(TestBoxV& b, int32_t width, int32_t height, int32_t w = 100, int32_t h = 60)
     {
         b.InitCanvas(0);
         b.YWin::SetFrameStyle(kYwFrameNone);
@@ -105,7 +104,7 @@ protected:
         Pump();
         ClearCommands();
     }
-    static COLORREF Px(TestBox& b, int32_t x, int32_t y)
+    static COLORREF Px(TestBoxV& b, int32_t x, int32_t y)
     {
         GdiFlush();
         return b.GetViewBuffer().GetPixel(x, y);
@@ -133,7 +132,7 @@ struct Reach {
 // Where a line of one colour lies in the buffer: no pixel of it more than a pixel away from
 // the segment between its corners' pixels; a straight line covers its grid line from corner
 // to corner with the footprint given, a diagonal starts on its first corner's pixel.
-void ExpectLineAt(TestBox& b, COLORREF colour, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const Reach* reach,
+void ExpectLineAt(TestBoxV& b, COLORREF colour, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const Reach* reach,
                   Reach* seen)
 {
     const YDIB& buffer = b.GetViewBuffer();
@@ -173,7 +172,7 @@ void ExpectLineAt(TestBox& b, COLORREF colour, int32_t x1, int32_t y1, int32_t x
 
 TEST_F(YPBoxVTest, LinesLieOnTheGridLinesAtEveryZoomScrollAndRepaint)
 {
-    TestBox b;
+    TestBoxV b;
     MakeChartView(b, 60, 40);
     // The footprints of the first case (zoom 1, where every offset is whole) hold for all.
     Reach vertical{}, horizontal{};
@@ -233,7 +232,7 @@ TEST_F(YPBoxVTest, LinesLieOnTheGridLinesAtEveryZoomScrollAndRepaint)
 
 TEST_F(YPBoxVTest, AnEmptySetLeavesTheBufferAsTheContentLeftIt)
 {
-    TestBox b;
+    TestBoxV b;
     MakeChartView(b, 20, 20);
     b.SetZoom(4.0);
     b.keepBefore = true;
@@ -246,7 +245,7 @@ TEST_F(YPBoxVTest, AnEmptySetLeavesTheBufferAsTheContentLeftIt)
 
 TEST_F(YPBoxVTest, PlainScalesMapShapeUnitsToPixelsLessTheScrollPosition)
 {
-    TestBox b;
+    TestBoxV b;
     MakePlain(b, 200, 100);
     AddLine(*b.GetShapeSet(), 0.0, 0.0, 10.0, 0.0, kBlack);
     AddLine(*b.GetShapeSet(), 20.0, 5.0, 30.0, 5.0, kVertical);
@@ -272,7 +271,7 @@ TEST_F(YPBoxVTest, PlainScalesMapShapeUnitsToPixelsLessTheScrollPosition)
 
 TEST_F(YPBoxVTest, OneSelectedLineShowsTheBandAndTwoSquares)
 {
-    TestBox b;
+    TestBoxV b;
     MakeChartView(b, 40, 30);
     b.SetZoom(4.0);
     YShape* line = AddLine(*b.GetShapeSet(), 1000.0, 1200.0, 3000.0, 1200.0, kVertical);
@@ -324,7 +323,7 @@ TEST_F(YPBoxVTest, OneSelectedLineShowsTheBandAndTwoSquares)
 
 TEST_F(YPBoxVTest, TwoSelectedLinesShowTheBandAndDottedFrames)
 {
-    TestBox b;
+    TestBoxV b;
     MakeChartView(b, 40, 30);
     b.SetZoom(2.0);
     AddLine(*b.GetShapeSet(), 1000.0, 1000.0, 1000.0, 3000.0, kVertical)->selected = 1;
@@ -353,7 +352,7 @@ TEST_F(YPBoxVTest, TwoSelectedLinesShowTheBandAndDottedFrames)
 
 TEST_F(YPBoxVTest, SlotsWithoutALayerTableOrImage)
 {
-    TestBox b;
+    TestBoxV b;
     MakePlain(b, 0, 0);
     YSize size(5, 5);
     b.GetImageSize(size);
@@ -392,7 +391,7 @@ TEST_F(YPBoxVTest, SlotsWithoutALayerTableOrImage)
 
 TEST_F(YPBoxVTest, EmptyingTheSetForgetsTheWorkShapeAndHandles)
 {
-    TestBox b;
+    TestBoxV b;
     MakeChartView(b, 20, 20);
     b.SetZoom(4.0);
     // A tool working on a line of the set, with handles shown: the set is emptied by

@@ -9,23 +9,15 @@
 #include "canvas/ybinfile.h"
 #include "canvas/ypboxv.h"
 #include "canvas/yvaritem.h"
+#include "canvas/yshape_testing.h"
+#include "gdi/ycolors_testing.h"
 #include "widgets/ywidget_testing.h"
 #include "win/yclipboard.h"
 
 namespace {
 
-constexpr uint16_t kBoxId = 45;
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kRed = RGB(255, 0, 0);
-const char kFormatName[] = "Tavlin line clipboard test";
-
-YShape* AddLine(YShapeSet& set, double x1, double y1, double x2, double y2)
-{
-    YShape* s = new YShape();
-    s->Create(YShape::kLine, x1, y1, x2 - x1, 0.0, 0.0, y2 - y1);
-    set.Add(s, true);
-    return s;
-}
+constexpr uint16_t kClipBoxId = 45;
+const char kBoxFormatName[] = "Tavlin line clipboard test";
 
 std::vector<uint8_t> Written(const YShapeSet& set, bool selectedOnly)
 {
@@ -37,7 +29,7 @@ std::vector<uint8_t> Written(const YShapeSet& set, bool selectedOnly)
 
 std::vector<uint8_t> LineBlock(const std::vector<uint8_t>& data, uint32_t n)
 {
-    std::vector<uint8_t> out(kFormatName, kFormatName + sizeof kFormatName);
+    std::vector<uint8_t> out(kBoxFormatName, kBoxFormatName + sizeof kBoxFormatName);
     out.push_back('V');
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<uint8_t>(n >> (8 * i)));
@@ -57,7 +49,7 @@ protected:
     {
         b.InitCanvas(0);
         b.YWin::SetFrameStyle(kYwFrameNone);
-        ASSERT_TRUE(b.Create(&owner, kBoxId, YRect(5, 5, 5 + 200 - 1, 5 + 150 - 1)));
+        ASSERT_TRUE(b.Create(&owner, kClipBoxId, YRect(5, 5, 5 + 200 - 1, 5 + 150 - 1)));
         b.SetUnitSize(unit);
         ASSERT_TRUE(b.CreateImage(width, height, 24));
         b.GetImage()->Fill(kWhite, 0, 0);
@@ -72,8 +64,8 @@ TEST_F(YPBoxVUndoTest, WithUndoOffNothingIsRecorded)
 {
     YPBoxV b;
     Make(b);
-    AddLine(*b.GetShapeSet(), 10.0, 10.0, 30.0, 10.0)->selected = 1;
-    AddLine(*b.GetShapeSet(), 10.0, 40.0, 30.0, 40.0);
+    YTestAddLine(*b.GetShapeSet(), 10.0, 10.0, 30.0, 10.0)->selected = 1;
+    YTestAddLine(*b.GetShapeSet(), 10.0, 40.0, 30.0, 40.0);
     b.SetMode(YPBoxV::kModeLineEdit, 0);
     b.GetShapeSet()->GetAt(1)->selected = 1;
     b.DeleteSelectedLines();
@@ -88,8 +80,8 @@ TEST_F(YPBoxVUndoTest, ImageAndLineStepsShareTheHistories)
 {
     YPBoxV b;
     Make(b);
-    AddLine(*b.GetShapeSet(), 10.0, 10.0, 30.0, 10.0);
-    AddLine(*b.GetShapeSet(), 10.0, 40.0, 30.0, 40.0);
+    YTestAddLine(*b.GetShapeSet(), 10.0, 10.0, 30.0, 10.0);
+    YTestAddLine(*b.GetShapeSet(), 10.0, 40.0, 30.0, 40.0);
     b.ResetUndo();
     // An image step, then a line step.
     ASSERT_TRUE(b.FillImageUndoable(kRed, false));
@@ -101,7 +93,7 @@ TEST_F(YPBoxVUndoTest, ImageAndLineStepsShareTheHistories)
     EXPECT_EQ(kYwVarImage, b.GetUndoHistory().GetAt(2)->GetTypeTag());
     // A line added by a view's own tool, recorded as a step, then deleted.
     b.MarkShapesChanged(false);
-    AddLine(*b.GetShapeSet(), 5.0, 5.0, 9.0, 5.0);
+    YTestAddLine(*b.GetShapeSet(), 5.0, 5.0, 9.0, 5.0);
     b.RecordShapesChange();
     b.SetMode(YPBoxV::kModeLineEdit, 0);
     b.GetShapeSet()->GetAt(1)->selected = 1;
@@ -126,7 +118,7 @@ TEST_F(YPBoxVUndoTest, ACropMovesEveryLineWithItsCell)
 {
     YPBoxV b;
     Make(b, 100, 80, 2);
-    AddLine(*b.GetShapeSet(), 20.0, 30.0, 40.0, 30.0);
+    YTestAddLine(*b.GetShapeSet(), 20.0, 30.0, 40.0, 30.0);
     b.ResetUndo();
     // Cells 5 to 30 across and 10 to 30 down: pixels from (10, 20).
     ASSERT_TRUE(b.Crop(5, 10, 30, 30));
@@ -148,7 +140,7 @@ TEST_F(YPBoxVUndoTest, ACropMovesEveryLineWithItsCell)
 
 using YPBoxVClipboardTest = YPBoxVUndoTest;
 
-std::vector<uint8_t> ClipboardBlock(YWin0& w, uint32_t format)
+std::vector<uint8_t> BoxClipboardBlock(YWin0& w, uint32_t format)
 {
     YClipboard clipboard;
     if (!clipboard.Open(&w))
@@ -157,7 +149,7 @@ std::vector<uint8_t> ClipboardBlock(YWin0& w, uint32_t format)
     return p ? std::vector<uint8_t>(p, p + clipboard.DataSize()) : std::vector<uint8_t>();
 }
 
-bool PutBlock(YWin0& w, uint32_t format, const std::vector<uint8_t>& bytes)
+bool PutBoxBlock(YWin0& w, uint32_t format, const std::vector<uint8_t>& bytes)
 {
     YClipboard clipboard;
     if (!clipboard.Open(&w) || !EmptyClipboard())
@@ -173,23 +165,23 @@ TEST_F(YPBoxVClipboardTest, SelectedLinesTravelRelativeToTheirBox)
 {
     YPBoxV b;
     Make(b);
-    ASSERT_TRUE(b.SetPrivateClipboardFormat(YStr(kFormatName)));
-    AddLine(*b.GetShapeSet(), 10.0, 10.0, 30.0, 10.0);
-    AddLine(*b.GetShapeSet(), 25.0, 40.0, 25.0, 15.0);
-    AddLine(*b.GetShapeSet(), 50.0, 50.0, 60.0, 60.0);
+    ASSERT_TRUE(b.SetPrivateClipboardFormat(YStr(kBoxFormatName)));
+    YTestAddLine(*b.GetShapeSet(), 10.0, 10.0, 30.0, 10.0);
+    YTestAddLine(*b.GetShapeSet(), 25.0, 40.0, 25.0, 15.0);
+    YTestAddLine(*b.GetShapeSet(), 50.0, 50.0, 60.0, 60.0);
     b.SetMode(YPBoxV::kModeLineEdit, 0);
     b.GetShapeSet()->GetAt(1)->selected = 1;
     b.GetShapeSet()->GetAt(2)->selected = 1;
     ASSERT_TRUE(b.Copy(true));
     Pump();
-    EXPECT_EQ(Cmd(kBoxId, YDBase::kNotifyCopied), Commands().back());
+    EXPECT_EQ(Cmd(kClipBoxId, YDBase::kNotifyCopied), Commands().back());
 
     // The same two lines drawn from the box's corner (10, 10), written independently.
     YShapeSet moved;
-    AddLine(moved, 0.0, 0.0, 20.0, 0.0);
-    AddLine(moved, 15.0, 30.0, 15.0, 5.0);
+    YTestAddLine(moved, 0.0, 0.0, 20.0, 0.0);
+    YTestAddLine(moved, 15.0, 30.0, 15.0, 5.0);
     const std::vector<uint8_t> data = Written(moved, false);
-    const std::vector<uint8_t> block = ClipboardBlock(b, b.GetPrivateClipboardFormat());
+    const std::vector<uint8_t> block = BoxClipboardBlock(b, b.GetPrivateClipboardFormat());
     const std::vector<uint8_t> expected = LineBlock(data, static_cast<uint32_t>(data.size()));
     ASSERT_GE(block.size(), expected.size());
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), block.begin()));
@@ -199,7 +191,7 @@ TEST_F(YPBoxVClipboardTest, SelectedLinesTravelRelativeToTheirBox)
     ASSERT_TRUE(b.Copy(false));
     const std::vector<uint8_t> end = Written(YShapeSet(), false);
     ASSERT_FALSE(end.empty());
-    const std::vector<uint8_t> none = ClipboardBlock(b, b.GetPrivateClipboardFormat());
+    const std::vector<uint8_t> none = BoxClipboardBlock(b, b.GetPrivateClipboardFormat());
     const std::vector<uint8_t> endBlock = LineBlock(end, static_cast<uint32_t>(end.size()));
     ASSERT_GE(none.size(), endBlock.size());
     EXPECT_TRUE(std::equal(endBlock.begin(), endBlock.end(), none.begin()));
@@ -209,14 +201,14 @@ TEST_F(YPBoxVClipboardTest, APasteLandsAtTheScrolledOriginSelected)
 {
     YPBoxV b;
     Make(b, 400, 300);
-    ASSERT_TRUE(b.SetPrivateClipboardFormat(YStr(kFormatName)));
-    AddLine(*b.GetShapeSet(), 100.0, 100.0, 120.0, 100.0);
+    ASSERT_TRUE(b.SetPrivateClipboardFormat(YStr(kBoxFormatName)));
+    YTestAddLine(*b.GetShapeSet(), 100.0, 100.0, 120.0, 100.0);
     b.ResetUndo();
     YShapeSet lines;
-    AddLine(lines, 0.0, 0.0, 20.0, 0.0);
-    AddLine(lines, 5.0, 10.0, 5.0, 30.0);
+    YTestAddLine(lines, 0.0, 0.0, 20.0, 0.0);
+    YTestAddLine(lines, 5.0, 10.0, 5.0, 30.0);
     const std::vector<uint8_t> data = Written(lines, false);
-    ASSERT_TRUE(PutBlock(b, b.GetPrivateClipboardFormat(), LineBlock(data, static_cast<uint32_t>(data.size()))));
+    ASSERT_TRUE(PutBoxBlock(b, b.GetPrivateClipboardFormat(), LineBlock(data, static_cast<uint32_t>(data.size()))));
     b.ScrollToX(30, true);
     b.ScrollToY(20, true);
     ASSERT_EQ(30, b.GetVisibleRect().left);
@@ -237,7 +229,7 @@ TEST_F(YPBoxVClipboardTest, APasteLandsAtTheScrolledOriginSelected)
     EXPECT_TRUE(b.GetLineState() & YPBoxV::kLineEditing);
     EXPECT_EQ('V', b.GetLastPasteKind());
     Pump();
-    EXPECT_EQ(1, std::count(Commands().begin(), Commands().end(), Cmd(kBoxId, YDBase::kNotifyPasted)));
+    EXPECT_EQ(1, std::count(Commands().begin(), Commands().end(), Cmd(kClipBoxId, YDBase::kNotifyPasted)));
     EXPECT_TRUE(b.Undo());
     EXPECT_EQ(1, b.GetShapeSet()->GetCount());
 }
@@ -246,8 +238,8 @@ TEST_F(YPBoxVClipboardTest, ImageBlocksGoToTheImagePasteAndForgedBlocksAreRefuse
 {
     YPBoxV b;
     Make(b);
-    ASSERT_TRUE(b.SetPrivateClipboardFormat(YStr(kFormatName)));
-    AddLine(*b.GetShapeSet(), 10.0, 10.0, 30.0, 10.0);
+    ASSERT_TRUE(b.SetPrivateClipboardFormat(YStr(kBoxFormatName)));
+    YTestAddLine(*b.GetShapeSet(), 10.0, 10.0, 30.0, 10.0);
     b.ResetUndo();
     const uint32_t format = b.GetPrivateClipboardFormat();
     YDIB plane;
@@ -255,7 +247,7 @@ TEST_F(YPBoxVClipboardTest, ImageBlocksGoToTheImagePasteAndForgedBlocksAreRefuse
     plane.Fill(kRed);
     // Image blocks: a plain background, and one whose colour word starts with 'V'.
     for (COLORREF background : {kWhite, RGB(0x56, 0x44, 0x44)}) {
-        std::vector<uint8_t> image(kFormatName, kFormatName + sizeof kFormatName);
+        std::vector<uint8_t> image(kBoxFormatName, kBoxFormatName + sizeof kBoxFormatName);
         for (int i = 0; i < 4; ++i)
             image.push_back(static_cast<uint8_t>(background >> (8 * i)));
         image.push_back('D');
@@ -263,7 +255,7 @@ TEST_F(YPBoxVClipboardTest, ImageBlocksGoToTheImagePasteAndForgedBlocksAreRefuse
         image.resize(at + static_cast<size_t>(plane.GetPackedSize(nullptr, nullptr, nullptr)));
         uint8_t* q = image.data() + at;
         YwWritePackedDIB(q, plane);
-        ASSERT_TRUE(PutBlock(b, format, image));
+        ASSERT_TRUE(PutBoxBlock(b, format, image));
         b.SetMode(YDBase::kModeView, 0);
         EXPECT_TRUE(b.Paste()) << background;
         EXPECT_EQ('D', b.GetLastPasteKind());
@@ -275,7 +267,7 @@ TEST_F(YPBoxVClipboardTest, ImageBlocksGoToTheImagePasteAndForgedBlocksAreRefuse
     // record. Nothing changes and nothing is recorded.
     b.ResetUndo();
     YShapeSet lines;
-    AddLine(lines, 0.0, 0.0, 20.0, 0.0);
+    YTestAddLine(lines, 0.0, 0.0, 20.0, 0.0);
     const std::vector<uint8_t> data = Written(lines, false);
     std::vector<uint8_t> garbage = data;
     garbage[0] = 0x7F;
@@ -286,7 +278,7 @@ TEST_F(YPBoxVClipboardTest, ImageBlocksGoToTheImagePasteAndForgedBlocksAreRefuse
         LineBlock({}, 0xFFFFFFF0u),
     };
     for (size_t i = 0; i < forged.size(); ++i) {
-        ASSERT_TRUE(PutBlock(b, format, forged[i]));
+        ASSERT_TRUE(PutBoxBlock(b, format, forged[i]));
         EXPECT_FALSE(b.Paste()) << i;
         EXPECT_EQ(1, b.GetShapeSet()->GetCount()) << i;
         EXPECT_EQ(0, b.GetUndoHistory().GetCount()) << i;

@@ -8,13 +8,14 @@
 
 #include "canvas/ypboxv.h"
 #include "canvas/yvaritem.h"
+#include "canvas/yshape_testing.h"
 #include "widgets/ywidget_testing.h"
 
 namespace {
 
-constexpr uint16_t kBoxId = 44;
+constexpr uint16_t kToolsBoxId = 44;
 
-class LogBox : public YPBoxV {
+class LogBoxV : public YPBoxV {
 public:
     void Reserved172(const char* name) override { log.push_back(std::string("+") + name); }
     void Reserved173(const char* name) override { log.push_back(std::string("-") + name); }
@@ -27,14 +28,6 @@ public:
     std::vector<std::string> log;
     std::vector<std::string> labels;
 };
-
-YShape* AddLine(YShapeSet& set, double x1, double y1, double x2, double y2)
-{
-    YShape* s = new YShape();
-    s->Create(YShape::kLine, x1, y1, x2 - x1, 0.0, 0.0, y2 - y1);
-    set.Add(s, true);
-    return s;
-}
 
 // Sets (or clears) the keys held as GetKeyState reports them.
 void HoldKeys(std::initializer_list<int> keys)
@@ -67,25 +60,25 @@ protected:
         YDragInputTest::TearDown();
     }
     // A plain canvas of 200 x 150 at zoom 1 over a white image of 100 x 80, undo on.
-    void Make(LogBox& b)
+    void Make(LogBoxV& b)
     {
         b.InitCanvas(0);
         b.YWin::SetFrameStyle(kYwFrameNone);
-        ASSERT_TRUE(b.Create(&owner, kBoxId, YRect(5, 5, 5 + 200 - 1, 5 + 150 - 1)));
+        ASSERT_TRUE(b.Create(&owner, kToolsBoxId, YRect(5, 5, 5 + 200 - 1, 5 + 150 - 1)));
         ASSERT_TRUE(b.CreateImage(100, 80, 24));
         b.UpdateScrollArea();
         b.ResetUndo();
         Pump();
         ClearCommands();
     }
-    void Hover(LogBox& b, int32_t x, int32_t y) { Move(b, x, y, false); }
-    void PressWith(LogBox& b, WPARAM keys, int32_t x, int32_t y) { Input(b, WM_LBUTTONDOWN, MK_LBUTTON | keys, x, y); }
-    bool Selected(LogBox& b, int32_t i) { return b.GetShapeSet()->GetAt(i)->selected != 0; }
+    void Hover(LogBoxV& b, int32_t x, int32_t y) { Move(b, x, y, false); }
+    void PressWith(LogBoxV& b, WPARAM keys, int32_t x, int32_t y) { Input(b, WM_LBUTTONDOWN, MK_LBUTTON | keys, x, y); }
+    bool Selected(LogBoxV& b, int32_t i) { return b.GetShapeSet()->GetAt(i)->selected != 0; }
 };
 
 TEST_F(YPBoxVToolsTest, DrawingALineRecordsItAndAClickDrawsNone)
 {
-    LogBox b;
+    LogBoxV b;
     Make(b);
     b.SetMode(YPBoxV::kModeLineDraw, 0);
     Click(b, 30, 30);
@@ -121,10 +114,10 @@ TEST_F(YPBoxVToolsTest, DrawingALineRecordsItAndAClickDrawsNone)
 
 TEST_F(YPBoxVToolsTest, PickingHonoursTheToleranceBesideStraightLines)
 {
-    LogBox b;
+    LogBoxV b;
     Make(b);
-    AddLine(*b.GetShapeSet(), 10.0, 40.0, 60.0, 40.0);
-    AddLine(*b.GetShapeSet(), 80.0, 10.0, 80.0, 70.0);
+    YTestAddLine(*b.GetShapeSet(), 10.0, 40.0, 60.0, 40.0);
+    YTestAddLine(*b.GetShapeSet(), 80.0, 10.0, 80.0, 70.0);
     b.SetMode(YPBoxV::kModeLineEdit, 0);
     // 5 pixels from every line: nothing picked, a rubber band starts.
     Hover(b, 30, 45);
@@ -149,10 +142,10 @@ TEST_F(YPBoxVToolsTest, PickingHonoursTheToleranceBesideStraightLines)
 
 TEST_F(YPBoxVToolsTest, ShiftTogglesLinesInAndOutOfTheSelection)
 {
-    LogBox b;
+    LogBoxV b;
     Make(b);
-    AddLine(*b.GetShapeSet(), 10.0, 20.0, 60.0, 20.0);
-    AddLine(*b.GetShapeSet(), 10.0, 50.0, 60.0, 50.0);
+    YTestAddLine(*b.GetShapeSet(), 10.0, 20.0, 60.0, 20.0);
+    YTestAddLine(*b.GetShapeSet(), 10.0, 50.0, 60.0, 50.0);
     b.SetMode(YPBoxV::kModeLineEdit, 0);
     Hover(b, 30, 20);
     Click(b, 30, 20);
@@ -175,9 +168,9 @@ TEST_F(YPBoxVToolsTest, ShiftTogglesLinesInAndOutOfTheSelection)
 
 TEST_F(YPBoxVToolsTest, MovingAndDuplicatingByDrag)
 {
-    LogBox b;
+    LogBoxV b;
     Make(b);
-    AddLine(*b.GetShapeSet(), 10.0, 20.0, 40.0, 20.0);
+    YTestAddLine(*b.GetShapeSet(), 10.0, 20.0, 40.0, 20.0);
     b.SetMode(YPBoxV::kModeLineEdit, 0);
     Hover(b, 20, 20);
     Click(b, 20, 20);
@@ -219,9 +212,9 @@ TEST_F(YPBoxVToolsTest, MovingAndDuplicatingByDrag)
 
 TEST_F(YPBoxVToolsTest, BandHandlesResizeTheSelection)
 {
-    LogBox b;
+    LogBoxV b;
     Make(b);
-    AddLine(*b.GetShapeSet(), 20.0, 20.0, 29.0, 29.0);
+    YTestAddLine(*b.GetShapeSet(), 20.0, 20.0, 29.0, 29.0);
     // As a view does once it has its lines: undo starts from them.
     b.ResetUndo();
     b.SetMode(YPBoxV::kModeLineEdit, 0);
@@ -250,11 +243,11 @@ TEST_F(YPBoxVToolsTest, BandHandlesResizeTheSelection)
 // after it is undone: the resize's before-picture is the lines as the drag found them.
 TEST_F(YPBoxVToolsTest, AResizeUndoesToTheLinesItWasMadeOn)
 {
-    LogBox b;
+    LogBoxV b;
     Make(b);
-    AddLine(*b.GetShapeSet(), 20.0, 20.0, 29.0, 29.0);
+    YTestAddLine(*b.GetShapeSet(), 20.0, 20.0, 29.0, 29.0);
     b.ResetUndo();
-    AddLine(*b.GetShapeSet(), 60.0, 60.0, 70.0, 60.0);
+    YTestAddLine(*b.GetShapeSet(), 60.0, 60.0, 70.0, 60.0);
     b.SetMode(YPBoxV::kModeLineEdit, 0);
     Hover(b, 24, 24);
     Click(b, 24, 24);
@@ -273,7 +266,7 @@ TEST_F(YPBoxVToolsTest, AResizeUndoesToTheLinesItWasMadeOn)
 
 TEST_F(YPBoxVToolsTest, PointsAndResizesOfFlatLinesStayFinite)
 {
-    LogBox b;
+    LogBoxV b;
     Make(b);
     // A free-form line lying flat: its box has no height.
     YShape* flat = new YShape();
@@ -282,7 +275,7 @@ TEST_F(YPBoxVToolsTest, PointsAndResizesOfFlatLinesStayFinite)
     flat->PlacePoint(10.0, 30.0, 0, 0);
     flat->PlacePoint(50.0, 30.0, 0, 0);
     b.GetShapeSet()->Add(flat, true);
-    YShape* upright = AddLine(*b.GetShapeSet(), 70.0, 10.0, 70.0, 60.0);
+    YShape* upright = YTestAddLine(*b.GetShapeSet(), 70.0, 10.0, 70.0, 60.0);
     b.SetMode(YPBoxV::kModeLineEdit, 0);
     flat->selected = 1;
     b.FinishLine();
@@ -312,7 +305,7 @@ TEST_F(YPBoxVToolsTest, PointsAndResizesOfFlatLinesStayFinite)
 
 TEST_F(YPBoxVToolsTest, KeysActOnlyInLineEditingWithCtrlAlone)
 {
-    LogBox b;
+    LogBoxV b;
     Make(b);
     b.SetMode(YPBoxV::kModeLineDraw, 0);
     Press(b, 10, 10);
@@ -349,10 +342,10 @@ TEST_F(YPBoxVToolsTest, KeysActOnlyInLineEditingWithCtrlAlone)
 
 TEST_F(YPBoxVToolsTest, DeleteRemovesTheSelectionAndRecordsNothingWithoutOne)
 {
-    LogBox b;
+    LogBoxV b;
     Make(b);
-    AddLine(*b.GetShapeSet(), 10.0, 20.0, 40.0, 20.0);
-    AddLine(*b.GetShapeSet(), 10.0, 50.0, 40.0, 50.0);
+    YTestAddLine(*b.GetShapeSet(), 10.0, 20.0, 40.0, 20.0);
+    YTestAddLine(*b.GetShapeSet(), 10.0, 50.0, 40.0, 50.0);
     b.SetMode(YPBoxV::kModeLineEdit, 0);
     KeyDown(b, VK_DELETE);
     EXPECT_EQ(2, b.GetShapeSet()->GetCount());
@@ -369,18 +362,18 @@ TEST_F(YPBoxVToolsTest, DeleteRemovesTheSelectionAndRecordsNothingWithoutOne)
     EXPECT_TRUE(b.GetHandles().empty());
     EXPECT_EQ(nullptr, b.GetWorkShape());
     Pump();
-    EXPECT_EQ(1, std::count(Commands().begin(), Commands().end(), Cmd(kBoxId, YPBoxV::kNotifyLinesReleased)));
+    EXPECT_EQ(1, std::count(Commands().begin(), Commands().end(), Cmd(kToolsBoxId, YPBoxV::kNotifyLinesReleased)));
     EXPECT_TRUE(b.Undo());
     EXPECT_EQ(2, b.GetShapeSet()->GetCount());
 }
 
 TEST_F(YPBoxVToolsTest, ARubberBandSelectsTheLinesInsideAndGroupsThem)
 {
-    LogBox b;
+    LogBoxV b;
     Make(b);
-    AddLine(*b.GetShapeSet(), 10.0, 20.0, 40.0, 20.0);
-    AddLine(*b.GetShapeSet(), 10.0, 30.0, 40.0, 30.0);
-    AddLine(*b.GetShapeSet(), 10.0, 60.0, 40.0, 60.0);
+    YTestAddLine(*b.GetShapeSet(), 10.0, 20.0, 40.0, 20.0);
+    YTestAddLine(*b.GetShapeSet(), 10.0, 30.0, 40.0, 30.0);
+    YTestAddLine(*b.GetShapeSet(), 10.0, 60.0, 40.0, 60.0);
     b.SetMode(YPBoxV::kModeLineEdit, 0);
     Hover(b, 5, 10);
     Press(b, 5, 10);
@@ -392,7 +385,7 @@ TEST_F(YPBoxVToolsTest, ARubberBandSelectsTheLinesInsideAndGroupsThem)
     EXPECT_FALSE(Selected(b, 3));
     EXPECT_EQ((std::vector<std::string>{"+SelLineR", "+SelLine2", "-SelLineR"}), b.log);
     Pump();
-    EXPECT_EQ(Cmd(kBoxId, YPBoxV::kNotifyLinesSelected), Commands().back());
+    EXPECT_EQ(Cmd(kToolsBoxId, YPBoxV::kNotifyLinesSelected), Commands().back());
     b.GroupCommand();
     ASSERT_EQ(2, b.GetShapeSet()->GetCount());
     const YShape* group = b.GetShapeSet()->GetAt(2);
@@ -409,7 +402,7 @@ namespace {
 
 TEST_F(YPBoxVToolsTest, TheStatusTextGivesThePointerInShapeUnits)
 {
-    LogBox b;
+    LogBoxV b;
     Make(b);
     b.SetMode(YPBoxV::kModeLineDraw, 0);
     Hover(b, 12, 7);

@@ -24,13 +24,6 @@
 
 namespace {
 
-int32_t NoProfileDevice(char* buffer, int32_t size)
-{
-    (void)buffer;
-    (void)size;
-    return 0;
-}
-
 std::vector<std::string> g_names;
 
 BOOL FakeEnumPrinters(DWORD flags, DWORD level, BYTE* buffer, DWORD size, DWORD* needed, DWORD* returned)
@@ -69,7 +62,7 @@ protected:
     {
         language_ = YwGetUILanguage();
         YwSetUILanguage(1);
-        profile_ = YwSetProfileDeviceFn(NoProfileDevice);
+        profile_ = YwSetProfileDeviceFn(YTestNoProfileDevice);
         g_names.clear();
         enum_ = YwSetEnumPrintersFn(FakeEnumPrinters);
         // A user ini of this process only.

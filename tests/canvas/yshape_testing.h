@@ -10,6 +10,15 @@
 #include "canvas/ybinfile.h"
 #include "canvas/yshape.h"
 
+// Adds a line from (x1, y1) to (x2, y2) to the set, which owns it.
+inline YShape* YTestAddLine(YShapeSet& set, double x1, double y1, double x2, double y2)
+{
+    YShape* s = new YShape();
+    s->Create(YShape::kLine, x1, y1, x2 - x1, 0.0, 0.0, y2 - y1);
+    set.Add(s, true);
+    return s;
+}
+
 inline std::string YTestStreamBytes(const YBinFile& file)
 {
     return std::string(reinterpret_cast<const char*>(file.GetMemData()), static_cast<size_t>(file.GetMemLength()));

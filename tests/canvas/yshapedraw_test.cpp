@@ -25,7 +25,7 @@ using Calls = std::vector<std::string>;
 
 constexpr COLORREF kThread = RGB(200, 100, 50);
 const std::string kOwn = "#c86432/1";
-const std::string kLight = "#ff7f3f/1";  // value 2.5 times, capped at 1
+const std::string kLightPen = "#ff7f3f/1";  // value 2.5 times, capped at 1
 const std::string kDark = "#8b4522/1";   // value times the single-precision 0.7
 
 using YShapeDrawTest = YLiveObjectsTest;
@@ -57,7 +57,7 @@ YShape_Point_Type Pt(double x, double y, int32_t kind = kYwSegLine)
 
 Calls Record(const std::function<void(YDC&)>& draw, const YRect* clip = nullptr)
 {
-    YTestRecorder r(clip);
+    YTestDrawRecorder r(clip);
     draw(r.Dc());
     return r.Stop();
 }
@@ -79,8 +79,8 @@ TEST_F(YShapeDrawTest, ThreadLineOfLengthTwo)
 {
     const Calls calls = Record([](YDC& dc) { YwDrawThreadLine(dc, kThread, 99.0, 10, 10, 12, 10); });
     const Calls expected = {
-        "line 10,10 11,11 " + kLight, "line 10,10 12,11 " + kOwn,  "line 10,9 13,11 " + kOwn,
-        "line 10,8 13,10 " + kDark,   "line 11,8 13,10 " + kLight, "line 12,8 13,8 " + kOwn,
+        "line 10,10 11,11 " + kLightPen, "line 10,10 12,11 " + kOwn,  "line 10,9 13,11 " + kOwn,
+        "line 10,8 13,10 " + kDark,   "line 11,8 13,10 " + kLightPen, "line 12,8 13,8 " + kOwn,
     };
     EXPECT_EQ(calls, expected);
 }
@@ -88,7 +88,7 @@ TEST_F(YShapeDrawTest, ThreadLineOfLengthTwo)
 TEST_F(YShapeDrawTest, ThreadLineOfLengthTenHasSevenBodyStrokes)
 {
     const Calls calls = Record([](YDC& dc) { YwDrawThreadLine(dc, kThread, 1.0, 10, 20, 20, 20); });
-    const std::string pens[4] = {kLight, kOwn, kOwn, kDark};
+    const std::string pens[4] = {kLightPen, kOwn, kOwn, kDark};
     Calls expected = {"line 10,20 11,21", "line 10,20 12,21", "line 10,19 13,21"};
     for (int j = 0; j < 7; ++j)
         expected.push_back("line " + std::to_string(10 + j) + ",18 " + std::to_string(14 + j) + ",21");
@@ -108,7 +108,7 @@ TEST_F(YShapeDrawTest, WhiteThreadKeepsAWhiteLightPen)
 
 TEST_F(YShapeDrawTest, LengthZeroDrawsNothingInAnyRenderer)
 {
-    YTestRecorder r;
+    YTestDrawRecorder r;
     YDC& dc = r.Dc();
     YwDrawThreadLine(dc, kThread, 1.0, 7, 7, 7, 7);
     YwDrawDashedLine(dc, 7, 7, 7, 7, 0x5, 2, 1.0);
@@ -212,7 +212,7 @@ TEST_F(YShapeDrawTest, WorkIsBoundedByTheClipNotByTheLength)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        YTestRecorder r(&clip);
+        YTestDrawRecorder r(&clip);
         c.draw(r.Dc());
         const size_t n = r.Lines().size();
         EXPECT_EQ(n > 0, c.shows);
@@ -220,7 +220,7 @@ TEST_F(YShapeDrawTest, WorkIsBoundedByTheClipNotByTheLength)
     }
     for (uint32_t pattern = 1; pattern <= 12; ++pattern) {
         SCOPED_TRACE(pattern);
-        YTestRecorder r(&clip);
+        YTestDrawRecorder r(&clip);
         YwDrawPatternLine(r.Dc(), kThread, 1e300, -1000000000, 40, 1000000000, 50, pattern, 1e-9);
         const size_t n = r.Lines().size();
         EXPECT_GT(n, 0u);
@@ -531,7 +531,7 @@ TEST_F(YShapeDrawTest, CurveEndsOnItsLastPointAndSkipsZeroWeights)
     ASSERT_TRUE(c.SetCount(3));
     for (int i = 0; i < 3; ++i)
         c.ControlPoints()[i] = YShape_Point_Type_0{10.0 * i, 5.0, 0.0};
-    YTestRecorder r;
+    YTestDrawRecorder r;
     EXPECT_EQ(c.Run(&r.Dc(), 0, 0, YSplineCurve::kMeasure), 0.0);
     EXPECT_EQ(r.Stop(), Calls{});
     EXPECT_EQ(c.Run(0, 0, YSplineCurve::kMeasure), kYwFarAway);
@@ -543,7 +543,7 @@ TEST_F(YShapeDrawTest, ShapeOutsideTheClipMakesNoPen)
     m.Set(YRect(0, 0, 99, 99), YRect(), 1.0, 1.0, 1.0, 1.0, 1.0, 0);
     auto outside = MakeShape(YShape::kBox, 200, 200, 100, 100);
     auto edge = MakeShape(YShape::kBox, 99, 99, 100, 100);
-    YTestRecorder r;
+    YTestDrawRecorder r;
     const int64_t made = YwGetGdiCounts().objectsMade;
     outside->Draw(r.Dc(), m);
     EXPECT_EQ(YwGetGdiCounts().objectsMade, made);

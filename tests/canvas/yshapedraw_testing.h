@@ -23,19 +23,19 @@
 #include "base/ygeometry.h"
 #include "gdi/ydc.h"
 
-class YTestRecorder {
+class YTestDrawRecorder {
 public:
     // Without a clip the metafile's reference surface (the screen) is what can be seen.
-    explicit YTestRecorder(const YRect* clip = nullptr)
+    explicit YTestDrawRecorder(const YRect* clip = nullptr)
     {
         hdc_ = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
         if (clip)
             IntersectClipRect(hdc_, clip->left, clip->top, clip->right + 1, clip->bottom + 1);
         dc_ = std::make_unique<YBorrowedDC>(hdc_);
     }
-    ~YTestRecorder() { Stop(); }
-    YTestRecorder(const YTestRecorder&) = delete;
-    YTestRecorder& operator=(const YTestRecorder&) = delete;
+    ~YTestDrawRecorder() { Stop(); }
+    YTestDrawRecorder(const YTestDrawRecorder&) = delete;
+    YTestDrawRecorder& operator=(const YTestDrawRecorder&) = delete;
 
     YDC& Dc() { return *dc_; }
 
@@ -94,7 +94,7 @@ private:
 
     static int CALLBACK Record(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM self)
     {
-        static_cast<YTestRecorder*>(reinterpret_cast<void*>(self))->Take(record);
+        static_cast<YTestDrawRecorder*>(reinterpret_cast<void*>(self))->Take(record);
         return 1;
     }
     void Take(const ENHMETARECORD* r)

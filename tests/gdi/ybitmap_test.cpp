@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/yapp.h"
+#include "gdi/ycolors_testing.h"
 #include "gdi/ydc.h"
 #include "gdi/ydraw_testing.h"
 #include "gdi/ygdi_testing.h"
@@ -10,14 +11,9 @@
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr COLORREF kGreen = RGB(0, 160, 0);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kGrey = RGB(192, 192, 192);
 
-const std::map<COLORREF, char> kLegend = {{kWhite, '.'}, {kRed, 'r'}, {kBlue, 'b'},
+const std::map<COLORREF, char> kBitmapLegend = {{kWhite, '.'}, {kRed, 'r'}, {kBlue, 'b'},
                                           {kGreen, 'g'}, {kBlack, '#'}, {kGrey, '-'}};
 
 // The library's patterns live for the whole process once made: they are made before the
@@ -118,7 +114,7 @@ TEST_F(YBitmapTest, PatternFillsRepeatTheLibraryPatterns)
     dc.SetTextColor(kGreen);
     dc.FillPattern(YRect(0, 0, 7, 3), kRed, kBlue, kYwPatternDots);
     dc.FillHalftone(YRect(8, 0, 15, 3), kRed, kBlue);
-    EXPECT_EQ(Picture(canvas, {0, 0, 15, 3}, kLegend),
+    EXPECT_EQ(Picture(canvas, {0, 0, 15, 3}, kBitmapLegend),
               "brrrbrrrbrbrbrbr\n"
               "rrrrrrrrrbrbrbrb\n"
               "rrbrrrbrbrbrbrbr\n"
@@ -128,7 +124,7 @@ TEST_F(YBitmapTest, PatternFillsRepeatTheLibraryPatterns)
     YBrush grey(kGrey);
     dc.SelectObject(&grey);
     dc.FillPattern(YRect(0, 0, 3, 0), kRed, kBlue, kYwPatternCurrentBrush);
-    EXPECT_EQ(Picture(canvas, {0, 0, 4, 0}, kLegend), "----b\n");
+    EXPECT_EQ(Picture(canvas, {0, 0, 4, 0}, kBitmapLegend), "----b\n");
 }
 
 TEST_F(YBitmapTest, BitmapsAreDrawnWholeOrInPart)
@@ -143,7 +139,7 @@ TEST_F(YBitmapTest, BitmapsAreDrawnWholeOrInPart)
     });
     EXPECT_TRUE(dc.DrawBitmap(0, 0, bitmap));
     EXPECT_TRUE(dc.DrawBitmapPart(5, 1, bitmap, YRect(1, 0, 2, 1)));
-    EXPECT_EQ(Picture(canvas, {0, 0, 7, 3}, kLegend),
+    EXPECT_EQ(Picture(canvas, {0, 0, 7, 3}, kBitmapLegend),
               "rrr.....\n"
               "rbb..rr.\n"
               ".....bb.\n"
@@ -192,7 +188,7 @@ TEST_F(YBitmapTest, GreyedDrawingTruthTable)
         dc.SetTextColor(kRed);
         dc.SetBkColor(kGreen);
         dc.DrawBitmapGrayed(r, kBlue, kGrey, kWhite);
-        EXPECT_EQ(Picture(canvas, {0, 0, 5, 3}, kLegend),
+        EXPECT_EQ(Picture(canvas, {0, 0, 5, 3}, kBitmapLegend),
                   "------\n"
                   "-b----\n"
                   "--.---\n"

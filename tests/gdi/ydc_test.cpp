@@ -1,6 +1,7 @@
 #include "gdi/ydc.h"
 
 #include "base/yapp.h"
+#include "gdi/ycolors_testing.h"
 #include "gdi/ygdi_testing.h"
 
 #include <string>
@@ -11,10 +12,6 @@ namespace {
 using DCSelection = YLiveObjectsTest;
 using DCLifetime = YLiveObjectsTest;
 using DCCoordinates = YLiveObjectsTest;
-
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 void HLine(HDC hdc, int32_t x0, int32_t x1, int32_t y)
 {

@@ -7,20 +7,16 @@
 #include <string>
 
 #include "base/ytext_fixture.h"
+#include "gdi/ycolors_testing.h"
 #include "gdi/ydraw_testing.h"
 #include "gdi/ygdi_testing.h"
 #include "gdi/ytextstyle.h"
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr COLORREF kGreen = RGB(0, 160, 0);
 constexpr COLORREF kYellow = RGB(255, 255, 0);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
 
-const std::map<COLORREF, char> kLegend = {
+const std::map<COLORREF, char> kDrawLegend = {
     {kWhite, '.'}, {kRed, '1'}, {kBlue, '2'}, {kGreen, '3'}, {kYellow, '4'}, {kBlack, '#'}};
 
 using YDCDrawTest = YLiveObjectsTest;
@@ -37,7 +33,7 @@ struct Scene {
         dc.SelectObject(&pen);
         dc.SelectObject(&brush);
     }
-    std::string Pic(const YRect& area) const { return Picture(canvas, area, kLegend); }
+    std::string Pic(const YRect& area) const { return Picture(canvas, area, kDrawLegend); }
     // The DC made y-up as a metric map mode makes it, but one logical unit a pixel, with the
     // logical origin at row originY: a caller's row y lands on device row originY - y.
     void MakeYUp(int32_t originY)

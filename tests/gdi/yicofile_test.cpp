@@ -24,7 +24,7 @@ protected:
 // An n x n image of the depth: index (x + 2y) mod colours for palette depths, colour
 // RGB(10x, 20y, 30 + n) for 24 and 32 bits (alpha 0x80, dropped).
 uint32_t Index(int32_t x, int32_t y, uint16_t bits) { return uint32_t(x + 2 * y) % (1u << bits); }
-COLORREF Colour(int32_t x, int32_t y, int32_t n) { return RGB(10 * x, 20 * y, 30 + n); }
+COLORREF IcoColour(int32_t x, int32_t y, int32_t n) { return RGB(10 * x, 20 * y, 30 + n); }
 
 YTestIconImage Image(int32_t n, uint16_t bits)
 {
@@ -46,7 +46,7 @@ YTestIconImage Image(int32_t n, uint16_t bits)
                 row[size_t(bit / 8)] |= char(v << (8 - bits - bit % 8));
                 continue;
             }
-            const COLORREF c = Colour(x, y, n);
+            const COLORREF c = IcoColour(x, y, n);
             const size_t at = size_t(x) * bits / 8;
             row[at] = char(GetBValue(c));
             row[at + 1] = char(GetGValue(c));
@@ -71,7 +71,7 @@ void ExpectImage(const YDIB& dib, int32_t n, uint16_t bits)
                 ASSERT_EQ(dib.GetPixelValue(x, y), i) << x << "," << y;
                 ASSERT_EQ(dib.GetPixel(x, y), RGB(i, 0xFF - i, n));
             } else {
-                ASSERT_EQ(dib.GetPixelValue(x, y), Colour(x, y, n)) << x << "," << y;
+                ASSERT_EQ(dib.GetPixelValue(x, y), IcoColour(x, y, n)) << x << "," << y;
             }
         }
 }

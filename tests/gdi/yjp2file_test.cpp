@@ -21,9 +21,9 @@ protected:
     YTestTempDir dir_;
 };
 
-COLORREF Colour(uint32_t x, uint32_t y) { return RGB(10 * x + y, 100 + 3 * y, 250 - 7 * x); }
+COLORREF Jp2Colour(uint32_t x, uint32_t y) { return RGB(10 * x + y, 100 + 3 * y, 250 - 7 * x); }
 
-YTestJp2 RgbImage(uint32_t w, uint32_t h, bool alpha, bool codestream)
+YTestJp2 RgbJp2Image(uint32_t w, uint32_t h, bool alpha, bool codestream)
 {
     YTestJp2 jp2;
     jp2.width = w;
@@ -32,7 +32,7 @@ YTestJp2 RgbImage(uint32_t w, uint32_t h, bool alpha, bool codestream)
     jp2.components.resize(alpha ? 4 : 3);
     for (uint32_t y = 0; y < h; ++y)
         for (uint32_t x = 0; x < w; ++x) {
-            const COLORREF c = Colour(x, y);
+            const COLORREF c = Jp2Colour(x, y);
             jp2.components[0].push_back(GetRValue(c));
             jp2.components[1].push_back(GetGValue(c));
             jp2.components[2].push_back(GetBValue(c));
@@ -47,7 +47,7 @@ TEST_F(YJp2FileTest, LosslessColourIsExact)
     for (bool alpha : {false, true})
         for (bool codestream : {false, true}) {
             SCOPED_TRACE(testing::Message() << (alpha ? "alpha" : "no alpha") << (codestream ? ", codestream" : ""));
-            const std::string bytes = RgbImage(9, 7, alpha, codestream).Bytes();
+            const std::string bytes = RgbJp2Image(9, 7, alpha, codestream).Bytes();
             ASSERT_FALSE(bytes.empty());
             YDIB dib;
             int32_t status = 0;
@@ -58,7 +58,7 @@ TEST_F(YJp2FileTest, LosslessColourIsExact)
             ASSERT_EQ(dib.Height(), 7);
             for (uint32_t y = 0; y < 7; ++y)
                 for (uint32_t x = 0; x < 9; ++x)
-                    ASSERT_EQ(dib.GetPixelValue(int32_t(x), int32_t(y)), Colour(x, y)) << x << "," << y;
+                    ASSERT_EQ(dib.GetPixelValue(int32_t(x), int32_t(y)), Jp2Colour(x, y)) << x << "," << y;
         }
 }
 
@@ -99,17 +99,17 @@ TEST_F(YJp2FileTest, DamagedOrUnconvertedFilesFailCleanly)
 {
     for (bool codestream : {false, true}) {
         SCOPED_TRACE(codestream ? "codestream" : "JP2");
-        const std::string good = RgbImage(5, 4, false, codestream).Bytes();
+        const std::string good = RgbJp2Image(5, 4, false, codestream).Bytes();
         YTestExpectCutsFail(YwDecodeJP2Memory, good, good.size());
     }
 
     // A codestream whose size (and tile size) claims 40000 x 40000: refused before decoding.
-    std::string huge = RgbImage(5, 4, false, true).Bytes();
+    std::string huge = RgbJp2Image(5, 4, false, true).Bytes();
     for (size_t at : {8, 12, 24, 28})
         huge.replace(at, 4, std::string("\0\0\x9C\x40", 4));
-    YTestJp2 ycc = RgbImage(5, 4, false, false);
+    YTestJp2 ycc = RgbJp2Image(5, 4, false, false);
     ycc.colourSpace = OPJ_CLRSPC_SYCC;
-    std::string notJp2 = RgbImage(5, 4, false, false).Bytes();
+    std::string notJp2 = RgbJp2Image(5, 4, false, false).Bytes();
     notJp2[4] = 'J';
     const struct {
         const char* what;

@@ -2,17 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "gdi/ycolors_testing.h"
 #include "gdi/ydraw_testing.h"
 #include "gdi/ygdi_testing.h"
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-
-const std::map<COLORREF, char> kLegend = {{kWhite, '.'}, {kRed, 'r'}, {kBlue, 'b'}, {kBlack, '#'}};
+const std::map<COLORREF, char> kMemLegend = {{kWhite, '.'}, {kRed, 'r'}, {kBlue, 'b'}, {kBlack, '#'}};
 
 using YMemDCTest = YLiveObjectsTest;
 
@@ -65,7 +61,7 @@ TEST_F(YMemDCTest, BlitsHonourOriginAndYDirection)
     YBorrowedDC to(plain.Hdc());
     to.SetOrigin(-1, -2);
     EXPECT_TRUE(to.BitBlt(0, 0, from, YRect(0, 0, 3, 2), SRCCOPY));
-    EXPECT_EQ(Picture(plain, {0, 0, 7, 5}, kLegend),
+    EXPECT_EQ(Picture(plain, {0, 0, 7, 5}, kMemLegend),
               "........\n"
               "........\n"
               ".rrrr...\n"
@@ -78,7 +74,7 @@ TEST_F(YMemDCTest, BlitsHonourOriginAndYDirection)
     up.SetMapMode(MM_ANISOTROPIC);  // y-up for the library, one pixel a unit for GDI
     up.SetOrigin(0, 6);
     EXPECT_TRUE(up.BitBlt(2, 2, from, YRect(0, 0, 3, 2), SRCCOPY));
-    EXPECT_EQ(Picture(flipped, {0, 0, 7, 7}, kLegend),
+    EXPECT_EQ(Picture(flipped, {0, 0, 7, 7}, kMemLegend),
               "........\n"
               "........\n"
               "..#.....\n"
@@ -99,7 +95,7 @@ TEST_F(YMemDCTest, StretchPatAndInvertBlits)
     YBorrowedDC dc(canvas.Hdc());
     SetStretchBltMode(canvas.Hdc(), COLORONCOLOR);
     EXPECT_TRUE(dc.StretchBlt(YRect(0, 0, 7, 5), from, YRect(0, 0, 3, 2), SRCCOPY));
-    EXPECT_EQ(Picture(canvas, {0, 0, 9, 7}, kLegend),
+    EXPECT_EQ(Picture(canvas, {0, 0, 9, 7}, kMemLegend),
               "rrrrrrrr..\n"
               "rrrrrrrr..\n"
               "bbbbbbbb..\n"
@@ -113,7 +109,7 @@ TEST_F(YMemDCTest, StretchPatAndInvertBlits)
     dc.SetOrigin(1, 1);
     EXPECT_TRUE(dc.PatBlt(YRect(3, 2, 5, 3), BLACKNESS));  // through the origin
     EXPECT_TRUE(dc.InvertRect(YRect(5, 3, 3, 2)));            // device pixels, either way round
-    EXPECT_EQ(Picture(canvas, {0, 0, 9, 4}, kLegend),
+    EXPECT_EQ(Picture(canvas, {0, 0, 9, 4}, kMemLegend),
               "..........\n"
               "..###.....\n"
               "..#..#....\n"

@@ -120,22 +120,22 @@ TEST_F(AppPalette, AnOddReservedCountStillEndsTheRampWhite)
     EXPECT_EQ(e[255].peGreen, 255);
 }
 
-std::vector<std::pair<YDC*, int32_t>>& HookCalls()
+std::vector<std::pair<YDC*, int32_t>>& PaletteHookCalls()
 {
     static std::vector<std::pair<YDC*, int32_t>> calls;
     return calls;
 }
 
-void RecordingHook(YDC* dc, int32_t phase) { HookCalls().push_back({dc, phase}); }
+void PaletteRecordingHook(YDC* dc, int32_t phase) { PaletteHookCalls().push_back({dc, phase}); }
 
 TEST_F(AppPalette, PaletteDCsGetItWhenPreparedAndTheirOwnBackAndTheOldHookStillRuns)
 {
-    YwSetDCHook(RecordingHook);
+    YwSetDCHook(PaletteRecordingHook);
     YTestPaletteDisplay display(256, 20);
     ASSERT_TRUE(YwInstallAppPalette());
     ASSERT_TRUE(YwInstallAppPalette());  // once
     HPALETTE app = YwGetAppPalette()->GetHandle();
-    HookCalls().clear();
+    PaletteHookCalls().clear();
 
     YTestCanvas canvas(4, 4);
     HGDIOBJ own = GetCurrentObject(canvas.Hdc(), OBJ_PAL);
@@ -152,7 +152,7 @@ TEST_F(AppPalette, PaletteDCsGetItWhenPreparedAndTheirOwnBackAndTheOldHookStillR
         YBorrowedDC plain(canvas.Hdc());
         EXPECT_EQ(GetCurrentObject(canvas.Hdc(), OBJ_PAL), own);
     }
-    EXPECT_EQ(HookCalls().size(), 4u);
+    EXPECT_EQ(PaletteHookCalls().size(), 4u);
 
     // Rebuilt while a DC holds it: the DC gets its own back before the old one goes.
     YDC held;

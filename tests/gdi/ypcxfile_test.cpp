@@ -20,7 +20,7 @@ protected:
     YTestTempDir dir_;
 };
 
-COLORREF Colour(int32_t x, int32_t y) { return RGB(40 * x + y, 0xC5, x == 2 ? 0xC0 : 200 - y); }
+COLORREF PcxColour(int32_t x, int32_t y) { return RGB(40 * x + y, 0xC5, x == 2 ? 0xC0 : 200 - y); }
 
 // A 5 x 3 colour image: each scan line holds the red, green and blue planes (and alpha).
 YTestPcx ColourImage(uint8_t planes, uint8_t encoding)
@@ -33,9 +33,9 @@ YTestPcx ColourImage(uint8_t planes, uint8_t encoding)
     for (int32_t y = 0; y < 3; ++y) {
         std::string line[4];
         for (int32_t x = 0; x < 5; ++x) {
-            line[0] += char(GetRValue(Colour(x, y)));
-            line[1] += char(GetGValue(Colour(x, y)));
-            line[2] += char(GetBValue(Colour(x, y)));
+            line[0] += char(GetRValue(PcxColour(x, y)));
+            line[1] += char(GetGValue(PcxColour(x, y)));
+            line[2] += char(GetBValue(PcxColour(x, y)));
             line[3] += char(0x11 * x);
         }
         for (int32_t p = 0; p < planes; ++p)
@@ -56,7 +56,7 @@ TEST_F(YPcxFileTest, ColourPlanesBecome24Bits)
             EXPECT_EQ(dib.BitCount(), 24);
             for (int32_t y = 0; y < 3; ++y)
                 for (int32_t x = 0; x < 5; ++x)
-                    ASSERT_EQ(dib.GetPixelValue(x, y), Colour(x, y)) << x << "," << y;
+                    ASSERT_EQ(dib.GetPixelValue(x, y), PcxColour(x, y)) << x << "," << y;
         }
 }
 

@@ -44,7 +44,7 @@ protected:
 };
 
 // A 5 x 3 image whose pixel (x, y) has the colour (10x + y, 100 + y, 200 - x).
-YTestPng RgbImage(int colourType, int depth, bool interlaced)
+YTestPng RgbPngImage(int colourType, int depth, bool interlaced)
 {
     YTestPng png;
     png.width = 5;
@@ -113,7 +113,7 @@ TEST_F(YPngFileTest, ColourImagesBecomeExact24BitPixels)
                                         << (k.interlaced ? ", interlaced" : ""));
         YDIB dib;
         int32_t status = 0;
-        ASSERT_TRUE(Decode(RgbImage(k.colourType, k.depth, k.interlaced).Bytes(), dib, status));
+        ASSERT_TRUE(Decode(RgbPngImage(k.colourType, k.depth, k.interlaced).Bytes(), dib, status));
         EXPECT_EQ(status, kYwImageLoaded);
         EXPECT_EQ(dib.BitCount(), 24);
         EXPECT_NE(dib.Section(), nullptr);
@@ -204,7 +204,7 @@ TEST_F(YPngFileTest, PaletteImagesKeepIndicesAndThePalette)
 
 TEST_F(YPngFileTest, DamagedOrForeignDataFails)
 {
-    const std::string good = RgbImage(PNG_COLOR_TYPE_RGB, 8, false).Bytes();
+    const std::string good = RgbPngImage(PNG_COLOR_TYPE_RGB, 8, false).Bytes();
     ASSERT_GT(good.size(), 60u);
     const size_t idat = good.find("IDAT");
     ASSERT_NE(idat, std::string::npos);
@@ -264,7 +264,7 @@ std::string WithChunk(const std::string& png, const char* kind, uint32_t length,
 
 TEST_F(YPngFileTest, ChunksLongerThanTheDataOrTheLimitFailBeforeAllocating)
 {
-    const std::string good = RgbImage(PNG_COLOR_TYPE_RGB, 8, false).Bytes();
+    const std::string good = RgbPngImage(PNG_COLOR_TYPE_RGB, 8, false).Bytes();
     const std::wstring path = dir_ / L"chunk.png";
     const uint64_t before = PeakWorkingSet();
     for (const char* kind : {"tEXt", "iTXt", "zTXt", "pCAL", "sCAL", "sPLT"}) {
@@ -303,7 +303,7 @@ TEST_F(YPngFileTest, CompressedTextIsNeitherInflatedNorKept)
               Z_OK);
     packed.resize(packedSize);
     const std::string data = std::string("key\0\0", 5) + packed;
-    const std::string good = RgbImage(PNG_COLOR_TYPE_RGB, 8, false).Bytes();
+    const std::string good = RgbPngImage(PNG_COLOR_TYPE_RGB, 8, false).Bytes();
     std::string chunks;
     for (int i = 0; i < 100; ++i)
         chunks += WithChunk(good, "zTXt", uint32_t(data.size()), data).substr(33, 12 + data.size());
@@ -320,13 +320,13 @@ TEST_F(YPngFileTest, BytesAfterTheEndChunkAreIgnored)
 {
     YDIB dib;
     int32_t status = 0;
-    ASSERT_TRUE(Decode(RgbImage(PNG_COLOR_TYPE_RGB, 8, false).Bytes() + "trailing bytes", dib, status));
+    ASSERT_TRUE(Decode(RgbPngImage(PNG_COLOR_TYPE_RGB, 8, false).Bytes() + "trailing bytes", dib, status));
     EXPECT_EQ(dib.GetPixelValue(4, 2), RGB(42, 102, 196));
 }
 
 TEST_F(YPngFileTest, SizesAboveTheCapFailBeforeAllocating)
 {
-    const std::string small = RgbImage(PNG_COLOR_TYPE_RGB, 8, false).Bytes();
+    const std::string small = RgbPngImage(PNG_COLOR_TYPE_RGB, 8, false).Bytes();
     const struct {
         uint32_t width, height;
         int32_t status;
@@ -350,7 +350,7 @@ TEST_F(YPngFileTest, SizesAboveTheCapFailBeforeAllocating)
 // library's caps, and lets through one at the cap; from memory and from a file alike.
 TEST_F(YPngFileTest, ACallersCapRefusesLargerPicturesFromTheirHeader)
 {
-    const std::string small = RgbImage(PNG_COLOR_TYPE_RGB, 8, false).Bytes();  // 5 x 3
+    const std::string small = RgbPngImage(PNG_COLOR_TYPE_RGB, 8, false).Bytes();  // 5 x 3
     const std::wstring path = dir_ / L"capped.png";
     const struct {
         std::string bytes;

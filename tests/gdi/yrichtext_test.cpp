@@ -13,6 +13,7 @@
 #include "base/ystylecode.h"
 #include "base/ysystem.h"
 #include "base/ytext_fixture.h"
+#include "gdi/ycolors_testing.h"
 #include "gdi/yfont.h"
 #include "gdi/yfontfallback.h"
 #include "gdi/yformula.h"
@@ -23,9 +24,6 @@
 using ytest::Sw;
 
 namespace {
-
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
 
 const std::string kKanji = "\x93\xfa\x96\x7b";  // two kanji in Shift-JIS
 const std::string kMixed = "Chart " + Sw(53, 32) + kKanji + Sw(32, 53) + " end";

@@ -22,7 +22,7 @@ protected:
 
 // The colour of image pixel (x, y) of the 5 x 3 test images; its channels are multiples of 8
 // so that the 5-bit forms hold them, and come back with their top bits repeated below.
-COLORREF Colour(int32_t x, int32_t y) { return RGB(8 * (3 * x + y), 8 * (10 + y), 8 * (25 - x)); }
+COLORREF TgaColour(int32_t x, int32_t y) { return RGB(8 * (3 * x + y), 8 * (10 + y), 8 * (25 - x)); }
 COLORREF From5Bits(COLORREF c)
 {
     const auto scale = [](int v) { return v | v >> 5; };
@@ -38,7 +38,7 @@ std::string TruePixels(int depth, bool topFirst, bool rightFirst)
         for (int32_t c = 0; c < 5; ++c) {
             const int32_t y = topFirst ? r : 2 - r;
             const int32_t x = rightFirst ? 4 - c : c;
-            const COLORREF v = Colour(x, y);
+            const COLORREF v = TgaColour(x, y);
             if (depth == 16) {
                 const uint32_t p = 0x8000 | (GetRValue(v) >> 3) << 10 | (GetGValue(v) >> 3) << 5 | GetBValue(v) >> 3;
                 YTestPut16(s, p);
@@ -78,7 +78,7 @@ TEST_F(YTgaFileTest, TrueColourInEveryOriginDepthAndEncoding)
                 EXPECT_NE(dib.Section(), nullptr);
                 for (int32_t y = 0; y < 3; ++y)
                     for (int32_t x = 0; x < 5; ++x)
-                        ASSERT_EQ(dib.GetPixelValue(x, y), depth == 16 ? From5Bits(Colour(x, y)) : Colour(x, y))
+                        ASSERT_EQ(dib.GetPixelValue(x, y), depth == 16 ? From5Bits(TgaColour(x, y)) : TgaColour(x, y))
                             << x << "," << y;
             }
 }

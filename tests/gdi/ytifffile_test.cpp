@@ -22,10 +22,10 @@ protected:
     YTestTempDir dir_;
 };
 
-COLORREF Colour(uint32_t x, uint32_t y) { return RGB(10 * x + y, 100 + 3 * y, 250 - 7 * x); }
+COLORREF TiffColour(uint32_t x, uint32_t y) { return RGB(10 * x + y, 100 + 3 * y, 250 - 7 * x); }
 
 // A w x h RGB image; with alpha a fourth sample; one plane a sample when separate.
-YTestTiff RgbImage(uint32_t w, uint32_t h, uint16_t compression, bool alpha, bool separate)
+YTestTiff RgbTiffImage(uint32_t w, uint32_t h, uint16_t compression, bool alpha, bool separate)
 {
     YTestTiff tiff;
     tiff.width = w;
@@ -38,7 +38,7 @@ YTestTiff RgbImage(uint32_t w, uint32_t h, uint16_t compression, bool alpha, boo
     std::string planes[4];
     for (uint32_t y = 0; y < h; ++y)
         for (uint32_t x = 0; x < w; ++x) {
-            const COLORREF c = Colour(x, y);
+            const COLORREF c = TiffColour(x, y);
             const char samples[4] = {char(GetRValue(c)), char(GetGValue(c)), char(GetBValue(c)), char(0x20 * x)};
             for (uint16_t s = 0; s < tiff.samples; ++s) {
                 if (separate)
@@ -59,7 +59,7 @@ void ExpectColours(const YDIB& dib, uint32_t w, uint32_t h, int tolerance = 0)
     ASSERT_EQ(dib.BitCount(), 24);
     for (uint32_t y = 0; y < h; ++y)
         for (uint32_t x = 0; x < w; ++x) {
-            const COLORREF got = dib.GetPixelValue(int32_t(x), int32_t(y)), want = Colour(x, y);
+            const COLORREF got = dib.GetPixelValue(int32_t(x), int32_t(y)), want = TiffColour(x, y);
             if (tolerance == 0) {
                 ASSERT_EQ(got, want) << x << "," << y;
                 continue;
@@ -79,7 +79,7 @@ TEST_F(YTiffFileTest, RgbInEveryLosslessCompressionIsExact)
                                                 << (separate ? ", planes" : ""));
                 YDIB dib;
                 int32_t status = 0;
-                ASSERT_TRUE(Decode(RgbImage(6, 5, compression, alpha, separate).Bytes(), dib, status));
+                ASSERT_TRUE(Decode(RgbTiffImage(6, 5, compression, alpha, separate).Bytes(), dib, status));
                 EXPECT_EQ(status, kYwImageLoaded);
                 ExpectColours(dib, 6, 5);
             }
@@ -90,13 +90,13 @@ TEST_F(YTiffFileTest, TilesOrientationsAndJpegGoThroughTheConverter)
     YDIB dib;
     int32_t status = 0;
     // Tiles of 16 over a 20 x 18 image: partial tiles on the right and at the bottom.
-    YTestTiff tiled = RgbImage(20, 18, COMPRESSION_LZW, false, false);
+    YTestTiff tiled = RgbTiffImage(20, 18, COMPRESSION_LZW, false, false);
     tiled.tile = 16;
     ASSERT_TRUE(Decode(tiled.Bytes(), dib, status));
     ExpectColours(dib, 20, 18);
 
     // Rows stored from the bottom: the image still comes out upright.
-    YTestTiff flipped = RgbImage(4, 3, COMPRESSION_NONE, false, false);
+    YTestTiff flipped = RgbTiffImage(4, 3, COMPRESSION_NONE, false, false);
     std::string rows;
     for (uint32_t r = 0; r < 3; ++r)
         rows += flipped.pixels.substr((2 - r) * 12, 12);
@@ -108,7 +108,7 @@ TEST_F(YTiffFileTest, TilesOrientationsAndJpegGoThroughTheConverter)
     // JPEG, as RGB and as YCbCr: lossy, so close.
     for (uint16_t photometric : {PHOTOMETRIC_RGB, PHOTOMETRIC_YCBCR}) {
         SCOPED_TRACE(testing::Message() << "photometric " << photometric);
-        YTestTiff jpeg = RgbImage(16, 16, COMPRESSION_JPEG, false, false);
+        YTestTiff jpeg = RgbTiffImage(16, 16, COMPRESSION_JPEG, false, false);
         jpeg.photometric = photometric;
         jpeg.rowsPerStrip = 16;
         ASSERT_TRUE(Decode(jpeg.Bytes(), dib, status));
@@ -237,12 +237,12 @@ TEST_F(YTiffFileTest, PackBitsRunsAcrossRowsDecodeWholeOrFail)
 
 TEST_F(YTiffFileTest, DamagedFilesFailCleanly)
 {
-    const std::string good = RgbImage(4, 3, COMPRESSION_LZW, false, false).Bytes();
+    const std::string good = RgbTiffImage(4, 3, COMPRESSION_LZW, false, false).Bytes();
     YTestExpectCutsFail(YwDecodeTIFFMemory, good, good.size());
-    const std::string deflate = RgbImage(4, 3, COMPRESSION_ADOBE_DEFLATE, true, true).Bytes();
+    const std::string deflate = RgbTiffImage(4, 3, COMPRESSION_ADOBE_DEFLATE, true, true).Bytes();
     YTestExpectCutsFail(YwDecodeTIFFMemory, deflate, deflate.size());
 
-    YTestTiff huge = RgbImage(4, 3, COMPRESSION_NONE, false, false);
+    YTestTiff huge = RgbTiffImage(4, 3, COMPRESSION_NONE, false, false);
     std::string hugeBytes = huge.Bytes();
     // The image width and length entries of the directory, found by their tags, made 65536.
     for (size_t at = 8; at + 12 <= hugeBytes.size(); at += 2) {

@@ -4,10 +4,12 @@
 
 #include <windows.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "ychartfile.h"
+#include "ychartpng.h"
 
 inline std::wstring YTestWiden(const char* text)
 {
@@ -67,4 +69,19 @@ inline YChartDesc YTestParse(const std::string& text)
     if (!YChartParse(text, chart, error))
         chart.docName = "parse failed: " + error;
     return chart;
+}
+
+// A PNG of w x h RGB pixels, row by row, each cell 0xBBGGRR.
+inline std::string YTestRgbPng(int32_t w, int32_t h, std::initializer_list<uint32_t> cells)
+{
+    YPngImage image;
+    image.width = w;
+    image.height = h;
+    image.colourType = kYPngRgb;
+    for (uint32_t c : cells) {
+        image.pixels.push_back(static_cast<uint8_t>(c & 0xFF));
+        image.pixels.push_back(static_cast<uint8_t>((c >> 8) & 0xFF));
+        image.pixels.push_back(static_cast<uint8_t>((c >> 16) & 0xFF));
+    }
+    return YPngEncode(image, 6);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/ytempdir_testing.h"
+#include "tools/ychart_testing.h"
 #include "viewer/ydatapack.h"
 #include "ychartpng.h"
 #include "ydatafile.h"
@@ -13,20 +14,6 @@
 namespace {
 
 // A picture of COLORREF cells, row by row.
-std::string Png(int32_t w, int32_t h, std::initializer_list<uint32_t> cells)
-{
-    YPngImage image;
-    image.width = w;
-    image.height = h;
-    image.colourType = kYPngRgb;
-    for (uint32_t c : cells) {
-        image.pixels.push_back(static_cast<uint8_t>(c & 0xFF));
-        image.pixels.push_back(static_cast<uint8_t>((c >> 8) & 0xFF));
-        image.pixels.push_back(static_cast<uint8_t>((c >> 16) & 0xFF));
-    }
-    return YPngEncode(image, 6);
-}
-
 // Temporary files of this process's naming ("~*.tmp" in the temp folder).
 int TempFiles()
 {
@@ -54,13 +41,13 @@ protected:
         SaveAndSet(L"TEMP", savedTemp_);
         std::string pack = YPackHeaderBytes(kYDataDocName, 257);
         // DMC: 3 x 2 cells; 0x000010 stands twice, 0x000020 is the old form of 0x0000AA.
-        pack += YPackEntryBytes("C11", Png(3, 2, {0x10, 0x20, 0x30, 0x40, 0x10, 0x60}), 0, false);
-        pack += YPackEntryBytes("C11B", Png(3, 2, {0xA0, 0xAA, 0x30, 0xD0, 0xE0, 0xF0}), 0, true);
+        pack += YPackEntryBytes("C11", YTestRgbPng(3, 2, {0x10, 0x20, 0x30, 0x40, 0x10, 0x60}), 0, false);
+        pack += YPackEntryBytes("C11B", YTestRgbPng(3, 2, {0xA0, 0xAA, 0x30, 0xD0, 0xE0, 0xF0}), 0, true);
         // Danish: pictures of different sizes.
-        pack += YPackEntryBytes("C21", Png(2, 1, {1, 2}), 0, false);
-        pack += YPackEntryBytes("C21B", Png(1, 2, {1, 2}), 0, false);
+        pack += YPackEntryBytes("C21", YTestRgbPng(2, 1, {1, 2}), 0, false);
+        pack += YPackEntryBytes("C21B", YTestRgbPng(1, 2, {1, 2}), 0, false);
         // Delica: one picture for both.
-        pack += YPackEntryBytes("C31", Png(2, 1, {0x102030, 0x405060}), 0, false);
+        pack += YPackEntryBytes("C31", YTestRgbPng(2, 1, {0x102030, 0x405060}), 0, false);
         ASSERT_TRUE(YTestWriteFile(dir_ / L"VAZ5004.DAT", pack));
         path_ = YTestStr(dir_ / L"VAZ5004.DAT");
     }
@@ -173,8 +160,8 @@ TEST_F(PaletteMap, PicturesAboveAPalettesSizeAreRefused)
         bool gzip;
     } cases[] = {
         {"more cells than a palette", widePng, widePng, true},
-        {"block too large", bigBlock, Png(1, 1, {1}), true},
-        {"block too large, stored", Png(1, 1, {1}), bigBlock, false},
+        {"block too large", bigBlock, YTestRgbPng(1, 1, {1}), true},
+        {"block too large, stored", YTestRgbPng(1, 1, {1}), bigBlock, false},
     };
     const int before = TempFiles();
     for (const auto& c : cases) {

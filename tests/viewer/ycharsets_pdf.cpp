@@ -14,6 +14,7 @@
 #include "base/ytempdir_testing.h"
 #include "viewer/ychartblock_testing.h"
 #include "viewer/yviewer_testing.h"
+#include "yprint_pdf_testing.h"
 
 namespace {
 
@@ -26,12 +27,6 @@ const CharsetPdfCase kEnglish = {L"-L:eng"};
 const CharsetPdfCase kJapanese = {L"-L:jpn"};
 const CharsetPdfCase kFallback = {L"-L:eng", L"fallback"};
 
-std::string Env(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
 std::string ReadText(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
@@ -41,7 +36,7 @@ std::string ReadText(const std::string& path)
 }
 
 // The viewer started on the chart with its preview open on A4 portrait; null when not.
-YPreviewDOZ* OpenPreview(YTestViewer& viewer, const YTestTempDir& dir, const CharsetPdfCase& c)
+YPreviewDOZ* OpenCharsetPreview(YTestViewer& viewer, const YTestTempDir& dir, const CharsetPdfCase& c)
 {
     if (!viewer.UseDataFile(YTestViewer::kDataNormal) || !viewer.WriteUserIni(""))
         return nullptr;
@@ -63,9 +58,9 @@ YPreviewDOZ* OpenPreview(YTestViewer& viewer, const YTestTempDir& dir, const Cha
     return preview;
 }
 
-void PrintCase(const CharsetPdfCase& c)
+void PrintCharsetCase(const CharsetPdfCase& c)
 {
-    const std::string doc = Env("YW_PDF_DOC");
+    const std::string doc = YTestPdfDocName();
     if (doc.empty())
         GTEST_SKIP() << "run by print_pdf.sh with the PDF printer";
     // A case run under the Japanese system's code page says so: a machine without its locale
@@ -75,7 +70,7 @@ void PrintCase(const CharsetPdfCase& c)
     }
     YTestViewer viewer;
     YTestTempDir dir;
-    YPreviewDOZ* preview = OpenPreview(viewer, dir, c);
+    YPreviewDOZ* preview = OpenCharsetPreview(viewer, dir, c);
     ASSERT_NE(nullptr, preview);
     ASSERT_TRUE(preview->GetPrinter().IsOpen()) << "no default printer";
     preview->GetJob().SetDocName(doc.c_str());
@@ -94,10 +89,10 @@ size_t Occurrences(const std::string& text, const std::string& piece)
     return n;
 }
 
-void CheckCase(const CharsetPdfCase& c)
+void CheckCharsetCase(const CharsetPdfCase& c)
 {
     (void)c;
-    const std::string dir = Env("YW_PDF_DIR");
+    const std::string dir = YTestPdfFolder();
     if (dir.empty())
         GTEST_SKIP() << "run by print_pdf.sh with the PDF printer";
     const std::string text = ReadText(dir + "\\text.txt");
@@ -132,7 +127,7 @@ void CheckCase(const CharsetPdfCase& c)
 // installed faces that have them: their text reads back, and those faces are in the PDF.
 void CheckFallback()
 {
-    const std::string dir = Env("YW_PDF_DIR");
+    const std::string dir = YTestPdfFolder();
     if (dir.empty())
         GTEST_SKIP() << "run by print_pdf.sh with the PDF printer";
     const std::string text = ReadText(dir + "\\text.txt");
@@ -164,11 +159,11 @@ void CheckFallback()
 
 }  // namespace
 
-TEST(PdfPrint, ChartFallback) { PrintCase(kFallback); }
+TEST(PdfPrint, ChartFallback) { PrintCharsetCase(kFallback); }
 TEST(PdfCheck, ChartFallback) { CheckFallback(); }
-TEST(PdfPrint, ChartFallbackCp932) { PrintCase(kFallback); }
+TEST(PdfPrint, ChartFallbackCp932) { PrintCharsetCase(kFallback); }
 TEST(PdfCheck, ChartFallbackCp932) { CheckFallback(); }
-TEST(PdfPrint, ChartCharsets) { PrintCase(kEnglish); }
-TEST(PdfCheck, ChartCharsets) { CheckCase(kEnglish); }
-TEST(PdfPrint, ChartCharsetsJapanese) { PrintCase(kJapanese); }
-TEST(PdfCheck, ChartCharsetsJapanese) { CheckCase(kJapanese); }
+TEST(PdfPrint, ChartCharsets) { PrintCharsetCase(kEnglish); }
+TEST(PdfCheck, ChartCharsets) { CheckCharsetCase(kEnglish); }
+TEST(PdfPrint, ChartCharsetsJapanese) { PrintCharsetCase(kJapanese); }
+TEST(PdfCheck, ChartCharsetsJapanese) { CheckCharsetCase(kJapanese); }

@@ -55,6 +55,12 @@ inline YChartDesc YTestChart(const std::wstring& name)
     return YTestParse(YTestBytes(YTestSourcePath(L"data\\charts\\" + name + L".txt")));
 }
 
+// Writes a 32-bit value into bytes at offset, as a file holds it.
+inline void YTestPoke32(std::string& bytes, size_t offset, uint32_t value)
+{
+    std::memcpy(&bytes[offset], &value, 4);
+}
+
 inline std::string YTestStrBytes(const YStr& s)
 {
     return std::string(reinterpret_cast<const char*>(s.Buffer()), static_cast<size_t>(s.Length()));

@@ -40,11 +40,6 @@ struct Planes {
     }
 };
 
-void Poke(std::string& bytes, size_t offset, uint32_t value)
-{
-    memcpy(&bytes[offset], &value, 4);
-}
-
 YChar Fixed(const YChartEntry& e, uint32_t version)
 {
     uint32_t code = e.markCode;
@@ -174,7 +169,7 @@ TEST(ChartCtbl, CutTablesAndHostileCountsKeepWhatWasWhole)
     };
     for (const Case& k : cases) {
         std::string bytes = YChartCtblBytes(c);
-        Poke(bytes, k.offset, k.value);
+        YTestPoke32(bytes, k.offset, k.value);
         std::vector<YChartColourEntry> got;
         const YChartCtblRead read = ParseCtbl(bytes, 0x10906, got);
         EXPECT_EQ(got.size(), k.wantEntries) << k.offset << " " << k.value;
@@ -330,7 +325,7 @@ TEST(ChartLines, OldRecordsOfOneWordAndHostileCounts)
     EXPECT_EQ(lastAdded, 1);
     for (uint32_t count : {0x7FFFFFFFu, 0xFFFFFFFEu}) {
         std::string bytes = whole;
-        Poke(bytes, 0, count);
+        YTestPoke32(bytes, 0, count);
         YShapeSet s;
         const YChartLinesRead r = ParseOldLines(bytes, s);
         EXPECT_EQ(r.added, count == 0x7FFFFFFF ? 2 : 0);

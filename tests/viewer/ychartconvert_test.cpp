@@ -9,6 +9,7 @@
 #include "canvas/yadib.h"
 #include "canvas/yshape.h"
 #include "gdi/ydib.h"
+#include "tools/ychart_testing.h"
 #include "viewer/ybrandpalettemap.h"
 #include "viewer/ychartblocks.h"
 #include "viewer/ychartinfo.h"
@@ -18,20 +19,6 @@
 #include "ypackwriter.h"
 
 namespace {
-
-std::string Png(int32_t w, int32_t h, std::initializer_list<uint32_t> cells)
-{
-    YPngImage image;
-    image.width = w;
-    image.height = h;
-    image.colourType = kYPngRgb;
-    for (uint32_t c : cells) {
-        image.pixels.push_back(static_cast<uint8_t>(c & 0xFF));
-        image.pixels.push_back(static_cast<uint8_t>((c >> 8) & 0xFF));
-        image.pixels.push_back(static_cast<uint8_t>((c >> 16) & 0xFF));
-    }
-    return YPngEncode(image, 6);
-}
 
 // Rows of plane i, each pixel as a hex value.
 std::vector<std::vector<uint32_t>> Rows(const YADIB& image, int plane)
@@ -78,8 +65,8 @@ protected:
     void SetUp() override
     {
         std::string pack = YPackHeaderBytes(kYDataDocName, 257);
-        pack += YPackEntryBytes("C11", Png(3, 1, {0x10, 0x20, 0x30}), 0, false);
-        pack += YPackEntryBytes("C11B", Png(3, 1, {0xA0, 0xB0, 0xC0}), 0, true);
+        pack += YPackEntryBytes("C11", YTestRgbPng(3, 1, {0x10, 0x20, 0x30}), 0, false);
+        pack += YPackEntryBytes("C11B", YTestRgbPng(3, 1, {0xA0, 0xB0, 0xC0}), 0, true);
         ASSERT_TRUE(YTestWriteFile(dir_ / L"VAZ5004.DAT", pack));
         ASSERT_TRUE(map_.Load(YTestStr(dir_ / L"VAZ5004.DAT"), kYwBrandDmc));
         info_.SetDefaults(kYwChartPaperLetter);

@@ -29,11 +29,6 @@ void ExpectDate(const YChartDateTime& got, const YChartDate& want, const std::ws
 }
 
 // Puts a 32-bit word into bytes at offset.
-void Poke(std::string& bytes, size_t offset, uint32_t value)
-{
-    memcpy(&bytes[offset], &value, 4);
-}
-
 // Offset of the FB2 marker in the INF bytes of a chart whose texts are all empty.
 size_t Fb2Offset(const YChartDesc& c)
 {
@@ -221,7 +216,7 @@ TEST(ChartInf, CutBlocksAndHugeLengthsNeverReadPastTheBlock)
     YChartDesc plain;
     for (int32_t length : {0x7FFFFFFF, 1000}) {
         std::string bytes = YChartInfBytes(plain);
-        Poke(bytes, 8 + kYwChartHeaderBytes, static_cast<uint32_t>(length));
+        YTestPoke32(bytes, 8 + kYwChartHeaderBytes, static_cast<uint32_t>(length));
         YChartInfo info;
         const YChartInfRead read = Parse(bytes, info);
         EXPECT_FALSE(read.whole);

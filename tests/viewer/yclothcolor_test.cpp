@@ -1,4 +1,5 @@
 #include "base/yuilang.h"
+#include "base/ytext_fixture.h"
 #include "viewer/yclothcolor.h"
 
 #include <gtest/gtest.h>
@@ -11,13 +12,6 @@
 #include "widgets/ydlgbase.h"
 
 namespace {
-
-std::wstring Wide(const YStr& s)
-{
-    std::vector<wchar_t> buffer(static_cast<size_t>(YwStrUtf16Length(s)) + 1);
-    YwStrToUtf16(buffer.data(), static_cast<int>(buffer.size()), s);
-    return buffer.data();
-}
 
 class ClothColor : public ::testing::Test {
 protected:
@@ -47,7 +41,7 @@ TEST_F(ClothColor, NamesAndColoursByLanguage)
         YStr name;
         COLORREF colour = 1;
         EXPECT_TRUE(YwGetClothColor(c.index, name, colour)) << c.index;
-        EXPECT_EQ(Wide(name), c.name) << c.index;
+        EXPECT_EQ(YTestUtf16(name), c.name) << c.index;
         EXPECT_EQ(colour, c.colour) << c.index;
     }
 }

@@ -25,8 +25,6 @@
 
 namespace {
 
-std::string Utf8(const wchar_t* text) { return YTestUtf8(text, static_cast<int>(wcslen(text))); }
-
 // A value read back through the wide call; "<none>" when it is not there.
 std::wstring ReadValue(HKEY root, const std::wstring& path)
 {
@@ -121,7 +119,7 @@ TEST_F(OptionsDialogTest, ShowsItsTwoActionsModallyInBothLanguages)
                 L"\u6700\u8FD1\u4F7F\u3063\u305F\u30D5\u30A1\u30A4\u30EB\u4E00\u89A7:", L"\u30AF\u30EA\u30A2"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(Utf8(c.title));
+        SCOPED_TRACE(YTestUtf8(c.title));
         YwScopedCodePage codePage(1252);
         YwSetUILanguage(static_cast<int32_t>(c.language));
         auto* dialog = new YDlg_Options;
@@ -136,7 +134,7 @@ TEST_F(OptionsDialogTest, ShowsItsTwoActionsModallyInBothLanguages)
         }
         std::vector<std::string> want;
         for (const wchar_t* text : c.controls)
-            want.push_back(Utf8(text));
+            want.push_back(YTestUtf8(text));
         EXPECT_EQ(want, controls);
         EXPECT_EQ(kYwOptionsAssociate, dialog->GetForm().GetControls().GetAt(2)[0]->GetId());
         EXPECT_EQ(kYwOptionsClearRecent, dialog->GetForm().GetControls().GetAt(4)[0]->GetId());
@@ -146,7 +144,7 @@ TEST_F(OptionsDialogTest, ShowsItsTwoActionsModallyInBothLanguages)
             EXPECT_EQ(static_cast<int32_t>(kYwIdOk), form_.Show());
             ASSERT_FALSE(driver.Seen().empty());
             const YTestDialogSeen& seen = driver.Seen().front();
-            EXPECT_EQ(Utf8(c.title), seen.title);
+            EXPECT_EQ(YTestUtf8(c.title), seen.title);
             EXPECT_EQ(YTestText(YwGetAppUniqueName()), seen.caption);
             EXPECT_EQ(1u, seen.labels.size());
             EXPECT_FALSE(seen.ownerEnabled);
@@ -177,23 +175,23 @@ TEST_F(OptionsDialogTest, SetRegistersChartFilesAndSaysWhetherItDid)
         std::string title;
         uint32_t type;
     };
-    const std::string kJapaneseTitle = Utf8(L"\u95A2\u9023\u4ED8\u3051");
+    const std::string kJapaneseTitle = YTestUtf8(L"\u95A2\u9023\u4ED8\u3051");
     const Case cases[] = {
         {"english", kYwLangEnglish, 1252, nullptr, 1, kDescription, kDone, "File Association", kYwBoxOk},
         {"twice", kYwLangEnglish, 1252, nullptr, 2, kDescription, kDone, "File Association", kYwBoxOk},
         {"japanese on 932", kYwLangJapanese, 932, nullptr, 1, kJapaneseDescription,
-            Utf8(L".doz \u30D5\u30A1\u30A4\u30EB\u304CTavlin\u306B\u95A2\u9023\u4ED8\u3051\u3055\u308C\u307E\u3057"
+            YTestUtf8(L".doz \u30D5\u30A1\u30A4\u30EB\u304CTavlin\u306B\u95A2\u9023\u4ED8\u3051\u3055\u308C\u307E\u3057"
                  L"\u305F\u3002"),
             kJapaneseTitle, kYwBoxOk},
         {"japanese on 1252", kYwLangJapanese, 1252, nullptr, 1, kJapaneseDescription,
-            Utf8(L".doz \u30D5\u30A1\u30A4\u30EB\u304CTavlin\u306B\u95A2\u9023\u4ED8\u3051\u3055\u308C\u307E\u3057"
+            YTestUtf8(L".doz \u30D5\u30A1\u30A4\u30EB\u304CTavlin\u306B\u95A2\u9023\u4ED8\u3051\u3055\u308C\u307E\u3057"
                  L"\u305F\u3002"),
             kJapaneseTitle, kYwBoxOk},
         {"every key refused", kYwLangEnglish, 1252, L"", 1, nullptr, kFailed, "File Association", kYwBoxMaroon},
         {"open command refused", kYwLangEnglish, 1252, L"\\shell\\open\\command", 1, kDescription, kFailed,
             "File Association", kYwBoxMaroon},
         {"japanese refused", kYwLangJapanese, 1252, L"", 1, nullptr,
-            Utf8(L".doz \u30D5\u30A1\u30A4\u30EB\u3092Tavlin\u306B\u95A2\u9023\u4ED8\u3051\u3067\u304D\u307E\u305B"
+            YTestUtf8(L".doz \u30D5\u30A1\u30A4\u30EB\u3092Tavlin\u306B\u95A2\u9023\u4ED8\u3051\u3067\u304D\u307E\u305B"
                  L"\u3093\u3067\u3057\u305F\u3002"),
             kJapaneseTitle, kYwBoxMaroon},
     };
@@ -282,8 +280,8 @@ TEST_F(OptionsDialogTest, ClearEmptiesTheRecentFilesAndSaysSo)
             ClickButton(dialog, kYwOptionsClearRecent);
             if (c.text) {
                 ASSERT_EQ(1u, boxes.Boxes().size());
-                EXPECT_EQ(Utf8(c.text), boxes.Boxes()[0].text);
-                EXPECT_EQ(Utf8(c.title), boxes.Boxes()[0].title);
+                EXPECT_EQ(YTestUtf8(c.text), boxes.Boxes()[0].text);
+                EXPECT_EQ(YTestUtf8(c.title), boxes.Boxes()[0].title);
                 EXPECT_EQ(kYwBoxOk, boxes.Boxes()[0].type);
                 EXPECT_EQ(dialog, boxes.Boxes()[0].owner);
             }

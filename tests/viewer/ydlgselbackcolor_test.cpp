@@ -13,8 +13,6 @@
 
 namespace {
 
-std::string Utf8(const wchar_t* text) { return YTestUtf8(text, static_cast<int>(wcslen(text))); }
-
 class BackColorDialogTest : public YPaletteFileTest {
 protected:
     void SetUp() override
@@ -67,7 +65,7 @@ TEST_F(BackColorDialogTest, ShowsTheStandardColoursAndTheDmcGridModally)
     const COLORREF colours[] = {0xFFFFFF, 0xBCFAFF, 0x82BFD4, 0x3D3D3D, 0x3C3CB4, 0xB43C3C, 0xFAFAD2, 0xDCDCFF};
     const YStr data = SmallDataFile();
     for (const Case& c : cases) {
-        SCOPED_TRACE(Utf8(c.title));
+        SCOPED_TRACE(YTestUtf8(c.title));
         YScopedMsgBoxRecorder noBoxes;
         YDlg_SelBackColor2* dialog = Make(c.language, data);
         ASSERT_NE(nullptr, dialog);
@@ -83,8 +81,8 @@ TEST_F(BackColorDialogTest, ShowsTheStandardColoursAndTheDmcGridModally)
             const YLBItem_Col* row = list.GetItemAt(n);
             EXPECT_EQ(colours[n - 1], row->colour) << n;
             EXPECT_EQ(n - 1, row->number) << n;
-            EXPECT_EQ(Utf8(c.names[static_cast<size_t>(n - 1)]), YTestText(row->text2)) << n;
-            EXPECT_EQ("\n" + Utf8(c.names[static_cast<size_t>(n - 1)]), YTestText(row->text)) << n;
+            EXPECT_EQ(YTestUtf8(c.names[static_cast<size_t>(n - 1)]), YTestText(row->text2)) << n;
+            EXPECT_EQ("\n" + YTestUtf8(c.names[static_cast<size_t>(n - 1)]), YTestText(row->text)) << n;
         }
         // The grid is the data file's, in the loader's cells.
         YSize size;
@@ -97,7 +95,7 @@ TEST_F(BackColorDialogTest, ShowsTheStandardColoursAndTheDmcGridModally)
             EXPECT_EQ(static_cast<int32_t>(kYwIdCancel), form_.Show());
             ASSERT_FALSE(driver.Seen().empty());
             const YTestDialogSeen& seen = driver.Seen().front();
-            EXPECT_EQ(Utf8(c.title), seen.title);
+            EXPECT_EQ(YTestUtf8(c.title), seen.title);
             EXPECT_EQ("Tavlin Viewer", seen.caption);
             EXPECT_EQ(2u, seen.labels.size());
         }

@@ -1,4 +1,5 @@
 #include "base/yuilang.h"
+#include "base/ytext_fixture.h"
 #include "viewer/ymenustrings.h"
 #include "widgets/ymainwin.h"
 
@@ -14,13 +15,6 @@
 #include "widgets/ytoolbarspec.h"
 
 namespace {
-
-std::wstring Wide(const YStr& s)
-{
-    std::vector<wchar_t> buffer(static_cast<size_t>(YwStrUtf16Length(s)) + 1);
-    YwStrToUtf16(buffer.data(), static_cast<int>(buffer.size()), s);
-    return buffer.data();
-}
 
 std::string Dump(const YStr& s)
 {
@@ -139,7 +133,7 @@ TEST(ViewerMenu, BothLanguagesHoldTheSamePopupsAndCommands)
         EXPECT_TRUE(menu->Find(22050)->flags & kYwMenuSeparator);
         EXPECT_TRUE(menu->Find(22051)->flags & kYwMenuCaption);
         for (int id = kYwCmdRecentFirst; id <= kYwCmdRecentLast; ++id)
-            EXPECT_EQ(Wide(menu->Find(id)->label), L"File" + std::to_wstring(id - kYwCmdRecentFirst + 1));
+            EXPECT_EQ(YTestUtf16(menu->Find(id)->label), L"File" + std::to_wstring(id - kYwCmdRecentFirst + 1));
     }
 
     // Only the Japanese Chart popup offers the bead-table direction, and it is left open.
@@ -214,8 +208,8 @@ TEST(ViewerMenu, LabelsMnemonicsShortcutsAndHelp)
         const YMenuItemData* item = menu.Find(c.command);
         ASSERT_NE(item, nullptr) << c.command;
         EXPECT_EQ(Dump(item->label), ParsedLabel(c.label, c.language)) << c.command;
-        EXPECT_EQ(Wide(item->rightText), c.right) << c.command;
-        EXPECT_EQ(Wide(item->helpText), c.help) << c.command;
+        EXPECT_EQ(YTestUtf16(item->rightText), c.right) << c.command;
+        EXPECT_EQ(YTestUtf16(item->helpText), c.help) << c.command;
     }
     // Exit takes the same key in both languages.
     EXPECT_EQ(Menu(kYwLangEnglish).Find(kYwCmdExit)->mnemonic, 'X');
@@ -234,7 +228,7 @@ TEST(ViewerMenu, LabelsMnemonicsShortcutsAndHelp)
         for (int popup : {2, 4})
             for (const YMenuItemData* item : menu.Items(popup))
                 if (item->flags & kYwMenuCaption)
-                    found.push_back(Wide(item->rightText));
+                    found.push_back(YTestUtf16(item->rightText));
         EXPECT_EQ(found, captions[l]);
     }
 }
@@ -284,7 +278,7 @@ TEST(ViewerToolBar, ButtonsGroupsAndTooltips)
             EXPECT_EQ(b.rect.right - b.rect.left, e.width ? e.width : cell.width) << i;
             EXPECT_EQ(b.iconRow, e.row) << i;
             EXPECT_EQ(b.iconEntry, e.command == kYwCmdOpen ? 1 : 2) << i;
-            EXPECT_EQ(Wide(b.tooltip), tips[l][tip++]) << i;
+            EXPECT_EQ(YTestUtf16(b.tooltip), tips[l][tip++]) << i;
         }
         // A full separator before Open and x1, half gaps before mark and real view.
         EXPECT_EQ(buttons[10]->rect.right - buttons[10]->rect.left, cell.width / 2);

@@ -17,8 +17,6 @@
 
 namespace {
 
-std::string Utf8(const YStr& s) { return YTestText(s); }
-
 std::string Narrow(const std::wstring& w)
 {
     YStr s;
@@ -61,7 +59,7 @@ TEST_F(YMyWinTest, AFreshStartShowsNoChartWithTheStartSettings)
     EXPECT_EQ(viewer.State("magnification"), "4 zoom 4 4");
     EXPECT_EQ(viewer.State("view"), "display 0x000002 grid 1 centre 0");
     // The chart tabs, the view's texture from the data file, the splash gone.
-    EXPECT_EQ(Utf8(w->GetFoldButton().GetHelpText()), "Expand/fold the palette");
+    EXPECT_EQ(YTestText(w->GetFoldButton().GetHelpText()), "Expand/fold the palette");
     EXPECT_GT(w->GetStitch().texture.Width(), 0);
     EXPECT_EQ(YwGetSplash(), nullptr);
     // Without recent files the File menu ends with its "Application" group.
@@ -85,10 +83,10 @@ TEST_F(YMyWinTest, TheJapaneseStartSpeaksJapanese)
     Start(L"-L:jpn");
     EXPECT_EQ(viewer.State("count"), " 全 0 色 / 0 Count");
     EXPECT_EQ(viewer.State("colour"), "0xFFFFFF 白");
-    EXPECT_EQ(Utf8(w->GetFoldButton().GetHelpText()), "パレットの格納・展開");
+    EXPECT_EQ(YTestText(w->GetFoldButton().GetHelpText()), "パレットの格納・展開");
     YStr help;
     w->GetMenu().GetItemState(0, YMenu::kStateHelpText, kYwCmdOpen, &help);
-    EXPECT_EQ(Utf8(help), "図案の読込");
+    EXPECT_EQ(YTestText(help), "図案の読込");
 }
 
 // On a system whose code page is not Japanese the program's own kanji still have a font:
@@ -107,7 +105,7 @@ TEST(YMyWinLanguage, JapaneseTextsDrawTheirKanjiOnAWesternCodePage)
     YStr info;
     YwChartInformationText(YChartInfo(), YChartInfoCounts(), true, info);
     for (const YStr* text : {&label, &help, &info}) {
-        SCOPED_TRACE(Utf8(*text));
+        SCOPED_TRACE(YTestText(*text));
         EXPECT_GT(text->CharCount(), 0);
         EXPECT_EQ(YTestMissingGlyphs(*text), 0);
     }
@@ -454,7 +452,7 @@ TEST_F(YMyWinTest, ToolbarButtonsCarryTheirTipsAndTheMagnificationsAreOneGroup)
     for (const auto& t : tips) {
         const YButtonItem* b = YTestViewer::FindButton(*bar, t.id);
         ASSERT_NE(b, nullptr) << t.id;
-        EXPECT_EQ(Utf8(b->tooltip), t.tip);
+        EXPECT_EQ(YTestText(b->tooltip), t.tip);
     }
     // A report without a command changes nothing.
     YTestViewer::Settle();

@@ -73,8 +73,6 @@ protected:
     YwFileNameDialogFn previousDialog_ = nullptr;
 };
 
-std::string Narrow(const std::wstring& w) { return YTestNarrow(w); }
-
 // The count line in the window's language.
 std::string CountLine(int32_t colours, int32_t stitches)
 {
@@ -86,14 +84,14 @@ std::string CountLine(int32_t colours, int32_t stitches)
 // The tiny chart as the screen shows it.
 void ExpectTiny(YTestViewer& v, const std::wstring& path)
 {
-    EXPECT_EQ(v.State("title"), "Tavlin Viewer : " + Narrow(path));
+    EXPECT_EQ(v.State("title"), "Tavlin Viewer : " + YTestNarrow(path));
     EXPECT_EQ(v.State("chart-open"), "1");
     EXPECT_EQ(v.State("menu 601"), "enabled");
     EXPECT_EQ(v.State("menu 107"), "enabled");
     EXPECT_EQ(v.State("menu 109"), "enabled");
     EXPECT_EQ(v.State("row 1"), "1||{U+2023}|321|1+1| colour 0x407322 mark 8227/253");
     EXPECT_EQ(v.State("count"), CountLine(3, 5));
-    EXPECT_EQ(v.State("recent 1"), Narrow(path));
+    EXPECT_EQ(v.State("recent 1"), YTestNarrow(path));
 }
 
 void ExpectEmpty(YTestViewer& v)
@@ -150,12 +148,12 @@ TEST_F(ChartWindowTest, EveryRoadOpensTheChart)
 
     DialogAnswer::File().clear();
     EXPECT_TRUE(viewer_.MenuCommand(kYwCmdOpen));
-    EXPECT_EQ(Narrow(DialogAnswer::Folder()), Narrow(dir_.Path() + L"\\"));
+    EXPECT_EQ(YTestNarrow(DialogAnswer::Folder()), YTestNarrow(dir_.Path() + L"\\"));
     ExpectTiny(viewer_, tiny);
     DialogAnswer::File() = lines;
     EXPECT_TRUE(viewer_.ToolBarCommand(kYwCmdOpen));
-    EXPECT_EQ(viewer_.State("title"), "Tavlin Viewer : " + Narrow(lines));
-    EXPECT_EQ(viewer_.State("recent 2"), Narrow(tiny));
+    EXPECT_EQ(viewer_.State("title"), "Tavlin Viewer : " + YTestNarrow(lines));
+    EXPECT_EQ(viewer_.State("recent 2"), YTestNarrow(tiny));
     EXPECT_EQ(viewer_.Window()->GetStitch().GetShapeSet()->GetCount(),
               static_cast<int32_t>(YTestChart(L"lines").lines.size()));
 
@@ -167,7 +165,7 @@ TEST_F(ChartWindowTest, EveryRoadOpensTheChart)
 
     // Dropped names come joined by line feeds: the first opens.
     viewer_.Window()->OpenFile(YTestStr(lines + L"\n" + tiny), 1, 1);
-    EXPECT_EQ(viewer_.State("title"), "Tavlin Viewer : " + Narrow(lines));
+    EXPECT_EQ(viewer_.State("title"), "Tavlin Viewer : " + YTestNarrow(lines));
     EXPECT_TRUE(viewer_.Boxes().Boxes().empty());
 }
 
@@ -176,7 +174,7 @@ TEST_F(ChartWindowTest, TheFirstDialogStartsInTheDocuments)
 {
     ASSERT_TRUE(viewer_.Start());
     EXPECT_FALSE(viewer_.Window()->RunOpenDialog(viewer_.Window()));
-    EXPECT_EQ(Narrow(DialogAnswer::Folder()), Narrow(viewer_.Root() + L"\\documents\\"));
+    EXPECT_EQ(YTestNarrow(DialogAnswer::Folder()), YTestNarrow(viewer_.Root() + L"\\documents\\"));
     ExpectEmpty(viewer_);
 }
 
@@ -198,8 +196,8 @@ TEST_F(ChartWindowTest, FailuresKeepOrEmptyTheChart)
         std::vector<std::string> japanese;
     } cases[] = {
         {"missing", missing, true,
-         {"The file doesn't exist.\nPlease check the file name.\nFile name:[" + Narrow(missing) + "]"},
-         {"指定されたファイルが見つかりません。\nファイル名を確認してください。\nファイル名:[" + Narrow(missing) + "]"}},
+         {"The file doesn't exist.\nPlease check the file name.\nFile name:[" + YTestNarrow(missing) + "]"},
+         {"指定されたファイルが見つかりません。\nファイル名を確認してください。\nファイル名:[" + YTestNarrow(missing) + "]"}},
         {"not a pack", WriteChart(L"notpack", YTestChart(L"notpack")), true,
          {"The file isn't a file of Tavlin.\n Only a file with a extention .doz can be loaded.\n"
           " Files with extention .bmp/.png/.jpg can be imported by [File]-[Import]."},
@@ -252,7 +250,7 @@ TEST_F(ChartWindowTest, FailuresKeepOrEmptyTheChart)
             YStr folder;
             YwIniRead("[Default]", "DOZ_LastLoadedDir", folder, "");
             const std::wstring& p = c.path;
-            EXPECT_EQ(YTestText(folder), Narrow(p.substr(0, p.find_last_of(L'\\') + 1)));
+            EXPECT_EQ(YTestText(folder), YTestNarrow(p.substr(0, p.find_last_of(L'\\') + 1)));
         }
         viewer_.Finish();
     }
@@ -312,12 +310,12 @@ TEST_F(ChartWindowTest, CatalogueChartsShowWhatTheyHold)
     for (const std::wstring& name : YTestCatalogue()) {
         if (!Opens(name))
             continue;
-        SCOPED_TRACE(Narrow(name));
+        SCOPED_TRACE(YTestNarrow(name));
         const YChartDesc chart = YTestChart(name);
         const std::wstring path = Catalogue(name);
         ASSERT_TRUE(Load(path));
-        EXPECT_EQ(viewer_.State("title"), "Tavlin Viewer : " + Narrow(path));
-        EXPECT_EQ(viewer_.State("recent 1"), Narrow(path));
+        EXPECT_EQ(viewer_.State("title"), "Tavlin Viewer : " + YTestNarrow(path));
+        EXPECT_EQ(viewer_.State("recent 1"), YTestNarrow(path));
         EXPECT_EQ(viewer_.State("chart-open"), "1");
         EXPECT_EQ(viewer_.Window()->GetStitch().GetRulerMode(), chart.ruler);
         EXPECT_EQ(viewer_.Window()->GetStitch().GetStaggerParity(), chart.parity);
@@ -411,7 +409,7 @@ TEST_F(ChartWindowTest, PackedTwinsShowAlike)
 {
     ASSERT_TRUE(viewer_.Start());
     for (const wchar_t* name : {L"tiny-gzip", L"app"}) {
-        SCOPED_TRACE(Narrow(name));
+        SCOPED_TRACE(YTestNarrow(name));
         YChartDesc plain = YTestChart(name);
         plain.gzip.clear();
         plain.docName = YTestChart(L"tiny").docName;
@@ -516,7 +514,7 @@ TEST_F(ChartWindowTest, TheViewPaintsTheChartsCells)
 
     ASSERT_TRUE(viewer_.MenuCommand(kYwCmdZoom4));
     for (const wchar_t* name : {L"tiny", L"beads", L"aida-custom"}) {
-        SCOPED_TRACE(Narrow(name));
+        SCOPED_TRACE(YTestNarrow(name));
         ASSERT_TRUE(Load(Catalogue(name)));
         view.ClearShapes(0);
         view.ShowGrid(false);
@@ -625,7 +623,7 @@ TEST_F(ChartWindowTest, DamagedFilesGiveAChartOrAMessage)
             EXPECT_EQ(viewer_.Boxes().Boxes()[before].text, broken + steps[step].missing);
         }
         if (outcome == kLoads) {
-            EXPECT_EQ(viewer_.State("title"), "Tavlin Viewer : " + Narrow(damaged));
+            EXPECT_EQ(viewer_.State("title"), "Tavlin Viewer : " + YTestNarrow(damaged));
             EXPECT_EQ(viewer_.Window()->GetColourList().GetCount(), 3);
         } else if (outcome == kBroken) {
             EXPECT_EQ(viewer_.Boxes().Boxes()[before].text, broken + steps[step].missing);
@@ -651,7 +649,7 @@ TEST_F(ChartWindowTest, DamagedFilesGiveAChartOrAMessage)
         EXPECT_TRUE(Load(damaged));
         ASSERT_EQ(viewer_.Boxes().Boxes().size(), before + 1);
         EXPECT_EQ(viewer_.Boxes().Boxes()[before].text, broken + "BACKSTH2 Block cut short.\n");
-        EXPECT_EQ(viewer_.State("title"), "Tavlin Viewer : " + Narrow(damaged));
+        EXPECT_EQ(viewer_.State("title"), "Tavlin Viewer : " + YTestNarrow(damaged));
         EXPECT_EQ(viewer_.Window()->GetColourList().GetCount(), 3);
     }
 }
@@ -667,14 +665,14 @@ TEST_F(ChartWindowTest, DeviceNamesGetTheNotAFileMessageWithoutBeingRead)
     const std::wstring devices[] = {L"AUX", L"COM1", L"nul.doz", dir_ / L"COM1.doz"};
     std::string ini = "[FileHist]\r\n";
     for (int i = 0; i < 4; ++i)
-        ini += "File_0" + std::to_string(i + 1) + "=" + Narrow(devices[i]) + "\r\n";
+        ini += "File_0" + std::to_string(i + 1) + "=" + YTestNarrow(devices[i]) + "\r\n";
     ASSERT_TRUE(viewer_.WriteUserIni(ini));
     viewer_.SetArgs(L"-L:eng \"" + tiny + L"\"");
     ASSERT_TRUE(viewer_.Start());
     ExpectTiny(viewer_, tiny);
     for (int i = 0; i < 4; ++i) {
-        SCOPED_TRACE(Narrow(devices[i]));
-        ASSERT_EQ(viewer_.State("recent " + std::to_string(i + 2)), Narrow(devices[i]));
+        SCOPED_TRACE(YTestNarrow(devices[i]));
+        ASSERT_EQ(viewer_.State("recent " + std::to_string(i + 2)), YTestNarrow(devices[i]));
         const size_t before = viewer_.Boxes().Boxes().size();
         viewer_.Boxes().Expect(IDOK);
         EXPECT_TRUE(viewer_.MenuCommand(static_cast<uint16_t>(kYwCmdRecentFirst + 1 + i)));
@@ -685,7 +683,7 @@ TEST_F(ChartWindowTest, DeviceNamesGetTheNotAFileMessageWithoutBeingRead)
     viewer_.Finish();
 
     for (const wchar_t* name : {L"COM1", L"AUX.doz", L"\\\\.\\NUL", L"CON"}) {
-        SCOPED_TRACE(Narrow(name));
+        SCOPED_TRACE(YTestNarrow(name));
         viewer_.SetArgs(std::wstring(L"-L:eng ") + name);
         const size_t before = viewer_.Boxes().Boxes().size();
         viewer_.Boxes().Expect(IDOK);
@@ -724,7 +722,7 @@ TEST_F(ChartWindowTest, ARelativeNameOnTheCommandLineIsKeptAsItsFullPath)
     // The next start, from another folder, opens it from the recent files.
     viewer_.SetArgs(L"-L:eng");
     ASSERT_TRUE(viewer_.Start());
-    EXPECT_EQ(viewer_.State("recent 1"), Narrow(tiny));
+    EXPECT_EQ(viewer_.State("recent 1"), YTestNarrow(tiny));
     EXPECT_TRUE(viewer_.MenuCommand(kYwCmdRecentFirst));
     ExpectTiny(viewer_, tiny);
     EXPECT_TRUE(viewer_.Boxes().Boxes().empty());

@@ -19,6 +19,7 @@
 #include "viewer/ychartblock_testing.h"
 #include "viewer/yviewer_testing.h"
 #include "win/yfiledialog.h"
+#include "yprint_pdf_testing.h"
 
 namespace {
 
@@ -40,12 +41,6 @@ const ViewerPdfCase kViewerTable = {L"sample-strawberry", "",
 const ViewerPdfCase kViewerTableJa = {L"sample-strawberry", "", {"Cross Stitch"}, L"-L:jpn", true};
 const ViewerPdfCase kViewerFinished = {L"sample-strawberry", "", {"Strawberry", "Cloth's Color:"}, L"-L:eng", false,
                                        true};
-
-std::string Env(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
 
 constexpr int kTableDpi = 300;
 
@@ -153,7 +148,7 @@ YPreviewDOZ* OpenPreview(YTestViewer& viewer, const YTestTempDir& dir, const Vie
 
 void PrintViewerCase(const ViewerPdfCase& c)
 {
-    const std::string doc = Env("YW_PDF_DOC");
+    const std::string doc = YTestPdfDocName();
     if (doc.empty())
         GTEST_SKIP() << "run by print_pdf.sh with the PDF printer";
     YTestViewer viewer;
@@ -179,7 +174,7 @@ void PrintViewerCase(const ViewerPdfCase& c)
 
 void CheckViewerCase(const ViewerPdfCase& c)
 {
-    const std::string dir = Env("YW_PDF_DIR");
+    const std::string dir = YTestPdfFolder();
     if (dir.empty())
         GTEST_SKIP() << "run by print_pdf.sh with the PDF printer";
     // The pages the same preview lays out.
@@ -234,7 +229,7 @@ const ViewerPdfCase kViewerChanged = {L"sample-strawberry", "", {"Strawberry", "
 // began with, which is still open afterwards with its preview.
 void PrintWhileTheChartIsChanged()
 {
-    const std::string doc = Env("YW_PDF_DOC");
+    const std::string doc = YTestPdfDocName();
     if (doc.empty())
         GTEST_SKIP() << "run by print_pdf.sh with the PDF printer";
     YTestViewer viewer;
@@ -300,7 +295,7 @@ TEST(PdfCheck, ViewerFinishedImage) { CheckViewerCase(kViewerFinished); }
 // order the print gives the colour list.
 namespace {
 
-const char kCodesChart[] =
+const char kCodesPdfChart[] =
     "size 4 2\n"
     "title \"Codes\"\n"
     "hcount 14\n"
@@ -322,7 +317,7 @@ const char* const kCodesInOrder[] = {"B5200", "DB13", "DB0081", "Ecru", "G18", "
 
 TEST(PdfPrint, ViewerColourTableByCode)
 {
-    const std::string doc = Env("YW_PDF_DOC");
+    const std::string doc = YTestPdfDocName();
     if (doc.empty())
         GTEST_SKIP() << "run by print_pdf.sh with the PDF printer";
     YTestViewer viewer;
@@ -331,7 +326,7 @@ TEST(PdfPrint, ViewerColourTableByCode)
     viewer.SetArgs(L"-L:eng");
     ASSERT_TRUE(viewer.Start());
     std::string bytes, error;
-    ASSERT_TRUE(YChartFileBytes(YTestParse(kCodesChart), bytes, error)) << error;
+    ASSERT_TRUE(YChartFileBytes(YTestParse(kCodesPdfChart), bytes, error)) << error;
     const std::wstring path = dir / L"codes.doz";
     ASSERT_TRUE(YTestWriteFile(path, bytes));
     ASSERT_TRUE(viewer.Window()->LoadChart(YTestStr(path)));
@@ -351,7 +346,7 @@ TEST(PdfPrint, ViewerColourTableByCode)
 
 TEST(PdfCheck, ViewerColourTableByCode)
 {
-    const std::string dir = Env("YW_PDF_DIR");
+    const std::string dir = YTestPdfFolder();
     if (dir.empty())
         GTEST_SKIP() << "run by print_pdf.sh with the PDF printer";
     std::ifstream textFile(dir + "\\text.txt");

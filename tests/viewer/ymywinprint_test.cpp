@@ -18,6 +18,7 @@
 #include "viewer/yviewer_testing.h"
 #include "win/ydrop_testing.h"
 #include "win/yfiledialog.h"
+#include "win/yprintbody_testing.h"
 #include "win/ywinmemory_testing.h"
 
 namespace {
@@ -376,24 +377,6 @@ TEST_F(YMyWinPrintTest, ClosingTheMainWindowUnderThePreviewEndsThePreviewFirst)
 
 namespace {
 
-int32_t NoProfileDevice(char* buffer, int32_t size)
-{
-    (void)buffer;
-    (void)size;
-    return 0;
-}
-
-BOOL NoPrinters(DWORD flags, DWORD level, BYTE* buffer, DWORD size, DWORD* needed, DWORD* returned)
-{
-    (void)flags;
-    (void)level;
-    (void)buffer;
-    (void)size;
-    *needed = 0;
-    *returned = 0;
-    return TRUE;
-}
-
 // The open dialog's stand-in: it chooses File() and counts how often it was asked.
 struct OpenAnswer {
     static std::wstring& File()
@@ -462,8 +445,8 @@ class YMyWinPreviewChartTest : public YMyWinPrintTest {
 protected:
     YMyWinPreviewChartTest()
     {
-        profile_ = YwSetProfileDeviceFn(NoProfileDevice);
-        printers_ = YwSetEnumPrintersFn(NoPrinters);
+        profile_ = YwSetProfileDeviceFn(YTestNoProfileDevice);
+        printers_ = YwSetEnumPrintersFn(YTestNoPrinters);
         dialog_ = YwSetOpenFileNameFn(&OpenAnswer::Choose);
         OpenAnswer::Asked() = 0;
     }

@@ -14,9 +14,7 @@
 
 namespace {
 
-std::string Utf8(const wchar_t* text) { return YTestUtf8(text, static_cast<int>(wcslen(text))); }
-
-std::string ReadText(const std::wstring& path)
+std::string ReadFileText(const std::wstring& path)
 {
     std::string bytes;
     HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -69,7 +67,7 @@ TEST_F(PaletteGridTest, TheProgramsDataFileFillsEveryCell)
 {
     YPaletteTable table;
     std::string error;
-    ASSERT_TRUE(YPaletteParse(ReadText(YW_TEST_SOURCE_DIR L"\\data\\palette-dmc.txt"), table, error)) << error;
+    ASSERT_TRUE(YPaletteParse(ReadFileText(YW_TEST_SOURCE_DIR L"\\data\\palette-dmc.txt"), table, error)) << error;
     YPalWin grid;
     Make(grid);
     YScopedMsgBoxRecorder boxes;
@@ -148,8 +146,8 @@ TEST_F(PaletteGridTest, FailuresSayWhatWentWrongAndLeaveNoTemporaryFile)
                 continue;
             ASSERT_EQ(1u, boxes.Boxes().size());
             const YTestMsgBox& box = boxes.Boxes()[0];
-            EXPECT_EQ(Utf8(language == kYwLangJapanese ? c.japanese : c.english), box.text);
-            EXPECT_EQ(language == kYwLangJapanese ? Utf8(L"\u30D1\u30EC\u30C3\u30C8\u306E\u8AAD\u8FBC") : "Loading Palette",
+            EXPECT_EQ(YTestUtf8(language == kYwLangJapanese ? c.japanese : c.english), box.text);
+            EXPECT_EQ(language == kYwLangJapanese ? YTestUtf8(L"\u30D1\u30EC\u30C3\u30C8\u306E\u8AAD\u8FBC") : "Loading Palette",
                 box.title);
             EXPECT_EQ(kYwBoxMaroon, box.type);
             EXPECT_EQ(&owner, box.owner);
@@ -169,7 +167,7 @@ TEST_F(PaletteGridTest, UnreadableCellTextsAreSaidOnce)
         EXPECT_FALSE(YwLoadPaletteTexts(&owner, &grid, YTestStr(dir_ / L"none.txt")));
         ASSERT_EQ(1u, boxes.Boxes().size());
         EXPECT_EQ(language == kYwLangJapanese
-                      ? Utf8(L"\u30D1\u30EC\u30C3\u30C8\u30D5\u30A1\u30A4\u30EB\u306E\u8AAD\u307F\u8FBC\u307F\u306B"
+                      ? YTestUtf8(L"\u30D1\u30EC\u30C3\u30C8\u30D5\u30A1\u30A4\u30EB\u306E\u8AAD\u307F\u8FBC\u307F\u306B"
                              L"\u5931\u6557\u3057\u307E\u3057\u305F\u3002")
                       : "Failed to lload palette file.",
             boxes.Boxes()[0].text);

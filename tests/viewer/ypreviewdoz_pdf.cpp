@@ -21,14 +21,9 @@
 #include "gdi/yimagefile.h"
 #include "viewer/ypreviewdoz.h"
 #include "yprintdoz_testing.h"
+#include "yprint_pdf_testing.h"
 
 namespace {
-
-std::string Env(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
 
 struct PdfCase {
     int32_t language;
@@ -139,7 +134,7 @@ int32_t ExpectedPages(const PdfCase& c, YTestPrintChart& chart)
 
 void PrintCase(const PdfCase& c)
 {
-    const std::string doc = Env("YW_PDF_DOC");
+    const std::string doc = YTestPdfDocName();
     if (doc.empty())
         GTEST_SKIP() << "run by print_pdf.sh with the PDF printer";
     YwSetUILanguage(c.language);
@@ -179,7 +174,7 @@ bool Close(COLORREF a, COLORREF b, int tol)
 
 void CheckCase(const PdfCase& c, const std::vector<std::string>& texts)
 {
-    const std::string dir = Env("YW_PDF_DIR");
+    const std::string dir = YTestPdfFolder();
     if (dir.empty())
         GTEST_SKIP() << "run by print_pdf.sh with the PDF printer";
     YwSetUILanguage(c.language);
@@ -355,7 +350,7 @@ std::unique_ptr<YTestPrintChart> SampleChart()
 
 TEST(PdfPrint, LineSamplesOnFilledSwatches)
 {
-    const std::string doc = Env("YW_PDF_DOC");
+    const std::string doc = YTestPdfDocName();
     if (doc.empty())
         GTEST_SKIP() << "run by print_pdf.sh with the PDF printer";
     YwSetUILanguage(2);
@@ -384,7 +379,7 @@ TEST(PdfPrint, LineSamplesOnFilledSwatches)
 
 TEST(PdfCheck, LineSamplesOnFilledSwatches)
 {
-    const std::string dir = Env("YW_PDF_DIR");
+    const std::string dir = YTestPdfFolder();
     if (dir.empty())
         GTEST_SKIP() << "run by print_pdf.sh with the PDF printer";
     const std::string png = dir + "\\hires-1.png";
@@ -427,7 +422,7 @@ constexpr double kMarkMesh = 14.0;  // mm a stitch
 
 void PrintMarkTags(bool fill)
 {
-    const std::string doc = Env("YW_PDF_DOC");
+    const std::string doc = YTestPdfDocName();
     if (doc.empty())
         GTEST_SKIP() << "run by print_pdf.sh with the PDF printer";
     YwSetUILanguage(2);
@@ -486,7 +481,7 @@ CellInk InkIn(const YDIB& image, const YRect& r, COLORREF ground)
 
 void CheckMarkTags(bool fill)
 {
-    const std::string dir = Env("YW_PDF_DIR");
+    const std::string dir = YTestPdfFolder();
     if (dir.empty())
         GTEST_SKIP() << "run by print_pdf.sh with the PDF printer";
     YDIB pdf;
@@ -551,7 +546,6 @@ TEST(PdfCheck, ChartMarkTags) { CheckMarkTags(false); }
 TEST(PdfPrint, ChartMarkTagsFilled) { PrintMarkTags(true); }
 TEST(PdfCheck, ChartMarkTagsFilled) { CheckMarkTags(true); }
 
-
 // "inch" chosen in the preview gives the finished size on the page in inches.
 namespace {
 
@@ -600,7 +594,7 @@ LONG CountedSettingsDialog(HWND owner, HANDLE printer, const char* name, DEVMODE
 
 TEST(PdfPrint, ChartPrintedOnce)
 {
-    const std::string doc = Env("YW_PDF_DOC");
+    const std::string doc = YTestPdfDocName();
     if (doc.empty())
         GTEST_SKIP() << "run by print_pdf.sh with the PDF printer";
     YwSetUILanguage(kSample.language);
@@ -668,7 +662,7 @@ namespace {
 // 1.4 mm of the paper's left and right edges on any page.
 void CheckWordsInsideThePaper(const PdfCase& c, const std::vector<std::string>& words)
 {
-    const std::string dir = Env("YW_PDF_DIR");
+    const std::string dir = YTestPdfFolder();
     if (dir.empty())
         GTEST_SKIP() << "run by print_pdf.sh with the PDF printer";
     std::ifstream textFile(dir + "\\text.txt");

@@ -19,27 +19,10 @@
 #include "gdi/ygdisystem.h"
 #include "widgets/ymsgbox_testing.h"
 #include "widgets/ywidget_testing.h"
+#include "win/yprintbody_testing.h"
 #include "yprintdoz_testing.h"
 
 namespace {
-
-int32_t NoProfileDevice(char* buffer, int32_t size)
-{
-    (void)buffer;
-    (void)size;
-    return 0;
-}
-
-BOOL NoPrinters(DWORD flags, DWORD level, BYTE* buffer, DWORD size, DWORD* needed, DWORD* returned)
-{
-    (void)flags;
-    (void)level;
-    (void)buffer;
-    (void)size;
-    *needed = 0;
-    *returned = 0;
-    return TRUE;
-}
 
 std::string Text(const YStr& s) { return YTestText(s); }
 
@@ -60,8 +43,8 @@ protected:
     {
         language_ = YwGetUILanguage();
         YwSetUILanguage(2);
-        profile_ = YwSetProfileDeviceFn(NoProfileDevice);
-        enum_ = YwSetEnumPrintersFn(NoPrinters);
+        profile_ = YwSetProfileDeviceFn(YTestNoProfileDevice);
+        enum_ = YwSetEnumPrintersFn(YTestNoPrinters);
         folder_ = "YwTestChartPreview" + std::to_string(GetCurrentProcessId());
         ASSERT_TRUE(YwInitAppPaths(YStr(folder_.c_str())));
         YwEnsurePatternBrushes();

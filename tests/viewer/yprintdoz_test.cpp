@@ -41,8 +41,6 @@ void ExpectCutsCover(const std::vector<int32_t>& cuts, int32_t size)
     }
 }
 
-constexpr uint16_t kDefault = kYwPrintMarks | kYwPrintMesh;
-
 }  // namespace
 
 TEST(YPrintDOZPrepare, PagesPlacementAndNumbersOnA4)
@@ -55,15 +53,15 @@ TEST(YPrintDOZPrepare, PagesPlacementAndNumbersOnA4)
         int32_t pagesAcross, pagesDown, count, placement, firstChart, tablePage;
     };
     const Case cases[] = {
-        {"small", 20, 20, kDefault, 130, 1, 1, 1, kYwTableBelow, 1, 1},
-        {"separate table", 20, 20, kDefault | kYwPrintSeparateTable, 130, 1, 1, 2, kYwTableOwnPage, 1, 2},
-        {"finished image", 20, 20, kDefault | kYwPrintFinishedImage, 130, 1, 1, 2, kYwTableBelow, 2, 2},
-        {"narrow", 30, 90, kDefault, 130, 1, 1, 1, kYwTableBeside, 1, 1},
-        {"full page", 70, 90, kDefault, 130, 1, 1, 2, kYwTableOwnPage, 1, 2},
-        {"four pages", 140, 100, kDefault, 130, 2, 2, 4, kYwTableBelow, 1, 4},
-        {"large", 999, 714, kDefault, 130, 15, 8, 120, kYwTableBeside, 1, 120},
+        {"small", 20, 20, kYTestPrintDefault, 130, 1, 1, 1, kYwTableBelow, 1, 1},
+        {"separate table", 20, 20, kYTestPrintDefault | kYwPrintSeparateTable, 130, 1, 1, 2, kYwTableOwnPage, 1, 2},
+        {"finished image", 20, 20, kYTestPrintDefault | kYwPrintFinishedImage, 130, 1, 1, 2, kYwTableBelow, 2, 2},
+        {"narrow", 30, 90, kYTestPrintDefault, 130, 1, 1, 1, kYwTableBeside, 1, 1},
+        {"full page", 70, 90, kYTestPrintDefault, 130, 1, 1, 2, kYwTableOwnPage, 1, 2},
+        {"four pages", 140, 100, kYTestPrintDefault, 130, 2, 2, 4, kYwTableBelow, 1, 4},
+        {"large", 999, 714, kYTestPrintDefault, 130, 15, 8, 120, kYwTableBeside, 1, 120},
         // 56 x 32 pages at 10 mm: held to 20 across, with smaller cells.
-        {"large at 10 mm", 999, 714, kDefault, 500, 20, 12, 240, kYwTableBelow, 1, 240},
+        {"large at 10 mm", 999, 714, kYTestPrintDefault, 500, 20, 12, 240, kYwTableBelow, 1, 240},
     };
     YDIB picture;
     ASSERT_TRUE(picture.Create(30, 20, 24));
@@ -89,12 +87,12 @@ TEST(YPrintDOZPrepare, PagesPlacementAndNumbersOnA4)
 TEST(YPrintDOZPrepare, StitchesAPageAndCellSizes)
 {
     YTestPrintChart chart(200, 200);
-    Prepared p(chart, kDefault);
+    Prepared p(chart, kYTestPrintDefault);
     // 70 x 90 stitches of 2.60 mm on A4 portrait.
     EXPECT_EQ(p.P().columnCuts[1], 140);
     EXPECT_EQ(p.P().rowCuts[1], 180);
     EXPECT_EQ(p.P().unitWidth, 130);
-    Prepared half(chart, kDefault, 65);
+    Prepared half(chart, kYTestPrintDefault, 65);
     EXPECT_EQ(half.P().unitWidth, 65);
 }
 
@@ -104,19 +102,19 @@ TEST(YPrintDOZPrepare, CommentPagesAndBeadPages)
         // 40 comment lines a page on Letter landscape: 41 lines take two pages.
         YTestPrintChart chart(10, 10);
         chart.SetComment(41);
-        Prepared p(chart, kDefault, 130, kYwPaperLetter, DMORIENT_LANDSCAPE);
+        Prepared p(chart, kYTestPrintDefault, 130, kYwPaperLetter, DMORIENT_LANDSCAPE);
         EXPECT_EQ(p.P().commentLinesPerPage, 40);
         EXPECT_TRUE(p.body.HasOption(kYwPrintOwnCommentPages));
         EXPECT_EQ(p.P().firstCommentPage, 2);
         EXPECT_EQ(p.P().lastCommentPage, 3);
         EXPECT_EQ(p.P().pageCount, 3);
         chart.SetComment(0);
-        Prepared none(chart, kDefault, 130, kYwPaperLetter, DMORIENT_LANDSCAPE);
+        Prepared none(chart, kYTestPrintDefault, 130, kYwPaperLetter, DMORIENT_LANDSCAPE);
         EXPECT_EQ(none.P().pageCount, 1);
         EXPECT_EQ(none.P().firstCommentPage, 0);
         // Three lines fit under the table.
         chart.SetComment(3);
-        Prepared under(chart, kDefault, 130, kYwPaperLetter, DMORIENT_LANDSCAPE);
+        Prepared under(chart, kYTestPrintDefault, 130, kYwPaperLetter, DMORIENT_LANDSCAPE);
         EXPECT_EQ(under.P().pageCount, 1);
         EXPECT_FALSE(under.body.HasOption(kYwPrintOwnCommentPages));
     }
@@ -128,7 +126,7 @@ TEST(YPrintDOZPrepare, CommentPagesAndBeadPages)
             for (int32_t x = 0; x < 10; x++)
                 chart.SetStitch(x, y, y % 3);
         chart.chart.hasBeadProcedure = true;
-        Prepared p(chart, kDefault | kYwPrintBeadsTable);
+        Prepared p(chart, kYTestPrintDefault | kYwPrintBeadsTable);
         EXPECT_EQ(p.P().beadColumns, 18);
         EXPECT_EQ(p.P().beadLinesPerPage, 70);
         EXPECT_EQ(p.body.GetBeadLines().size(), 70u);
@@ -136,10 +134,10 @@ TEST(YPrintDOZPrepare, CommentPagesAndBeadPages)
         EXPECT_EQ(p.P().lastBeadPage, 2);
         EXPECT_EQ(p.P().pageCount, 2);
         // Without the option, or without a procedure, no bead pages.
-        Prepared off(chart, kDefault);
+        Prepared off(chart, kYTestPrintDefault);
         EXPECT_EQ(off.P().pageCount, 1);
         chart.chart.hasBeadProcedure = false;
-        Prepared noProcedure(chart, kDefault | kYwPrintBeadsTable);
+        Prepared noProcedure(chart, kYTestPrintDefault | kYwPrintBeadsTable);
         EXPECT_EQ(noProcedure.P().pageCount, 1);
     }
 }
@@ -151,7 +149,7 @@ TEST(YPrintDOZPrepare, FinishedSizeOfTheOpenChart)
     chart.info.header.threads = 1;
     chart.info.fb2.hCount = 14.0f;
     chart.info.fb2.vCount = 0.0f;
-    Prepared p(chart, kDefault);
+    Prepared p(chart, kYTestPrintDefault);
     EXPECT_EQ(p.P().stitchesAcross, 140);
     EXPECT_EQ(p.P().stitchesDown, 100);
     EXPECT_NEAR(p.P().finishedWidth, 25.40, 1e-9);
@@ -250,7 +248,7 @@ TEST(YPrintDOZPrepare, AtMostTwentyPagesEachWayWithTheWholeChart)
         SCOPED_TRACE(c.name);
         YTestPrintChart chart(c.across, c.down, 3);
         chart.chart.aspect = c.aspect;
-        Prepared prepared(chart, kDefault, c.mesh);
+        Prepared prepared(chart, kYTestPrintDefault, c.mesh);
         const YPrintDOZPages& p = prepared.P();
         EXPECT_EQ(p.pagesAcross, c.pagesAcross);
         EXPECT_EQ(p.pagesDown, c.pagesDown);
@@ -275,7 +273,7 @@ TEST(YPrintDOZPrepare, ALargeTableGoesOnOverFurtherPages)
     // 240 colours on A4: the columns the page holds, then more table pages, the comment after.
     YTestPrintChart chart(20, 20, 240);
     chart.SetComment(3);
-    Prepared p(chart, kDefault | kYwPrintSeparateTable);
+    Prepared p(chart, kYTestPrintDefault | kYwPrintSeparateTable);
     EXPECT_EQ(p.P().placement, kYwTableOwnPage);
     EXPECT_EQ(p.P().tableRows, 242);
     EXPECT_EQ(p.P().tableColumns, 4);
@@ -286,7 +284,7 @@ TEST(YPrintDOZPrepare, ALargeTableGoesOnOverFurtherPages)
     EXPECT_EQ(p.P().pageCount, p.P().firstCommentPage);
     // A table that fits: one column, one page, the rows of the table.
     YTestPrintChart small(20, 20, 10);
-    Prepared q(small, kDefault | kYwPrintSeparateTable);
+    Prepared q(small, kYTestPrintDefault | kYwPrintSeparateTable);
     EXPECT_EQ(q.P().tableColumns, 1);
     EXPECT_EQ(q.P().tablePages, 1);
     EXPECT_EQ(q.P().rowsPerTableColumn, 12);
@@ -302,6 +300,6 @@ TEST(YPrintDOZPrepare, WithoutAChartOnePlainPage)
     EXPECT_TRUE(body.PreparePages(&printer, &job));
     EXPECT_EQ(job.pageCount, 1);
     EXPECT_EQ(job.pagesAcross, 1);
-    EXPECT_EQ(body.GetOptions(), kDefault);
+    EXPECT_EQ(body.GetOptions(), kYTestPrintDefault);
     EXPECT_EQ(body.GetMeshSize(), 130.0);
 }

@@ -84,6 +84,9 @@ struct YTestPrintChart {
 };
 
 // The page and printable rectangles the printer's layout gives a paper without a driver.
+// The print options a chart starts with: marks and mesh.
+inline constexpr uint16_t kYTestPrintDefault = kYwPrintMarks | kYwPrintMesh;
+
 inline void YTestPaperRects(uint32_t paperCode, uint32_t orientation, YRect& page, YRect& printable)
 {
     YPrinter printer;

@@ -10,23 +10,18 @@
 #include "base/ylog.h"
 #include "base/ystrconv.h"
 #include "base/ysystem.h"
+#include "base/ytext_fixture.h"
 #include "base/yuilang.h"
-#include "gdi/yglyphs_testing.h"
 #include "canvas/ypreviewpage.h"
 #include "canvas/yshape.h"
+#include "gdi/ycolors_testing.h"
+#include "gdi/yglyphs_testing.h"
 #include "viewer/ychartblocks.h"
 #include "viewer/yprintdoz.h"
 #include "ychartshapes.h"
 #include "yprintdoz_testing.h"
 
 namespace {
-
-std::wstring Wide(const YStr& s)
-{
-    std::vector<wchar_t> buffer(static_cast<size_t>(s.Length()) * 2 + 8);
-    const int n = YwStrToUtf16(buffer.data(), static_cast<int>(buffer.size()), s);
-    return std::wstring(buffer.data(), static_cast<size_t>(std::max(0, n)));
-}
 
 struct Said {
     std::wstring text;
@@ -71,7 +66,7 @@ protected:
         const int32_t width = YPrintDOZ::PutText(dc, text, draw);
         if (draw)
             said.push_back(
-                {Wide(text.text), text.size, text.bold, text.x, text.y, YTestMissingGlyphs(text.text), width});
+                {YTestUtf16(text.text), text.size, text.bold, text.x, text.y, YTestMissingGlyphs(text.text), width});
         return width;
     }
 };
@@ -131,10 +126,6 @@ struct PageImage {
         return n;
     }
 };
-
-constexpr uint16_t kDefault = kYwPrintMarks | kYwPrintMesh;
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
 
 // Where the chart block of the body's page stands: contentTop and the left edge.
 int32_t BlockLeft(const PageImage& p, const YPrintDOZ& body, int32_t units)
@@ -497,9 +488,9 @@ TEST(YPrintDOZPixels, NothingOutsideThePrintableArea)
         int32_t page;  // 0: every page
     };
     const Case cases[] = {
-        {"30 mm tall cells", 3, 1500, 256, kDefault | kYwPrintFill, 1},
-        {"flat cells", 3, 5, 1.0 / 256, kDefault | kYwPrintFill, 1},
-        {"240 colours", 240, 130, 1.0, kDefault | kYwPrintFill | kYwPrintSeparateTable, 0},
+        {"30 mm tall cells", 3, 1500, 256, kYTestPrintDefault | kYwPrintFill, 1},
+        {"flat cells", 3, 5, 1.0 / 256, kYTestPrintDefault | kYwPrintFill, 1},
+        {"240 colours", 240, 130, 1.0, kYTestPrintDefault | kYwPrintFill | kYwPrintSeparateTable, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -763,7 +754,7 @@ TEST(YPrintDOZText, LongCommentLinesWrapOntoThePages)
         ASSERT_GT(rows.size(), 7u);
         std::vector<std::wstring> texts;
         for (const YStr& r : rows)
-            texts.push_back(Wide(r));
+            texts.push_back(YTestUtf16(r));
         // The English line's words in order, whole; the Japanese line and the long word in
         // pieces that give them back.
         std::vector<std::wstring> words;
@@ -873,7 +864,7 @@ TEST(YPrintDOZText, EveryRowOfAWrappedLineKeepsTheCodesBeforeIt)
         YTextWalker walker(row.Buffer(), row.Length(), kYwTagBasic);
         YChar first;
         ASSERT_TRUE(walker.Next(&first, false));
-        EXPECT_EQ(first.tag, kYwTagStyle) << Wide(row).substr(0, 10);
+        EXPECT_EQ(first.tag, kYwTagStyle) << YTestUtf16(row).substr(0, 10);
     }
 }
 
@@ -953,7 +944,7 @@ TEST(YPrintDOZText, AShortCommentPrintsUnderATableOfItsOwnPage)
     chart.SetComment(3);
     RecordingBody body;
     body.SetChart(&chart.chart);
-    body.SetOptions(kDefault | kYwPrintSeparateTable);
+    body.SetOptions(kYTestPrintDefault | kYwPrintSeparateTable);
     PageImage p;
     ASSERT_TRUE(p.Draw(body, 1));
     const YPrintDOZPages& pages = body.GetPages();
@@ -1235,7 +1226,7 @@ TEST(YPrintDOZText, CommentRowsSetLargeKeepTheirSizeAndNeverTouch)
         const std::vector<YStr>& rows = body.GetCommentRows();
         ASSERT_GE(rows.size(), 4u);
         // The large line's rows, up to "small wider": each starts with its size code.
-        for (size_t i = 0; i < rows.size() && Wide(rows[i]) != L"small wider"; i++) {
+        for (size_t i = 0; i < rows.size() && YTestUtf16(rows[i]) != L"small wider"; i++) {
             ASSERT_GE(rows[i].Length(), 3) << i;
             EXPECT_EQ(rows[i].Buffer()[0], kYwEsc) << i;
             EXPECT_EQ(rows[i].Buffer()[1], kYwTagStyle) << i;
@@ -1258,7 +1249,7 @@ TEST(YPrintDOZText, CommentRowsSetLargeKeepTheirSizeAndNeverTouch)
         }
         // Every row set once, and inside the printable area.
         EXPECT_EQ(set.size() + 0, static_cast<size_t>(std::count_if(rows.begin(), rows.end(), [](const YStr& r) {
-                      return Wide(r).find(L"wider") != std::wstring::npos;
+                      return YTestUtf16(r).find(L"wider") != std::wstring::npos;
                   })));
         for (const Said& s : set)
             EXPECT_LE(s.y, p.printer.GetPrintableRect().bottom);

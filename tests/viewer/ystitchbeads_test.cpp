@@ -5,14 +5,10 @@
 #include <string>
 
 #include "gdi/ydib.h"
+#include "viewer/ychartblock_testing.h"
 #include "viewer/ystitchmarktable.h"
 
 namespace {
-
-std::string Text(const YStr& s)
-{
-    return std::string(reinterpret_cast<const char*>(s.Buffer()), static_cast<size_t>(s.Length()));
-}
 
 struct Beads {
     YDIB colour, marks;
@@ -45,7 +41,7 @@ struct Beads {
                               lines);
         std::vector<std::string> out;
         for (const YStr& l : lines)
-            out.push_back(Text(l));
+            out.push_back(YTestStrBytes(l));
         return out;
     }
 };
@@ -87,7 +83,7 @@ TEST(BeadsProcedure, MissingPlanesAndUnitsBelowOne)
     std::vector<YStr> lines;
     YwBuildBeadsProcedure(&b.colour, nullptr, 6, 2, 2, 0, 4, b.table, lines);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(Text(lines[0]), "   1 /    1\n   3\n");
+    EXPECT_EQ(YTestStrBytes(lines[0]), "   1 /    1\n   3\n");
     // A unit of 0 is 1: every pixel a cell.
     const std::vector<std::string> fine = b.Lines(0, 4, 0);
     ASSERT_EQ(fine.size(), 2u);

@@ -7,16 +7,12 @@
 
 #include "canvas/yshape.h"
 #include "gdi/ydib.h"
+#include "viewer/ychartblock_testing.h"
 #include "viewer/ystitchmarktable.h"
 
 namespace {
 
-std::string Text(const YStr& s)
-{
-    return std::string(reinterpret_cast<const char*>(s.Buffer()), static_cast<size_t>(s.Length()));
-}
-
-void AddLines(YShapeSet& set, int32_t kind, uint32_t colour, int count)
+void AddCountLines(YShapeSet& set, int32_t kind, uint32_t colour, int count)
 {
     for (int i = 0; i < count; ++i) {
         YShape* s = new (std::nothrow) YShape();
@@ -134,7 +130,7 @@ void ExpectSameRows(const YChartCount& got, const YChartCount& want)
             continue;
         EXPECT_EQ(a.textColour, b.textColour) << i;
         EXPECT_EQ(a.mark, b.mark) << i;
-        EXPECT_EQ(Text(a.name), Text(b.name)) << i;
+        EXPECT_EQ(YTestStrBytes(a.name), YTestStrBytes(b.name)) << i;
         for (int w = 0; w < 3; ++w)
             EXPECT_EQ(a.style[w], b.style[w]) << i;
     }
@@ -152,12 +148,12 @@ TEST(StitchCount, CountsTextsRowsAndTotals)
     c.Stitches(0x0000FF, 0, 120);
     c.Stitches(0x0000FF, 190, 10);  // cells of an entry past the table still count
     c.Stitches(0x777777, 180, 5);   // a colour of no entry
-    AddLines(c.shapes, kYwStitchBack, 0x0000FF, 8);
-    AddLines(c.shapes, kYwStitchBack, 0x00FF00, 8);
-    AddLines(c.shapes, 2, 0xFF0000, 1);
-    AddLines(c.shapes, 2, 0x00FF00, 2);
-    AddLines(c.shapes, kYwStitchCutLine, 0x0000FF, 2);
-    AddLines(c.shapes, kYwStitchCutLine, 0x123456, 1);
+    AddCountLines(c.shapes, kYwStitchBack, 0x0000FF, 8);
+    AddCountLines(c.shapes, kYwStitchBack, 0x00FF00, 8);
+    AddCountLines(c.shapes, 2, 0xFF0000, 1);
+    AddCountLines(c.shapes, 2, 0x00FF00, 2);
+    AddCountLines(c.shapes, kYwStitchCutLine, 0x0000FF, 2);
+    AddCountLines(c.shapes, kYwStitchCutLine, 0x123456, 1);
     int32_t index = 0;
     YChar mark;
     c.marks.AddColor(0x00FF00, index, mark);
@@ -165,10 +161,10 @@ TEST(StitchCount, CountsTextsRowsAndTotals)
 
     const YChartCount got = c.Count();
     ASSERT_EQ(got.counts.size(), 4u);
-    EXPECT_EQ(Text(got.counts[0]), "130+8");
-    EXPECT_EQ(Text(got.counts[1]), "0+10");
-    EXPECT_EQ(Text(got.counts[2]), "0");  // cloth cells are no stitches
-    EXPECT_EQ(Text(got.counts[3]), "0+1");
+    EXPECT_EQ(YTestStrBytes(got.counts[0]), "130+8");
+    EXPECT_EQ(YTestStrBytes(got.counts[1]), "0+10");
+    EXPECT_EQ(YTestStrBytes(got.counts[2]), "0");  // cloth cells are no stitches
+    EXPECT_EQ(YTestStrBytes(got.counts[3]), "0+1");
     EXPECT_EQ(got.used, 3);
     EXPECT_EQ(got.total, 130 + 16 + 3);  // cut lines are not stitches
 
@@ -184,7 +180,7 @@ TEST(StitchCount, CountsTextsRowsAndTotals)
     EXPECT_EQ(got.rows[4].mark, YwMarkPoolAt(1));
     EXPECT_EQ(got.rows[4].style[0], 5);
     EXPECT_EQ(got.rows[4].textColour, 0u);
-    EXPECT_EQ(Text(got.rows[3].name), "321");
+    EXPECT_EQ(YTestStrBytes(got.rows[3].name), "321");
     EXPECT_EQ(got.rows[3].mark, YChar(32, 32));  // no mark-table entry
     EXPECT_EQ(got.rows[3].textColour, 0xFFFFFFu);
     EXPECT_EQ(got.rows[9].colour, 0xFFu);
@@ -207,7 +203,7 @@ TEST(StitchCount, EqualsTheScanOfEveryEntryOnAMixedChart)
         for (int32_t x = 0; x < 64; ++x)
             c.plane.SetPixelValue(x, y, next() % 3 == 0 ? c.cloth : 0x010203u * (next() % 30 + 1));
     for (int i = 0; i < 200; ++i)
-        AddLines(c.shapes, static_cast<int32_t>(next() % 11), 0x010203u * (next() % 28 + 1), 1);
+        AddCountLines(c.shapes, static_cast<int32_t>(next() % 11), 0x010203u * (next() % 28 + 1), 1);
     int32_t index = 0;
     YChar mark;
     for (int i = 1; i <= 12; ++i)
@@ -261,7 +257,7 @@ TEST(StitchCount, EqualsTheScanOnEveryKindOfPlane)
                 c.plane.SetPixelValue(x, y, k.bits == 8 ? colour & 0xFF : colour);
             }
         for (int i = 0; i < 40; ++i)
-            AddLines(c.shapes, static_cast<int32_t>(1 + next() % 10), palette[next() % palette.size()], 1);
+            AddCountLines(c.shapes, static_cast<int32_t>(1 + next() % 10), palette[next() % palette.size()], 1);
         for (int32_t step : {1, 2, 3}) {
             const YChartCount got = c.Count(step);
             const YChartCount want = Reference(c, step);
@@ -345,18 +341,18 @@ TEST(StitchCount, NothingToCountGivesZeros)
     Chart c(4, 4);
     c.Entry(0x0000FF, "321");
     c.Stitches(0x0000FF, 0, 4);
-    AddLines(c.shapes, kYwStitchBack, 0x0000FF, 1);
+    AddCountLines(c.shapes, kYwStitchBack, 0x0000FF, 1);
     YChartCount out;
     out.total = 9;
     YwCountChart(&c.plane, 0, 4, 2, c.cloth, c.shapes, c.entries, c.marks, out);
     EXPECT_TRUE(out.rows.empty());
     EXPECT_EQ(out.total, 9);
     ASSERT_EQ(out.counts.size(), 1u);
-    EXPECT_EQ(Text(out.counts[0]), "0");
+    EXPECT_EQ(YTestStrBytes(out.counts[0]), "0");
     EXPECT_EQ(out.used, 0);
     // No colour plane: line stitches only, never a read through a missing plane.
     YwCountChart(nullptr, 4, 4, 2, c.cloth, c.shapes, c.entries, c.marks, out);
-    EXPECT_EQ(Text(out.counts[0]), "0+1");
+    EXPECT_EQ(YTestStrBytes(out.counts[0]), "0+1");
     EXPECT_EQ(out.used, 1);
     EXPECT_EQ(out.total, 1);
 }

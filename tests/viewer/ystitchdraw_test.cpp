@@ -7,6 +7,7 @@
 
 #include "canvas/yadib.h"
 #include "canvas/yshapedraw_testing.h"
+#include "gdi/ycolors_testing.h"
 #include "gdi/ydc.h"
 #include "gdi/ydib.h"
 #include "gdi/ygdi_testing.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr COLORREF kThread = RGB(200, 100, 40);
 constexpr COLORREF kCloth = RGB(250, 240, 230);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 // The shade of a colour by a sample, as the real view computes it.
 COLORREF Shade(COLORREF c, int sample)
@@ -157,7 +157,7 @@ TEST(RealViewTile, TilesByLevelClothAndBeads)
 
 TEST(StitchLines, PlainLinesUseThePen)
 {
-    YTestRecorder recorder;
+    YTestDrawRecorder recorder;
     {
         YPen pen(RGB(255, 0, 0), 2);
         recorder.Dc().Select(pen);
@@ -266,8 +266,6 @@ TEST(MarkText, AMeasuredPlacementDrawsAsTheMeasuringOne)
 // ---- The chart view's cells ----
 
 namespace {
-
-constexpr COLORREF kBlack = RGB(0, 0, 0);
 
 // A chart image of w x h cells (two pixels each way), all cloth, and a view buffer with the
 // DC that draws into it.

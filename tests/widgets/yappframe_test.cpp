@@ -19,15 +19,13 @@
 
 namespace {
 
-std::wstring W(const YStr& s) { return YwStrToWString(s); }
-
 bool gInDrop = false;  // a drop target's Drop runs: the source waits in its drag
 
 class TestApp : public YAppFrame_W {
 public:
     bool OpenFile(const YStr& path, int32_t a, int32_t b) override
     {
-        calls.push_back(L"open(" + W(path) + L"," + std::to_wstring(a) + L"," + std::to_wstring(b) +
+        calls.push_back(L"open(" + YwStrToWString(path) + L"," + std::to_wstring(a) + L"," + std::to_wstring(b) +
                         (GetHandle() ? L")" : L") before the window") + (gInDrop ? L" inside the drop" : L""));
         return false;
     }
@@ -35,7 +33,7 @@ public:
     bool canOpen = true;
     bool SaveFile(const YStr& path) override
     {
-        calls.push_back(L"save(" + W(path) + L")");
+        calls.push_back(L"save(" + YwStrToWString(path) + L")");
         return true;
     }
     void QueryClose(bool* cancel) override
@@ -63,7 +61,7 @@ protected:
         YWidgetTest::SetUp();
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         ASSERT_TRUE(YwInitAppPaths(YStr(("Orvendel\\Tavlin Tests\\AppFrame\\" + name).c_str())));
-        folder_ = W(YwGetAppPaths()->userFolder);
+        folder_ = YwStrToWString(YwGetAppPaths()->userFolder);
         RemoveLocks();
         language_ = YwGetUILanguage();
         YwSetUILanguage(2);
@@ -72,7 +70,7 @@ protected:
     {
         YwSetUILanguage(language_);
         RemoveLocks();
-        DeleteFileW(W(YwGetAppPaths()->userIni).c_str());
+        DeleteFileW(YwStrToWString(YwGetAppPaths()->userIni).c_str());
         YWidgetTest::TearDown();
     }
     // Locks an earlier run of this program may have left behind.
@@ -299,8 +297,8 @@ TEST_F(YAppFrameTest, TheInstanceNumberNamesTheAutosaveFile)
 {
     TestApp* first = Make();
     EXPECT_EQ(1u, first->GetInstanceNumber());
-    const std::wstring base = W(first->GetInstanceBase());
-    EXPECT_EQ(base + L".autosave_1.tmp", W(first->GetAutosaveName()));
+    const std::wstring base = YwStrToWString(first->GetInstanceBase());
+    EXPECT_EQ(base + L".autosave_1.tmp", YwStrToWString(first->GetAutosaveName()));
     YwRemoveAppWindow(first);
 
     // Another running instance holds the first lock.
@@ -309,7 +307,7 @@ TEST_F(YAppFrameTest, TheInstanceNumberNamesTheAutosaveFile)
     ASSERT_NE(INVALID_HANDLE_VALUE, other);
     TestApp* second = Make();
     EXPECT_EQ(2u, second->GetInstanceNumber());
-    EXPECT_EQ(base + L".autosave_2.tmp", W(second->GetAutosaveName()));
+    EXPECT_EQ(base + L".autosave_2.tmp", YwStrToWString(second->GetAutosaveName()));
 
     // The autosave tick saves there only while autosave is on.
     Tick(*second, YAppFrame_W::kAutosaveTimerId);

@@ -14,8 +14,6 @@
 
 namespace {
 
-std::string Text(const YStr& s) { return YEditText(s); }
-
 class YComboBoxTest : public YWidgetTest {
 protected:
     static constexpr uint16_t kId = 9;
@@ -67,7 +65,7 @@ TEST_F(YComboBoxTest, SelectAndApplyShowsTheEntryAndReportsIt)
     EXPECT_FALSE(combo.GetCurrentIndex(&n));
     EXPECT_EQ(0, n);
     combo.SelectAndApply(3);
-    EXPECT_EQ("three", Text(combo.GetCaption()));
+    EXPECT_EQ("three", YEditText(combo.GetCaption()));
     EXPECT_TRUE(combo.GetCurrentIndex(&n));
     EXPECT_EQ(3, n);
     EXPECT_SEQUENCE(Commands(), {Cmd(kId, 3)});
@@ -205,7 +203,7 @@ TEST_F(YComboBoxTest, HookClosesOnAPressOutsideAndIgnoresOneInside)
     EXPECT_EQ(Cmd(0, 1), Posted(combo));
     Pump();
     EXPECT_FALSE(combo.IsOpen());
-    EXPECT_EQ("two", Text(combo.GetCaption()));
+    EXPECT_EQ("two", YEditText(combo.GetCaption()));
     EXPECT_EQ(nullptr, YwMouseHookHolder());
     EXPECT_SEQUENCE(Commands(), {});
 }
@@ -227,10 +225,10 @@ TEST_F(YComboBoxTest, KeysOpenStepTakeAndDismiss)
     KeyDown(field, VK_DOWN);  // steps, and the list stays open
     EXPECT_TRUE(combo.IsOpen());
     EXPECT_EQ(2, combo.GetListBox().GetCurrentIndex());
-    EXPECT_EQ("one", Text(combo.GetCaption()));
+    EXPECT_EQ("one", YEditText(combo.GetCaption()));
     KeyDown(field, VK_RETURN);  // takes it
     EXPECT_FALSE(combo.IsOpen());
-    EXPECT_EQ("two", Text(combo.GetCaption()));
+    EXPECT_EQ("two", YEditText(combo.GetCaption()));
     EXPECT_SEQUENCE(Commands(), {Cmd(kId, 3)});
 
     ClearCommands();
@@ -240,7 +238,7 @@ TEST_F(YComboBoxTest, KeysOpenStepTakeAndDismiss)
     EXPECT_EQ(5, combo.GetListBox().GetCurrentIndex());
     KeyDown(field, VK_ESCAPE);  // dismisses
     EXPECT_FALSE(combo.IsOpen());
-    EXPECT_EQ("two", Text(combo.GetCaption()));
+    EXPECT_EQ("two", YEditText(combo.GetCaption()));
     KeyDown(field, VK_SPACE);  // Space toggles as Enter does
     EXPECT_TRUE(combo.IsOpen());
     KeyDown(field, VK_TAB);
@@ -265,7 +263,7 @@ TEST_F(YComboBoxTest, PressOnAnEntryChoosesItAndHoverOnlyHighlights)
     ASSERT_TRUE(list.GetItemRect(3, &r));
     Click(list, r.left + 5, r.top + 3);
     EXPECT_FALSE(combo.IsOpen());
-    EXPECT_EQ("three", Text(combo.GetCaption()));
+    EXPECT_EQ("three", YEditText(combo.GetCaption()));
     EXPECT_SEQUENCE(Commands(), {Cmd(kId, 3)});
     // The focus the list took on the press is back in the field.
     EXPECT_TRUE(combo.GetField().IsFocused());

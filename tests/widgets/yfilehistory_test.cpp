@@ -17,14 +17,12 @@ const char* const kSpec =
     "@<`2;&Open...`102;-`22050;$|Recently Used Files`22051;File1`22061;File2`22062;File3`22063;"
     "File4`22064;File5`22065;E&xit`22001;>;@>";
 
-std::wstring W(const YStr& s) { return YwStrToWString(s); }
-
 class FileHistoryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(YwInitAppPaths(YStr("Orvendel\\Tavlin Tests\\FileHistory")));
-        ini_ = W(YwGetAppPaths()->userIni);
+        ini_ = YwStrToWString(YwGetAppPaths()->userIni);
         DeleteFileW(ini_.c_str());
         menu_.ParseSpec(YStr(kSpec));
         ASSERT_TRUE(menu_.ShowPopup(2));
@@ -198,7 +196,7 @@ TEST_F(FileHistoryTest, PathOutsideTheCodePageStaysForTheSession)
     history_.AddPath(YStr("C:\\plain.doz"));
     const YStr foreign = ytest::Wide(L"C:\\\x4e2d\x6587.doz");
     history_.AddPath(foreign);
-    EXPECT_EQ(W(history_.GetEntry(1)), W(foreign));
+    EXPECT_EQ(YwStrToWString(history_.GetEntry(1)), YwStrToWString(foreign));
     // Its key is emptied, never written as a mangled name of another file.
     EXPECT_EQ(IniValue(1), L"");
     EXPECT_EQ(IniValue(2), L"C:\\plain.doz");

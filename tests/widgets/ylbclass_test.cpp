@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr uint16_t kListId = 203;
+constexpr uint16_t kClassListId = 203;
 
 class YListTestBase : public YDragInputTest {
 protected:
@@ -32,7 +32,7 @@ protected:
     YListBox& Make(int32_t n, int32_t height = 200)
     {
         list.reset(new YListBox);
-        EXPECT_TRUE(list->Create(&owner, kListId, YRect(10, 10, 209, 10 + height - 1)));
+        EXPECT_TRUE(list->Create(&owner, kClassListId, YRect(10, 10, 209, 10 + height - 1)));
         for (int32_t i = 1; i <= n; ++i)
             EXPECT_TRUE(list->AddText(std::to_string(i).c_str(), true));
         Pump();
@@ -100,7 +100,7 @@ TEST_F(YListKeysTest, MovesWrapAtTheEndsAndPagesStopThere)
         KeyDown(*list, c.key);
         EXPECT_EQ(c.to, list->GetCurrentIndex());
         EXPECT_EQ(std::to_string(c.to), Selected());
-        EXPECT_SEQUENCE(Commands(), {Cmd(kListId, 3)});
+        EXPECT_SEQUENCE(Commands(), {Cmd(kClassListId, 3)});
         ClearCommands();
     }
 }
@@ -128,7 +128,7 @@ TEST_F(YListKeysTest, SelectingOutsideTheItemsTakesTheLastAndAnEmptyListStaysAsI
     list->SelectItem(11, YLBClass::kSelectOnly, false, true);  // outside any action: at once
     Pump();
     EXPECT_EQ(10, list->GetCurrentIndex());
-    EXPECT_SEQUENCE(Commands(), {Cmd(kListId, 3)});
+    EXPECT_SEQUENCE(Commands(), {Cmd(kClassListId, 3)});
 
     Make(0);
     list->SelectItem(0, YLBClass::kSelectOnly, false, true);
@@ -244,7 +244,7 @@ TEST_F(YListKeysTest, ItemHooksHearEachAddAndMayPaintTheBackground)
     };
     auto* hooked = new Hooked;
     list.reset(hooked);
-    ASSERT_TRUE(list->Create(&owner, kListId, YRect(10, 10, 209, 209)));
+    ASSERT_TRUE(list->Create(&owner, kClassListId, YRect(10, 10, 209, 209)));
     for (const char* t : {"", "", ""})
         list->AddText(t, false);
     EXPECT_EQ("123", hooked->added);
@@ -276,8 +276,8 @@ TEST_F(YListMouseTest, CtrlTogglesAndShiftSelectsTheRangeFromTheCurrentItem)
     EXPECT_EQ(7, list->GetCurrentIndex());
     ClickAt(ItemPoint(4));
     EXPECT_EQ("4", Selected());
-    EXPECT_SEQUENCE(Commands(), {Cmd(kListId, 3), Cmd(kListId, 3), Cmd(kListId, 3), Cmd(kListId, 3),
-                                 Cmd(kListId, 3)});
+    EXPECT_SEQUENCE(Commands(), {Cmd(kClassListId, 3), Cmd(kClassListId, 3), Cmd(kClassListId, 3), Cmd(kClassListId, 3),
+                                 Cmd(kClassListId, 3)});
 
     // A single-selection list ignores the modifiers.
     list->SetMultipleSelection(false);
@@ -292,7 +292,7 @@ TEST_F(YListMouseTest, ADoubleClickReportsAfterThePressSelection)
     const YPoint p = ItemPoint(3);
     Input(*list, WM_LBUTTONDBLCLK, MK_LBUTTON, p.x, p.y);
     ReleaseAt(p);
-    EXPECT_SEQUENCE(Commands(), {Cmd(kListId, 3), Cmd(kListId, 5)});
+    EXPECT_SEQUENCE(Commands(), {Cmd(kClassListId, 3), Cmd(kClassListId, 5)});
 }
 
 TEST_F(YListMouseTest, HotTrackingMakesTheItemUnderThePointerCurrent)
@@ -306,7 +306,7 @@ TEST_F(YListMouseTest, HotTrackingMakesTheItemUnderThePointerCurrent)
     MoveTo(ItemPoint(6), 0);
     MoveTo(BelowRows(-5), 0);  // below the items: none is hot
     EXPECT_EQ(6, list->GetCurrentIndex());
-    EXPECT_SEQUENCE(Commands(), {Cmd(kListId, 3), Cmd(kListId, 3)});
+    EXPECT_SEQUENCE(Commands(), {Cmd(kClassListId, 3), Cmd(kClassListId, 3)});
 }
 
 // Drags hold the mouse capture: these run alone.
@@ -330,10 +330,10 @@ TEST_F(YListDragTest, OnlyADropThatMovesTheItemIsReported)
         EXPECT_EQ(-1, list->GetDragTarget());
         EXPECT_FALSE(list->HoldsCapture());
         if (c.reported) {
-            EXPECT_SEQUENCE(Commands(), {Cmd(kListId, 401)});
+            EXPECT_SEQUENCE(Commands(), {Cmd(kClassListId, 401)});
             EXPECT_EQ(c.target, list->GetDropIndex());
         } else {
-            EXPECT_SEQUENCE(Commands(), {Cmd(kListId, 3)});
+            EXPECT_SEQUENCE(Commands(), {Cmd(kClassListId, 3)});
         }
         ClearCommands();
     }
@@ -347,14 +347,14 @@ TEST_F(YListDragTest, PastTheEndTargetsZeroUnlessTheLastItemIsDragged)
     MoveTo(BelowRows(-5));
     EXPECT_EQ(0, list->GetDragTarget());
     ReleaseAt(BelowRows(-5));
-    EXPECT_SEQUENCE(Commands(), {Cmd(kListId, 401)});
+    EXPECT_SEQUENCE(Commands(), {Cmd(kClassListId, 401)});
     EXPECT_EQ(0, list->GetDropIndex());
 
     ClearCommands();
     PressAt(ItemPoint(5));
     MoveTo(BelowRows(-5));
     ReleaseAt(BelowRows(-5));
-    EXPECT_SEQUENCE(Commands(), {Cmd(kListId, 3)});
+    EXPECT_SEQUENCE(Commands(), {Cmd(kClassListId, 3)});
 }
 
 TEST_F(YListDragTest, BelowTheListTheTicksScrollOneRowEach)
@@ -396,7 +396,7 @@ TEST_F(YListDragTest, ALostCaptureEndsTheDragWithoutADropAndStopsTheScroller)
     const int32_t top = list->GetTopItem();
     Tick(*list, YAutoScroller::kTimerId);
     EXPECT_EQ(top, list->GetTopItem());
-    EXPECT_SEQUENCE(Commands(), {Cmd(kListId, 3)});
+    EXPECT_SEQUENCE(Commands(), {Cmd(kClassListId, 3)});
 }
 
 TEST_F(YListDragTest, HeaderClicksSortByTheColumnAscendingThenDescending)
@@ -512,7 +512,7 @@ TEST_F(YListDragTest, ARightPressOpensTheMenuAndReportsTheChosenCommand)
     Input(*list, WM_RBUTTONUP, 0, p.x, p.y);
     EXPECT_EQ(3, list->GetCurrentIndex());
     EXPECT_EQ(22013, list->GetLastMenuCommand());
-    EXPECT_SEQUENCE(Commands(), {Cmd(kListId, 3), Cmd(kListId, 4)});
+    EXPECT_SEQUENCE(Commands(), {Cmd(kClassListId, 3), Cmd(kClassListId, 4)});
 
     // Escape chooses nothing: the selection is all that is reported.
     ClearCommands();
@@ -520,13 +520,13 @@ TEST_F(YListDragTest, ARightPressOpensTheMenuAndReportsTheChosenCommand)
     const YPoint q = ItemPoint(5);
     Input(*list, WM_RBUTTONDOWN, MK_RBUTTON, q.x, q.y);
     EXPECT_EQ(22013, list->GetLastMenuCommand());
-    EXPECT_SEQUENCE(Commands(), {Cmd(kListId, 3)});
+    EXPECT_SEQUENCE(Commands(), {Cmd(kClassListId, 3)});
 
     // Without a popup number no menu opens.
     ClearCommands();
     list->SetMenu(YStr(""), 0);
     Input(*list, WM_RBUTTONDOWN, MK_RBUTTON, p.x, p.y);
-    EXPECT_SEQUENCE(Commands(), {Cmd(kListId, 3)});
+    EXPECT_SEQUENCE(Commands(), {Cmd(kClassListId, 3)});
 }
 
 }  // namespace

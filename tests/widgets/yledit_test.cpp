@@ -8,7 +8,7 @@
 
 namespace {
 
-std::string Text(const YLEdit& ed)
+std::string FieldText(const YLEdit& ed)
 {
     YStr copy(ed.GetCaption());
     return copy.CStr();
@@ -55,7 +55,7 @@ TEST(YLEditTest, InputKindsAdmitTheirCharacters)
         ed.SetCaption(YStr(c.start));
         ed.DoOperation(20, false);
         Type(ed, c.keys);
-        EXPECT_EQ(Text(ed), c.result);
+        EXPECT_EQ(FieldText(ed), c.result);
     }
 }
 
@@ -82,7 +82,7 @@ TEST(YLEditTest, TypingOverTheSelectionJudgesTheTextWithoutIt)
         ed.DoOperation(11, false);
         ASSERT_TRUE(ed.HasSelection());
         Type(ed, c.keys);
-        EXPECT_EQ(Text(ed), c.result);
+        EXPECT_EQ(FieldText(ed), c.result);
     }
 }
 
@@ -95,7 +95,7 @@ TEST(YLEditTest, APasteReachesTheFilterAsTheEmptyCharacter)
         ed.SetEditKind(static_cast<int32_t>(kind));
         ed.InsertStr(YStr("42"));
         const bool numeric = kind == YLEdit::kInputInteger || kind == YLEdit::kInputDecimal;
-        EXPECT_EQ(Text(ed), numeric ? "" : "42");
+        EXPECT_EQ(FieldText(ed), numeric ? "" : "42");
     }
 }
 

@@ -49,7 +49,7 @@ bool TestPointer(int32_t* x, int32_t* y)
 }
 
 RECT gWorkArea = {0, 0, 0, 0};
-bool TestWorkArea(RECT* out)
+bool MenuTestWorkArea(RECT* out)
 {
     *out = gWorkArea;
     return true;
@@ -386,7 +386,7 @@ TEST_F(YMenuWinTest, AFifthLevelIsRefused)
 TEST_F(YMenuWinTest, PopupNearTheWorkAreasEdgeEndsOnIt)
 {
     gWorkArea = {0, 0, 500, 400};
-    YwWorkAreaFn previous = YwSetWorkAreaFn(&TestWorkArea);
+    YwWorkAreaFn previous = YwSetWorkAreaFn(&MenuTestWorkArea);
     YMenu menu;
     menu.ParseSpec(kViewerSpec);
     ASSERT_TRUE(menu.OpenAt(nullptr, &owner, 480, 380, 2));

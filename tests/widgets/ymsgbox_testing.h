@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <deque>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ inline std::string YTestUtf8(const wchar_t* text, int n)
     WideCharToMultiByte(CP_UTF8, 0, text, n, &out[0], size, nullptr, nullptr);
     return out;
 }
+
+inline std::string YTestUtf8(const wchar_t* text) { return YTestUtf8(text, static_cast<int>(wcslen(text))); }
 
 // The characters of a text as UTF-8 (style codes are not characters).
 inline std::string YTestText(const YStr& s)

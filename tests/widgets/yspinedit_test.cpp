@@ -9,8 +9,6 @@
 
 namespace {
 
-std::string Text(const YStr& s) { return YEditText(s); }
-
 class YSpinEditTest : public YWidgetTest {
 protected:
     static constexpr uint16_t kId = 7;
@@ -40,7 +38,7 @@ TEST_F(YSpinEditTest, SpinsStepClampAndReportChanged)
 {
     YSpinEdit spin;
     Make(spin);
-    EXPECT_EQ("5", Text(spin.GetCaption()));
+    EXPECT_EQ("5", YEditText(spin.GetCaption()));
     const YRect field = spin.GetField().GetRectInParent();
     const YRect button = spin.GetButton().GetRectInParent();
     EXPECT_EQ(field.right + 1, button.left);
@@ -48,17 +46,17 @@ TEST_F(YSpinEditTest, SpinsStepClampAndReportChanged)
     EXPECT_EQ(13, button.right - button.left + 1);
 
     Spin(spin, true);
-    EXPECT_EQ("6", Text(spin.GetCaption()));
+    EXPECT_EQ("6", YEditText(spin.GetCaption()));
     EXPECT_SEQUENCE(Commands(), {Cmd(kId, 2)});
 
     // At a bound the value stays, and the owner still hears of the click.
     ClearCommands();
     spin.SetCaption("10");
     Spin(spin, true);
-    EXPECT_EQ("10", Text(spin.GetCaption()));
+    EXPECT_EQ("10", YEditText(spin.GetCaption()));
     spin.SetCaption("0");
     Spin(spin, false);
-    EXPECT_EQ("0", Text(spin.GetCaption()));
+    EXPECT_EQ("0", YEditText(spin.GetCaption()));
     EXPECT_SEQUENCE(Commands(), {Cmd(kId, 2), Cmd(kId, 2)});
     EXPECT_FALSE(spin.HasInvalidInput());
 
@@ -66,7 +64,7 @@ TEST_F(YSpinEditTest, SpinsStepClampAndReportChanged)
     spin.SetCaption("25");
     EXPECT_TRUE(spin.HasInvalidInput());
     Spin(spin, false);
-    EXPECT_EQ("10", Text(spin.GetCaption()));
+    EXPECT_EQ("10", YEditText(spin.GetCaption()));
     EXPECT_FALSE(spin.HasInvalidInput());
 }
 
@@ -77,7 +75,7 @@ TEST_F(YSpinEditTest, TextThatIsNoFiniteNumberSpinsFromZero)
     for (const char* text : {"abc", "inf", "-inf", "nan", "1e999", "-1e999"}) {
         spin.SetCaption(text);
         Spin(spin, true);
-        EXPECT_EQ("1", Text(spin.GetCaption())) << text;
+        EXPECT_EQ("1", YEditText(spin.GetCaption())) << text;
         EXPECT_FALSE(spin.HasInvalidInput()) << text;
     }
     // A value that is no number is outside any bounds.
@@ -95,7 +93,7 @@ TEST_F(YSpinEditTest, BoundsGivenReversedAreSwapped)
     EXPECT_EQ(10.0, spin.GetMaximum());
     ASSERT_TRUE(spin.Create(&owner, kId, YPoint(10, 10), 80));
     Spin(spin, false);
-    EXPECT_EQ("2.5", Text(spin.GetCaption()));
+    EXPECT_EQ("2.5", YEditText(spin.GetCaption()));
     EXPECT_FALSE(spin.HasInvalidInput());
 }
 
@@ -108,7 +106,7 @@ TEST_F(YSpinEditTest, TypedNumberAboveTheMaximumIsPassedOnAndMarkedInvalid)
     Type(spin.GetField(), "1");
     EXPECT_FALSE(spin.HasInvalidInput());
     Type(spin.GetField(), "1");
-    EXPECT_EQ("11", Text(spin.GetCaption()));
+    EXPECT_EQ("11", YEditText(spin.GetCaption()));
     EXPECT_TRUE(spin.HasInvalidInput());
     EXPECT_SEQUENCE(Commands(), {Cmd(kId, 2), Cmd(kId, 2)});
 }
@@ -121,12 +119,12 @@ TEST_F(YSpinEditTest, HeldHalfStepsOnEveryTickAndOnceAtTheRelease)
     Press(b, 5, 2);
     Tick(b, YSpinButton::kRepeatTimer);
     Tick(b, YSpinButton::kRepeatTimer);
-    EXPECT_EQ("7", Text(spin.GetCaption()));
+    EXPECT_EQ("7", YEditText(spin.GetCaption()));
     Move(b, 60, 2);  // off the half: the ticks do nothing
     Tick(b, YSpinButton::kRepeatTimer);
     Move(b, 5, 3);
     Release(b, 5, 3);
-    EXPECT_EQ("8", Text(spin.GetCaption()));
+    EXPECT_EQ("8", YEditText(spin.GetCaption()));
     // The button's own press report (11) stays inside.
     EXPECT_SEQUENCE(Commands(), {Cmd(kId, 2), Cmd(kId, 2), Cmd(kId, 2)});
 }
@@ -159,10 +157,10 @@ TEST_F(YSpinEditTest, TextsAreTheFieldsTexts)
     YSpinEdit spin;
     Make(spin);
     spin.SetHelpText("steps");
-    EXPECT_EQ("steps", Text(spin.GetField().GetHelpText()));
-    EXPECT_EQ("steps", Text(spin.GetHelpText()));
+    EXPECT_EQ("steps", YEditText(spin.GetField().GetHelpText()));
+    EXPECT_EQ("steps", YEditText(spin.GetHelpText()));
     spin.SetCaption("4");
-    EXPECT_EQ("4", Text(spin.GetField().GetCaption()));
+    EXPECT_EQ("4", YEditText(spin.GetField().GetCaption()));
 }
 
 }  // namespace

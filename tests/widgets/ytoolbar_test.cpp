@@ -312,7 +312,7 @@ std::vector<COLORREF> DrawBar(const char* spec, YImageList* list, int32_t active
     return pixels;
 }
 
-COLORREF At(const std::vector<COLORREF>& pixels, int32_t x, int32_t y) { return pixels[static_cast<size_t>(y * 32 + x)]; }
+COLORREF PixelAt(const std::vector<COLORREF>& pixels, int32_t x, int32_t y) { return pixels[static_cast<size_t>(y * 32 + x)]; }
 
 }  // namespace
 
@@ -331,25 +331,25 @@ TEST_F(YToolBarDrawTest, IconsAreDrawnThroughTheirMasksInsideTheButton)
             SCOPED_TRACE(testing::Message() << x << "," << y);
             const bool inIcon = x >= 4 && x <= 7 && y >= 3 && y <= 6;
             if (inIcon && x <= 5)
-                EXPECT_EQ(At(icon, x, y), ytest::kStripBlue);
+                EXPECT_EQ(PixelAt(icon, x, y), ytest::kStripBlue);
             else
-                EXPECT_EQ(At(icon, x, y), At(plain, x, y));
+                EXPECT_EQ(PixelAt(icon, x, y), PixelAt(plain, x, y));
         }
     }
-    EXPECT_EQ(At(plain, 0, 0), Scheme(21));  // the panel's grip line on row 0
-    EXPECT_EQ(At(plain, 0, 1), Scheme(22));
+    EXPECT_EQ(PixelAt(plain, 0, 0), Scheme(21));  // the panel's grip line on row 0
+    EXPECT_EQ(PixelAt(plain, 0, 1), Scheme(22));
 }
 
 TEST_F(YToolBarDrawTest, LooksOfGroupAndDisabledButtons)
 {
     // A group member that is on: the inner area filled with 34 in a 51 outline.
     const std::vector<COLORREF> on = DrawBar("g`801````g!800", nullptr, 0, 0);
-    EXPECT_EQ(At(on, 25, 22), Scheme(34));  // away from the label
-    EXPECT_EQ(At(on, 4, 3), Scheme(34));
-    EXPECT_EQ(At(on, 2, 1), Scheme(51));
-    EXPECT_EQ(At(on, 3, 2), Scheme(30));
+    EXPECT_EQ(PixelAt(on, 25, 22), Scheme(34));  // away from the label
+    EXPECT_EQ(PixelAt(on, 4, 3), Scheme(34));
+    EXPECT_EQ(PixelAt(on, 2, 1), Scheme(51));
+    EXPECT_EQ(PixelAt(on, 3, 2), Scheme(30));
     const std::vector<COLORREF> off = DrawBar("g`801````g800", nullptr, 0, 0);
-    EXPECT_EQ(At(off, 5, 4), Scheme(30));
+    EXPECT_EQ(PixelAt(off, 5, 4), Scheme(30));
 
     // Hot and pressed looks differ from the rest look and from each other.
     const std::vector<COLORREF> hot = DrawBar("p`1", nullptr, 1, YToolBar::kLookHot);

@@ -82,11 +82,11 @@ std::string Bytes(const YStr& s)
     return s.Buffer() ? std::string(reinterpret_cast<const char*>(s.Buffer()), static_cast<size_t>(s.Length())) : "";
 }
 
-std::string U32(uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
+std::string Le32(uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
 
 std::string PrivateBlock(const std::string& text, uint32_t chars)
 {
-    return U32(static_cast<uint32_t>(text.size())) + U32(chars) + text;
+    return Le32(static_cast<uint32_t>(text.size())) + Le32(chars) + text;
 }
 
 }  // namespace
@@ -220,8 +220,8 @@ TEST_F(ClipboardTest, ForgedPrivateBlocksAreRefused)
         std::string block;
     } cases[] = {
         {"shorter than its header", std::string("\x03\0\0", 3)},
-        {"length beyond the block", U32(1000) + U32(3) + "abc"},
-        {"length near 4 GB", U32(0xFFFFFFF8u) + U32(3) + "abc"},
+        {"length beyond the block", Le32(1000) + Le32(3) + "abc"},
+        {"length near 4 GB", Le32(0xFFFFFFF8u) + Le32(3) + "abc"},
         {"count that is not the text's", PrivateBlock("abc", 7)},
         {"NUL inside the text", PrivateBlock(std::string("a\0c", 3), 3)},
         {"switch cut off", PrivateBlock("ab" + esc + "\xfc", 2)},

@@ -12,7 +12,7 @@
 
 namespace {
 
-YStr Wide(const std::wstring& text)
+YStr FromWide(const std::wstring& text)
 {
     YStr s;
     YwStrFromUtf16(s, text.c_str(), kYwTagBasic);
@@ -173,7 +173,7 @@ TEST_F(FileDialogTest, AnswersAndLanguages)
     const std::wstring longName(300, L'n');
     g_answer.choose = false;
     dialog.Run(false);
-    dialog.SetFileName(Wide(longName));
+    dialog.SetFileName(FromWide(longName));
     dialog.Run(false);
     EXPECT_EQ(longName.substr(0, 259), g_answer.file);
 
@@ -268,14 +268,14 @@ TEST_F(RealFileDialogTest, ReturnsATypedPathAndKeepsTheNameOnCancel)
     g_driver = Driver();
     g_driver.name = path;
     g_driver.deadline = GetTickCount() + 15000;
-    EXPECT_TRUE(dialog.RunOpen(Wide(dir.Path()), YStr("")));
+    EXPECT_TRUE(dialog.RunOpen(FromWide(dir.Path()), YStr("")));
     EXPECT_TRUE(g_driver.sawDialog);
     EXPECT_EQ(0, g_driver.otherBoxes);
     EXPECT_EQ(path, YwStrToWString(dialog.GetFileName()));
 
     g_driver = Driver();
     g_driver.deadline = GetTickCount() + 15000;
-    EXPECT_FALSE(dialog.RunOpen(Wide(dir.Path()), YStr("kept.doz")));
+    EXPECT_FALSE(dialog.RunOpen(FromWide(dir.Path()), YStr("kept.doz")));
     EXPECT_TRUE(g_driver.sawDialog);
     EXPECT_EQ(L"kept.doz", YwStrToWString(dialog.GetFileName()));
 }

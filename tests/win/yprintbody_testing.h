@@ -9,6 +9,7 @@
 
 #include "gdi/ydc.h"
 #include "gdi/ygdiobj.h"
+#include "gdi/ygdisystem.h"
 #include "gdi/yprinter.h"
 #include "win/yprintjob.h"
 
@@ -58,3 +59,22 @@ public:
 private:
     int32_t pages_;
 };
+
+// A machine with no printer, for the printing seams of gdi/ygdisystem.h: no default device in
+// the profile, and an empty list of printers.
+inline int32_t YTestNoProfileDevice(char* buffer, int32_t size)
+{
+    (void)buffer;
+    (void)size;
+    return 0;
+}
+inline BOOL YTestNoPrinters(DWORD flags, DWORD level, BYTE* buffer, DWORD size, DWORD* needed, DWORD* returned)
+{
+    (void)flags;
+    (void)level;
+    (void)buffer;
+    (void)size;
+    *needed = 0;
+    *returned = 0;
+    return TRUE;
+}

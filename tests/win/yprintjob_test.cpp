@@ -11,17 +11,6 @@
 #include "win/yprintbody_testing.h"
 #include "win/yprintjob.h"
 
-namespace {
-
-int32_t NoProfileDevice(char* buffer, int32_t size)
-{
-    (void)buffer;
-    (void)size;
-    return 0;
-}
-
-}  // namespace
-
 TEST(YPrintJobTest, PageListsChooseThePagesToPrint)
 {
     struct Case {
@@ -83,7 +72,7 @@ TEST(YPrintJobTest, TheBodyIsAskedPerCommand)
 
 TEST(YPrintJobTest, APrintThatCannotStartSaysSo)
 {
-    YwProfileDeviceFn previous = YwSetProfileDeviceFn(NoProfileDevice);
+    YwProfileDeviceFn previous = YwSetProfileDeviceFn(YTestNoProfileDevice);
     YPrinter printer;
     EXPECT_FALSE(printer.OpenDefault());
     YTestPrintBody body(3);
