@@ -28,7 +28,7 @@ int32_t ElementOf(int32_t kind)
     }
 }
 
-bool Fail(std::string& error, const std::string& why)
+bool ShapesFail(std::string& error, const std::string& why)
 {
     error = why;
     return false;
@@ -69,7 +69,7 @@ bool YChartLinesToShapeSet(const std::vector<YChartLine>& lines, std::string& ou
         const int32_t element = ElementOf(l.kind);
         YShape* s = new (std::nothrow) YShape();
         if (!s)
-            return Fail(error, "out of memory");
+            return ShapesFail(error, "out of memory");
         if (element == 0) {
             s->Create(YShape::kLine, l.x1 * u, l.y1 * u, (l.x2 - l.x1) * u, 0, 0, (l.y2 - l.y1) * u);
             if (l.kind == kYLineCut) {
@@ -81,13 +81,13 @@ bool YChartLinesToShapeSet(const std::vector<YChartLine>& lines, std::string& ou
         } else {
             if (!(l.x1 < l.x2 && l.y1 < l.y2)) {
                 delete s;
-                return Fail(error, "an element's box runs from its top-left to its bottom-right corner");
+                return ShapesFail(error, "an element's box runs from its top-left to its bottom-right corner");
             }
             s->Create(YShape::kPath, l.x1 * u, l.y1 * u, (l.x2 - l.x1) * u, 0, 0, (l.y2 - l.y1) * u);
             if (!s->GetPoints() || !YwStitchElementPoints(*s->GetPoints(), element, l.variant) ||
                 s->GetPoints()->GetCount() == 0) {
                 delete s;
-                return Fail(error, "no outline for this stitch kind and variant");
+                return ShapesFail(error, "no outline for this stitch kind and variant");
             }
             if (l.kind == kYLineKnot) {
                 // The knot is a filled dot: its fill is the thread, not the default white.
@@ -98,11 +98,11 @@ bool YChartLinesToShapeSet(const std::vector<YChartLine>& lines, std::string& ou
         s->tag = l.kind;
         s->lineColor = l.colour;
         if (!set.Add(s, true))
-            return Fail(error, "out of memory");
+            return ShapesFail(error, "out of memory");
     }
     YBinFile file;
     if (!file.Open("cm") || YwWriteShapeSetStream(file, set, false) < 0)
-        return Fail(error, "the lines could not be stored");
+        return ShapesFail(error, "the lines could not be stored");
     out.assign(reinterpret_cast<const char*>(file.GetMemData()), static_cast<size_t>(file.GetMemLength()));
     return true;
 }
@@ -113,16 +113,16 @@ bool YChartShapeSetToLines(const std::string& bytes, std::vector<YChartLine>& li
     YBinFile file;
     if (!file.Open("cm") || file.Write(bytes.data(), static_cast<int32_t>(bytes.size())) != static_cast<int32_t>(bytes.size()) ||
         !file.Open("rm"))
-        return Fail(error, "BACKSTH2: cannot be held in memory");
+        return ShapesFail(error, "BACKSTH2: cannot be held in memory");
     YShapeSet set;
     const int32_t read = YwReadShapeSetStream(file, set);
     if (read + kYwShapeSetHeaderBytes != static_cast<int32_t>(bytes.size()))
-        return Fail(error, "BACKSTH2: not a whole shape-set file");
+        return ShapesFail(error, "BACKSTH2: not a whole shape-set file");
     for (int32_t i = 1; i <= set.GetCount(); ++i) {
         const YShape& s = *set.GetAt(i);
         const double u = kYChartShapeUnitsPerStitch;
         if (s.id != i)
-            return Fail(error, "BACKSTH2: shape ids are not 1, 2, ... in order");
+            return ShapesFail(error, "BACKSTH2: shape ids are not 1, 2, ... in order");
         YChartLine l;
         l.kind = s.tag;
         l.colour = s.lineColor;
@@ -133,23 +133,23 @@ bool YChartShapeSetToLines(const std::string& bytes, std::vector<YChartLine>& li
         l.y2 = (p.oy + p.yy) / u;
         const int32_t element = ElementOf(s.tag);
         if (s.tag < kYLineBack || s.tag > kYLineButtonhole)
-            return Fail(error, "BACKSTH2: a shape tag that is no stitch kind");
+            return ShapesFail(error, "BACKSTH2: a shape tag that is no stitch kind");
         if (element == 0) {
             if (s.type != YShape::kLine || s.GetPoints())
-                return Fail(error, "BACKSTH2: a back stitch or cut line that is not a straight line");
+                return ShapesFail(error, "BACKSTH2: a back stitch or cut line that is not a straight line");
             const bool dashed = s.options == YShape::kOptionNoThreadLook && s.lineStyle == YShape::kLineDashed &&
                                 s.dashMask == kCutDashMask && s.dashPeriod == kCutDashPeriod;
             if (dashed != (s.tag == kYLineCut) || (s.tag == kYLineBack && (s.options || s.lineStyle)))
-                return Fail(error, "BACKSTH2: a line's dash or options do not fit its kind");
+                return ShapesFail(error, "BACKSTH2: a line's dash or options do not fit its kind");
         } else {
             if (s.type != YShape::kPath || !s.GetPoints())
-                return Fail(error, "BACKSTH2: an element that is not a path");
+                return ShapesFail(error, "BACKSTH2: an element that is not a path");
             l.variant = VariantOf(element, *s.GetPoints());
             if (l.variant < 0)
-                return Fail(error, "BACKSTH2: an element's points are no outline of its kind");
+                return ShapesFail(error, "BACKSTH2: an element's points are no outline of its kind");
             const bool filled = (s.style & YShape::kStyleFilled) != 0;
             if (filled != (s.tag == kYLineKnot) || (filled && s.fillColor != s.lineColor))
-                return Fail(error, "BACKSTH2: a knot that is not filled with its thread");
+                return ShapesFail(error, "BACKSTH2: a knot that is not filled with its thread");
         }
         lines.push_back(l);
     }

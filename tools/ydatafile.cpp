@@ -24,7 +24,7 @@ constexpr int32_t kTextureHeight = 112;
 constexpr int32_t kBandStep = 38;  // linen, beads, Aida one under the other
 constexpr double kPi = 3.14159265358979323846;
 
-bool Fail(std::string& error, const std::string& why)
+bool DataFail(std::string& error, const std::string& why)
 {
     error = why;
     return false;
@@ -95,7 +95,7 @@ bool LoadTable(const std::wstring& path, YPaletteTable& out, std::string& error)
 {
     std::string text;
     if (!YChartReadFile(path, text))
-        return Fail(error, "cannot read a palette table");
+        return DataFail(error, "cannot read a palette table");
     return YPaletteParse(text, out, error);
 }
 
@@ -117,24 +117,24 @@ bool YPaletteParse(const std::string& text, YPaletteTable& out, std::string& err
         if (line.compare(0, 5, "size ") == 0) {
             if (std::sscanf(line.c_str() + 5, "%d %d", &out.columns, &out.rows) != 2 || out.columns < 1 ||
                 out.rows < 1 || out.columns > 256 || out.rows > 256)
-                return Fail(error, where + "bad size");
+                return DataFail(error, where + "bad size");
             continue;
         }
         const size_t space = line.find(' ');
         if (space == std::string::npos || space == 0 || line.size() != space + 8 || line[space + 1] != '#')
-            return Fail(error, where + "expected CODE #RRGGBB");
+            return DataFail(error, where + "expected CODE #RRGGBB");
         char* end = nullptr;
         const unsigned long rgb = std::strtoul(line.c_str() + space + 2, &end, 16);
         if (*end != '\0')
-            return Fail(error, where + "bad colour");
+            return DataFail(error, where + "bad colour");
         const uint32_t colour = ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
         if (!seen.insert(colour).second)
-            return Fail(error, where + "a colour the table already has");
+            return DataFail(error, where + "a colour the table already has");
         out.codes.push_back(line.substr(0, space));
         out.colours.push_back(colour);
     }
     if (out.columns < 1 || out.colours.size() != static_cast<size_t>(out.columns) * static_cast<size_t>(out.rows))
-        return Fail(error, "palette: the cells do not fill the size");
+        return DataFail(error, "palette: the cells do not fill the size");
     return true;
 }
 
@@ -208,7 +208,7 @@ bool YDataFileBytes(const std::wstring& dataDir, bool flat, std::string& out, st
         std::set<uint32_t> old;
         for (size_t i = 0; i < t->colours.size(); ++i)
             if (!old.insert(YPaletteOldColour(t->colours[i], i)).second)
-                return Fail(error, "palette: two old colours fall together; change a colour of the table");
+                return DataFail(error, "palette: two old colours fall together; change a colour of the table");
     }
     std::string codes = "# DMC codes of the cells of C11B, column by column\r\n";
     for (const std::string& code : dmc.codes)
@@ -227,7 +227,7 @@ bool YDataFileBytes(const std::wstring& dataDir, bool flat, std::string& out, st
     out = YPackHeaderBytes(kYDataDocName, 257);
     for (const auto& block : blocks) {
         if (block.second.empty())
-            return Fail(error, std::string("block ") + block.first + " could not be made");
+            return DataFail(error, std::string("block ") + block.first + " could not be made");
         out += YPackEntryBytes(block.first, block.second, 0, false);
     }
     return true;

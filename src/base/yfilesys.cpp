@@ -19,7 +19,7 @@ namespace {
 
 const YChar kBackslash('\\', kYwTagBasic);
 const YChar kSlash('/', kYwTagBasic);
-const YChar kColon(':', kYwTagBasic);
+const YChar kPathColon(':', kYwTagBasic);
 const YChar kDot('.', kYwTagBasic);
 const YChar kBlank(' ', kYwTagBasic);
 
@@ -61,7 +61,7 @@ void AppendPathParts(YStr& target, const YStr& path, uint32_t mask)
         target.PutStr(path, true);
         return;
     }
-    const int32_t colon = YwStrFindChar(path, kColon, 1, false);
+    const int32_t colon = YwStrFindChar(path, kPathColon, 1, false);
     const int32_t slash = FindLast(path, kBackslash);
     int32_t dot = FindLast(path, kDot);
     if (dot <= slash)

@@ -1,6 +1,7 @@
 // Small value records for positions, sizes and rectangles, passed by value everywhere.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 struct YPoint {
@@ -48,6 +49,28 @@ struct YRect {
         return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
     }
 };
+
+// Rectangles with inside edges, as the canvas works on them.
+// A rectangle whose right lies left of its left (or bottom above top) holds nothing.
+inline bool YwRectIsEmpty(const YRect& r) { return r.left > r.right || r.top > r.bottom; }
+// The part two rectangles share; empty (above) when they do not meet.
+inline YRect YwRectIntersect(const YRect& a, const YRect& b)
+{
+    return YRect(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                 std::min(a.bottom, b.bottom));
+}
+// The rectangle with its corners in order: left <= right and top <= bottom.
+inline YRect YwRectSorted(const YRect& r)
+{
+    return YRect(std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+                 std::max(r.top, r.bottom));
+}
+// Down to a multiple of unit (above 0), also below 0.
+inline int32_t YwSnapDown(int32_t v, int32_t unit)
+{
+    const int32_t q = v / unit;
+    return (v % unit != 0 && v < 0 ? q - 1 : q) * unit;
+}
 
 // A point (or size) of doubles.
 struct YPointF {

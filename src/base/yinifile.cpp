@@ -19,7 +19,7 @@
 
 namespace {
 
-const YChar kBlank(' ', kYwTagBasic);
+const YChar kIniBlank(' ', kYwTagBasic);
 const YChar kBracket('[', kYwTagBasic);
 const YChar kEquals('=', kYwTagBasic);
 
@@ -95,7 +95,7 @@ bool ToFileForm(const YStr& in, UINT codePage, std::string& bytes, YStr& out)
 YStr Normalized(const YStr& str)
 {
     YStr n(str);
-    YwStrTrim(n, kBlank);
+    YwStrTrim(n, kIniBlank);
     YwStrToUpper(n);
     return n;
 }
@@ -221,7 +221,7 @@ struct AsciiKeys {
 
 // The key of a name as the file holds it: its text trimmed of blanks and upper-cased, as
 // names have always been compared.
-void NameKey(const char* bytes, size_t size, UINT codePage, std::string& key)
+void IniNameKey(const char* bytes, size_t size, UINT codePage, std::string& key)
 {
     key.clear();
     if (IsPrintableAscii(bytes, size)) {
@@ -248,7 +248,7 @@ void NameKey(const char* bytes, size_t size, UINT codePage, std::string& key)
 void KeyLineKey(const char* bytes, size_t size, UINT codePage, std::string& key)
 {
     const void* eq = std::memchr(bytes, '=', size);
-    NameKey(bytes, eq ? static_cast<size_t>(static_cast<const char*>(eq) - bytes) : 0, codePage, key);
+    IniNameKey(bytes, eq ? static_cast<size_t>(static_cast<const char*>(eq) - bytes) : 0, codePage, key);
 }
 
 // Hashes with a seed of the process's own, so that no file can be made whose names all
@@ -272,7 +272,7 @@ uint64_t HashOn(uint64_t h, const void* data, size_t size)
     return h;
 }
 
-uint64_t Finish(uint64_t h)
+uint64_t MixHash(uint64_t h)
 {
     h ^= h >> 31;
     h *= 0x7FB5D329728EA185ull;
@@ -281,11 +281,12 @@ uint64_t Finish(uint64_t h)
     return h ^ (h >> 33);
 }
 
-uint64_t SectionHash(const std::string& key) { return Finish(HashOn(HashSeed(), key.data(), key.size())); }
+uint64_t SectionHash(const std::string& key) { return MixHash(HashOn(HashSeed(), key.data(), key.size())); }
 
 uint64_t KeyHash(uint32_t section, const std::string& key)
 {
-    return Finish(HashOn(HashOn(HashSeed() ^ 0x5A5A5A5A5A5A5A5Aull, &section, sizeof section), key.data(), key.size()));
+    return MixHash(
+        HashOn(HashOn(HashSeed() ^ 0x5A5A5A5A5A5A5A5Aull, &section, sizeof section), key.data(), key.size()));
 }
 
 constexpr uint32_t kNone = UINT32_MAX;
@@ -466,7 +467,7 @@ void YIniFile::Body::Build(const std::string& bytes, UINT codePage)
             line.kind = kind;
             lines.push_back(line);
             if (kind == kHeader) {
-                NameKey(text, length, codePage, key);
+                IniNameKey(text, length, codePage, key);
                 if (current != kNone && firstBlock)
                     sections[current].end = record;
                 firstBlock = false;
@@ -685,7 +686,7 @@ bool YIniFile::NameForm(const YStr& name, YStr& normalized, std::string& key) co
     if (!ToFileForm(name, CodePage(), bytes, form))
         return false;
     normalized = Normalized(form);
-    NameKey(bytes.data(), bytes.size(), CodePage(), key);
+    IniNameKey(bytes.data(), bytes.size(), CodePage(), key);
     return normalized.CharCount() > 0 && !key.empty();
 }
 
@@ -697,7 +698,7 @@ int64_t YIniFile::FindSection(const std::string& key) const
     for (auto it = std::lower_bound(b.sectionIndex.begin(), b.sectionIndex.end(), probe, EntryBefore);
          it != b.sectionIndex.end() && it->hash == probe.hash; ++it) {
         const Line& line = b.lines[it->record];
-        NameKey(BytesOf(line), line.size, CodePage(), found);
+        IniNameKey(BytesOf(line), line.size, CodePage(), found);
         if (found == key)
             return it->section;
     }
@@ -740,7 +741,7 @@ bool YIniFile::ReadValue(const YStr& header, const YStr& key, YStr& value) const
     if (eq < 2)
         return false;
     value.AssignSpan(YwStrFrom(text, eq + 1).GetSpan());
-    YwStrTrim(value, kBlank);
+    YwStrTrim(value, kIniBlank);
     return true;
 }
 

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr int32_t kSwitchBytes = 3;
+constexpr int32_t kCheckSwitchBytes = 3;
 
 // Where a width-2 mark code may carry any low byte: its codes are stored as they are and
 // start at 0x2000, so the second byte is free; every other tag keeps each byte at 32 or more.
@@ -53,10 +53,10 @@ int32_t YwStrKeepWellFormed(YStr& str)
     while (in < n) {
         const uint8_t b = p[in];
         if (b == kYwEsc) {
-            if (n - in < kSwitchBytes)
+            if (n - in < kCheckSwitchBytes)
                 break;  // a cut switch ends the text
             readTag = p[in + 1];
-            in += kSwitchBytes;
+            in += kCheckSwitchBytes;
             continue;
         }
         if (b < 32) {
@@ -96,7 +96,7 @@ int32_t YwStrKeepWellFormed(YStr& str)
             p[out] = kYwEsc;
             p[out + 1] = readTag;
             p[out + 2] = writeTag;
-            out += kSwitchBytes;
+            out += kCheckSwitchBytes;
             writeTag = readTag;
         }
         for (int32_t k = 0; k < width; ++k)
@@ -107,7 +107,7 @@ int32_t YwStrKeepWellFormed(YStr& str)
             ++chars;
     }
     str.SetLengths(out, chars);
-    if (writeTag != kYwTagBasic && str.WriteSwitch(writeTag, kYwTagBasic) != kSwitchBytes) {
+    if (writeTag != kYwTagBasic && str.WriteSwitch(writeTag, kYwTagBasic) != kCheckSwitchBytes) {
         // A caller's buffer without room for the closing switch: the last run goes, and its
         // opening switch becomes the closing one.
         const uint8_t before = p[lastSwitch + 2];
@@ -116,7 +116,7 @@ int32_t YwStrKeepWellFormed(YStr& str)
             p[out] = kYwEsc;
             p[out + 1] = kYwTagBasic;
             p[out + 2] = before;
-            out += kSwitchBytes;
+            out += kCheckSwitchBytes;
         }
         str.SetLengths(out, charsBeforeSwitch);
     }

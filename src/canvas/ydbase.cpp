@@ -22,27 +22,6 @@ inline uint32_t PixelOf(COLORREF c)
     return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
 }
 
-inline bool IsEmptyRect(const YRect& r) { return r.left > r.right || r.top > r.bottom; }
-
-YRect Intersect(const YRect& a, const YRect& b)
-{
-    return YRect(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                 std::min(a.bottom, b.bottom));
-}
-
-YRect Normalised(const YRect& r)
-{
-    return YRect(std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
-                 std::max(r.top, r.bottom));
-}
-
-// Down to a multiple of u, also below 0.
-inline int32_t SnapDown(int32_t v, int32_t u)
-{
-    const int32_t q = v / u;
-    return (v % u != 0 && v < 0 ? q - 1 : q) * u;
-}
-
 double SaneZoom(double z)
 {
     if (!std::isfinite(z) || z < 1.0)
@@ -468,8 +447,8 @@ void YDBase::FillBuffer(const YRect& rect, COLORREF colour)
 {
     if (viewBuffer_.IsEmpty())
         return;
-    const YRect r = Intersect(Normalised(rect), YRect(0, 0, viewBuffer_.Width() - 1, viewBuffer_.Height() - 1));
-    if (IsEmptyRect(r))
+    const YRect r = YwRectIntersect(YwRectSorted(rect), YRect(0, 0, viewBuffer_.Width() - 1, viewBuffer_.Height() - 1));
+    if (YwRectIsEmpty(r))
         return;
     const uint32_t px = PixelOf(colour);
     for (int32_t y = r.top; y <= r.bottom; ++y) {
@@ -482,8 +461,8 @@ void YDBase::CopyBuffer(YDC* dc, const YRect& rect)
 {
     if (!dc || viewBuffer_.IsEmpty())
         return;
-    const YRect r = Intersect(rect, YRect(0, 0, viewBuffer_.Width() - 1, viewBuffer_.Height() - 1));
-    if (IsEmptyRect(r))
+    const YRect r = YwRectIntersect(rect, YRect(0, 0, viewBuffer_.Width() - 1, viewBuffer_.Height() - 1));
+    if (YwRectIsEmpty(r))
         return;
     GdiFlush();
     dc->DrawDIB(r.left, r.top, viewBuffer_, r);
@@ -494,9 +473,9 @@ bool YDBase::ScaledColumns(const YDIB& source, const YRect& src, int32_t atX, co
 {
     if (source.IsEmpty() || viewBuffer_.IsEmpty())
         return false;
-    c = Intersect(clip, YRect(0, 0, viewBuffer_.Width() - 1, viewBuffer_.Height() - 1));
-    s = Intersect(Normalised(src), YRect(0, 0, source.Width() - 1, source.Height() - 1));
-    if (IsEmptyRect(c) || IsEmptyRect(s))
+    c = YwRectIntersect(clip, YRect(0, 0, viewBuffer_.Width() - 1, viewBuffer_.Height() - 1));
+    s = YwRectIntersect(YwRectSorted(src), YRect(0, 0, source.Width() - 1, source.Height() - 1));
+    if (YwRectIsEmpty(c) || YwRectIsEmpty(s))
         return false;
     const int32_t n = s.right - s.left + 1;
     xs.resize(static_cast<size_t>(n) + 1);
@@ -678,9 +657,9 @@ void YDBase::DrawGrid(const YRect& dst, const YRect& src)
     // A cell narrower than two pixels would be all grid.
     const bool columns = u * zx >= 2.0;
     const bool rows = u * zy >= 2.0;
-    GridWriter w{viewBuffer_, Intersect(dst, YRect(0, 0, viewBuffer_.Width() - 1, viewBuffer_.Height() - 1)),
+    GridWriter w{viewBuffer_, YwRectIntersect(dst, YRect(0, 0, viewBuffer_.Width() - 1, viewBuffer_.Height() - 1)),
                  corner_};
-    if (IsEmptyRect(w.clip))
+    if (YwRectIsEmpty(w.clip))
         return;
     // The second pass: every line again beside itself, where a cell still keeps a pixel of
     // its own between the two.
@@ -778,7 +757,7 @@ void YDBase::DrawCentreMark(const YRect& dst)
     const int32_t cy = BufferY(size.y / 2);
     const int32_t l = cx - static_cast<int32_t>(hx), r = cx + static_cast<int32_t>(hx);
     const int32_t t = cy - static_cast<int32_t>(hy), b = cy + static_cast<int32_t>(hy);
-    GridWriter w{viewBuffer_, Intersect(dst, YRect(0, 0, viewBuffer_.Width() - 1, viewBuffer_.Height() - 1)),
+    GridWriter w{viewBuffer_, YwRectIntersect(dst, YRect(0, 0, viewBuffer_.Width() - 1, viewBuffer_.Height() - 1)),
                  corner_};
     const uint32_t grey = PixelOf(kGrey);
     w.RunH(t, l, r, grey, grey, false);
@@ -848,23 +827,24 @@ void YDBase::PaintRect(YDC* dc, const YRect& rect, bool direct)
         Layout();
         if (zx != zy || (optionFlags_ & kOptRepaintAll))
             r = GetVisibleRect();
-        clip = Intersect(clip, picture_);
+        clip = YwRectIntersect(clip, picture_);
     }
     // A cell of margin all round: what a cell shows may reach into its neighbours.
     const int32_t u = Unit();
-    r = Normalised(r);
-    r = YRect(SnapDown(r.left, u), SnapDown(r.top, u), SnapDown(r.right, u), SnapDown(r.bottom, u));
+    r = YwRectSorted(r);
+    r = YRect(YwSnapDown(r.left, u), YwSnapDown(r.top, u), YwSnapDown(r.right, u), YwSnapDown(r.bottom, u));
     r.left = std::max(r.left - u, origin_.x);
     r.top = std::max(r.top - u, origin_.y);
     r.right += 2 * u - 1;
     r.bottom += 2 * u - 1;
     ClampToImage(r, 0);
     if (!direct)
-        r = Intersect(r, GetVisibleRect());
-    if (IsEmptyRect(r))
+        r = YwRectIntersect(r, GetVisibleRect());
+    if (YwRectIsEmpty(r))
         return;
-    const YRect dst = Intersect(YRect(BufferX(r.left), BufferY(r.top), BufferX(r.right + 1) - 1, BufferY(r.bottom + 1) - 1), clip);
-    if (IsEmptyRect(dst))
+    const YRect dst =
+        YwRectIntersect(YRect(BufferX(r.left), BufferY(r.top), BufferX(r.right + 1) - 1, BufferY(r.bottom + 1) - 1), clip);
+    if (YwRectIsEmpty(dst))
         return;
 
     {
@@ -914,7 +894,7 @@ bool YDBase::IsGreyed() const
 
 YRect YDBase::SelectionCells() const
 {
-    const YRect s = Normalised(selection_);
+    const YRect s = YwRectSorted(selection_);
     const int32_t u = GetUnitSize() < 1 ? 1 : GetUnitSize();
     return YRect(s.left, s.top, s.right + u - 1, s.bottom + u - 1);
 }

@@ -18,20 +18,6 @@
 
 namespace {
 
-inline bool IsEmptyRect(const YRect& r) { return r.left > r.right || r.top > r.bottom; }
-
-YRect Intersect(const YRect& a, const YRect& b)
-{
-    return YRect(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                 std::min(a.bottom, b.bottom));
-}
-
-YRect Normalised(const YRect& r)
-{
-    return YRect(std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
-                 std::max(r.top, r.bottom));
-}
-
 YRect WholeOf(const YDIB& dib) { return YRect(0, 0, dib.Width() - 1, dib.Height() - 1); }
 
 bool HasPixels(const YADIB* image)
@@ -179,8 +165,8 @@ bool YDBase::CropRect(int32_t left, int32_t top, int32_t right, int32_t bottom, 
         return false;
     YSize size;
     edit->GetSize(size);
-    const YRect r = Intersect(Normalised(YRect(left, top, right, bottom)), YRect(0, 0, size.x - 1, size.y - 1));
-    if (IsEmptyRect(r))
+    const YRect r = YwRectIntersect(YwRectSorted(YRect(left, top, right, bottom)), YRect(0, 0, size.x - 1, size.y - 1));
+    if (YwRectIsEmpty(r))
         return false;
     selection_ = r;
     if (!LiftSelection(r))
@@ -244,8 +230,8 @@ void YDBase::RecordBeforeRect(int32_t left, int32_t top, int32_t right, int32_t 
     YADIB* edit = EditImage();
     if (!(viewFlags_ & kViewImage) || !IsUndoOn() || !HasPixels(edit))
         return;
-    const YRect r = Intersect(Normalised(YRect(left, top, right, bottom)), WholeOf(*edit->Plane(0)));
-    if (IsEmptyRect(r))
+    const YRect r = YwRectIntersect(YwRectSorted(YRect(left, top, right, bottom)), WholeOf(*edit->Plane(0)));
+    if (YwRectIsEmpty(r))
         return;
     if (!YVarItem_YADIB::Record(undo_, *edit, r.left, r.top, r.right, r.bottom, inPlace,
                                 (undoFlags_ & kUndoLink) != 0, static_cast<uint32_t>(staggerParity_),
@@ -267,8 +253,8 @@ void YDBase::RecordAfterRect(int32_t left, int32_t top, int32_t right, int32_t b
     YADIB* edit = EditImage();
     if (!(viewFlags_ & kViewImage) || !IsUndoOn() || !HasPixels(edit))
         return;
-    const YRect r = Intersect(Normalised(YRect(left, top, right, bottom)), WholeOf(*edit->Plane(0)));
-    if (!IsEmptyRect(r))
+    const YRect r = YwRectIntersect(YwRectSorted(YRect(left, top, right, bottom)), WholeOf(*edit->Plane(0)));
+    if (!YwRectIsEmpty(r))
         YVarItem_YADIB::Record(redo_, *edit, r.left, r.top, r.right, r.bottom, inPlace,
                                (undoFlags_ & kUndoLink) != 0, static_cast<uint32_t>(staggerParity_),
                                static_cast<uint32_t>(GetCurrentLayer()));
@@ -336,8 +322,8 @@ void YDBase::RecordBeforeFromSnapshot(int32_t left, int32_t top, int32_t right, 
     EnsureSnapshot();
     if (!IsUndoOn() || !HasPixels(&snapshot_))
         return;
-    const YRect r = Intersect(Normalised(YRect(left, top, right, bottom)), WholeOf(*snapshot_.Plane(0)));
-    if (IsEmptyRect(r))
+    const YRect r = YwRectIntersect(YwRectSorted(YRect(left, top, right, bottom)), WholeOf(*snapshot_.Plane(0)));
+    if (YwRectIsEmpty(r))
         return;
     if (YVarItem_YADIB::Record(undo_, snapshot_, r.left, r.top, r.right, r.bottom, true,
                                (undoFlags_ & kUndoLink) != 0, static_cast<uint32_t>(staggerParity_),
@@ -409,10 +395,11 @@ void YDBase::RestoreRecord(YVarItem* record)
             const YDIB* from = item->snapshot.Plane(p);
             if (!to || !from || to->IsEmpty() || from->IsEmpty())
                 continue;
-            const YRect target = Intersect(YRect(item->rect.left, item->rect.top, item->rect.left + from->Width() - 1,
-                                                 item->rect.top + from->Height() - 1),
-                                           WholeOf(*to));
-            if (IsEmptyRect(target))
+            const YRect target = YwRectIntersect(YRect(item->rect.left, item->rect.top,
+                                                       item->rect.left + from->Width() - 1,
+                                                       item->rect.top + from->Height() - 1),
+                                                 WholeOf(*to));
+            if (YwRectIsEmpty(target))
                 continue;
             const int32_t sx = target.left - item->rect.left, sy = target.top - item->rect.top;
             to->CopyRectFrom(target.left, target.top, *from, sx, sy, sx + target.right - target.left,
@@ -478,8 +465,8 @@ bool YDBase::LiftSelection(const YRect& rect)
         r = SelectionCells();
         ClampToImage(r, 0);
     }
-    r = Intersect(Normalised(r), WholeOf(*edit->Plane(0)));
-    if (IsEmptyRect(r))
+    r = YwRectIntersect(YwRectSorted(r), WholeOf(*edit->Plane(0)));
+    if (YwRectIsEmpty(r))
         return false;
     FreeFloatingArea();
     YADIB& floating = holder_->floatingImage;
@@ -542,8 +529,8 @@ void YDBase::CutOutSelection()
         return;
     YRect r = SelectionCells();
     ClampToImage(r, 0);
-    r = Intersect(r, WholeOf(*edit->Plane(0)));
-    if (IsEmptyRect(r))
+    r = YwRectIntersect(r, WholeOf(*edit->Plane(0)));
+    if (YwRectIsEmpty(r))
         return;
     RecordBeforeRect(r.left, r.top, r.right, r.bottom, true);
     const uint32_t values[YADIB::kPlaneCount] = {background_, background1_, background2_};
@@ -579,9 +566,9 @@ void YDBase::StampFloatingArea(bool record)
     YSize fs;
     floating.GetSize(fs);
     // A floating area moved partly off the image stamps only what lies on it.
-    const YRect target = Intersect(YRect(sel.left, sel.top, sel.left + fs.x - 1, sel.top + fs.y - 1),
+    const YRect target = YwRectIntersect(YRect(sel.left, sel.top, sel.left + fs.x - 1, sel.top + fs.y - 1),
                                    WholeOf(*edit->Plane(0)));
-    if (IsEmptyRect(target))
+    if (YwRectIsEmpty(target))
         return;
     if (record)
         RecordBeforeRect(target.left, target.top, target.right, target.bottom, true);

@@ -10,12 +10,6 @@
 
 namespace {
 
-YRect Normalised(const YRect& r)
-{
-    return YRect(std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
-                 std::max(r.top, r.bottom));
-}
-
 // Floor division: pixels left of 0 fall into the cell before 0.
 inline int32_t FloorDiv(int32_t v, int32_t d)
 {
@@ -632,7 +626,7 @@ void YDBase::SelectDrag(const YMouseEvent& event, int32_t mode)
     case 3:
     case 5: {
         const YRect old = SelectionCells();
-        const YRect s = Normalised(selection_);
+        const YRect s = YwRectSorted(selection_);
         const YRect moved(p.x - grabOffset_.x, p.y - grabOffset_.y, p.x - grabOffset_.x + (s.right - s.left),
                           p.y - grabOffset_.y + (s.bottom - s.top));
         if (moved == s)
@@ -675,7 +669,7 @@ void YDBase::SelectRelease(const YMouseEvent& event, int32_t mode)
         OnSelectionCancelled();
         return;
     }
-    selection_ = Normalised(selection_);
+    selection_ = YwRectSorted(selection_);
     const bool shown = GetSelectionDisplay() != 0;
     if (shown) {
         selState_ = 2;

@@ -13,10 +13,10 @@
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kPaletteWhite = RGB(255, 255, 255);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr COLORREF kGrey = RGB(0xC0, 0xC0, 0xC0);
+constexpr COLORREF kPaletteGrey = RGB(0xC0, 0xC0, 0xC0);
 
 // A text's line breaks come in either of the string's two forms: the plain control byte, or
 // the control tag's mark ('*' LF, '-' CR, '@' CR LF as one character).
@@ -52,7 +52,7 @@ bool YPalWin::InitGrid(int32_t columns, int32_t rows)
     SetViewFlag(static_cast<uint16_t>(kViewEditKeys | 0x0004), false);
     SetFrameStyle(2);
     SetRulerLabelStep(1);
-    FillImage(kWhite, 0, 0);
+    FillImage(kPaletteWhite, 0, 0);
     ShowGrid(true);
     SetViewFlag(kViewNotifyMouse, true);
     SetMode(kModePick, 0);
@@ -200,8 +200,8 @@ void YPalWin::DrawContent(YDC* dc, const YRect& dst, const YRect& src)
     GetImageSize(size);
     if (!dc || size.x < 1 || size.y < 1)
         return;
-    YBrush whiteBrush(kWhite);
-    YPen whitePen(kWhite, 1), redPen(kRed, 1), bluePen(kBlue, 1), greyPen(kGrey, 1);
+    YBrush whiteBrush(kPaletteWhite);
+    YPen whitePen(kPaletteWhite, 1), redPen(kRed, 1), bluePen(kBlue, 1), greyPen(kPaletteGrey, 1);
     // A cell at the edge of the repainted part would otherwise draw over its neighbours
     // outside it, and over the rulers.
     YClipRegion clip(dc);
@@ -216,7 +216,7 @@ void YPalWin::DrawContent(YDC* dc, const YRect& dst, const YRect& src)
         if (font_)
             dc->SelectObject(font_.get());
     }
-    const COLORREF oldText = dc->SetTextColor(IsEnabled() ? 0 : kGrey);
+    const COLORREF oldText = dc->SetTextColor(IsEnabled() ? 0 : kPaletteGrey);
     const int32_t inset = fillInset_;
     YStr text;
     const int32_t lastColumn = std::min(src.right, size.x - 1);

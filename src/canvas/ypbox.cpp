@@ -12,27 +12,6 @@
 
 namespace {
 
-inline bool IsEmptyRect(const YRect& r) { return r.left > r.right || r.top > r.bottom; }
-
-YRect Intersect(const YRect& a, const YRect& b)
-{
-    return YRect(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                 std::min(a.bottom, b.bottom));
-}
-
-YRect Normalised(const YRect& r)
-{
-    return YRect(std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
-                 std::max(r.top, r.bottom));
-}
-
-// Down to a multiple of c, also below 0.
-inline int32_t SnapDown(int32_t v, int32_t c)
-{
-    const int32_t q = v / c;
-    return (v % c != 0 && v < 0 ? q - 1 : q) * c;
-}
-
 inline bool MaskBit(const uint8_t* row, int32_t x) { return (row[x >> 3] & (0x80u >> (x & 7))) != 0; }
 inline void SetMaskBit(uint8_t* row, int32_t x) { row[x >> 3] = static_cast<uint8_t>(row[x >> 3] | (0x80u >> (x & 7))); }
 
@@ -162,11 +141,11 @@ void YPBox::Reserved115(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     if (!plane0 || plane0->IsEmpty())
         return;
     const int32_t half = Unit() / 2;
-    YRect r = Normalised(YRect(x1, y1, x2, y2));
+    YRect r = YwRectSorted(YRect(x1, y1, x2, y2));
     r.right += half;
     r.bottom += half;
-    r = Intersect(r, YRect(0, 0, plane0->Width() - 1, plane0->Height() - 1));
-    if (IsEmptyRect(r))
+    r = YwRectIntersect(r, YRect(0, 0, plane0->Width() - 1, plane0->Height() - 1));
+    if (YwRectIsEmpty(r))
         return;
     YwFillRectValue(*plane0, r.left, r.top, r.right, r.bottom, background_);
     for (int32_t i = 0; i < layers_->Count(); ++i) {
@@ -179,8 +158,8 @@ void YPBox::Reserved115(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
             if (!from || !to || from->IsEmpty() || to->IsEmpty() || from->BitCount() != to->BitCount())
                 continue;
             // Each plane within its own size and the mask's.
-            const YRect c = Intersect(Intersect(r, YRect(0, 0, from->Width() - 1, from->Height() - 1)),
-                                      Intersect(YRect(0, 0, to->Width() - 1, to->Height() - 1),
+            const YRect c = YwRectIntersect(YwRectIntersect(r, YRect(0, 0, from->Width() - 1, from->Height() - 1)),
+                                      YwRectIntersect(YRect(0, 0, to->Width() - 1, to->Height() - 1),
                                                 YRect(0, 0, layer->mask.Width() - 1, layer->mask.Height() - 1)));
             for (int32_t y = c.top; y <= c.bottom; ++y)
                 for (int32_t x = c.left; x <= c.right; ++x)
@@ -246,7 +225,7 @@ void YPBox::DrawFloat(bool constrain, const YMouseEvent& event)
 {
     prevDragStart_ = dragStart_;
     prevDragEnd_ = dragEnd_;
-    const YRect before = Normalised(YRect(dragStart_.x, dragStart_.y, dragEnd_.x, dragEnd_.y));
+    const YRect before = YwRectSorted(YRect(dragStart_.x, dragStart_.y, dragEnd_.x, dragEnd_.y));
     const YPoint p = PointToImage(event.x, event.y, (viewFlags_ & kViewRoundPoints) != 0, false,
                                   (stateFlags_ & kStateStaggerMask) == 0x4);
     ConstrainDrag(p.x, p.y, constrain);
@@ -254,7 +233,7 @@ void YPBox::DrawFloat(bool constrain, const YMouseEvent& event)
         return;
     // The old rectangle without the preview, the new one with it: the repaints are
     // immediate, so the flag is set again before the second.
-    const YRect after = Normalised(YRect(dragStart_.x, dragStart_.y, dragEnd_.x, dragEnd_.y));
+    const YRect after = YwRectSorted(YRect(dragStart_.x, dragStart_.y, dragEnd_.x, dragEnd_.y));
     const int32_t u = Unit();
     toolFlags_ = static_cast<uint16_t>(toolFlags_ & ~kToolPreview);
     RedrawRect(before.left, before.top, before.right + u - 1, before.bottom + u - 1);
@@ -284,10 +263,10 @@ void YPBox::ConstrainDrag(int32_t x, int32_t y, bool constrain)
         }
         dragEnd_ = YPoint(dragStart_.x + dx, dragStart_.y + dy);
     }
-    YRect r = Normalised(YRect(dragStart_.x, dragStart_.y, dragEnd_.x, dragEnd_.y));
+    YRect r = YwRectSorted(YRect(dragStart_.x, dragStart_.y, dragEnd_.x, dragEnd_.y));
     if ((stateFlags_ & kStateCoordMask) == 0) {
         const int32_t c = Unit();
-        r = YRect(SnapDown(r.left, c), SnapDown(r.top, c), SnapDown(r.right, c), SnapDown(r.bottom, c));
+        r = YRect(YwSnapDown(r.left, c), YwSnapDown(r.top, c), YwSnapDown(r.right, c), YwSnapDown(r.bottom, c));
     }
     selection_ = r;
 }
@@ -387,9 +366,9 @@ void YPBox::RefreshOutlineMask()
     const YDIB* inside = floating_->Plane(1);
     if (plane0 && !plane0->IsEmpty()) {
         Layout();
-        const YRect clip = Intersect(picture_, outlineRect_);
-        const YRect v = Intersect(GetVisibleRect(), YRect(0, 0, plane0->Width() - 1, plane0->Height() - 1));
-        for (int32_t y = v.top; y <= v.bottom && !IsEmptyRect(clip); ++y) {
+        const YRect clip = YwRectIntersect(picture_, outlineRect_);
+        const YRect v = YwRectIntersect(GetVisibleRect(), YRect(0, 0, plane0->Width() - 1, plane0->Height() - 1));
+        for (int32_t y = v.top; y <= v.bottom && !YwRectIsEmpty(clip); ++y) {
             const int32_t y0 = std::max(BufferY(y), clip.top);
             const int32_t y1 = std::min(BufferY(y + 1) - 1, clip.bottom);
             if (y0 > y1)
@@ -420,8 +399,9 @@ void YPBox::DrawTop(YDC* dc, const YRect& dst, const YRect& src)
     YDIB& buffer = GetViewBuffer();
     if (buffer.IsEmpty())
         return;
-    const YRect r = Intersect(Intersect(dst, outlineRect_), YRect(0, 0, buffer.Width() - 1, buffer.Height() - 1));
-    if (IsEmptyRect(r))
+    const YRect r =
+        YwRectIntersect(YwRectIntersect(dst, outlineRect_), YRect(0, 0, buffer.Width() - 1, buffer.Height() - 1));
+    if (YwRectIsEmpty(r))
         return;
     GdiFlush();
     const YRect& o = outlineRect_;

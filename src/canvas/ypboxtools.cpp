@@ -15,25 +15,11 @@
 
 namespace {
 
-YRect Normalised(const YRect& r)
-{
-    return YRect(std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
-                 std::max(r.top, r.bottom));
-}
-
-YRect Intersect(const YRect& a, const YRect& b)
-{
-    return YRect(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                 std::min(a.bottom, b.bottom));
-}
-
 YRect Union(const YRect& a, const YRect& b)
 {
     return YRect(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
                  std::max(a.bottom, b.bottom));
 }
-
-inline bool IsEmptyRect(const YRect& r) { return r.left > r.right || r.top > r.bottom; }
 
 bool IsFigureMode(int32_t mode) { return mode >= YPBox::kModeLine && mode <= YPBox::kModeEllipse && mode != YPBox::kModeFloodFill; }
 
@@ -155,7 +141,7 @@ void YPBox::PencilStep(const YMouseEvent& event, bool first)
     uint32_t backs[3];
     ToolValues(true, backs);
     const bool joined = !first;
-    const YRect r = joined ? Normalised(YRect(lastStroke_.x, lastStroke_.y, p.x, p.y)) : YRect(p.x, p.y, p.x, p.y);
+    const YRect r = joined ? YwRectSorted(YRect(lastStroke_.x, lastStroke_.y, p.x, p.y)) : YRect(p.x, p.y, p.x, p.y);
     const YRect area(r.left, r.top, r.right + c - 1, r.bottom + c - 1);
     // The stroke's before-picture is the image as it stands now.
     EnsureSnapshot();
@@ -200,7 +186,7 @@ void YPBox::BrushStep(int32_t mode, const YMouseEvent& event, bool first)
     uint32_t backs[3];
     ToolValues(true, backs);
     const int32_t c = Unit();
-    const YRect seg = Normalised(YRect(from.x, from.y, p.x, p.y));
+    const YRect seg = YwRectSorted(YRect(from.x, from.y, p.x, p.y));
     const YRect area(seg.left - e[0] * c, seg.top - e[1] * c, seg.right + (e[2] + 1) * c - 1,
                      seg.bottom + (e[3] + 1) * c - 1);
     EnsureSnapshot();
@@ -224,8 +210,8 @@ void YPBox::BrushStep(int32_t mode, const YMouseEvent& event, bool first)
 YRect YPBox::FigureBounds(int32_t mode) const
 {
     const int32_t c = Unit();
-    YRect r = mode == kModeLine ? Normalised(YRect(dragStart_.x, dragStart_.y, dragEnd_.x, dragEnd_.y))
-                                : Normalised(selection_);
+    YRect r = mode == kModeLine ? YwRectSorted(YRect(dragStart_.x, dragStart_.y, dragEnd_.x, dragEnd_.y))
+                                : YwRectSorted(selection_);
     r.right += c - 1;
     r.bottom += c - 1;
     return r;
@@ -234,7 +220,7 @@ YRect YPBox::FigureBounds(int32_t mode) const
 void YPBox::DrawFigure(YDIB& dib, int32_t mode, uint32_t value, int32_t dx, int32_t dy) const
 {
     const int32_t c = Unit();
-    const YRect s = Normalised(selection_);
+    const YRect s = YwRectSorted(selection_);
     const int32_t l = s.left - dx, t = s.top - dy, r = s.right - dx, b = s.bottom - dy;
     switch (mode) {
     case kModeLine:
@@ -268,10 +254,10 @@ void YPBox::DrawLayers(YDC* dc, const YRect& dst, const YRect& src)
         r = FigureBounds(mode_);
     } else {
         const YRect b = selection_;
-        r = Normalised(YRect(b.left, b.top, b.right + c - 1, b.bottom + c - 1));
+        r = YwRectSorted(YRect(b.left, b.top, b.right + c - 1, b.bottom + c - 1));
     }
-    r = Intersect(r, YRect(0, 0, plane0->Width() - 1, plane0->Height() - 1));
-    if (IsEmptyRect(r) || IsEmptyRect(Intersect(r, src)))
+    r = YwRectIntersect(r, YRect(0, 0, plane0->Width() - 1, plane0->Height() - 1));
+    if (YwRectIsEmpty(r) || YwRectIsEmpty(YwRectIntersect(r, src)))
         return;
     // The part of the image under the figure, with the figure drawn into it; what of the
     // figure lies outside the image is clipped by the work image.
@@ -290,7 +276,7 @@ void YPBox::DrawLayers(YDC* dc, const YRect& dst, const YRect& src)
     }
     GdiFlush();
     ScaleInto(*work.Plane(0), YRect(0, 0, r.right - r.left, r.bottom - r.top), YPoint(r.left, r.top),
-              Intersect(dst, picture_));
+              YwRectIntersect(dst, picture_));
 }
 
 // ---- Modes and the mouse ----
@@ -444,8 +430,8 @@ void YPBox::ToolRelease(int32_t mode, const YMouseEvent& event)
         DrawFigure(*plane, mode, values[i], 0, 0);
         MarkStaggerEdges(*plane, area.left, area.top, area.right, area.bottom, backs[i]);
     }
-    toolArea_ = Intersect(area, YRect(0, 0, plane0->Width() - 1, plane0->Height() - 1));
-    toolTouched_ = !IsEmptyRect(toolArea_);
+    toolArea_ = YwRectIntersect(area, YRect(0, 0, plane0->Width() - 1, plane0->Height() - 1));
+    toolTouched_ = !YwRectIsEmpty(toolArea_);
     RecordToolStep();
     SetModified(true);
     RedrawRect(area.left, area.top, area.right, area.bottom);

@@ -13,14 +13,8 @@
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-
-YRect Sorted(const YRect& r)
-{
-    return YRect(std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
-                 std::max(r.top, r.bottom));
-}
+constexpr COLORREF kBoxWhite = RGB(255, 255, 255);
+constexpr COLORREF kBoxBlack = RGB(0, 0, 0);
 
 YRect Inset(const YRect& r, int32_t d) { return YRect(r.left + d, r.top + d, r.right - d, r.bottom - d); }
 
@@ -127,9 +121,9 @@ void YPBoxV::RebuildSelectionMarks()
         ++i;
         if (!shape.selected)
             return;
-        const YRect w = Sorted(ShapeRectToWindow(shape.placement));
+        const YRect w = YwRectSorted(ShapeRectToWindow(shape.placement));
         const YXform& p = shape.placement;
-        const YRect u = Sorted(YRect(YwDoubleToInt(p.ox * lineScale_), YwDoubleToInt(p.oy * lineScale_),
+        const YRect u = YwRectSorted(YRect(YwDoubleToInt(p.ox * lineScale_), YwDoubleToInt(p.oy * lineScale_),
                                      YwDoubleToInt((p.ox + p.xx) * lineScale_), YwDoubleToInt((p.oy + p.yy) * lineScale_)));
         if (count++ == 0) {
             window = w;
@@ -166,9 +160,9 @@ void YPBoxV::RebuildSelectionMarks()
         ++i;
         if (!shape.selected)
             return;
-        const YRect w = Sorted(ShapeRectToWindow(shape.placement));
+        const YRect w = YwRectSorted(ShapeRectToWindow(shape.placement));
         const YXform& p = shape.placement;
-        const YRect u = Sorted(YRect(YwDoubleToInt(p.ox * lineScale_), YwDoubleToInt(p.oy * lineScale_),
+        const YRect u = YwRectSorted(YRect(YwDoubleToInt(p.ox * lineScale_), YwDoubleToInt(p.oy * lineScale_),
                                      YwDoubleToInt((p.ox + p.xx) * lineScale_), YwDoubleToInt((p.oy + p.yy) * lineScale_)));
         AddBoxHandles(handles_, w.left, w.top, w.right, w.bottom, u.left, u.top, u.right, u.bottom, 0,
                       shape.type == YShape::kLine, i, style);
@@ -377,11 +371,11 @@ void YPBoxV::DrawShapes(YDC* dc, const YRect& dst, const YRect& src)
         mapping_.mode = static_cast<uint16_t>(mapping_.mode & ~7u);
     }
     if (band)
-        dc->DrawFocusRect(Sorted(ImageRectToWindow(GetSelection())), dc->GetTextColor());
+        dc->DrawFocusRect(YwRectSorted(ImageRectToWindow(GetSelection())), dc->GetTextColor());
     if (handles_.empty())
         return;
-    YPen whitePen(kWhite, 1), blackPen(kBlack, 1);
-    YBrush blackBrush(kBlack);
+    YPen whitePen(kBoxWhite, 1), blackPen(kBoxBlack, 1);
+    YBrush blackBrush(kBoxBlack);
     YBrush hollow;  // the stock null brush
     for (const YShape_Sels& h : handles_) {
         const YRect& r = h.rect;

@@ -23,7 +23,7 @@ namespace {
 
 constexpr uint8_t kLineBlockKind = 'V';
 
-bool HasPixels(const YADIB* image)
+bool ClipHasPixels(const YADIB* image)
 {
     const YDIB* plane = image ? image->Plane(0) : nullptr;
     return plane && !plane->IsEmpty();
@@ -173,7 +173,7 @@ bool YPBoxV::Redo()
 
 void YPBoxV::DropFloating()
 {
-    if (holder_ && HasPixels(&holder_->floatingImage))
+    if (holder_ && ClipHasPixels(&holder_->floatingImage))
         DropFloatingArea();
 }
 
@@ -193,7 +193,7 @@ bool YPBoxV::CropRect(int32_t left, int32_t top, int32_t right, int32_t bottom, 
 {
     // A crop the image refuses moves no line either.
     YADIB* edit = EditImage();
-    if (!HasPixels(edit) || !holder_)
+    if (!ClipHasPixels(edit) || !holder_)
         return YPBox::CropRect(left, top, right, bottom, dx, dy);
     YSize size;
     edit->GetSize(size);

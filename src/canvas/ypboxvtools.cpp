@@ -16,16 +16,10 @@
 
 namespace {
 
-YRect Sorted(const YRect& r)
-{
-    return YRect(std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
-                 std::max(r.top, r.bottom));
-}
-
 bool Inside(const YRect& r, int32_t x, int32_t y) { return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom; }
 
 template <class Fn>
-void ForEachShape(YShapeSet& set, Fn fn)
+void ForEachToolShape(YShapeSet& set, Fn fn)
 {
     for (YListNode* n = set.GetHead(); n; n = n->next)
         fn(*static_cast<YShape*>(n->data));
@@ -298,13 +292,13 @@ bool YPBoxV::NearSelection(int32_t x, int32_t y) const
     const YShapeHitMapping m = GetHitMapping();
     if (workShape_ == &marker_) {
         // The marker stands for the box of the selection: near its outline or inside it.
-        const YRect box = Sorted(ShapeRectToWindow(marker_.placement));
+        const YRect box = YwRectSorted(ShapeRectToWindow(marker_.placement));
         if (YwRectDistance(box, YPoint(x, y)) <= kOverTolerance || Inside(box, x, y))
             return true;
     }
     bool found = false;
     YShapeSet& set = *const_cast<YPBoxV*>(this)->GetShapeSet();
-    ForEachShape(set, [&](YShape& s) {
+    ForEachToolShape(set, [&](YShape& s) {
         if (!found && s.selected && s.HitTest(m, x, y) <= kOverTolerance)
             found = true;
     });
@@ -348,12 +342,12 @@ bool YPBoxV::SelectLines(int32_t x, int32_t y, bool additive, bool clearOnMiss)
     const YShapeHitMapping m = GetHitMapping();
     YShape* candidate = nullptr;
     double best = kYwFarAway;
-    ForEachShape(set, [&](YShape& s) {
+    ForEachToolShape(set, [&](YShape& s) {
         if (!additive)
             s.selected = 0;
         // The box is widened by the tolerance: a horizontal or vertical line has no
         // height or width of its own.
-        YRect box = Sorted(ShapeRectToWindow(s.placement));
+        YRect box = YwRectSorted(ShapeRectToWindow(s.placement));
         box = YRect(box.left - kYwHitTolerance, box.top - kYwHitTolerance, box.right + kYwHitTolerance,
                     box.bottom + kYwHitTolerance);
         if (!Inside(box, x, y))
@@ -386,14 +380,14 @@ bool YPBoxV::SelectLines(int32_t x, int32_t y, bool additive, bool clearOnMiss)
 
 bool YPBoxV::SelectLinesInRect(const YRect& rect)
 {
-    YRect r = Sorted(rect);
+    YRect r = YwRectSorted(rect);
     r.right += 1;
     r.bottom += 1;
     int32_t picked = 0;
-    ForEachShape(*GetShapeSet(), [&](YShape& s) {
+    ForEachToolShape(*GetShapeSet(), [&](YShape& s) {
         s.selected = 0;
         const YXform& p = s.placement;
-        const YRect box = Sorted(ShapeRectToImage(p.ox, p.oy, p.xx, p.yy));
+        const YRect box = YwRectSorted(ShapeRectToImage(p.ox, p.oy, p.xx, p.yy));
         if (box.left >= r.left && box.top >= r.top && box.right <= r.right && box.bottom <= r.bottom) {
             s.selected = 1;
             ++picked;
@@ -599,9 +593,9 @@ void YPBoxV::EditRelease(const YMouseEvent& event)
         return;
     }
     bool anySelected = false;
-    ForEachShape(*GetShapeSet(), [&](YShape& s) { anySelected = anySelected || s.selected != 0; });
+    ForEachToolShape(*GetShapeSet(), [&](YShape& s) { anySelected = anySelected || s.selected != 0; });
     if (!anySelected) {
-        const YRect r = Sorted(selection_);
+        const YRect r = YwRectSorted(selection_);
         dragState_ = 0;
         if (r.right - r.left <= 1 && r.bottom - r.top <= 1) {
             SetLineState(kRubberBand, false);
@@ -625,7 +619,7 @@ void YPBoxV::BeginLineDrag(const YMouseEvent& event)
     selection_ = WindowRectToImage(band_[2]);
     dragFrame_ = selection_;
     SetLineState(kLineDragging, false);
-    const YRect frame = Sorted(selection_);
+    const YRect frame = YwRectSorted(selection_);
     RedrawRect(frame.left, frame.top, frame.right, frame.bottom);
     lastDrag_ = YPoint(-1, -1);
 }
@@ -696,7 +690,7 @@ void YPBoxV::BeginHandleDrag(const YMouseEvent& event)
     SetLineState(kLineDragging, true);
     dragFrame_ = selection_;
     GetShapeSet()->SavePlacement(true);
-    savedBox_ = Sorted(selection_);
+    savedBox_ = YwRectSorted(selection_);
     lastDrag_ = YPoint(-1, -1);
     Redraw();
 }
@@ -740,7 +734,7 @@ void YPBoxV::BuildPointHandles()
     int32_t i = 0;
     YShape* first = nullptr;
     int32_t index = 0;
-    ForEachShape(*GetShapeSet(), [&](YShape& s) {
+    ForEachToolShape(*GetShapeSet(), [&](YShape& s) {
         ++i;
         if (!first && s.selected) {
             first = &s;
@@ -775,7 +769,7 @@ void YPBoxV::FinishLine()
     if (!(lineState_ & kLineEditing))
         return;
     bool any = false;
-    ForEachShape(*GetShapeSet(), [&](YShape& s) { any = any || s.selected != 0; });
+    ForEachToolShape(*GetShapeSet(), [&](YShape& s) { any = any || s.selected != 0; });
     if (any)
         BuildPointHandles();
 }
@@ -837,7 +831,7 @@ void YPBoxV::GroupSelectedLines()
 {
     YShapeSet& set = *GetShapeSet();
     int32_t selected = 0;
-    ForEachShape(set, [&](YShape& s) { selected += s.selected ? 1 : 0; });
+    ForEachToolShape(set, [&](YShape& s) { selected += s.selected ? 1 : 0; });
     if (set.GetCount() == 0 || selected < 2)
         return;
     const YXform p = ImageRectToPlacement(selectionBox_);

@@ -122,7 +122,7 @@ struct Patterns {
 Patterns g_patterns;
 bool g_made = false;
 bool g_hookInstalled = false;
-YwExitHookFn g_previousHook = nullptr;
+YwExitHookFn g_previousBitmapHook = nullptr;
 
 }  // namespace
 
@@ -137,7 +137,7 @@ bool YwEnsurePatternBrushes()
     g_made = true;
     // Once per process: made again after a release, the patterns are already in the chain.
     if (!g_hookInstalled) {
-        g_previousHook = YwSetExitHook(YwReleasePatternBrushes);
+        g_previousBitmapHook = YwSetExitHook(YwReleasePatternBrushes);
         g_hookInstalled = true;
     }
     return true;
@@ -145,8 +145,8 @@ bool YwEnsurePatternBrushes()
 
 bool YwReleasePatternBrushes()
 {
-    if (g_previousHook)
-        g_previousHook();
+    if (g_previousBitmapHook)
+        g_previousBitmapHook();
     if (!g_made)
         return true;
     g_patterns.dotsBitmap.Release();

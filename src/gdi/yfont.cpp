@@ -263,7 +263,7 @@ const FaceRow kFaceRows[kYwFaceTagCount] = {
 
 YFontFaceTable* g_tables = nullptr;  // owned: three, by kind
 bool g_hookInstalled = false;
-YwExitHookFn g_previousHook = nullptr;
+YwExitHookFn g_previousFontHook = nullptr;
 
 const YStr& ArialFace()
 {
@@ -306,7 +306,7 @@ bool YwEnsureFontFaceTables()
     // Installed once: the tables may be made again after a release, but a hook put in
     // the chain twice would call itself.
     if (!g_hookInstalled) {
-        g_previousHook = YwSetExitHook(YwReleaseFontFaceTables);
+        g_previousFontHook = YwSetExitHook(YwReleaseFontFaceTables);
         g_hookInstalled = true;
     }
     return true;
@@ -336,8 +336,8 @@ const YStr& YwGetFontFace(int32_t kind, int32_t tag) { return YwGetFontFaceIn(Yw
 
 bool YwReleaseFontFaceTables()
 {
-    if (g_previousHook)
-        g_previousHook();
+    if (g_previousFontHook)
+        g_previousFontHook();
     DeleteTables();
     return true;
 }

@@ -70,7 +70,7 @@ bool FindFirstImage(GifFileType* gif)
     }
 }
 
-int32_t Decode(YDIB& dib, GifFileType* gif)
+int32_t DecodeGif(YDIB& dib, GifFileType* gif)
 {
     if (!FindFirstImage(gif))
         return kYwImageDecoderFailed;
@@ -136,7 +136,7 @@ bool YwDecodeGIFMemory(YDIB& dib, const void* data, size_t size, int32_t& status
     int error = 0;
     GifPtr gif(DGifOpen(&in, ReadFromMemory, &error));
     if (gif)
-        status = Decode(dib, gif.get());
+        status = DecodeGif(dib, gif.get());
     if (status != kYwImageLoaded)
         dib.Release();
     return status == kYwImageLoaded;

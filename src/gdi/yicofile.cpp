@@ -112,7 +112,7 @@ int32_t DecodeBitmap(YDIB& dib, const IconImage& image)
     return kYwImageLoaded;
 }
 
-int32_t Decode(YDIB& dib, const uint8_t* data, size_t size)
+int32_t DecodeIco(YDIB& dib, const uint8_t* data, size_t size)
 {
     YByteReader in(data, size);
     uint16_t reserved = 1, type = 0, count = 0;
@@ -153,7 +153,7 @@ int32_t Decode(YDIB& dib, const uint8_t* data, size_t size)
 bool YwDecodeICOMemory(YDIB& dib, const void* data, size_t size, int32_t& status)
 {
     dib.Release();
-    status = data && size ? Decode(dib, static_cast<const uint8_t*>(data), size) : kYwImageDecoderFailed;
+    status = data && size ? DecodeIco(dib, static_cast<const uint8_t*>(data), size) : kYwImageDecoderFailed;
     if (status != kYwImageLoaded)
         dib.Release();
     return status == kYwImageLoaded;

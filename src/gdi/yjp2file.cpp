@@ -89,7 +89,7 @@ uint8_t Sample8(OPJ_INT32 v, const opj_image_comp_t& c)
     return uint8_t(value * 255 / top);
 }
 
-int32_t Decode(YDIB& dib, const uint8_t* data, size_t size)
+int32_t DecodeJp2(YDIB& dib, const uint8_t* data, size_t size)
 {
     OPJ_CODEC_FORMAT format;
     if (size >= sizeof kJp2Signature && std::memcmp(data, kJp2Signature, sizeof kJp2Signature) == 0)
@@ -174,7 +174,7 @@ int32_t Decode(YDIB& dib, const uint8_t* data, size_t size)
 bool YwDecodeJP2Memory(YDIB& dib, const void* data, size_t size, int32_t& status)
 {
     dib.Release();
-    status = data && size ? Decode(dib, static_cast<const uint8_t*>(data), size) : kYwImageDecoderFailed;
+    status = data && size ? DecodeJp2(dib, static_cast<const uint8_t*>(data), size) : kYwImageDecoderFailed;
     if (status != kYwImageLoaded)
         dib.Release();
     return status == kYwImageLoaded;

@@ -99,7 +99,7 @@ bool MakeDib(YDIB& dib, uint32_t width, uint32_t height, bool grey)
 }
 
 // Only plain data in this frame: see the top of the file.
-int32_t Decode(YDIB& dib, const uint8_t* data, size_t size)
+int32_t DecodeJpeg(YDIB& dib, const uint8_t* data, size_t size)
 {
     jpeg_decompress_struct cinfo;
     JpegError error;
@@ -149,7 +149,7 @@ int32_t Decode(YDIB& dib, const uint8_t* data, size_t size)
 bool YwDecodeJPEGMemory(YDIB& dib, const void* data, size_t size, int32_t& status)
 {
     dib.Release();
-    status = data && size ? Decode(dib, static_cast<const uint8_t*>(data), size) : kYwImageNotLoaded;
+    status = data && size ? DecodeJpeg(dib, static_cast<const uint8_t*>(data), size) : kYwImageNotLoaded;
     if (status != kYwImageLoaded)
         dib.Release();
     return status == kYwImageLoaded;

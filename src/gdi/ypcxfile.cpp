@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr size_t kHeaderSize = 128;
+constexpr size_t kPcxHeaderSize = 128;
 constexpr size_t kPaletteBytes = 1 + 256 * 3;  // the marker and the colours
 constexpr uint8_t kPaletteMarker = 12;
 
@@ -63,12 +63,12 @@ private:
     uint8_t value_ = 0;
 };
 
-int32_t Decode(YDIB& dib, const uint8_t* data, size_t size)
+int32_t DecodePcx(YDIB& dib, const uint8_t* data, size_t size)
 {
     YByteReader head(data, size);
     uint8_t maker = 0, version = 0, encoding = 0, depth = 0, planes = 0;
     uint16_t xMin = 0, yMin = 0, xMax = 0, yMax = 0, lineBytes = 0;
-    if (!head.Has(0, kHeaderSize) || !head.U8At(0, maker) || !head.U8At(1, version) || !head.U8At(2, encoding) ||
+    if (!head.Has(0, kPcxHeaderSize) || !head.U8At(0, maker) || !head.U8At(1, version) || !head.U8At(2, encoding) ||
         !head.U8At(3, depth) || !head.U16At(4, xMin) || !head.U16At(6, yMin) || !head.U16At(8, xMax) ||
         !head.U16At(10, yMax) || !head.U8At(65, planes) || !head.U16At(66, lineBytes))
         return kYwImageDecoderFailed;
@@ -101,7 +101,7 @@ int32_t Decode(YDIB& dib, const uint8_t* data, size_t size)
             table[i] = RGBQUAD{data[16 + 3 * i + 2], data[16 + 3 * i + 1], data[16 + 3 * i], 0};
     } else if (bits == 8) {
         uint8_t marker = 0;
-        if (size >= kHeaderSize + kPaletteBytes && head.U8At(size - kPaletteBytes, marker) &&
+        if (size >= kPcxHeaderSize + kPaletteBytes && head.U8At(size - kPaletteBytes, marker) &&
             marker == kPaletteMarker) {
             dataEnd = size - kPaletteBytes;
             const uint8_t* colours = data + dataEnd + 1;
@@ -116,7 +116,7 @@ int32_t Decode(YDIB& dib, const uint8_t* data, size_t size)
 
     // Before the pixels are allocated: the data must be able to hold them. A run gives at
     // most 63 bytes for two, so a small file cannot claim a large image.
-    YByteReader in(data + kHeaderSize, dataEnd - kHeaderSize);
+    YByteReader in(data + kPcxHeaderSize, dataEnd - kPcxHeaderSize);
     const size_t scanBytes = size_t(lineBytes) * planes;
     const uint64_t total = uint64_t(scanBytes) * uint64_t(height);
     if ((encoding ? total / 63 * 2 : total) > in.Size())
@@ -161,7 +161,7 @@ int32_t Decode(YDIB& dib, const uint8_t* data, size_t size)
 bool YwDecodePCXMemory(YDIB& dib, const void* data, size_t size, int32_t& status)
 {
     dib.Release();
-    status = data && size ? Decode(dib, static_cast<const uint8_t*>(data), size) : kYwImageDecoderFailed;
+    status = data && size ? DecodePcx(dib, static_cast<const uint8_t*>(data), size) : kYwImageDecoderFailed;
     if (status != kYwImageLoaded)
         dib.Release();
     return status == kYwImageLoaded;

@@ -45,14 +45,14 @@ void PngWarning(png_structp png, png_const_charp message)
         png_longjmp(png, 1);
 }
 
-struct MemoryInput {
+struct PngMemoryInput {
     const uint8_t* next;
     size_t left;
 };
 
-void ReadFromMemory(png_structp png, png_bytep out, size_t n)
+void PngReadFromMemory(png_structp png, png_bytep out, size_t n)
 {
-    auto* in = static_cast<MemoryInput*>(png_get_io_ptr(png));
+    auto* in = static_cast<PngMemoryInput*>(png_get_io_ptr(png));
     if (n > in->left)
         png_error(png, "cut short");
     std::memcpy(out, in->next, n);
@@ -61,7 +61,7 @@ void ReadFromMemory(png_structp png, png_bytep out, size_t n)
 }
 
 // The DIB for the decoder's output, with the PNG's palette or a linear grey table.
-int32_t MakeDib(YDIB& dib, png_structp png, png_infop info, int32_t bits, bool grey)
+int32_t PngMakeDib(YDIB& dib, png_structp png, png_infop info, int32_t bits, bool grey)
 {
     if (!dib.CreateHeader(static_cast<int32_t>(png_get_image_width(png, info)),
                           static_cast<int32_t>(png_get_image_height(png, info)), bits))
@@ -88,7 +88,7 @@ int32_t MakeDib(YDIB& dib, png_structp png, png_infop info, int32_t bits, bool g
 }
 
 // Only plain data in this frame: see the top of the file. io is handed to read.
-int32_t Decode(YDIB& dib, png_rw_ptr read, void* io, const YImageCap& cap)
+int32_t DecodePng(YDIB& dib, png_rw_ptr read, void* io, const YImageCap& cap)
 {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
     if (!png)
@@ -140,7 +140,7 @@ int32_t Decode(YDIB& dib, png_rw_ptr read, void* io, const YImageCap& cap)
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
 
-    const int32_t made = MakeDib(dib, png, info, bits, grey);
+    const int32_t made = PngMakeDib(dib, png, info, bits, grey);
     if (made != kYwImageLoaded) {
         png_destroy_read_struct(&png, &info, nullptr);
         return made;
@@ -190,8 +190,8 @@ bool YwDecodePNGMemory(YDIB& dib, const void* data, size_t size, int32_t& status
     if (!bytes || size < kSignatureSize || !IsPngSignature(bytes) ||
         !ChunksFit(bytes + kSignatureSize, size - kSignatureSize))
         return false;
-    MemoryInput in{bytes + kSignatureSize, size - kSignatureSize};
-    status = Decode(dib, ReadFromMemory, &in, cap);
+    PngMemoryInput in{bytes + kSignatureSize, size - kSignatureSize};
+    status = DecodePng(dib, PngReadFromMemory, &in, cap);
     if (status != kYwImageLoaded)
         dib.Release();
     return status == kYwImageLoaded;

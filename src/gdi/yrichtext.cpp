@@ -25,10 +25,10 @@
 
 namespace {
 
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kGrey = RGB(128, 128, 128);
-constexpr COLORREF kDarkGrey = RGB(64, 64, 64);
+constexpr COLORREF kTextBlack = RGB(0, 0, 0);
+constexpr COLORREF kTextWhite = RGB(255, 255, 255);
+constexpr COLORREF kTextGrey = RGB(128, 128, 128);
+constexpr COLORREF kTextDarkGrey = RGB(64, 64, 64);
 
 // ---- Font cache
 
@@ -693,9 +693,9 @@ private:
     void DrawTwice(Out out)
     {
         if (work_.styleBits & kYwEmphasisEmboss) {
-            dc_.SetTextColor(kWhite);
+            dc_.SetTextColor(kTextWhite);
             out(0, 0);
-            dc_.SetTextColor(kGrey);
+            dc_.SetTextColor(kTextGrey);
             out(-1, -1);
         } else {
             out(0, 0);
@@ -789,13 +789,13 @@ private:
             if (ch == ')') {
                 cellWidth = ((h + 4) / 2) * 3;
                 if (draw_) {
-                    SelectPen(kGrey);
+                    SelectPen(kTextGrey);
                     dc_.DrawRightArrow(YRect(cx + 1, top - 1, cx + 1 + cellWidth - 2 - 1, top - 1 + h));
                 }
             } else if (ch == '*' || ch == '-' || ch == '@') {
                 cellWidth = (h + 4) / 2;
                 if (draw_) {
-                    SelectPen(ch == '*' ? RGB(0, 0, 255) : ch == '-' ? RGB(255, 0, 0) : kDarkGrey);
+                    SelectPen(ch == '*' ? RGB(0, 0, 255) : ch == '-' ? RGB(255, 0, 0) : kTextDarkGrey);
                     dc_.DrawMarkArrow(YRect(cx, top - 1, cx + cellWidth - 1 - 1, top - 1 + h), 1);
                 }
             } else {
@@ -937,8 +937,8 @@ void YwApplyInlineCodes(YDC& dc, const uint8_t* text, int32_t length, YTextStyle
             break;
         case YStyleCode::kReset:
             dc.SetBkMode(TRANSPARENT);
-            dc.SetTextColor(kBlack);
-            dc.SetBkColor(kWhite);
+            dc.SetTextColor(kTextBlack);
+            dc.SetBkColor(kTextWhite);
             style.Reset();
             // Back to the caller's size, as "H000" does: a reset in a line printed small must
             // not set the rest of it in the default size.
@@ -1021,7 +1021,7 @@ YRect YwDrawRichTextInBox(YDC& dc, const YTextBox& box)
         if (fit > 0) {
             const int32_t end = x + style.extent.width;
             for (int32_t dot = 1; dot <= 5; dot += 2)
-                dc.SetPixel(end + dot, y, kBlack);
+                dc.SetPixel(end + dot, y, kTextBlack);
         }
     } else {
         DrawBytes(dc, x, y, text, length, lead, style, true, nullptr, &widths);

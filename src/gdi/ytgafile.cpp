@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr size_t kHeaderSize = 18;
+constexpr size_t kTgaHeaderSize = 18;
 
-enum : uint8_t { kMapped = 1, kTrueColour = 2, kGrey = 3, kRle = 8 };
+enum : uint8_t { kMapped = 1, kTrueColour = 2, kGreyImage = 3, kRle = 8 };
 
 RGBQUAD ColourOf(const uint8_t* p, int32_t bytes)
 {
@@ -60,7 +60,7 @@ private:
     const uint8_t* run_ = nullptr;  // borrowed: the run's pixel inside the file
 };
 
-int32_t Decode(YDIB& dib, const uint8_t* data, size_t size)
+int32_t DecodeTga(YDIB& dib, const uint8_t* data, size_t size)
 {
     YByteReader in(data, size);
     uint8_t idLength = 0, mapType = 0, type = 0, entryBits = 0, depth = 0, descriptor = 0;
@@ -71,7 +71,7 @@ int32_t Decode(YDIB& dib, const uint8_t* data, size_t size)
         return kYwImageDecoderFailed;
     const bool rle = (type & kRle) != 0;
     const uint8_t kind = type & ~kRle;
-    if (type > 11 || (kind != kMapped && kind != kTrueColour && kind != kGrey) || mapType > 1 || width == 0 ||
+    if (type > 11 || (kind != kMapped && kind != kTrueColour && kind != kGreyImage) || mapType > 1 || width == 0 ||
         height == 0)
         return kYwImageDecoderFailed;
 
@@ -100,7 +100,7 @@ int32_t Decode(YDIB& dib, const uint8_t* data, size_t size)
     // The colour map, present whenever the map type says so, used by mapped images only.
     RGBQUAD table[256] = {};
     const int32_t entryBytes = (entryBits + 7) / 8;
-    if (!in.Seek(kHeaderSize) || !in.Skip(idLength))
+    if (!in.Seek(kTgaHeaderSize) || !in.Skip(idLength))
         return kYwImageDecoderFailed;
     if (mapType == 1) {
         if (entryBits != 15 && entryBits != 16 && entryBits != 24 && entryBits != 32)
@@ -121,7 +121,7 @@ int32_t Decode(YDIB& dib, const uint8_t* data, size_t size)
     if (least > in.Left())
         return kYwImageDecoderFailed;
 
-    const int32_t made = kind == kGrey ? YwMakeDecodedDIB(dib, width, height, 8, nullptr, 0, true)
+    const int32_t made = kind == kGreyImage ? YwMakeDecodedDIB(dib, width, height, 8, nullptr, 0, true)
                                        : YwMakeDecodedDIB(dib, width, height, bits, table, 256);
     if (made != kYwImageLoaded)
         return made;
@@ -154,7 +154,7 @@ int32_t Decode(YDIB& dib, const uint8_t* data, size_t size)
 bool YwDecodeTGAMemory(YDIB& dib, const void* data, size_t size, int32_t& status)
 {
     dib.Release();
-    status = data && size ? Decode(dib, static_cast<const uint8_t*>(data), size) : kYwImageDecoderFailed;
+    status = data && size ? DecodeTga(dib, static_cast<const uint8_t*>(data), size) : kYwImageDecoderFailed;
     if (status != kYwImageLoaded)
         dib.Release();
     return status == kYwImageLoaded;

@@ -38,7 +38,7 @@ struct MemoryFile {
     toff_t pos;
 };
 
-tmsize_t ReadMemory(thandle_t h, void* out, tmsize_t n)
+tmsize_t TiffReadMemory(thandle_t h, void* out, tmsize_t n)
 {
     auto* f = static_cast<MemoryFile*>(h);
     if (n <= 0 || f->pos >= f->size)
@@ -51,7 +51,7 @@ tmsize_t ReadMemory(thandle_t h, void* out, tmsize_t n)
 
 tmsize_t WriteMemory(thandle_t, void*, tmsize_t) { return -1; }
 
-toff_t SeekMemory(thandle_t h, toff_t offset, int whence)
+toff_t TiffSeekMemory(thandle_t h, toff_t offset, int whence)
 {
     auto* f = static_cast<MemoryFile*>(h);
     const toff_t base = whence == SEEK_CUR ? f->pos : whence == SEEK_END ? f->size : 0;
@@ -66,7 +66,7 @@ toff_t SizeOfMemory(thandle_t h) { return static_cast<MemoryFile*>(h)->size; }
 int MapNothing(thandle_t, void**, toff_t*) { return 0; }
 void UnmapNothing(thandle_t, void*, toff_t) {}
 
-int Quiet(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+int TiffQuiet(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
 int CountWarning(TIFF*, void* count, const char*, const char*, va_list)
 {
@@ -81,7 +81,7 @@ struct OptionsFree {
     void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
 };
 
-struct Layout {
+struct TiffLayout {
     uint32_t width = 0, height = 0;
     uint16_t bits = 0, samples = 0, photometric = 0, planar = PLANARCONFIG_CONTIG, orientation = ORIENTATION_TOPLEFT;
 };
@@ -90,7 +90,7 @@ struct Layout {
 class StripRows {
 public:
     // kYwImageLoaded, or the failure's status.
-    int32_t Begin(TIFF* tif, const Layout& l)
+    int32_t Begin(TIFF* tif, const TiffLayout& l)
     {
         tif_ = tif;
         height_ = l.height;
@@ -126,7 +126,7 @@ private:
 };
 
 // Grey and palette images read at their own depth.
-int32_t DecodeIndexed(YDIB& dib, TIFF* tif, const Layout& l)
+int32_t DecodeIndexed(YDIB& dib, TIFF* tif, const TiffLayout& l)
 {
     RGBQUAD table[256] = {};
     const int32_t bits = l.bits == 16 ? 8 : l.bits;
@@ -183,7 +183,7 @@ int32_t DecodeIndexed(YDIB& dib, TIFF* tif, const Layout& l)
 }
 
 // 8-bit RGB, samples side by side or one plane each.
-int32_t DecodeRgb(YDIB& dib, TIFF* tif, const Layout& l)
+int32_t DecodeRgb(YDIB& dib, TIFF* tif, const TiffLayout& l)
 {
     StripRows strip;
     int32_t status = strip.Begin(tif, l);
@@ -218,7 +218,7 @@ int32_t DecodeRgb(YDIB& dib, TIFF* tif, const Layout& l)
 }
 
 // Whatever libtiff's RGBA converter takes, a band of rows at a time.
-int32_t DecodeThroughRgba(YDIB& dib, TIFF* tif, const Layout& l)
+int32_t DecodeThroughRgba(YDIB& dib, TIFF* tif, const TiffLayout& l)
 {
     char message[1024] = {};
     if (!TIFFRGBAImageOK(tif, message))
@@ -253,7 +253,7 @@ int32_t DecodeThroughRgba(YDIB& dib, TIFF* tif, const Layout& l)
     return status;
 }
 
-int32_t DecodePixels(YDIB& dib, TIFF* tif, const Layout& l)
+int32_t DecodePixels(YDIB& dib, TIFF* tif, const TiffLayout& l)
 {
     const bool lines = !TIFFIsTiled(tif) && l.orientation == ORIENTATION_TOPLEFT;
     const bool grey = l.photometric == PHOTOMETRIC_MINISBLACK || l.photometric == PHOTOMETRIC_MINISWHITE;
@@ -269,9 +269,9 @@ int32_t DecodePixels(YDIB& dib, TIFF* tif, const Layout& l)
 }
 
 // warnings: the count the library's warning handler raises.
-int32_t Decode(YDIB& dib, TIFF* tif, int& warnings)
+int32_t DecodeTiff(YDIB& dib, TIFF* tif, int& warnings)
 {
-    Layout l;
+    TiffLayout l;
     if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &l.width) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &l.height) ||
         !TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &l.photometric))
         return kYwImageDecoderFailed;
@@ -303,17 +303,17 @@ bool YwDecodeTIFFMemory(YDIB& dib, const void* data, size_t size, int32_t& statu
     std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
     if (!options)
         return false;
-    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), Quiet, nullptr);
+    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), TiffQuiet, nullptr);
     int warnings = 0;
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), CountWarning, &warnings);
     TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), tmsize_t(kYwMaxImageBytes));
     MemoryFile file{static_cast<const uint8_t*>(data), toff_t(size), 0};
-    // "m": no mapping, so every read of the file goes through ReadMemory and its bounds.
-    std::unique_ptr<TIFF, TiffCloser> tif(TIFFClientOpenExt("image", "rm", &file, ReadMemory, WriteMemory, SeekMemory,
-                                                            CloseMemory, SizeOfMemory, MapNothing, UnmapNothing,
-                                                            options.get()));
+    // "m": no mapping, so every read of the file goes through TiffReadMemory and its bounds.
+    std::unique_ptr<TIFF, TiffCloser> tif(TIFFClientOpenExt("image", "rm", &file, TiffReadMemory, WriteMemory,
+                                                            TiffSeekMemory, CloseMemory, SizeOfMemory, MapNothing,
+                                                            UnmapNothing, options.get()));
     if (tif)
-        status = Decode(dib, tif.get(), warnings);
+        status = DecodeTiff(dib, tif.get(), warnings);
     if (status != kYwImageLoaded)
         dib.Release();
     return status == kYwImageLoaded;

@@ -18,7 +18,7 @@ namespace {
 constexpr COLORREF kRuleGrey = 0x808080;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
-void AppendCodes(YStr& out, const char* codes)
+void AppendDlgCodes(YStr& out, const char* codes)
 {
     YTextSpan span;
     span.Set(kYwTagStyle, kYwTagStyle, codes, YwStrLen(codes), 0);
@@ -35,10 +35,10 @@ void AppendUtf16(YStr& out, const wchar_t* text)
 // The coloured mark a label of the first (green) or second (red) button begins with.
 void AppendMark(YStr& out, bool first)
 {
-    AppendCodes(out, first ? "C02" : "C09");
+    AppendDlgCodes(out, first ? "C02" : "C09");
     const YChar mark = YwCharPack(first ? 0x2070 : 0x206F, kYwTagMark);
     out.AppendChar(mark.code, mark.tag);
-    AppendCodes(out, "0");
+    AppendDlgCodes(out, "0");
 }
 
 // Button n of a row: its id, and its label with or without the mark.
@@ -302,9 +302,9 @@ void YDlgBase::PaintDecoration(YDC* dc, const YRect& inner)
     YBrush grey(kRuleGrey);
     if (titleHeight_ != 0) {
         YStr text;
-        AppendCodes(text, "b+");
+        AppendDlgCodes(text, "b+");
         text.PutStr(title_, true);
-        AppendCodes(text, "0");
+        AppendDlgCodes(text, "0");
         YTextStyle style(dc);
         style.SetScale(14, 10);
         dc->SetTextColor(titleColour_);

@@ -21,9 +21,9 @@ constexpr int32_t kBarItemPadding = 12;
 constexpr int32_t kBarGap = 2;           // above and below the bar's items
 constexpr int32_t kRightTextGap = 16;    // between a label and its right-hand text
 constexpr int32_t kCheckBox = 14;
-constexpr int32_t kArrowSize = 7;
+constexpr int32_t kMenuArrowSize = 7;
 constexpr int32_t kCloseBoxSize = 16;
-constexpr COLORREF kDisabledText = RGB(128, 128, 128);
+constexpr COLORREF kMenuDisabledText = RGB(128, 128, 128);
 
 // The top-level window a window lies in (itself when it is one).
 YWin0* TopLevelOf(YWin0* window)
@@ -1023,7 +1023,7 @@ void YMenu::PaintRecord(YDC* dc, const YMenuItemData& item, const YRect& r, bool
         }
     }
     const bool disabled = (item.flags & kYwMenuDisabled) != 0;
-    const COLORREF text = disabled ? kDisabledText : SchemeColor(50);
+    const COLORREF text = disabled ? kMenuDisabledText : SchemeColor(50);
     YTextStyle measure(dc);
     measure.Reset();
     measure.SetHeight(kTextHeight);
@@ -1070,8 +1070,8 @@ void YMenu::PaintRecord(YDC* dc, const YMenuItemData& item, const YRect& r, bool
     if (item.subPopup > 0) {
         YPen pen(text, 1);
         dc->SelectObject(&pen);
-        const int32_t top = r.top + (h - kArrowSize) / 2;
-        dc->DrawArrow(r.right - 3 - kArrowSize, top, r.right - 4, top + kArrowSize - 1, kYwArrowRight);
+        const int32_t top = r.top + (h - kMenuArrowSize) / 2;
+        dc->DrawArrow(r.right - 3 - kMenuArrowSize, top, r.right - 4, top + kMenuArrowSize - 1, kYwArrowRight);
         dc->RestoreObject(kYwGdiPen);
     }
 }

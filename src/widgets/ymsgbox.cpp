@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr COLORREF kRuleGrey = 0x808080;
+constexpr COLORREF kBoxRuleGrey = 0x808080;
 constexpr uint32_t kMsgBoxId = 21005;
 
 YwMessageBoxFn gMessageBoxFn = nullptr;
@@ -159,7 +159,7 @@ void YMsgBox::Paint(YDC* dc, const YRect& inner, const YRect& update)
     YwDrawHatchedPanel(dc, inner.left, inner.top, inner.right, inner.bottom, 0, 0, 0);
     YRect content;
     GetContentRect(content);
-    YBrush grey(kRuleGrey);
+    YBrush grey(kBoxRuleGrey);
     int32_t y = content.top;
     for (size_t n = 0; n < lines_.size(); ++n) {
         const int32_t h = heights_[n];

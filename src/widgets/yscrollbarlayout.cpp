@@ -7,7 +7,7 @@ namespace {
 // Products of pixels and positions leave 32 bits for long lists (200,000 rows of 22 pixels),
 // so the arithmetic runs in 64 bits and only the results, which lie inside the bar or the
 // range, come back to 32.
-int32_t Clamp32(int64_t v)
+int32_t LayoutClamp32(int64_t v)
 {
     return static_cast<int32_t>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, v)));
 }
@@ -30,7 +30,7 @@ int32_t YScrollBarLayout::PixelOfPos(int32_t position) const
     if (!HasThumb() || positions <= 0)
         return trackStart;
     const int64_t room = static_cast<int64_t>(trackLength) - thumbLength + 1;
-    return Clamp32(trackStart + room * (static_cast<int64_t>(position) - minimum) / positions);
+    return LayoutClamp32(trackStart + room * (static_cast<int64_t>(position) - minimum) / positions);
 }
 
 int32_t YScrollBarLayout::PosOfPixel(int32_t pixel) const
@@ -40,7 +40,7 @@ int32_t YScrollBarLayout::PosOfPixel(int32_t pixel) const
     if (!HasThumb() || room <= 0)
         return minimum;
     const int64_t positions = static_cast<int64_t>(maximum) - page - minimum + 2;
-    return Clamp32(minimum + positions * (static_cast<int64_t>(pixel) - trackStart) / room);
+    return LayoutClamp32(minimum + positions * (static_cast<int64_t>(pixel) - trackStart) / room);
 }
 
 YScrollBarLayout YwLayoutScrollBar(const YScrollBarMetrics& m)
@@ -101,10 +101,10 @@ YScrollBarLayout YwLayoutScrollBar(const YScrollBarMetrics& m)
         out.thumbStart = out.trackStart;
         return out;
     }
-    const int32_t high = Clamp32(static_cast<int64_t>(m.maximum) - m.page + 1);
+    const int32_t high = LayoutClamp32(static_cast<int64_t>(m.maximum) - m.page + 1);
     out.thumbExtra = std::max(0, out.trackEnd - (out.PixelOfPos(high) + out.thumbLength));
     out.thumbStart = out.PixelOfPos(m.position);
-    const int32_t thumbEnd = Clamp32(std::min<int64_t>(
+    const int32_t thumbEnd = LayoutClamp32(std::min<int64_t>(
         static_cast<int64_t>(out.thumbStart) + out.thumbLength + out.thumbExtra, out.trackEnd));
 
     // Without buttons the track stops one pixel short of the bar's end; the track part after

@@ -24,11 +24,11 @@
 
 namespace {
 
-constexpr COLORREF kDisabledText = RGB(192, 192, 192);
-constexpr COLORREF kLightGrey = RGB(192, 192, 192);
+constexpr COLORREF kScreenDisabledText = RGB(192, 192, 192);
+constexpr COLORREF kScreenLightGrey = RGB(192, 192, 192);
 constexpr COLORREF kMidGrey = RGB(128, 128, 128);
-constexpr COLORREF kDarkGrey = RGB(64, 64, 64);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kScreenDarkGrey = RGB(64, 64, 64);
+constexpr COLORREF kScreenWhite = RGB(255, 255, 255);
 constexpr int32_t kBandFontSize = 12;
 constexpr int32_t kScrollFar = 30;        // pixels outside the text at which the drag scrolls fast
 constexpr uint32_t kDragInterval = 70;    // ms between auto-scroll steps, far from the text
@@ -43,7 +43,7 @@ COLORREF LineEndColour(uint16_t lineEndKind)
     case 2:
         return RGB(0, 0, 255);
     default:
-        return kDarkGrey;
+        return kScreenDarkGrey;
     }
 }
 
@@ -262,8 +262,8 @@ void YSEdit::PaintRow(YDC* dc, const YRect& area, int32_t viewRow, const YBrush&
     }
 
     const bool enabled = IsEnabled();
-    const COLORREF textColour = enabled ? SchemeColor(84) : kDisabledText;
-    const COLORREF selectedColour = enabled ? SchemeColor(87) : kDisabledText;
+    const COLORREF textColour = enabled ? SchemeColor(84) : kScreenDisabledText;
+    const COLORREF selectedColour = enabled ? SchemeColor(87) : kScreenDisabledText;
     YBrush selected(SchemeColor(86));
     const int32_t shift = (viewWord_ & kViewShiftRight) ? 1 : 0;
     const int32_t x0 = area.left + leftMargin_ + hOffset_ + shift;
@@ -305,7 +305,7 @@ void YSEdit::PaintRow(YDC* dc, const YRect& area, int32_t viewRow, const YBrush&
             dc->DrawControlMarkArrow(x, baseline, 1);
             dc->RestoreObject(kYwGdiPen);
         } else if (row->GetRowKind() == YSEditLineData::kRowContinues) {
-            DrawMarkText(dc, x + 1, baseline, "<", fontSize_, kLightGrey);
+            DrawMarkText(dc, x + 1, baseline, "<", fontSize_, kScreenLightGrey);
         }
     }
     if (row && (modeWord_ & kModeEofText) && row->GetRowKind() == YSEditLineData::kRowLast &&
@@ -314,7 +314,7 @@ void YSEdit::PaintRow(YDC* dc, const YRect& area, int32_t viewRow, const YBrush&
         DrawMarkText(dc, x + 2, baseline, kEofText, fontSize_, SchemeColor(85));
     }
     if (modeWord_ & kModeRowRule) {
-        YPen pen(kLightGrey, 1);
+        YPen pen(kScreenLightGrey, 1);
         dc->SelectObject(&pen);
         dc->DrawHLine(rect.left, rect.bottom, rect.right + 1);
         dc->RestoreObject(kYwGdiPen);
@@ -397,21 +397,21 @@ void YSEdit::OnPaintFrame(YDC* dc, const YRect& client)
     const uint16_t look = GetFrameLook();
     const int32_t l = client.left, t = client.top, r = client.right, b = client.bottom;
     if (look == 2 || readOnly_ || !IsEnabled()) {
-        YPen light(kLightGrey, 1), white(kWhite, 1);
+        YPen light(kScreenLightGrey, 1), white(kScreenWhite, 1);
         dc->SelectObject(&light);
         dc->DrawRectOutline(l, t, r, b);
         dc->SelectObject(&white);
         dc->DrawRectOutline(l + 1, t + 1, r - 1, b - 1);
         dc->RestoreObject(kYwGdiPen);
     } else if (look == 1) {
-        YPen light(kLightGrey, 1), outer(SchemeColor(33), 1);
+        YPen light(kScreenLightGrey, 1), outer(SchemeColor(33), 1);
         dc->SelectObject(&light);
         dc->DrawRectOutline(l + 1, t + 1, r, b);
         dc->SelectObject(&outer);
         dc->DrawRectOutline(l, t, r - 1, b - 1);
         dc->RestoreObject(kYwGdiPen);
     } else {
-        YPen dark(kDarkGrey, 1), white(kWhite, 1), mid(kMidGrey, 1), light(kLightGrey, 1);
+        YPen dark(kScreenDarkGrey, 1), white(kScreenWhite, 1), mid(kMidGrey, 1), light(kScreenLightGrey, 1);
         dc->Draw3DBox(l, t, r, b, false, dark, white, mid, light);
     }
 }

@@ -10,7 +10,7 @@ namespace {
 double Finite(double value) { return std::isfinite(value) ? value : 0.0; }
 
 // The field's edge left of the button and the button's width, from the right edge.
-constexpr int32_t kFieldRightGap = 13;
+constexpr int32_t kSpinFieldRightGap = 13;
 constexpr int32_t kButtonLeftGap = 12;
 
 }  // namespace
@@ -88,7 +88,7 @@ void YSpinEdit::OnCreated(bool* cancel)
 
     field_.SetEditKind(static_cast<int32_t>(inputKind_));
     field_.YWin0::SetAnchor(kYwAnchorRightFromRight | kYwAnchorBottomFromBottom);
-    if (field_.Create(this, kFieldId, YRect(ml, mt, mr + kFieldRightGap, mb))) {
+    if (field_.Create(this, kFieldId, YRect(ml, mt, mr + kSpinFieldRightGap, mb))) {
         YStr text;
         text.PutFormatter(YwFmtDouble(value_), false);
         field_.SetCaption(text);

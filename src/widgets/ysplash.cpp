@@ -20,7 +20,7 @@ YForm<YSplash>* gSplash = nullptr;  // owned; null while there is no splash
 bool gCloseAsked = false;           // a close reached the splash since it was made
 bool gClosing = false;              // YwCloseSplash is ending it: no close from outside
 
-void AppendCodes(YStr& out, const char* codes)
+void AppendSplashCodes(YStr& out, const char* codes)
 {
     YTextSpan span;
     span.Set(kYwTagStyle, kYwTagStyle, codes, YwStrLen(codes), 0);
@@ -32,7 +32,7 @@ void DrawBand(YDC* dc, int32_t left, int32_t right, int32_t top, int32_t bottom,
               const YStr& text, int32_t size)
 {
     YStr line;
-    AppendCodes(line, codes);
+    AppendSplashCodes(line, codes);
     line.PutStr(text, true);
     YTextStyle style(dc);
     style.SetPointSize(size);

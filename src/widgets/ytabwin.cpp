@@ -13,12 +13,12 @@ namespace {
 
 constexpr int32_t kDefaultTabHeight = 20;
 constexpr int32_t kPageGap = 6;         // from the strip's bottom to the pages' top
-constexpr int32_t kLabelHeight = 12;
+constexpr int32_t kTabLabelHeight = 12;
 constexpr int32_t kLabelPadding = 19;   // added to a label's width
 constexpr int32_t kEmptyTabWidth = 5;
 constexpr COLORREF kDarkLine = 0x404040;
 constexpr COLORREF kGreyLine = 0x808080;
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kTabWhite = RGB(255, 255, 255);
 
 }  // namespace
 
@@ -229,7 +229,7 @@ void YTabWin::DrawStrip(YDC* dc, const YRect& r)
     const int32_t stripBottom = r.top + tabHeight_;  // the tabs' bottom row; the page border starts below
     YPen dark(kDarkLine, 1);
     YPen grey(kGreyLine, 1);
-    YPen white(kWhite, 1);
+    YPen white(kTabWhite, 1);
     YBrush pageFill(SchemeColor(30));
     YBrush tabFill(SchemeColor(34));
 
@@ -239,7 +239,7 @@ void YTabWin::DrawStrip(YDC* dc, const YRect& r)
     dc->Draw3DFrame(page.left, page.top, page.right, page.bottom, white, dark, false);
 
     YTextStyle style(dc);
-    style.SetHeight(kLabelHeight);
+    style.SetHeight(kTabLabelHeight);
     dc->SetBkMode(TRANSPARENT);
     int32_t x = r.left + indent_ + 2;
     for (auto& tab : tabs_) {

@@ -31,7 +31,7 @@ uint32_t U32(const uint8_t* p)
     return v;
 }
 
-int ClampToInt(size_t n)
+int DropClampToInt(size_t n)
 {
     return n > static_cast<size_t>(INT32_MAX) ? INT32_MAX : static_cast<int>(n);
 }
@@ -68,9 +68,9 @@ bool ReadFileList(const uint8_t* p, size_t size, YStr& str, uint8_t hint)
             // The names need not be aligned for wchar_t.
             std::wstring units(n, L'\0');
             std::memcpy(&units[0], p + at, n * 2);
-            YwStrFromUtf16N(name, units.c_str(), ClampToInt(n), hint);
+            YwStrFromUtf16N(name, units.c_str(), DropClampToInt(n), hint);
         } else {
-            YwBytesToStrByLanguage(name, language, reinterpret_cast<const char*>(p + at), ClampToInt(n));
+            YwBytesToStrByLanguage(name, language, reinterpret_cast<const char*>(p + at), DropClampToInt(n));
         }
         if (any)
             str.AppendChar(10, kYwTagBasic);
@@ -99,7 +99,7 @@ bool ReadBlock(const uint8_t* p, size_t size, uint32_t format, YStr& str, int32_
     case CF_TEXT: {
         const void* nul = std::memchr(p, 0, size);
         const size_t n = nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - p) : size;
-        YwBytesToStrByLanguage(str, YwLanguageFromCodePage(), reinterpret_cast<const char*>(p), ClampToInt(n));
+        YwBytesToStrByLanguage(str, YwLanguageFromCodePage(), reinterpret_cast<const char*>(p), DropClampToInt(n));
         return true;
     }
     case CF_UNICODETEXT: {
@@ -107,7 +107,7 @@ bool ReadBlock(const uint8_t* p, size_t size, uint32_t format, YStr& str, int32_
         std::wstring text(units, L'\0');
         if (units > 0)
             std::memcpy(&text[0], p, units * 2);
-        YwStrFromUtf16N(str, text.c_str(), ClampToInt(units), hint);
+        YwStrFromUtf16N(str, text.c_str(), DropClampToInt(units), hint);
         return true;
     }
     case CF_HDROP:
