@@ -11,31 +11,17 @@
 
 #include "base/ytempdir_testing.h"
 #include "gdi/ybitmap.h"
+#include "tools/ychart_testing.h"
 #include "widgets/ywidget_testing.h"
 #include "ychartpng.h"
 #include "ydatafile.h"
 #include "ypackwriter.h"
 
-// A picture of COLORREF cells, row by row.
-inline std::string YTestPalettePng(int32_t w, int32_t h, std::initializer_list<uint32_t> cells)
-{
-    YPngImage image;
-    image.width = w;
-    image.height = h;
-    image.colourType = kYPngRgb;
-    for (uint32_t c : cells) {
-        image.pixels.push_back(static_cast<uint8_t>(c & 0xFF));
-        image.pixels.push_back(static_cast<uint8_t>((c >> 8) & 0xFF));
-        image.pixels.push_back(static_cast<uint8_t>((c >> 16) & 0xFF));
-    }
-    return YPngEncode(image, 6);
-}
-
 // The small DMC palette of these tests: 4 columns of 3 rows. 0x0000FF stands at (row 0,
 // column 3) and (row 2, column 0); 0x00AA00 twice in row 1 (columns 1 and 2).
 inline std::string YTestSmallPalettePng()
 {
-    return YTestPalettePng(4, 3,
+    return YTestRgbPng(4, 3,
         {0x111111, 0x222222, 0x333333, 0x0000FF,
          0x444444, 0x00AA00, 0x00AA00, 0x555555,
          0x0000FF, 0x666666, 0x777777, 0x888888});
