@@ -4,7 +4,7 @@
 # (YW_SCRIPT_TMPDIR: TMPDIR would move Wine's server away from the run's) and checks
 # its verdict: it passes, or with --fails it fails; its output matches every --has and no
 # --lacks (extended regular expressions, line by line); it leaves nothing in the temporary
-# folder; no process whose command line holds a --gone TEXT is left running.
+# folder; no process of the command whose command line holds a --gone TEXT is left running.
 set -u
 fails=0
 has=()
@@ -47,8 +47,19 @@ if [ -n "$left" ]; then
     echo "expect_verdict: the command left files behind: $left"
     bad=1
 fi
+# A process of this command holds its YW_SCRIPT_TMPDIR in its environment: another run's test
+# on the same machine (a second build folder's suite) may run the same command at the same time.
+ours_running() {
+    local text=$1 pid
+    for pid in $(ps -eo pid=,args= | grep -F -- "$text" | grep -v -e grep -e expect_verdict | awk '{ print $1 }'); do
+        if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "YW_SCRIPT_TMPDIR=$tmp"; then
+            return 0
+        fi
+    done
+    return 1
+}
 for text in ${gone[@]+"${gone[@]}"}; do
-    if ps -eo args= | grep -F -- "$text" | grep -vq -e grep -e expect_verdict; then
+    if ours_running "$text"; then
         echo "expect_verdict: a process is still running: $text"
         bad=1
     fi
