@@ -25,9 +25,22 @@ struct CrashEarly {
     }
 } gCrashEarly;
 
+// With YW_FIXTURE_LINGER the program lingers after GoogleTest's summary, in the end of the
+// process, as a program does when Wine's server kills it for taking too long to go.
+struct LingerAtEnd {
+    ~LingerAtEnd()
+    {
+        if (std::getenv("YW_FIXTURE_LINGER"))
+            Sleep(60000);
+    }
+} gLingerAtEnd;
+
 }  // namespace
 
 TEST(PassFixture, Passes) { SUCCEED(); }
+
+// Fails when YW_FIXTURE_FAIL is set: a verdict the end of the process must not change.
+TEST(LingerFixture, PassesUnlessAsked) { EXPECT_EQ(std::getenv("YW_FIXTURE_FAIL"), nullptr); }
 
 // Waits for an event nobody sets: the script's own limit ends it.
 TEST(HangFixture, Hangs)
