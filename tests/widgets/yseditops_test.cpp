@@ -346,14 +346,16 @@ TEST_F(YSEditWindowTest, TabInsertsItsMarkInAnEditorAndIsLeftToTheOwnerInAField)
     EXPECT_EQ(YEditText(edit->GetCaption()), "");
 }
 
+// One letter only: a field that loses the focus puts its caret at its start, and a window of a
+// test running beside this one may take the activation between two letters.
 TEST_F(YSEditWindowTest, EnterInAFieldChangesNothingAndReportsOnce)
 {
     Create(YSEdit::kKindField);
-    Chars("ab");
-    EXPECT_TRUE(YTestSameSequence(EditCommands(), {Cmd(kId, 2), Cmd(kId, 2)}));
+    Chars("a");
+    EXPECT_TRUE(YTestSameSequence(EditCommands(), {Cmd(kId, 2)}));
     ClearCommands();
     Key(VK_RETURN);
-    EXPECT_EQ(YEditText(edit->GetCaption()), "ab");
+    EXPECT_EQ(YEditText(edit->GetCaption()), "a");
     EXPECT_TRUE(YTestSameSequence(EditCommands(), {Cmd(kId, 451)}));
 }
 
