@@ -305,8 +305,12 @@ TEST_F(YPreviewTest, ATypedMagnificationBecomesTheSpecifiedOne)
     YLEdit& field = preview->GetMagField();
     EXPECT_EQ(Text(field.GetCaption()), "100");
     field.SetCaption("");
-    for (char c : {'2', '5', '0'})
+    // Each letter at the end: a field that loses the focus (to a window of a test running beside
+    // this one) puts its caret at its start.
+    for (char c : {'2', '5', '0'}) {
+        Send(field, WM_KEYDOWN, VK_END, 1);
         Send(field, WM_CHAR, static_cast<WPARAM>(c), 1);
+    }
     Send(field, WM_KEYDOWN, VK_RETURN, 1);
     EXPECT_EQ(preview->GetViewMode(), YPreview::kModeSpecified);
     EXPECT_EQ(preview->GetJob().magnification, 200);  // held to the bar's range
