@@ -98,11 +98,11 @@ if ! grep -aq '^\[==========\] [1-9][0-9]* tests\? from' "$log"; then
     echo "gtest_suite: no test matches $filter (the program ended with code $rc)"
     exit 1
 fi
-# Wine's server kills (SIGKILL: code 137) a process that has not gone a moment after it asked to
-# end, and on a busy machine a test program can take longer than that to finish exiting. When
-# GoogleTest's summary is there, every test has reported and nothing of the program's own runs
-# any more: GoogleTest's verdict stands. A page heap report, which can come at the end, is never
-# passed over.
+# A test program can be killed (SIGKILL: code 137, not our limit, which ends above) while it
+# exits on a busy machine: Wine's server kills a process that is slow to be gone after its last
+# thread ended. When GoogleTest's summary is there, every test has reported: GoogleTest's verdict
+# stands. A crash or a hang on the way out still fails (its own code, or our limit), and a page
+# heap report, which can come at the end, is never passed over.
 if [ $rc -eq 137 ] && grep -aq '^\[  PASSED  \]' "$log" && ! grep -aq '^page heap: ' "$log"; then
     echo "gtest_suite: Wine killed the program after GoogleTest's summary; GoogleTest's verdict stands"
     grep -aq '^\[  FAILED  \]' "$log" && exit 1
