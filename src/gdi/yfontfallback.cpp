@@ -1,10 +1,14 @@
 #include "gdi/yfontfallback.h"
 
+#include "gdi/yfont.h"
+
 #include <algorithm>
+#include <cstring>
 #include <cwchar>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 
 // What a face has, character by character of plane 0: unknown, has or lacks, two bits each.
@@ -54,19 +58,43 @@ void Learn(HDC hdc, YFontCoverage& cover, const wchar_t* text, int32_t count)
 
 bool Lacks(const YFontCoverage& cover, wchar_t c) { return !OwnFontAlways(c) && cover.Get(c) == YFontCoverage::kLacks; }
 
+// How a font draws a letter: whether it has it, and whether it sets it narrower than three
+// quarters of its em (the Chinese, Japanese and Korean faces set the Greek and Cyrillic
+// letters they have a full em wide).
+struct LetterFit {
+    bool has = false;
+    bool narrow = false;
+};
+
+// Of the font selected in the DC.
+LetterFit MeasureLetter(HDC dc, wchar_t letter)
+{
+    LetterFit fit;
+    TEXTMETRICW tm{};
+    WORD glyph = 0xFFFF;
+    SIZE size{};
+    if (GetTextMetricsW(dc, &tm) && GetGlyphIndicesW(dc, &letter, 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS) == 1 &&
+        GetTextExtentPoint32W(dc, &letter, 1, &size)) {
+        fit.has = glyph != 0xFFFF;
+        fit.narrow = 4 * size.cx < 3 * (tm.tmHeight - tm.tmInternalLeading);
+    }
+    return fit;
+}
+
 // An installed face that may draw what another lacks.
 struct Candidate {
     std::wstring name;
     std::string ansi;      // the name as a font record takes it
     bool cjk = false;      // answers a Chinese, Japanese or Korean charset
     bool serif = false;
+    bool fixed = false;    // of fixed pitch
     bool symbol = false;   // answers the Symbol charset: its codes are not the characters
     bool usable = true;    // false once the system handed over another face for the name
     uint32_t glyphs = 0;   // how many characters the face has
     YFontCoverage cover;
 };
 
-int CALLBACK NoteFace(const LOGFONTW* lf, const TEXTMETRICW*, DWORD type, LPARAM data)
+int CALLBACK NoteFace(const LOGFONTW* lf, const TEXTMETRICW* tm, DWORD type, LPARAM data)
 {
     auto& found = *reinterpret_cast<std::map<std::wstring, std::unique_ptr<Candidate>>*>(data);
     if (!(type & TRUETYPE_FONTTYPE) || lf->lfFaceName[0] == L'@' || lf->lfFaceName[0] == 0)
@@ -76,6 +104,7 @@ int CALLBACK NoteFace(const LOGFONTW* lf, const TEXTMETRICW*, DWORD type, LPARAM
         c = std::make_unique<Candidate>();
         c->name = lf->lfFaceName;
         c->serif = (lf->lfPitchAndFamily & 0xF0) == FF_ROMAN;
+        c->fixed = tm && (tm->tmPitchAndFamily & TMPF_FIXED_PITCH) == 0;  // the bit set means variable
     }
     switch (lf->lfCharSet) {
     case SHIFTJIS_CHARSET:
@@ -168,7 +197,65 @@ public:
         return elsewhere;
     }
 
+    std::string WesternFace(const char* face, uint8_t charset, int32_t kind, wchar_t letter)
+    {
+        const std::string named = kind == kYwFaceSans ? YwProportionalFace(face) : std::string(face);
+        std::string key = named;
+        key += '|';
+        key += std::to_string(charset) + '|' + std::to_string(kind) + '|' + std::to_string(letter);
+        std::lock_guard<std::mutex> guard(lock_);
+        auto found = western_.find(key);
+        if (found != western_.end())
+            return found->second;
+        std::string chosen = named;
+        HDC probe = CreateCompatibleDC(nullptr);
+        if (probe) {
+            LOGFONTA lf{};
+            lf.lfHeight = -32;
+            lf.lfCharSet = charset;
+            lf.lfOutPrecision = OUT_TT_PRECIS;
+            strncpy(lf.lfFaceName, named.c_str(), LF_FACESIZE - 1);
+            if (HFONT font = CreateFontIndirectA(&lf)) {
+                HGDIOBJ old = SelectObject(probe, font);
+                const LetterFit own = MeasureLetter(probe, letter);
+                SelectObject(probe, old);
+                DeleteObject(font);
+                // A face that lacks the letter is kept: the characters it lacks come from another.
+                if (own.has && !own.narrow)
+                    chosen = InstalledWesternFace(probe, kind, letter, named);
+            }
+            DeleteDC(probe);
+        }
+        western_.emplace(key, chosen);
+        return chosen;
+    }
+
 private:
+    // The first installed face, in the order faces stand in for what another lacks, that is
+    // of the kind (a serif face first for the serif kind; of fixed pitch for the fixed kind, of
+    // variable pitch for the others), made for no Chinese, Japanese or Korean charset, and that
+    // sets the letter narrower than its em; otherwise the given face.
+    std::string InstalledWesternFace(HDC probe, int32_t kind, wchar_t letter, const std::string& otherwise)
+    {
+        Enumerate(probe);
+        for (int32_t index : order_[kind == kYwFaceSerif ? 1 : 0]) {
+            Candidate& c = *candidates_[static_cast<size_t>(index)];
+            if (c.cjk || !c.usable || c.fixed != (kind == kYwFaceFixed))
+                continue;
+            HFONT font = Create(c);
+            if (!font)
+                continue;
+            HGDIOBJ old = SelectObject(probe, font);
+            const LetterFit fit = MeasureLetter(probe, letter);
+            const bool fits = IsTheFace(probe, c) && fit.has && fit.narrow;
+            SelectObject(probe, old);
+            DeleteObject(font);
+            if (fits)
+                return c.ansi;
+        }
+        return otherwise;
+    }
+
     static uint32_t Key(wchar_t c, bool serif) { return static_cast<uint32_t>(c) | (serif ? 0x10000u : 0u); }
 
     // The installed faces, once: faces for Western scripts before the Chinese, Japanese and
@@ -317,6 +404,7 @@ private:
     std::vector<std::unique_ptr<Candidate>> candidates_;
     std::vector<int32_t> order_[2];                // sans-serif, serif
     std::unordered_map<uint32_t, int32_t> chosen_;  // character (+ serif) -> candidate, -1 none
+    std::map<std::string, std::string> western_;    // named face, charset, kind, letter -> face
 };
 
 }  // namespace
@@ -327,4 +415,11 @@ bool YwFindFallbackSpans(HDC hdc, YFontCoverage* own, const wchar_t* text, int32
                          std::vector<YFallbackSpan>& out)
 {
     return Table::Get().Spans(hdc, own, text, count, out);
+}
+
+std::string YwWesternFace(const char* face, uint8_t charset, int32_t kind, wchar_t letter)
+{
+    if (!face || !*face)
+        return {};
+    return Table::Get().WesternFace(face, charset, kind, letter);
 }

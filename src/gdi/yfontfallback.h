@@ -31,3 +31,13 @@ struct YFallbackSpan {
 // character (the usual case). Characters above plane 0 stay with the DC's font.
 bool YwFindFallbackSpans(HDC hdc, YFontCoverage* own, const wchar_t* text, int32_t count,
                          std::vector<YFallbackSpan>& out);
+
+// The face a Western script's text (Latin, Greek, Cyrillic) is drawn in when the style asks
+// for face in charset, in the face kind (sans-serif, serif, fixed): the named face (the
+// sans-serif one as YwProportionalFace gives it) when the system answers it with a face that
+// sets the script's letter (a narrow one of the script, as "i" or iota) narrower than its
+// em, or lacks it; otherwise an installed face of the kind that does, the one with the most
+// characters first. A machine that lacks the named face hands over a stand-in that follows
+// its code page, and under 932 that is a Japanese face, whose Greek and Cyrillic letters are
+// a full em wide. Each choice is made once.
+std::string YwWesternFace(const char* face, uint8_t charset, int32_t kind, wchar_t letter);

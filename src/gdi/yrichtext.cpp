@@ -219,6 +219,7 @@ private:
 };
 
 constexpr uint8_t kSymbolTag = 98;  // "Symbol (Windows)": bytes of the Symbol charset
+constexpr uint8_t kGreekTag = 36;
 
 // The charset a face must answer for the bytes of a tag to be read as the tag means them,
 // and the code page they are read with otherwise (0: the tag has none, its bytes go to the
@@ -294,9 +295,10 @@ FontKey RunFontKey(const YTextStyle& style, uint8_t tag)
 void RunLogFont(const YTextStyle& style, const FontKey& key, YLogFont& lf)
 {
     // Symbol text that no face of the machine answers in its own charset is drawn as the
-    // characters it stands for, in the style's Latin face (which has the Greek letters and
-    // the signs of mathematics).
-    style.BuildLogFont(key.symbolAsUnicode ? kYwTagBasic : key.tag, lf);
+    // characters it stands for, in the style's face for Greek (the Latin one, where the machine
+    // has it, with the Greek letters and the signs of mathematics), since they are mostly Greek
+    // letters.
+    style.BuildLogFont(key.symbolAsUnicode ? kGreekTag : key.tag, lf);
     if (key.face.Length() > 0)
         lf.SetFace(key.face);
     lf.SetItalic((key.bits & kYwEmphasisItalic) != 0 || lf.Get().lfItalic);

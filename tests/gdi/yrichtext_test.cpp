@@ -204,7 +204,7 @@ int32_t AnswerNoAskedCharset(HDC) { return OEM_CHARSET; }
 // drawn through UTF-16 in the face the tag asks for: a machine without a face of the tag's
 // charset (the system then hands over a Western face, and "\xC7\xD1" shows as two Latin
 // letters) or bytes read through another code page fail here. The Symbol charset, which no
-// face of this machine answers, shows alpha, beta and gamma in the style's Latin face. On a
+// face of this machine answers, shows alpha, beta and gamma in the style's face for Greek. On a
 // machine whose faces answer none of the charsets asked for, the bytes are still read through
 // the tag's own code page.
 TEST_F(RichText, EveryScriptDrawsItsCharactersInAFaceOfItsCharset)
@@ -226,7 +226,7 @@ TEST_F(RichText, EveryScriptDrawsItsCharactersInAFaceOfItsCharset)
 
                 YTestCanvas expected(canvas_.Width(), canvas_.Height());
                 YLogFont lf;
-                style.BuildLogFont(c.tag == 98 ? kYwTagBasic : c.tag, lf);
+                style.BuildLogFont(c.tag == 98 ? 36 : c.tag, lf);  // the Symbol charset's letters are Greek
                 lf.SetSize(h, 0);
                 HFONT font = CreateFontIndirectA(&lf.Get());
                 HGDIOBJ old = SelectObject(expected.Hdc(), font);
@@ -646,6 +646,40 @@ TEST_F(RichTextCodePage932, LatinTextDrawsInAProportionalFace)
         SelectObject(canvas_.Hdc(), old);
         DeleteObject(c.font);
         EXPECT_NE(tm.tmPitchAndFamily & TMPF_FIXED_PITCH, 0) << c.maker << " drew in " << face;
+    }
+}
+
+// Text of the Western scripts draws at its own widths in every face kind, not in the full-width
+// letters of the Japanese face the system hands over for a Western face it lacks: a narrow
+// letter (l with stroke, iota, ghe, and the Symbol charset's iota) stays well below the em.
+TEST_F(RichTextCodePage932, WesternScriptsDrawAtTheirOwnWidthsNotFullWidth)
+{
+    const int32_t h = 32;
+    const std::string four = Sw(98, 32) + "iiii" + Sw(32, 98);
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"Central European (33)", ytest::Bytes(ytest::Fresh({ytest::C(0x142, 33), ytest::C(0x142, 33),
+                                                              ytest::C(0x142, 33), ytest::C(0x142, 33)}))},
+        {"Greek (36)", ytest::Bytes(ytest::Fresh({ytest::C(0x3B9, 36), ytest::C(0x3B9, 36), ytest::C(0x3B9, 36),
+                                                  ytest::C(0x3B9, 36)}))},
+        {"Cyrillic (39)", ytest::Bytes(ytest::Fresh({ytest::C(0x433, 39), ytest::C(0x433, 39), ytest::C(0x433, 39),
+                                                     ytest::C(0x433, 39)}))},
+        {"Symbol charset (98)", four},
+    };
+    for (int32_t kind : {kYwFaceSans, kYwFaceSerif, kYwFaceFixed}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " kind " + std::to_string(kind));
+            YTextStyle style(&dc_);
+            style.SetHeight(h);
+            style.faceKind = kind;
+            const YFormulaExtent measured = Measure(c.text, &style);
+            canvas_.Fill(kWhite);
+            ExpectSame(Draw(c.text, 10, 60, &style), measured, "drawn");
+            EXPECT_GT(canvas_.Count(kBlack), 20);
+            EXPECT_LT(measured.width, 4 * h * 3 / 4) << "four narrow letters drawn full-width";
+        }
     }
 }
 
