@@ -566,14 +566,20 @@ private:
         FontSlot& own = *current_;
         int32_t width = 0;
         for (const YFallbackSpan& span : spans) {
+            YFontCoverage* cover = nullptr;
             if (span.face.empty()) {
                 SelectSlot(own);
+                cover = span.byGlyph ? Coverage() : nullptr;
             } else {
                 SelectFallback(own, span.face);
                 ascent = std::max<int32_t>(ascent, fallback_.tm.tmAscent);
                 descent = std::max<int32_t>(descent, fallback_.tm.tmDescent);
+                cover = span.byGlyph ? YwFontCoverageOf(dc_.GetHDC()) : nullptr;
             }
-            width += Piece(wide.data() + span.start, span.count, x + width, y, placed, false);
+            if (span.byGlyph)
+                width += Glyphs(wide.data() + span.start, span.count, cover, x + width, y, placed);
+            else
+                width += Piece(wide.data() + span.start, span.count, x + width, y, placed, false);
         }
         SelectSlot(own);
         Record(width);
@@ -617,6 +623,39 @@ private:
                             static_cast<UINT>(count), advances.empty() ? nullptr : advances.data());
             });
         return width;
+    }
+
+    // Characters above plane 0, measured and drawn by their glyphs in the font the DC holds
+    // (whose coverage is given): the system's text calls take the halves of a pair one at a
+    // time, each an empty box.
+    int32_t Glyphs(const wchar_t* text, int count, YFontCoverage* cover, int32_t x, int32_t y, bool placed)
+    {
+        HDC hdc = dc_.GetHDC();
+        std::vector<WORD> glyphs;
+        YwGlyphsAbovePlane(hdc, cover, text, count, glyphs);
+        const int n = static_cast<int>(glyphs.size());
+        std::vector<INT> advances;
+        SIZE size{};
+        if (placed) {
+            std::vector<INT> ends(glyphs.size());
+            if (GetTextExtentExPointI(hdc, glyphs.data(), n, 0, nullptr, ends.data(), &size)) {
+                advances.resize(ends.size());
+                INT previous = 0;
+                for (size_t i = 0; i < ends.size(); ++i) {
+                    advances[i] = ends[i] - previous;
+                    previous = ends[i];
+                }
+            }
+        }
+        if (advances.empty() && !GetTextExtentPointI(hdc, glyphs.data(), n, &size))
+            size.cx = 0;
+        if (draw_)
+            DrawTwice([&](int32_t dx, int32_t dy) {
+                ExtTextOutW(hdc, dc_.ToDeviceX(x + dx), dc_.ToDeviceY(y + dy), ETO_GLYPH_INDEX, nullptr,
+                            reinterpret_cast<LPCWSTR>(glyphs.data()), static_cast<UINT>(n),
+                            advances.empty() ? nullptr : advances.data());
+            });
+        return size.cx;
     }
 
     void SelectSlot(FontSlot& slot)
