@@ -460,6 +460,13 @@ private:
         descent = tm_.tmDescent;
         HDC hdc = dc_.GetHDC();
         const int32_t kind = YwCharsetCodeKind(tag);
+        // On paper every text goes as characters, each where the measure put it: a printer's
+        // driver sets a run in advances of its own (a long Japanese run ends characters short
+        // of its measured end, and what follows leaves a gap), and under code page 932 its byte
+        // calls read an accented Latin-1 letter and the blank after it as one character. A
+        // page's preview (any DC mapped to a page's units) takes the same way, so that it shows
+        // what the paper does.
+        const bool page = DrawsPage(hdc);
         SIZE size{};
         // A face that does not answer the tag's charset (the system's stand-in on a machine
         // without one: a Shift-JIS face for Latin-1 text under code page 932, a Western one for
@@ -471,16 +478,12 @@ private:
             if (BytesToUtf16(tag, bytes, n, wide)) {
                 if (tag == kSymbolTag)
                     SymbolFont(ascent, descent);
-                return WideText(wide, x, y, ascent, descent);
+                return WideText(wide, x, y, ascent, descent, page);
             }
         }
-        // On paper, Latin-1 text goes as characters with their measured places: under code
-        // page 932 a printer's byte calls read an accented letter and the blank after it as
-        // one character, and the letters that follow run together. A page's preview (any DC
-        // mapped to a page's units) takes the same way, so that it shows what the paper does.
-        if (BytesOfTag(tag).codePage == 1252 && DrawsPage(hdc)) {
+        if (kind == 0 && BytesOfTag(tag).codePage != 0 && page) {
             std::vector<wchar_t> wide;
-            if (BytesToUtf16(tag, bytes, n, wide) && static_cast<int32_t>(wide.size()) == n)
+            if (BytesToUtf16(tag, bytes, n, wide))
                 return WideText(wide, x, y, ascent, descent, true);
         }
         // Bytes the face answers go to it as they are, unless it lacks one of their characters
@@ -509,7 +512,7 @@ private:
         }
         std::vector<wchar_t> wide;
         YwPackedRunToUtf16(tag, bytes, n, wide);
-        return WideText(wide, x, y, ascent, descent);
+        return WideText(wide, x, y, ascent, descent, page);
     }
 
     static bool HasHighBytes(const uint8_t* bytes, int32_t n)
@@ -687,9 +690,8 @@ private:
 
     // A printer's driver may set a text in advances of its own, wider than it measured it,
     // and a line measured to end at the paper's edge is then cut: on a printer every
-    // character of a single-byte run is placed where the measure put it. (Double-byte and
-    // wide runs keep the driver's own placing: advances are given per byte there, and a
-    // driver that re-encodes the text misreads them.)
+    // character of a single-byte run the face takes as bytes (the Symbol charset's) is placed
+    // where the measure put it. (The runs of a code page go as characters, placed so.)
     static const INT* PrinterAdvances(HDC hdc, const char* text, int32_t n, std::vector<INT>& out)
     {
         if (n < 1 || GetDeviceCaps(hdc, TECHNOLOGY) != DT_RASPRINTER)
