@@ -22,6 +22,7 @@ namespace {
 struct CharsetPdfCase {
     const wchar_t* language;
     const wchar_t* chart = L"charsets";
+    bool latinInJapaneseFace = false;  // a Japanese system sets Latin in its interface face
 };
 
 const CharsetPdfCase kEnglish = {L"-L:eng"};
@@ -30,6 +31,7 @@ const CharsetPdfCase kFallback = {L"-L:eng", L"fallback"};
 const CharsetPdfCase kScriptsWrap = {L"-L:eng", L"scripts-wrap"};
 const CharsetPdfCase kScriptsWrapJapanese = {L"-L:jpn", L"scripts-wrap"};
 const CharsetPdfCase kScriptsWrap10700 = {L"-L:jpn", L"scripts-wrap-10700"};
+const CharsetPdfCase kJapaneseSystem = {L"-L:jpn", L"charsets", true};
 
 std::string ReadText(const std::string& path)
 {
@@ -95,7 +97,6 @@ size_t Occurrences(const std::string& text, const std::string& piece)
 
 void CheckCharsetCase(const CharsetPdfCase& c)
 {
-    (void)c;
     const std::string dir = YTestPdfFolder();
     if (dir.empty())
         GTEST_SKIP() << "run by print_pdf.sh with the PDF printer";
@@ -103,21 +104,25 @@ void CheckCharsetCase(const CharsetPdfCase& c)
     std::printf("%s\n", text.c_str());
     // Title, author and cloth name carry every piece once, each colour name and the comment
     // once more.
+    // (The Japanese faces' text does not read back: on a Japanese system the Latin pieces are
+    // set in its interface face.)
     struct Piece {
         const char* utf8;
         size_t least;
+        bool latin;
     };
     const Piece pieces[] = {
-        {"\xC3\xA9 \xC3\xBC \xC3\x9F", 5},            // é ü ß (tag 32)
-        {"\xC5\x82\xC5\x91", 5},                      // łő (33)
-        {"\xCE\xBB", 5},                              // λ of Ωλ (36; the omega reads back as the ohm sign)
-        {"\xD0\x96\xD0\xB4", 5},                      // Жд (39)
-        {"\xCE\xB1\xCE\xB2\xCE\xB3", 5},              // αβγ (98, the bytes "abg")
-        {"\xE7\xB9\x81\xE9\xAB\x94", 5},              // 繁體 (59)
-        {"\xE7\xAE\x80\xE4\xBD\x93", 5},              // 简体 (61)
+        {"\xC3\xA9 \xC3\xBC \xC3\x9F", 5, true},            // é ü ß (tag 32)
+        {"\xC5\x82\xC5\x91", 5, true},                      // łő (33)
+        {"\xCE\xBB", 5, false},                              // λ of Ωλ (36; the omega reads back as the ohm sign)
+        {"\xD0\x96\xD0\xB4", 5, false},                      // Жд (39)
+        {"\xCE\xB1\xCE\xB2\xCE\xB3", 5, false},              // αβγ (98, the bytes "abg")
+        {"\xE7\xB9\x81\xE9\xAB\x94", 5, false},              // 繁體 (59)
+        {"\xE7\xAE\x80\xE4\xBD\x93", 5, false},              // 简体 (61)
     };
     for (const Piece& p : pieces)
-        EXPECT_GE(Occurrences(text, p.utf8), p.least) << "\"" << p.utf8 << "\" in the PDF's text";
+        if (!p.latin || !c.latinInJapaneseFace)
+            EXPECT_GE(Occurrences(text, p.utf8), p.least) << "\"" << p.utf8 << "\" in the PDF's text";
     EXPECT_EQ(Occurrences(text, "abg"), 0u) << "Symbol bytes printed as Latin letters";
 
     // The faces the scripts whose text does not read back were set in: Japanese, Korean.
@@ -270,3 +275,8 @@ TEST(PdfPrint, ChartCharsets) { PrintCharsetCase(kEnglish); }
 TEST(PdfCheck, ChartCharsets) { CheckCharsetCase(kEnglish); }
 TEST(PdfPrint, ChartCharsetsJapanese) { PrintCharsetCase(kJapanese); }
 TEST(PdfCheck, ChartCharsetsJapanese) { CheckCharsetCase(kJapanese); }
+// On a Japanese system too: the Greek, Cyrillic and Symbol-charset texts are set in a Western
+// face at their own widths, whose text reads back, not in the Japanese stand-in's full-width
+// letters.
+TEST(PdfPrint, ChartCharsetsCp932) { PrintCharsetCase(kJapaneseSystem); }
+TEST(PdfCheck, ChartCharsetsCp932) { CheckCharsetCase(kJapaneseSystem); }
