@@ -62,8 +62,8 @@ private:
 
 namespace {
 
-// A font's character map is read only this far: a large one of every plane is under a
-// megabyte.
+// A font's character map larger than this is not read: one of every plane of Unicode is
+// under a megabyte.
 constexpr DWORD kMaxCharacterMap = 16u << 20;
 
 bool BigU16(const YByteReader& r, size_t at, uint32_t& out)
