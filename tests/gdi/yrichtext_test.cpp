@@ -843,6 +843,27 @@ bool DrawInFace(YTestCanvas& canvas, const std::wstring& face, uint32_t ch, int3
     return has;
 }
 
+// The advance of the character in the installed face that draws it exactly as the canvas
+// shows it at (x, y); -1 when no face does.
+int32_t WidthInFaceThatDrawsAlike(const YTestCanvas& drawn, const std::vector<std::wstring>& faces, uint32_t ch,
+                                  int32_t height, int32_t x, int32_t y)
+{
+    for (const std::wstring& face : faces) {
+        YTestCanvas expected(drawn.Width(), drawn.Height());
+        int32_t width = 0;
+        if (!DrawInFace(expected, face, ch, height, x, y, width) ||
+            expected.Count(kWhite) == expected.Width() * expected.Height())
+            continue;
+        bool same = true;
+        for (int32_t py = 0; py < drawn.Height() && same; ++py)
+            for (int32_t px = 0; px < drawn.Width() && same; ++px)
+                same = drawn.Pixel(px, py) == expected.Pixel(px, py);
+        if (same)
+            return width;
+    }
+    return -1;
+}
+
 class RichTextFallback : public RichText {
 protected:
     void SetUp() override
@@ -879,25 +900,8 @@ TEST_F(RichTextFallback, CharactersTheFaceLacksComeFromAFaceThatHasThem)
             ASSERT_TRUE(YwMeasureRichText(dc_, Range(c.text), measured));
             EXPECT_EQ(measured.extent.width, drawnWidth);
 
-            std::wstring match;
-            int32_t matchWidth = -1;
-            for (const std::wstring& face : faces) {
-                YTestCanvas expected(canvas_.Width(), canvas_.Height());
-                int32_t width = 0;
-                if (!DrawInFace(expected, face, c.ch, h, 10, 40, width) ||
-                    expected.Count(kWhite) == expected.Width() * expected.Height())
-                    continue;
-                bool same = true;
-                for (int32_t y = 0; y < canvas_.Height() && same; ++y)
-                    for (int32_t x = 0; x < canvas_.Width() && same; ++x)
-                        same = canvas_.Pixel(x, y) == expected.Pixel(x, y);
-                if (same) {
-                    match = face;
-                    matchWidth = width;
-                    break;
-                }
-            }
-            EXPECT_FALSE(match.empty()) << "drawn as no installed face draws the character";
+            const int32_t matchWidth = WidthInFaceThatDrawsAlike(canvas_, faces, c.ch, h, 10, 40);
+            EXPECT_GE(matchWidth, 0) << "drawn as no installed face draws the character";
             EXPECT_EQ(drawnWidth, matchWidth) << "measured in another face than it is drawn in";
         }
     }
@@ -937,27 +941,12 @@ TEST_F(RichTextFallback, CharactersAboveTheFirstPlaneComeFromAFaceThatHasThem)
                                       Measure("a" + text + "b", &style).descent},
                        "between two letters");
 
-            YTestCanvas expected(canvas_.Width(), canvas_.Height());
             int32_t expectedWidth = -1;
             if (c.someFaceHasIt) {
-                for (const std::wstring& face : faces) {
-                    expected.Fill(kWhite);
-                    int32_t width = 0;
-                    if (DrawInFace(expected, face, c.cp, h, 10, 40, width) &&
-                        expected.Count(kWhite) != expected.Width() * expected.Height() &&
-                        expected.Count(kWhite) == canvas_.Count(kWhite)) {
-                        bool same = true;
-                        for (int32_t y = 0; y < canvas_.Height() && same; ++y)
-                            for (int32_t x = 0; x < canvas_.Width() && same; ++x)
-                                same = canvas_.Pixel(x, y) == expected.Pixel(x, y);
-                        if (same) {
-                            expectedWidth = width;
-                            break;
-                        }
-                    }
-                }
+                expectedWidth = WidthInFaceThatDrawsAlike(canvas_, faces, c.cp, h, 10, 40);
                 EXPECT_GE(expectedWidth, 0) << "drawn as no installed face draws the character";
             } else {
+                YTestCanvas expected(canvas_.Width(), canvas_.Height());
                 // One empty box: the glyph 0 of the run's own font.
                 YLogFont lf;
                 style.BuildLogFont(kYwTagUnicode32, lf);
