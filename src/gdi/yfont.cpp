@@ -262,7 +262,7 @@ const FaceRow kFaceRows[kYwFaceTagCount] = {
 };
 
 YFontFaceTable* g_tables = nullptr;  // owned: three, by kind
-bool g_hookInstalled = false;
+bool g_fontHookInstalled = false;
 YwExitHookFn g_previousFontHook = nullptr;
 
 const YStr& ArialFace()
@@ -305,9 +305,9 @@ bool YwEnsureFontFaceTables()
     g_tables = tables;
     // Installed once: the tables may be made again after a release, but a hook put in
     // the chain twice would call itself.
-    if (!g_hookInstalled) {
+    if (!g_fontHookInstalled) {
         g_previousFontHook = YwSetExitHook(YwReleaseFontFaceTables);
-        g_hookInstalled = true;
+        g_fontHookInstalled = true;
     }
     return true;
 }

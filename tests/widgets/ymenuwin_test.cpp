@@ -48,13 +48,6 @@ bool TestPointer(int32_t* x, int32_t* y)
     return true;
 }
 
-RECT gWorkArea = {0, 0, 0, 0};
-bool MenuTestWorkArea(RECT* out)
-{
-    *out = gWorkArea;
-    return true;
-}
-
 class YMenuWinTest : public YDragInputTest {
 protected:
     void SetUp() override
@@ -385,8 +378,8 @@ TEST_F(YMenuWinTest, AFifthLevelIsRefused)
 
 TEST_F(YMenuWinTest, PopupNearTheWorkAreasEdgeEndsOnIt)
 {
-    gWorkArea = {0, 0, 500, 400};
-    YwWorkAreaFn previous = YwSetWorkAreaFn(&MenuTestWorkArea);
+    const RECT area = {0, 0, 500, 400};
+    YTestWorkArea work(&area);
     YMenu menu;
     menu.ParseSpec(kViewerSpec);
     ASSERT_TRUE(menu.OpenAt(nullptr, &owner, 480, 380, 2));
@@ -394,7 +387,6 @@ TEST_F(YMenuWinTest, PopupNearTheWorkAreasEdgeEndsOnIt)
     EXPECT_EQ(r.right, 499);
     EXPECT_EQ(r.bottom, 399);
     EXPECT_GT(r.GetWidth(), 40);
-    YwSetWorkAreaFn(previous);
 }
 
 TEST_F(YMenuWinTest, ContextMenuRefusedWhileTheBarTracks)
