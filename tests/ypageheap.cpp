@@ -41,6 +41,8 @@
 #include <cstring>
 #include <new>
 
+#include "ycrashreport.h"
+
 namespace {
 
 constexpr size_t kPage = 4096;
@@ -175,47 +177,6 @@ uint32_t Keep(const uintptr_t* frames, uint32_t depth)
     return bucket;
 }
 
-// Walks the stack from a context, by the unwind tables every x64 module carries. Frames after
-// the first are return addresses: one byte back, so that they name the call's line.
-uint32_t Walk(CONTEXT& context, uintptr_t* frames, uint32_t skip, uint32_t max)
-{
-    uint32_t n = 0;
-#if defined(__x86_64__)
-    const NT_TIB* tib = nullptr;
-    asm("movq %%gs:0x30, %0" : "=r"(tib));  // the thread's TEB, which starts with its NT_TIB
-    const DWORD64 stackEnd = reinterpret_cast<DWORD64>(tib->StackBase);
-    for (uint32_t i = 0; n < max; i++) {
-        const DWORD64 pc = context.Rip;
-        if (!pc)
-            break;
-        if (i >= skip)
-            frames[n++] = static_cast<uintptr_t>(i == 0 ? pc : pc - 1);
-        DWORD64 imageBase = 0;
-        PRUNTIME_FUNCTION function = RtlLookupFunctionEntry(pc, &imageBase, nullptr);
-        const DWORD64 sp = context.Rsp;
-        if (function) {
-            void* handlerData = nullptr;
-            DWORD64 establisher = 0;
-            RtlVirtualUnwind(UNW_FLAG_NHANDLER, imageBase, pc, function, &context, &handlerData, &establisher,
-                             nullptr);
-        } else if (i == 0) {
-            // A leaf function has no unwind data: its return address is on top of the stack.
-            context.Rip = *reinterpret_cast<DWORD64*>(sp);
-            context.Rsp = sp + 8;
-        } else {
-            break;
-        }
-        if (context.Rsp <= sp || context.Rsp >= stackEnd)
-            break;
-    }
-#else
-    (void)skip;
-    if (max)
-        frames[n++] = static_cast<uintptr_t>(context.Eip);
-#endif
-    return n;
-}
-
 // The stack of whoever called new, malloc, delete or free: the frames of this function, of
 // Allocate, Deallocate or Reallocate and of the operator or function the program called are
 // left out (those never tail-call: NoTailCall).
@@ -223,7 +184,7 @@ __attribute__((noinline)) uint32_t CaptureCaller(uintptr_t* frames)
 {
     CONTEXT context;
     RtlCaptureContext(&context);
-    return Walk(context, frames, 3, kDepth);
+    return ytest::CrashWalk(context, frames, 3, kDepth);
 }
 
 #define NoTailCall() asm volatile("" ::: "memory")
@@ -275,41 +236,15 @@ const char* StatusOf(const Block& b) { return !b.deletedAt ? "live" : b.endedBy 
 
 // ---- the report ---------------------------------------------------------------------------
 
-void Write(const char* text)
-{
-    DWORD written = 0;
-    WriteFile(GetStdHandle(STD_ERROR_HANDLE), text, static_cast<DWORD>(std::strlen(text)), &written, nullptr);
-}
-
 template <typename... Args>
 void Say(const char* format, Args... args)
 {
     char line[512];
     std::snprintf(line, sizeof line, format, args...);
-    Write(line);
+    ytest::CrashWrite(line);
 }
 
-void SayFrames(const uintptr_t* frames, uint32_t depth)
-{
-    if (!depth)
-        Say("page heap:     (no stack)\n");
-    for (uint32_t i = 0; i < depth; i++) {
-        HMODULE module = nullptr;
-        char path[MAX_PATH] = "";
-        if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                               reinterpret_cast<LPCSTR>(frames[i]), &module) &&
-            GetModuleFileNameA(module, path, sizeof path)) {
-            const char* name = path;
-            for (const char* c = path; *c; c++)
-                if (*c == '\\' || *c == '/')
-                    name = c + 1;
-            Say("page heap:     #%u %s+0x%llx\n", i, name,
-                static_cast<unsigned long long>(frames[i] - reinterpret_cast<uintptr_t>(module)));
-        } else {
-            Say("page heap:     #%u 0x%llx\n", i, static_cast<unsigned long long>(frames[i]));
-        }
-    }
-}
+void SayFrames(const uintptr_t* frames, uint32_t depth) { ytest::CrashWriteFrames("page heap: ", frames, depth); }
 
 void SayStack(const char* what, const char* how, uint32_t id)
 {
@@ -378,31 +313,15 @@ LONG CALLBACK OnException(EXCEPTION_POINTERS* info)
     Say("page heap: in thread %lu, at\n", GetCurrentThreadId());
     CONTEXT context = *info->ContextRecord;
     uintptr_t frames[kDepth + 10];
-    SayFrames(frames, Walk(context, frames, 0, kDepth + 10));
+    SayFrames(frames, ytest::CrashWalk(context, frames, 0, kDepth + 10));
     if (b)
         SayBlock(*b, "the");
     End();
 }
 
-// The last word on any other crash, instead of waiting on the system's crash handling.
-LONG WINAPI OnUnhandled(EXCEPTION_POINTERS* info)
-{
-    const EXCEPTION_RECORD* r = info->ExceptionRecord;
-    Say("page heap: unhandled exception %08lx at 0x%llx\n", static_cast<unsigned long>(r->ExceptionCode),
-        static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(r->ExceptionAddress)));
-    CONTEXT context = *info->ContextRecord;
-    uintptr_t frames[kDepth + 10];
-    SayFrames(frames, Walk(context, frames, 0, kDepth + 10));
-    End();
-}
-
+// Any other crash is the crash report's (ycrashreport.cpp), which every test program links.
 struct FaultReport {
-    FaultReport()
-    {
-        SetErrorMode(SEM_NOGPFAULTERRORBOX | SEM_FAILCRITICALERRORS);
-        AddVectoredExceptionHandler(1, &OnException);
-        SetUnhandledExceptionFilter(&OnUnhandled);
-    }
+    FaultReport() { AddVectoredExceptionHandler(1, &OnException); }
 } gFaultReport;
 
 // ---- making and giving back blocks ---------------------------------------------------------
