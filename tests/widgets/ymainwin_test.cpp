@@ -184,8 +184,10 @@ TEST_F(YMainWinTest, SavedPlacementLandsOnAWorkAreaThatDoesNotStartAtZero)
 
 // A chart opened through the file association while the program runs starts a second copy,
 // which restores the same saved place as the first: it stands a caption and a border further
-// down and right, a third further still, each on the work area, and from the work area's far
-// corner they go on from its top-left. Only shown main windows of the program count.
+// down and right, a third further still, each on the work area; where the work area leaves no
+// room for a whole step down and right (near its far edges, or at its far corner) they go on
+// from its top-left, never nearly over the one before. Only shown main windows of the program
+// count.
 TEST_F(YMainWinTest, ASecondMainWindowOfTheProgramCascadesFromTheFirst)
 {
     YwSetAppUniqueName(YStr("Tavlin Cascade Test"));
@@ -198,7 +200,9 @@ TEST_F(YMainWinTest, ASecondMainWindowOfTheProgramCascadesFromTheFirst)
         std::vector<YPoint> corners;  // of the first, second and third window
     } cases[] = {
         {L"10", L"20", {YPoint(10, 20), YPoint(10 + step, 20 + step), YPoint(10 + 2 * step, 20 + 2 * step)}},
-        {L"600", L"490", {YPoint(600, 490), YPoint(600, 500), YPoint(0, 0)}},
+        {L"600", L"490", {YPoint(600, 490), YPoint(0, 0), YPoint(step, step)}},
+        {L"590", L"100", {YPoint(590, 100), YPoint(0, 0), YPoint(step, step)}},
+        {L"100", L"495", {YPoint(100, 495), YPoint(0, 0), YPoint(step, step)}},
         {L"5000", L"5000", {YPoint(600, 500), YPoint(0, 0), YPoint(step, step)}},
     };
     for (const auto& c : cases) {
