@@ -31,14 +31,19 @@ run() {
     fi
 }
 
+# The lines a crash leaves: the crash report's (tests/ycrashreport.cpp) or the page heap's, Wine's
+# own for a program with neither (its debugger's), and Wine's when a stack overflow left no room
+# for a report.
+crash_lines='^(crash|page heap): |^wine: Unhandled |err:virtual:virtual_setup_exception stack overflow'
+
 # The program's own code never ran when Wine ends it with 53 (c0000135: the image or a DLL it
 # needs could not be opened), 66 (c0000142: a DLL failed to initialise) or 131 (SIGQUIT: the Wine
 # server went down while the process was starting), with no line of GoogleTest's; or when every
 # line the process left is an error of Wine's loader or memory manager (the system's shared page
 # it could not map: code 1), before any word of the program. A crash in the program, even before
-# main, ends with the exception's code (5 for an access violation) and its report, and a program
-# that printed anything or ended without such a line fails as it ended: a crash that happens once
-# must fail.
+# main, ends with the exception's code (5 for an access violation) and its report (a stack
+# overflow, Wine's line and code 1), and a program that printed anything or ended without a
+# loader's or memory manager's line fails as it ended: a crash that happens once must fail.
 refusal='^([0-9a-f]+:)*err:(module|virtual):'
 never_started() {
     [ $timed_out -eq 0 ] && ! grep -aq '^\[==========\]' "$log" || return 1
@@ -46,7 +51,7 @@ never_started() {
     53|66|131) return 0 ;;
     0) return 1 ;;
     esac
-    grep -aqE "$refusal" "$log" && ! grep -avqE "$refusal" "$log"
+    grep -aqE "$refusal" "$log" && ! grep -avqE "$refusal" "$log" && ! grep -aqE "$crash_lines" "$log"
 }
 
 run
@@ -55,11 +60,6 @@ if never_started $rc; then
     echo "gtest_suite: the program never started (Wine ended it with code $rc); starting it once more"
     run
 fi
-
-# The lines a crash leaves: the crash report's (tests/ycrashreport.cpp) or the page heap's, Wine's
-# own for a program with neither (its debugger's), and Wine's when a stack overflow left no room
-# for a report.
-crash_lines='^(crash|page heap): |^wine: Unhandled |err:virtual:virtual_setup_exception stack overflow'
 
 # Frames of a crash report or the page heap's report ("program.exe+0x1234", one a line) are
 # given their function and source line.

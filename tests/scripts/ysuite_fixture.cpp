@@ -16,12 +16,26 @@ void Say(const char* text)
     WriteFile(GetStdHandle(STD_ERROR_HANDLE), text, static_cast<DWORD>(std::strlen(text)), &written, nullptr);
 }
 
+// Calls itself until the stack runs out (n never comes back to -1).
+int Deeper(int n)
+{
+    if (n == -1)
+        return 0;
+    volatile char room[256];
+    room[0] = static_cast<char>(n);
+    return Deeper(n + 1) + room[0];
+}
+
 // A crash before main, before GoogleTest prints a line: the script must fail, not start the
 // program again. Like every test program, the fixture sets no crash filter of its own.
+// "overflow": a stack overflow, which leaves Wine's memory manager's line and code 1.
 struct CrashEarly {
     CrashEarly()
     {
-        if (std::getenv("YW_FIXTURE_CRASH_EARLY"))
+        const char* how = std::getenv("YW_FIXTURE_CRASH_EARLY");
+        if (how && std::string(how) == "overflow")
+            Deeper(0);
+        else if (how)
             *static_cast<volatile int*>(nullptr) = 1;
     }
 } gCrashEarly;
