@@ -12,16 +12,16 @@ namespace {
 
 constexpr uint32_t kDepth = 24;
 
-// Few bytes of stack: a stack overflow is reported on what little is left of the stack.
+// Under Wine a stack overflow leaves too little stack to come here: Wine's own line ("stack
+// overflow", from its memory manager) and code 1 name it instead.
 LONG WINAPI ReportCrash(EXCEPTION_POINTERS* info)
 {
     const EXCEPTION_RECORD* r = info->ExceptionRecord;
     char line[160];
-    std::snprintf(line, sizeof line, "crash: exception %08lx at 0x%llx, in thread %lu%s, at\n",
+    std::snprintf(line, sizeof line, "crash: exception %08lx at 0x%llx, in thread %lu, at\n",
                   static_cast<unsigned long>(r->ExceptionCode),
                   static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(r->ExceptionAddress)),
-                  static_cast<unsigned long>(GetCurrentThreadId()),
-                  r->ExceptionCode == EXCEPTION_STACK_OVERFLOW ? " (a stack overflow)" : "");
+                  static_cast<unsigned long>(GetCurrentThreadId()));
     ytest::CrashWrite(line);
     // The exception's own context is walked: the program ends here, nothing resumes from it.
     uintptr_t frames[kDepth];
