@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -52,7 +53,7 @@ public:
     // caller then makes a font of its own).
     HFONT Borrow(const LOGFONTA& lf)
     {
-        Lock lock(lock_);
+        std::lock_guard<std::mutex> guard(lock_);
         InstallExitHook();
         Entry* free = nullptr;
         Entry* oldest = nullptr;
@@ -87,7 +88,7 @@ public:
 
     void Return(HFONT font)
     {
-        Lock lock(lock_);
+        std::lock_guard<std::mutex> guard(lock_);
         for (Entry& e : entries_)
             if (e.font == font && e.users > 0) {
                 --e.users;
@@ -98,7 +99,7 @@ public:
     // Deletes every font nobody holds; the number of fonts left.
     int32_t ReleaseIdle()
     {
-        Lock lock(lock_);
+        std::lock_guard<std::mutex> guard(lock_);
         int32_t left = 0;
         for (Entry& e : entries_) {
             if (e.font && e.users == 0)
@@ -111,7 +112,7 @@ public:
 
     int32_t Count()
     {
-        Lock lock(lock_);
+        std::lock_guard<std::mutex> guard(lock_);
         int32_t n = 0;
         for (const Entry& e : entries_)
             n += e.font ? 1 : 0;
@@ -124,17 +125,6 @@ private:
         HFONT font = nullptr;
         uint32_t users = 0;
         uint64_t used = 0;
-    };
-
-    class Lock {
-    public:
-        explicit Lock(SRWLOCK& l) : l_(l) { AcquireSRWLockExclusive(&l_); }
-        ~Lock() { ReleaseSRWLockExclusive(&l_); }
-        Lock(const Lock&) = delete;
-        Lock& operator=(const Lock&) = delete;
-
-    private:
-        SRWLOCK& l_;
     };
 
     FontCache() = default;
@@ -177,7 +167,7 @@ private:
         hookInstalled_ = true;
     }
 
-    SRWLOCK lock_ = SRWLOCK_INIT;
+    std::mutex lock_;
     Entry entries_[kCapacity];
     uint64_t clock_ = 0;
     bool hookInstalled_ = false;
