@@ -767,6 +767,50 @@ TEST_F(ChartWindowTest, ADamagedBlockTheChartCanDoWithoutIsNamedInTheBox)
     }
 }
 
+namespace {
+
+// True when the test program runs on the page heap (scripts/page-heap), where every block
+// ends on the last byte of a page of its own.
+bool UnderPageHeap()
+{
+    char* volatile one = new char[1];
+    char* volatile three = new char[3];
+    const bool paged = (reinterpret_cast<uintptr_t>(one) & 4095) == 4095 &&
+                       (reinterpret_cast<uintptr_t>(three) & 4095) == 4093;
+    delete[] one;
+    delete[] three;
+    return paged;
+}
+
+}  // namespace
+
+// A chart of a few kilobytes whose comment is a million empty lines opens, its comment whole
+// on the "Comment" tab, each line its own paragraph down to the last: the rows are taken in
+// as they come, not numbered again from the first with each one.
+TEST_F(ChartWindowTest, ACommentOfAMillionEmptyLinesOpensWhole)
+{
+    if (UnderPageHeap())
+        GTEST_SKIP() << "a million rows are more blocks than the page heap gives";
+    YChartDesc chart = YTestChart(L"tiny-gzip");
+    chart.hasComment = true;
+    chart.comment.assign(1000000, std::string());
+    const std::wstring path = WriteChart(L"million", chart);
+    ASSERT_TRUE(viewer_.Start());
+    ASSERT_TRUE(Load(path));
+    EXPECT_TRUE(viewer_.Boxes().Boxes().empty());
+    YSEdit& comment = viewer_.Window()->GetCommentEdit();
+    viewer_.Window()->GetChartTabs().SelectTab(2, true);
+    YTestViewer::Pump();
+    ASSERT_EQ(comment.GetRowCount(), 1000001);
+    EXPECT_EQ(comment.GetLines().GetParagraphCount(), 1000001);
+    for (int32_t row : {1, 2, 500000, 1000000, 1000001}) {
+        ASSERT_NE(comment.GetRow(row), nullptr) << row;
+        EXPECT_EQ(comment.GetRow(row)->paragraph, static_cast<uint32_t>(row)) << row;
+        EXPECT_EQ(comment.GetRow(row)->CharCount(), 0) << row;
+    }
+    EXPECT_EQ(comment.GetRow(1000001)->GetRowKind(), YSEditLineData::kRowLast);
+}
+
 // Names that stand for devices, whatever the disk holds: chosen from the recent files or
 // named on the command line they get the message a folder gets, at once, and the open chart
 // stays. Nothing is read from them: a read from AUX or COM1 waits for ever.
