@@ -208,7 +208,7 @@ void TakeComment(BlockReader& blocks, YChartLoad& load)
         return;
     // More than the text reader takes is a comment that cannot be read: no temporary file
     // of it is written.
-    if (blocks.Size() > static_cast<uint64_t>(kYwMaxTextFileBytes)) {
+    if (load.maxCommentBytes < 0 || blocks.Size() > static_cast<uint64_t>(load.maxCommentBytes)) {
         BlockReader::Damaged("COMMENT", load.errors);
         return;
     }
