@@ -120,9 +120,10 @@ void CheckCharsetCase(const CharsetPdfCase& c)
         {"\xE7\xB9\x81\xE9\xAB\x94", 5, false},              // 繁體 (59)
         {"\xE7\xAE\x80\xE4\xBD\x93", 5, false},              // 简体 (61)
     };
-    for (const Piece& p : pieces)
+    for (const Piece& p : pieces) {
         if (!p.latin || !c.latinInJapaneseFace)
             EXPECT_GE(Occurrences(text, p.utf8), p.least) << "\"" << p.utf8 << "\" in the PDF's text";
+    }
     EXPECT_EQ(Occurrences(text, "abg"), 0u) << "Symbol bytes printed as Latin letters";
 
     // The faces the scripts whose text does not read back were set in: Japanese, Korean.
