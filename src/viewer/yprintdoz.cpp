@@ -71,6 +71,20 @@ void AddFixed(YStr& text, const char* format, double v)
     text.PutCStr(buffer, true);
 }
 
+// A chart's own text inside a line of the program's: a colour, background or size it leaves
+// open ends with it, so that the rest of the line prints plain.
+void AddField(YStr& line, const YStr& field)
+{
+    line.PutStr(field, true);
+    YTextRunWalker walker(field.Buffer(), field.Length(), kYwTagBasic);
+    YTextRun run;
+    bool codes = false;
+    while (!codes && walker.Next(run))
+        codes = run.tag == kYwTagStyle;
+    if (codes)
+        line.AppendSpan(YwMakeTextSpan("0", kYwTagStyle));
+}
+
 int32_t FontHeight(int32_t tenths) { return static_cast<int32_t>(std::lround(tenths * 2540.0 / 720.0)); }
 
 int32_t ToInt(double v)
@@ -361,12 +375,19 @@ bool YPrintDOZ::BeginJob(YDC* dc, YPrinter* printer, YPrintJob* job)
 
 int32_t YPrintDOZ::PutText(YDC& dc, const YPrintText& text, bool draw)
 {
+    // Every text starts plain and black, and a colour or background its style codes leave
+    // open ends with it: a title, author, cloth or colour name is the chart's, and would
+    // otherwise colour what follows it, marks included, and on paper (one DC for every page)
+    // the next page's title. As on the comment tab, a comment line's colour is its own.
     YTextStyle style(&dc);
+    YwResetTextAttributes(dc, style);
     style.SetHeight(FontHeight(text.size));
     if (text.bold)
         style.styleBits |= kYwEmphasisBold;
     YwDrawRichText(dc, text.x, text.y, text.text.GetRange(), style, draw);
-    return style.extent.width;
+    const int32_t width = style.extent.width;
+    YwResetTextAttributes(dc, style);
+    return width;
 }
 
 int32_t YPrintDOZ::PutCentred(YDC& dc, const YStr& text, int32_t size, bool bold, int32_t centreX, int32_t y,
@@ -533,7 +554,7 @@ void YPrintDOZ::DrawTitle(YDC& dc)
         Add(line, year);
     }
     Add(line, " ");
-    Add(line, info->author);
+    AddField(line, info->author);
     PutCentred(dc, line, 90, false, centre, kAuthorY);
 }
 
@@ -905,7 +926,7 @@ int32_t YPrintDOZ::DrawInformation(YDC& dc, int32_t top, int32_t left)
 
     YStr cloth = YwSay("Cloth:", L"\u5E03\u306E\u7A2E\u985E:");
     if (info && info->clothName.Length() > 0)
-        Add(cloth, info->clothName);
+        AddField(cloth, info->clothName);
     else if (info && info->fb2.clothKind == 0)
         Add(cloth, "Linen", L"\u30EA\u30CD\u30F3");
     else if (info && info->fb2.clothKind == 1)
@@ -1148,10 +1169,7 @@ void YPrintDOZ::DrawCommentLines(YDC& dc, int32_t first, int32_t count, int32_t 
         line.size = kCommentSize;
         line.x = left;
         line.y = y;
-        // Every line starts in black, as on the comment tab: a colour a line leaves open is
-        // its own (a wrapped line's rows carry the codes before them).
-        YTextStyle plain(&dc);
-        YwResetTextAttributes(dc, plain);
+        // A wrapped line's rows carry the codes before them; each row starts plain (PutText).
         PutText(dc, line, true);
     }
 }

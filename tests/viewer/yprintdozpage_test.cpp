@@ -1111,16 +1111,25 @@ TEST(YPrintDOZText, ATitleWiderThanThePaperWrapsInsideIt)
 
 namespace {
 
-// The faces of the texts a metafile sets, in order.
-struct TextFaces {
-    std::map<DWORD, std::wstring> fonts;
-    std::wstring current;
-    std::vector<std::wstring> faces;
+// What a metafile's text records say: each text set, with the face, text colour and background
+// mode in effect for it.
+struct MetaText {
+    std::wstring face, text;
+    COLORREF colour;
+    int32_t backMode;
 };
 
-int CALLBACK CollectTextFaces(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM data)
+struct MetaTextState {
+    std::map<DWORD, std::wstring> fonts;
+    std::wstring face;
+    COLORREF colour = RGB(0, 0, 0);
+    int32_t backMode = OPAQUE;
+    std::vector<MetaText> texts;
+};
+
+int CALLBACK CollectMetaTexts(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM data)
 {
-    TextFaces& state = *reinterpret_cast<TextFaces*>(data);
+    MetaTextState& state = *reinterpret_cast<MetaTextState*>(data);
     switch (record->iType) {
     case EMR_EXTCREATEFONTINDIRECTW: {
         const auto* font = reinterpret_cast<const EMREXTCREATEFONTINDIRECTW*>(record);
@@ -1131,14 +1140,48 @@ int CALLBACK CollectTextFaces(HDC, HANDLETABLE*, const ENHMETARECORD* record, in
         const auto* select = reinterpret_cast<const EMRSELECTOBJECT*>(record);
         const auto found = state.fonts.find(select->ihObject);
         if (found != state.fonts.end())
-            state.current = found->second;
+            state.face = found->second;
         break;
     }
-    case EMR_EXTTEXTOUTW:
-    case EMR_EXTTEXTOUTA: state.faces.push_back(state.current); break;
+    case EMR_SETTEXTCOLOR: state.colour = reinterpret_cast<const EMRSETTEXTCOLOR*>(record)->crColor; break;
+    case EMR_SETBKMODE: state.backMode = static_cast<int32_t>(reinterpret_cast<const EMRSETBKMODE*>(record)->iMode); break;
+    case EMR_EXTTEXTOUTW: {
+        const auto* out = reinterpret_cast<const EMREXTTEXTOUTW*>(record);
+        const auto* chars = reinterpret_cast<const wchar_t*>(reinterpret_cast<const BYTE*>(record) + out->emrtext.offString);
+        state.texts.push_back({state.face, std::wstring(chars, out->emrtext.nChars), state.colour, state.backMode});
+        break;
+    }
+    case EMR_EXTTEXTOUTA: state.texts.push_back({state.face, L"", state.colour, state.backMode}); break;
     default: break;
     }
     return 1;
+}
+
+// Pages first .. last of the body drawn in turn on one DC, as the paper's pages are, and the
+// texts they set.
+std::vector<MetaText> PagesTexts(YPrintDOZ& body, const YRect& page, int32_t first, int32_t last)
+{
+    const RECT frame = {0, 0, page.GetWidth(), page.GetHeight()};
+    HDC metafile = CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr);
+    EXPECT_NE(metafile, nullptr);
+    if (!metafile)
+        return {};
+    {
+        YBorrowedDC dc(metafile);
+        dc.SetMapMode(MM_HIMETRIC);
+        dc.SetOrigin(0, 0);
+        for (int32_t n = first; n <= last; n++)
+            EXPECT_TRUE(body.DrawPageOn(dc, n)) << n;
+        dc.RestoreObjects();
+    }
+    HENHMETAFILE picture = CloseEnhMetaFile(metafile);
+    EXPECT_NE(picture, nullptr);
+    MetaTextState state;
+    if (picture) {
+        EnumEnhMetaFile(nullptr, picture, CollectMetaTexts, &state, nullptr);
+        DeleteEnhMetaFile(picture);
+    }
+    return state.texts;
 }
 
 }  // namespace
@@ -1171,32 +1214,60 @@ TEST(YPrintDOZPixels, APagesMarksAreSetFaceByFace)
     body.PrepareFor(page, printable);
     ASSERT_EQ(body.GetPages().pagesAcross * body.GetPages().pagesDown, 1);
 
-    const RECT frame = {0, 0, page.GetWidth(), page.GetHeight()};
-    HDC metafile = CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr);
-    ASSERT_NE(metafile, nullptr);
-    {
-        YBorrowedDC dc(metafile);
-        dc.SetMapMode(MM_HIMETRIC);
-        dc.SetOrigin(0, 0);
-        ASSERT_TRUE(body.DrawPageOn(dc, body.GetPages().firstChartPage));
-        dc.RestoreObjects();
-    }
-    HENHMETAFILE picture = CloseEnhMetaFile(metafile);
-    ASSERT_NE(picture, nullptr);
-    TextFaces state;
-    EnumEnhMetaFile(nullptr, picture, CollectTextFaces, &state, nullptr);
-    DeleteEnhMetaFile(picture);
+    const int32_t n = body.GetPages().firstChartPage;
+    const std::vector<MetaText> texts = PagesTexts(body, page, n, n);
 
     // 900 marks, half of them kana.
     int32_t changes = 0, marks = 0;
-    for (size_t i = 0; i < state.faces.size(); i++) {
-        if (i > 0 && state.faces[i] != state.faces[i - 1])
+    for (size_t i = 0; i < texts.size(); i++) {
+        if (i > 0 && texts[i].face != texts[i - 1].face)
             changes++;
     }
-    for (const std::wstring& f : state.faces)
-        marks += !f.empty();
+    for (const MetaText& t : texts)
+        marks += !t.face.empty();
     EXPECT_GE(marks, 900);
-    EXPECT_LE(changes, 12) << state.faces.size() << " texts";
+    EXPECT_LE(changes, 12) << texts.size() << " texts";
+}
+
+// Every printed field starts plain and black: a title, author, cloth name or colour name that
+// ends inside a colour or an opaque background leaves nothing of it to what is printed after
+// it, on its page or, on paper, whose pages share one DC, on the next page. A code inside a
+// text still applies to the rest of that text.
+TEST(YPrintDOZText, EveryPrintedFieldStartsPlainAndBlack)
+{
+    YwSetUILanguage(2);
+    auto ending = [](const std::string& text, const char* codes) {
+        YStr s(text.c_str());
+        s.AppendSpan(YwMakeTextSpan(codes, kYwTagStyle));
+        return s;
+    };
+    const char* const open[] = {"C0D", "TOB0B"};  // magenta text; an opaque yellow background
+    YTestPrintChart chart(10, 10, 4);
+    chart.info.title = ending("Title", open[0]);
+    chart.info.author = ending("Author", open[1]);
+    chart.info.clothName = ending("Cloth", open[0]);
+    for (size_t i = 1; i < chart.table.size(); i++)
+        chart.table[i].name = ending("DMC " + std::to_string(300 + i), open[i % 2]);
+    chart.SetComment(60);  // on pages of its own, after the table's page
+    YStr last = ending("Last ", open[0]);
+    last.PutCStr("magenta", true);
+    chart.chart.comment.push_back(last);
+    YPrintDOZ body;
+    body.SetChart(&chart.chart);
+    YRect page, printable;
+    YTestPaperRects(kYwPaperA4, DMORIENT_PORTRAIT, page, printable);
+    body.PrepareFor(page, printable);
+    ASSERT_GT(body.GetPages().firstCommentPage, body.GetPages().tablePage);
+
+    std::wstring coloured;
+    int32_t texts = 0;
+    for (const MetaText& t : PagesTexts(body, page, 1, body.GetPages().pageCount)) {
+        texts++;
+        if (t.colour != RGB(0, 0, 0) || t.backMode != TRANSPARENT)
+            coloured += L"[" + t.text + L"]";
+    }
+    EXPECT_GT(texts, 80);
+    EXPECT_EQ(coloured, L"[magenta]");
 }
 
 // Rows of a comment set large neither lose their size nor touch their neighbours: every row
