@@ -138,6 +138,93 @@ YRect MarkBox(const YRect& cell)
 
 }  // namespace
 
+// A page's marks, set face by face rather than one by one: a printer's driver may send a
+// face's glyphs again whenever the face comes back, and marks of several scripts side by side
+// would change the face at nearly every cell or swatch. Where each mark goes is gathered
+// first; then all marks of one face (and size and colour) are drawn, then the next.
+class YPrintDOZ::MarkBatch {
+public:
+    // A mark in ink, whole inside box; a blank adds nothing, nor does a mark the box is too
+    // small for.
+    void Add(YDC& dc, const YChar& mark, const YRect& box, COLORREF ink)
+    {
+        if (mark.tag == kYwTagMark) {
+            draws_.push_back({mark, box, ink, nullptr, 0});
+            return;
+        }
+        if (mark.tag == kYwTagBasic && mark.code == ' ')
+            return;
+        // Thousands of marks in boxes of a few sizes: each mark is measured once a box size.
+        const auto key = std::make_tuple(mark.code, mark.tag, box.GetWidth(), box.GetHeight());
+        auto found = fits_.find(key);
+        if (found == fits_.end())
+            found = fits_.emplace(key, YwFitMarkText(dc, mark, box.GetWidth(), box.GetHeight())).first;
+        if (found->second.height >= 1)
+            draws_.push_back({mark, box, ink, &found->second, FaceOrder(mark.tag)});
+    }
+
+    // Draws them, letting messages through (pump) every few hundred; the DC's text colour is
+    // black afterwards.
+    void Draw(YDC& dc, const std::function<void()>& pump)
+    {
+        std::stable_sort(draws_.begin(), draws_.end(), [](const MarkDraw& a, const MarkDraw& b) {
+            if (a.order != b.order)
+                return a.order < b.order;
+            const int32_t ha = a.fit ? a.fit->height : 0;
+            const int32_t hb = b.fit ? b.fit->height : 0;
+            if (ha != hb)
+                return ha < hb;
+            return a.colour < b.colour;
+        });
+        COLORREF ink = CLR_INVALID;
+        for (size_t i = 0; i < draws_.size(); i++) {
+            if (i % 500 == 499)
+                pump();
+            const MarkDraw& d = draws_[i];
+            if (d.colour != ink) {
+                ink = d.colour;
+                dc.SetTextColor(ink);
+            }
+            YwDrawMark(dc, d.mark, d.box, d.fit);
+        }
+        dc.SetTextColor(RGB(0, 0, 0));
+        draws_.clear();
+    }
+
+private:
+    struct MarkDraw {
+        YChar mark;
+        YRect box;
+        COLORREF colour;
+        const YMarkFit* fit;  // null for the library's own marks, drawn as vector glyphs
+        int32_t order;        // the face's turn
+    };
+
+    // The face follows the mark's charset tag; the vector marks need none and go first. The
+    // Western faces come before the Chinese, Japanese and Korean ones: the page's own texts
+    // are set in one of them, and a printer's driver that holds only a couple of faces at a
+    // time still has it for these marks, where it would send it again after the others.
+    int32_t FaceOrder(uint8_t tag)
+    {
+        int32_t& order = orders_[tag];
+        if (order == 0) {
+            YTextStyle style;
+            style.faceKind = kYwFaceSerif;  // the marks' own
+            YLogFont font;
+            style.BuildLogFont(tag, font);
+            const uint8_t charset = font.Get().lfCharSet;
+            const bool eastAsian = charset == SHIFTJIS_CHARSET || charset == HANGUL_CHARSET ||
+                                   charset == CHINESEBIG5_CHARSET || charset == GB2312_CHARSET;
+            order = 1 + (eastAsian ? 256 : 0) + tag;
+        }
+        return order;
+    }
+
+    std::vector<MarkDraw> draws_;
+    int32_t orders_[256] = {};
+    std::map<std::tuple<uint32_t, uint8_t, int32_t, int32_t>, YMarkFit> fits_;  // stable addresses
+};
+
 YPrintDOZ::YPrintDOZ() = default;
 
 YPrintDOZ::~YPrintDOZ() = default;
@@ -363,6 +450,14 @@ void YPrintDOZ::PrepareFor(const YRect& page, const YRect& printable)
         }
     }
     p.pageCount = count;
+}
+
+void YPrintDOZ::LetMessagesThrough()
+{
+    if (pump_)
+        pump_();
+    else
+        YwPumpMessages();
 }
 
 bool YPrintDOZ::BeginJob(YDC* dc, YPrinter* printer, YPrintJob* job)
@@ -649,7 +744,7 @@ void YPrintDOZ::DrawCells(YDC& dc, int32_t left, int32_t top, int32_t x0, int32_
     if (fill) {
         for (int32_t y = y0; y <= y1; y++) {
             if (y % 50 == 0)
-                pump_ ? pump_() : static_cast<void>(YwPumpMessages());
+                LetMessagesThrough();
             // One rectangle a run of equal colour.
             int32_t x = x0;
             while (x <= x1) {
@@ -698,22 +793,10 @@ void YPrintDOZ::DrawCells(YDC& dc, int32_t left, int32_t top, int32_t x0, int32_
 
     if (!marks)
         return;
-    // A page's marks are set face by face, not cell by cell: a printer's driver may send a
-    // face's glyphs again whenever the face comes back, and marks of two scripts side by side
-    // would change the face at nearly every cell. Where each mark goes is found first, row
-    // by row; then all marks of one face (and size and colour) are drawn, then the next.
-    struct MarkDraw {
-        YChar mark;
-        YRect box;
-        COLORREF colour;
-        const YMarkFit* fit;  // null for the library's own marks, drawn as vector glyphs
-    };
-    std::vector<MarkDraw> draws;
-    // Thousands of marks in boxes of two sizes: each mark is measured once a box size.
-    std::map<std::tuple<uint32_t, uint8_t, int32_t, int32_t>, YMarkFit> fits;
+    MarkBatch batch;
     for (int32_t sy = y0 - (y0 & 1); sy <= y1; sy += 2) {
         if (!fill && sy % 50 == 0)
-            pump_ ? pump_() : static_cast<void>(YwPumpMessages());
+            LetMessagesThrough();
         for (int32_t sx = x0 - (x0 & 1); sx <= x1; sx += 2) {
             bool whole = sx + 1 <= x1 && sy + 1 <= y1;
             for (int32_t k = 1; whole && k < 4; k++) {
@@ -738,47 +821,11 @@ void YPrintDOZ::DrawCells(YDC& dc, int32_t left, int32_t top, int32_t x0, int32_
                 const int32_t l = unitX(x);
                 const int32_t t = unitY(y);
                 const YRect cell(l, t, l + (whole ? 2 : 1) * uw - 1, t + (whole ? 2 : 1) * uh - 1);
-                const YRect box = MarkBox(cell);
-                const COLORREF ink = fill ? textColour : RGB(0, 0, 0);
-                if (mark.tag == kYwTagMark) {
-                    draws.push_back({mark, box, ink, nullptr});
-                    continue;
-                }
-                if (mark.tag == kYwTagBasic && mark.code == ' ')
-                    continue;
-                const auto key = std::make_tuple(mark.code, mark.tag, box.GetWidth(), box.GetHeight());
-                auto found = fits.find(key);
-                if (found == fits.end())
-                    found = fits.emplace(key, YwFitMarkText(dc, mark, box.GetWidth(), box.GetHeight())).first;
-                if (found->second.height >= 1)
-                    draws.push_back({mark, box, ink, &found->second});
+                batch.Add(dc, mark, MarkBox(cell), fill ? textColour : RGB(0, 0, 0));
             }
         }
     }
-    // The face follows the mark's charset tag; the vector marks need none and go first.
-    std::stable_sort(draws.begin(), draws.end(), [](const MarkDraw& a, const MarkDraw& b) {
-        const int32_t fa = a.fit ? a.mark.tag + 1 : 0;
-        const int32_t fb = b.fit ? b.mark.tag + 1 : 0;
-        if (fa != fb)
-            return fa < fb;
-        const int32_t ha = a.fit ? a.fit->height : 0;
-        const int32_t hb = b.fit ? b.fit->height : 0;
-        if (ha != hb)
-            return ha < hb;
-        return a.colour < b.colour;
-    });
-    COLORREF ink = CLR_INVALID;
-    for (size_t i = 0; i < draws.size(); i++) {
-        if (i % 500 == 499)
-            pump_ ? pump_() : static_cast<void>(YwPumpMessages());
-        const MarkDraw& d = draws[i];
-        if (d.colour != ink) {
-            ink = d.colour;
-            dc.SetTextColor(ink);
-        }
-        YwDrawMark(dc, d.mark, d.box, d.fit);
-    }
-    dc.SetTextColor(RGB(0, 0, 0));
+    batch.Draw(dc, [this] { LetMessagesThrough(); });
 }
 
 void YPrintDOZ::DrawMesh(YDC& dc, int32_t left, int32_t top, int32_t x0, int32_t x1, int32_t y0, int32_t y1)
@@ -1038,19 +1085,22 @@ int32_t YPrintDOZ::DrawTable(YDC& dc, int32_t part, int32_t top, int32_t blockLe
     const int64_t first = perPage * part;
     const int64_t last = std::min<int64_t>(static_cast<int64_t>(rows.size()), first + perPage);
     int32_t bottom = rowsTop;
+    // The swatches' marks face by face, as on the chart pages.
+    MarkBatch marks;
     for (int64_t r = first; r < last; r++) {
         const int32_t k = static_cast<int32_t>(r - first);
         const int32_t column = p.placement == kYwTableOwnPage ? k / perColumn : 0;
         const int32_t row = p.placement == kYwTableOwnPage ? k % perColumn : k;
         const int32_t x = tableLeft + column * kTableColumnWidth;
         const int32_t ry = rowsTop + row * kRowPitch;
-        DrawTableRow(dc, rows[static_cast<size_t>(r)], x, ry);
+        DrawTableRow(dc, rows[static_cast<size_t>(r)], x, ry, marks);
         bottom = std::max(bottom, ry + 400);
     }
+    marks.Draw(dc, [this] { LetMessagesThrough(); });
     return bottom;
 }
 
-void YPrintDOZ::DrawTableRow(YDC& dc, const YStitch_ColTable_Item& row, int32_t x, int32_t y)
+void YPrintDOZ::DrawTableRow(YDC& dc, const YStitch_ColTable_Item& row, int32_t x, int32_t y, MarkBatch& marks)
 {
     const bool beads = chart_.info && chart_.info->fb2.IsBeadChart();
     if (row.count < 0) {
@@ -1071,13 +1121,10 @@ void YPrintDOZ::DrawTableRow(YDC& dc, const YStitch_ColTable_Item& row, int32_t 
         YBrush brush(row.colour);
         dc.FillRect(swatch, brush);
     }
-    if (row.kind == kYwStitchCross) {
-        dc.SetTextColor(HasOption(kYwPrintFill) ? row.textColour : RGB(0, 0, 0));
-        YwDrawMark(dc, row.mark, MarkBox(swatch));
-        dc.SetTextColor(RGB(0, 0, 0));
-    } else {
+    if (row.kind == kYwStitchCross)
+        marks.Add(dc, row.mark, MarkBox(swatch), HasOption(kYwPrintFill) ? row.textColour : RGB(0, 0, 0));
+    else
         DrawLineSample(dc, row, swatch);
-    }
     {
         YPen outline(RGB(0, 0, 0), 1);
         dc.SelectObject(&outline);

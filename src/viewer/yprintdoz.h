@@ -187,7 +187,11 @@ private:
     // y below what was set.
     int32_t DrawTable(YDC& dc, int32_t part, int32_t top, int32_t blockLeft);
     int32_t DrawInformation(YDC& dc, int32_t top, int32_t left);
-    void DrawTableRow(YDC& dc, const YStitch_ColTable_Item& row, int32_t x, int32_t y);
+    // Marks gathered, then drawn face by face.
+    class MarkBatch;
+    // A row's swatch, sample, outline and texts; a cross stitch's mark goes to marks, which
+    // the table draws after its rows.
+    void DrawTableRow(YDC& dc, const YStitch_ColTable_Item& row, int32_t x, int32_t y, MarkBatch& marks);
     // The stitch element of a line kind on its swatch, in an ink that shows there.
     void DrawLineSample(YDC& dc, const YStitch_ColTable_Item& row, const YRect& swatch);
     void DrawCommentLines(YDC& dc, int32_t first, int32_t count, int32_t left, int32_t top, int32_t bottom);
@@ -200,6 +204,8 @@ private:
     // Where the comment starts under the colour table.
     int32_t CommentUnderTableLeft() const;
     void DrawBeadPage(YDC& dc, int32_t index);
+    // The pump hook, or the window messages let through.
+    void LetMessagesThrough();
     // The y where table rows start on a table page of its own.
     int32_t OwnTableRowsTop() const;
 

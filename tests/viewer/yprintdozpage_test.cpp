@@ -1229,6 +1229,44 @@ TEST(YPrintDOZPixels, APagesMarksAreSetFaceByFace)
     EXPECT_LE(changes, 12) << texts.size() << " texts";
 }
 
+// The colour table's swatch marks are set face by face, as the chart pages' are: a table whose
+// marks take turns over six faces changes the face a few times, not twice a row, every row's
+// mark is still set, and the marks in Western faces, which the page's texts share, come first
+// (a printer's driver that keeps a couple of faces at a time keeps the texts' face for them).
+TEST(YPrintDOZText, TheColourTablesMarksAreSetFaceByFace)
+{
+    YwSetUILanguage(2);
+    // Latin, Japanese, Korean, traditional and simplified Chinese, the Symbol charset.
+    const struct {
+        uint8_t tag;
+        uint32_t first;
+    } faces[] = {{kYwTagBasic, 'A'}, {53, 0x82A0}, {57, 0xB0A1}, {59, 0xA440}, {61, 0xB0A1}, {98, 'a'}};
+    YTestPrintChart chart(8, 6, 48);
+    for (size_t i = 1; i < chart.table.size(); i++) {
+        const auto& f = faces[(i - 1) % 6];
+        chart.table[i].mark = YChar(f.first + static_cast<uint32_t>((i - 1) / 6), f.tag);
+    }
+    YPrintDOZ body;
+    body.SetChart(&chart.chart);
+    body.SetOptions(kYTestPrintDefault | kYwPrintSeparateTable);
+    YRect page, printable;
+    YTestPaperRects(kYwPaperA4, DMORIENT_PORTRAIT, page, printable);
+    body.PrepareFor(page, printable);
+    ASSERT_EQ(body.GetPages().tablePages, 1);
+    const std::vector<MetaText> texts = PagesTexts(body, page, body.GetPages().tablePage, body.GetPages().tablePage);
+    int32_t changes = 0;
+    for (size_t i = 1; i < texts.size(); i++)
+        changes += texts[i].face != texts[i - 1].face;
+    EXPECT_LE(changes, 16) << texts.size() << " texts";
+    // Each row's mark is one text of one character; the Western faces' marks come before the
+    // others, next to the page's own texts.
+    std::wstring marks;
+    for (const MetaText& t : texts)
+        if (t.text.size() == 1)
+            marks += t.text[0] < 0x3000 ? L'W' : L'E';
+    EXPECT_EQ(marks, std::wstring(16, L'W') + std::wstring(32, L'E'));
+}
+
 // Every printed field starts plain and black: a title, author, cloth name or colour name that
 // ends inside a colour or an opaque background leaves nothing of it to what is printed after
 // it, on its page or, on paper, whose pages share one DC, on the next page. A code inside a
