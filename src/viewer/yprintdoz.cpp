@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "base/ylog.h"
@@ -69,6 +70,22 @@ void AddFixed(YStr& text, const char* format, double v)
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, format, std::isfinite(v) ? v : 0.0);
     text.PutCStr(buffer, true);
+}
+
+// Where text of a charset tag comes when a page's marks are set face by face: the Western
+// faces before the Chinese, Japanese and Korean ones. The page's own texts are set in one of
+// the Western faces, and a printer's driver that holds only a couple of faces at a time still
+// has it for those marks, where it would send it again after the others.
+int32_t FaceTurn(uint8_t tag, int32_t faceKind)
+{
+    YTextStyle style;
+    style.faceKind = faceKind;
+    YLogFont font;
+    style.BuildLogFont(tag, font);
+    const uint8_t charset = font.Get().lfCharSet;
+    const bool eastAsian = charset == SHIFTJIS_CHARSET || charset == HANGUL_CHARSET ||
+                           charset == CHINESEBIG5_CHARSET || charset == GB2312_CHARSET;
+    return (eastAsian ? 256 : 0) + tag;
 }
 
 // A chart's own text inside a line of the program's: a colour, background or size it leaves
@@ -200,23 +217,12 @@ private:
         int32_t order;        // the face's turn
     };
 
-    // The face follows the mark's charset tag; the vector marks need none and go first. The
-    // Western faces come before the Chinese, Japanese and Korean ones: the page's own texts
-    // are set in one of them, and a printer's driver that holds only a couple of faces at a
-    // time still has it for these marks, where it would send it again after the others.
+    // The face follows the mark's charset tag; the vector marks need none and go first.
     int32_t FaceOrder(uint8_t tag)
     {
         int32_t& order = orders_[tag];
-        if (order == 0) {
-            YTextStyle style;
-            style.faceKind = kYwFaceSerif;  // the marks' own
-            YLogFont font;
-            style.BuildLogFont(tag, font);
-            const uint8_t charset = font.Get().lfCharSet;
-            const bool eastAsian = charset == SHIFTJIS_CHARSET || charset == HANGUL_CHARSET ||
-                                   charset == CHINESEBIG5_CHARSET || charset == GB2312_CHARSET;
-            order = 1 + (eastAsian ? 256 : 0) + tag;
-        }
+        if (order == 0)
+            order = 1 + FaceTurn(tag, kYwFaceSerif);
         return order;
     }
 
@@ -1319,6 +1325,9 @@ void YPrintDOZ::DrawBeadPage(YDC& dc, int32_t index)
     const int32_t blockLeft = 2000;
     const int32_t blockRight = blockLeft + (pages_.beadColumns + 2) * kBeadItem;
     YPen grey(RGB(0x80, 0x80, 0x80), 1);
+    // The items' marks are set after the rest of the page, face by face, as a chart page's
+    // marks are: a mark and its count side by side would change the face twice an item.
+    std::vector<std::pair<int32_t, YPrintText>> marks;
     int32_t y = top + 100;
     for (int32_t i = first; i < last; i++) {
         const int32_t rowTop = y;
@@ -1326,32 +1335,51 @@ void YPrintDOZ::DrawBeadPage(YDC& dc, int32_t index)
         dc.SelectObject(&grey);
         dc.DrawLine(blockLeft, y, blockRight, y);
         dc.RestoreObjects();
-        // A line: the row head, then items, each ending in a line feed.
+        // A line: the row head, then items, each a mark and its count, ending in a line feed.
         YStr piece;
+        YChar mark;
+        bool marked = false;
         int32_t item = 0;
         YStrIter it(beadLines_[static_cast<size_t>(i)]);
         for (bool more = it.ToFirst(); more; more = it.Next()) {
             const YChar ch = it.GetChar();
             if (!(ch.code == 10 && ch.tag == kYwTagBasic)) {
-                piece.AppendChar(ch.code, ch.tag);
+                if (item > 0 && !marked) {
+                    mark = ch;
+                    marked = true;
+                } else {
+                    piece.AppendChar(ch.code, ch.tag);
+                }
                 continue;
             }
             const int32_t x = item > 0 ? blockLeft + (item + 1) * kBeadItem : blockLeft;
+            YPrintText t;
+            t.size = 60;
+            t.x = x;
+            t.y = y - 70;
             if (item > 0) {
                 YBrush bead(RGB(0xFF, 0xFF, 0xFF));
                 dc.SelectObject(&grey);
                 dc.SelectObject(&bead);
                 dc.DrawEllipse(YRect(x + 40, rowTop + 90, x + 200, rowTop + 250));
                 dc.RestoreObjects();
+                t.x = x + 240;
+                if (marked) {
+                    YwStrFromChar(t.text, mark);
+                    const int32_t width = PutText(dc, t, false);
+                    marks.emplace_back(FaceTurn(mark.tag, kYwFaceSans), t);
+                    t.x += width;
+                }
             }
-            YPrintText t;
             t.text = piece;
-            t.size = 60;
-            t.x = item > 0 ? x + 240 : x;
-            t.y = y - 70;
             PutText(dc, t, true);
             piece.Clear();
+            marked = false;
             item++;
         }
     }
+    std::stable_sort(marks.begin(), marks.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& m : marks)
+        PutText(dc, m.second, true);
 }

@@ -1267,6 +1267,49 @@ TEST(YPrintDOZText, TheColourTablesMarksAreSetFaceByFace)
     EXPECT_EQ(marks, std::wstring(16, L'W') + std::wstring(32, L'E'));
 }
 
+// The bead procedure's marks are set face by face too, after the page's other texts: items
+// whose marks take turns over three faces change the face a few times, not twice an item, and
+// each item's mark still stands just before its count.
+TEST(YPrintDOZText, TheBeadProceduresMarksAreSetFaceByFace)
+{
+    YwSetUILanguage(2);
+    YTestPrintChart chart(10, 20);
+    const YChar marks[] = {YChar(0x82A0, 53), YChar('K', kYwTagBasic), YChar(0xB0A1, 57)};  // あ, K, 가
+    for (int32_t i = 0; i < 3; i++) {
+        chart.markTable.Entry(i + 1)->markCode = marks[i].code;
+        chart.markTable.Entry(i + 1)->markTag = marks[i].tag;
+    }
+    chart.info.fb2.chartType = 0x10;
+    chart.chart.hasBeadProcedure = true;
+    RecordingBody body;
+    body.SetChart(&chart.chart);
+    body.SetOption(kYwPrintBeadsTable, true);
+    YRect page, printable;
+    YTestPaperRects(kYwPaperA4, DMORIENT_PORTRAIT, page, printable);
+    body.PrepareFor(page, printable);
+    const int32_t n = body.GetPages().firstBeadPage;
+    ASSERT_GT(n, 0);
+    const std::vector<MetaText> texts = PagesTexts(body, page, n, n);
+    int32_t changes = 0, shown = 0;
+    for (size_t i = 1; i < texts.size(); i++)
+        changes += texts[i].face != texts[i - 1].face;
+    for (const MetaText& t : texts)
+        shown += t.text == L"\u3042" || t.text == L"K" || t.text == L"\uAC00";
+    EXPECT_LE(changes, 8) << texts.size() << " texts";
+    EXPECT_EQ(shown, 200);  // 20 rows of 10 stitches, each a colour of its own beside the one before
+    // Each count (three places, right-aligned) just after its mark.
+    for (const Said& s : body.said) {
+        if (s.size != 60 || s.text.size() != 1)
+            continue;
+        const Said* count = nullptr;
+        for (const Said& c : body.said)
+            if (c.y == s.y && c.x > s.x && c.text == L"  1" && (!count || c.x < count->x))
+                count = &c;
+        ASSERT_NE(count, nullptr);
+        EXPECT_EQ(count->x, s.x + s.width);
+    }
+}
+
 // Every printed field starts plain and black: a title, author, cloth name or colour name that
 // ends inside a colour or an opaque background leaves nothing of it to what is printed after
 // it, on its page or, on paper, whose pages share one DC, on the next page. A code inside a
