@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -331,9 +332,10 @@ TEST_F(ChartWindowTest, CatalogueChartsShowWhatTheyHold)
             ++row;
             const YLBItem_Col* item = viewer_.Window()->GetColourList().GetItemAt(row);
             ASSERT_NE(item, nullptr);
-            // The viewer holds 50 bytes of a name. The charsets and fallback charts' names with
-            // "{TAG:text}" runs, as the list holds them: a mark by its code; the Symbol charset's letters
-            // have no text of their own, and count.
+            // The viewer holds 50 bytes of a name. The charsets, fallback and open colours
+            // charts' names with "{TAG:text}" runs, as the list holds them: a mark by its code,
+            // style codes in braces; the Symbol charset's letters have no text of their own, and
+            // count.
             const struct {
                 const char* given;
                 const char* label;
@@ -351,7 +353,10 @@ TEST_F(ChartWindowTest, CatalogueChartsShowWhatTheyHold)
                           {"Symbol {98:ÁÂÃ}", "Symbol ", 10},
                           {"Symbol {98:£³}", "Symbol ", 9},
                           {"Symbol {98:ÜÝß}", "Symbol ", 10},
-                          {"Symbol {98:¦}", "Symbol ", 8}};
+                          {"Symbol {98:¦}", "Symbol ", 8},
+                          {"Green{255:C0D}", "Green{C0D}", 5},
+                          {"Blue{255:TOB0B}", "Blue{TOB0B}", 4},
+                          {"Brown{255:C0D}", "Brown{C0D}", 5}};
             if (e.name.find('{') != std::string::npos) {
                 bool known = false;
                 for (const auto& t : tagged) {
@@ -890,6 +895,39 @@ TEST(YMyWinColourListHeader, EverySortedTitleShowsWholeInBothLanguages)
         YHeader* header = viewer.Window()->GetColourList().GetHeader();
         ASSERT_NE(nullptr, header);
         EXPECT_EQ(std::vector<std::string>(), YTestSortedTitlesCut(*header));
+        EXPECT_EQ(viewer.Finish(), 0);
+    }
+}
+
+// Each column a click sorts shows which way the colour list is sorted by it, up or down, with
+// a mark the size of every other column's, in either language (and on a Japanese system,
+// YMyWinColourListHeader.cp932): "Col" is wide enough for its title and the whole mark.
+TEST(YMyWinColourListHeader, EverySortMarkShowsWholeInBothLanguages)
+{
+    if (const char* page = std::getenv("YW_EXPECT_CODE_PAGE")) {
+        ASSERT_EQ(GetACP(), static_cast<UINT>(std::atoi(page))) << "the system's code page";
+    }
+    for (const wchar_t* language : {L"-L:eng", L"-L:jpn"}) {
+        SCOPED_TRACE(YTestNarrow(language));
+        YTestViewer viewer;
+        ASSERT_TRUE(viewer.UseDataFile(YTestViewer::kDataNormal));
+        viewer.SetArgs(language);
+        ASSERT_TRUE(viewer.Start());
+        YHeader* header = viewer.Window()->GetColourList().GetHeader();
+        ASSERT_NE(nullptr, header);
+        std::vector<std::string> marks, expected;
+        for (int32_t n = 1; n <= header->GetColumnCount(); ++n) {
+            const YHeaderItem* column = header->GetColumn(n);
+            if (!column->IsClickable() || column->width <= 0)
+                continue;
+            for (uint16_t mark : {YHeaderItem::kSortAscending, YHeaderItem::kSortDescending}) {
+                const std::string name = YTestText(column->label) + (mark == YHeaderItem::kSortAscending ? " up " : " down ");
+                marks.push_back(name + std::to_string(YTestSortMarkPixels(*header, n, mark)));
+                // A mark of 7 pixels a side: rows of 7, 7, 5, 5, 3, 3 and 1 pixels.
+                expected.push_back(name + "31");
+            }
+        }
+        EXPECT_EQ(expected, marks);
         EXPECT_EQ(viewer.Finish(), 0);
     }
 }

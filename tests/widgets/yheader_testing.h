@@ -73,3 +73,37 @@ inline std::vector<std::string> YTestSortedTitlesCut(YHeader& header)
         header.SetSortMark(n, savedMarks[static_cast<size_t>(n - 1)]);
     return cut;
 }
+
+// The pixels of column n's sort mark (drawn in the header's dark pen), ascending or
+// descending: what the header shows sorted by the column, less what it shows unsorted. The
+// header's sort column and marks are as they were afterwards.
+inline int32_t YTestSortMarkPixels(YHeader& header, int32_t n, uint16_t mark)
+{
+    const COLORREF dark = 0x404040;
+    const int32_t count = header.GetColumnCount();
+    const int32_t savedColumn = header.GetSortColumn();
+    std::vector<uint16_t> savedMarks;
+    for (int32_t k = 1; k <= count; ++k)
+        savedMarks.push_back(header.GetColumn(k)->GetSortMark());
+    const YRect client = header.GetClientRect();
+    const int32_t width = client.right - client.left + 1;
+    const int32_t height = client.bottom - client.top + 1;
+    int32_t pixels = 0;
+    if (width > 0 && height > 0 && header.GetColumn(n)) {
+        header.SetSortColumn(0);
+        YTestDraw unsorted(width, height);
+        YTestPaintHeader(header, unsorted);
+        header.SetSortColumn(n);
+        header.SetSortMark(n, mark);
+        YTestDraw sorted(width, height);
+        YTestPaintHeader(header, sorted);
+        const YRect r = header.GetColumn(n)->rect;
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = std::max(0, r.left); x <= std::min(width - 1, r.right); ++x)
+                pixels += (sorted.Pixel(x, y) == dark) - (unsorted.Pixel(x, y) == dark);
+    }
+    header.SetSortColumn(savedColumn);
+    for (int32_t k = 1; k <= count; ++k)
+        header.SetSortMark(k, savedMarks[static_cast<size_t>(k - 1)]);
+    return pixels;
+}
