@@ -104,6 +104,25 @@ void AddField(YStr& line, const YStr& field)
 
 int32_t FontHeight(int32_t tenths) { return static_cast<int32_t>(std::lround(tenths * 2540.0 / 720.0)); }
 
+// The layouts the preview and the paper share (the title's and the comment's rows) are made
+// once, on a DC of their own that measures finely (600 dots an inch), and wrapped a
+// twenty-fifth short of their room: the widths a printer's or the preview's fonts give at any
+// magnification differ from these by less than that, and rows measured on the DC a page is
+// drawn on would break elsewhere in the preview than on paper. False when no such DC can be
+// made.
+bool SetUpMeasuring(YMemDC& dc)
+{
+    if (!dc.IsAttached())
+        return false;
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(2540, 2540);
+    dc.SetViewportExt(600, 600);
+    dc.SetDeviceResolution(600.0);
+    return true;
+}
+
+int32_t MeasuredLimit(int32_t room) { return std::max(1, room - std::max(0, room / 25)); }
+
 int32_t ToInt(double v)
 {
     if (!(v == v))
@@ -290,6 +309,7 @@ void YPrintDOZ::PrepareFor(const YRect& page, const YRect& printable)
     printable_ = printable;
     if (!hasChart_ || !chart_.colour || chart_.colour->IsEmpty() || page.right < page.left)
         return;
+    LayOutTitle();
 
     YPrintDOZPages& p = pages_;
     const int32_t imageW = chart_.colour->Width();
@@ -563,13 +583,31 @@ bool YPrintDOZ::DrawPageOn(YDC& target, int32_t n)
     return true;
 }
 
-void YPrintDOZ::TitleRows(YDC& dc, const YStr& title, std::vector<YStr>& rows, int32_t& size, int32_t& pitch)
+void YPrintDOZ::LayOutTitle()
 {
+    titleRows_.clear();
+    titleSize_ = kTitleSize;
+    titlePitch_ = 0;
+    const YChartInfo* info = chart_.info;
+    YStr title;
+    if (info && info->title.Length() > 0)
+        title = info->title;
+    else
+        title = YwSay("Untitled", L"\u7121\u984C");
+    YMemDC dc{YDCWindow(nullptr)};
+    if (!SetUpMeasuring(dc)) {
+        titleRows_.push_back(title);
+        titlePitch_ = FontHeight(kTitleSize);
+        return;
+    }
     // As wide as the information lines may be; the rows go up from the title's line as far
     // as the printable area's top, in a smaller size where they would go further.
     const bool laidOut = printable_.right > printable_.left;
-    const int32_t room = std::max(1, (laidOut ? printable_.GetWidth() : page_.GetWidth()) - 2 * kInfoEdgeGap);
+    const int32_t room = MeasuredLimit((laidOut ? printable_.GetWidth() : page_.GetWidth()) - 2 * kInfoEdgeGap);
     const int32_t top = laidOut ? printable_.top : page_.top;
+    std::vector<YStr>& rows = titleRows_;
+    int32_t& size = titleSize_;
+    int32_t& pitch = titlePitch_;
     static constexpr int32_t kSizes[] = {kTitleSize, 120, 100, 90, 80, 70, 60};
     for (int32_t candidate : kSizes) {
         size = candidate;
@@ -615,26 +653,17 @@ void YPrintDOZ::TitleRows(YDC& dc, const YStr& title, std::vector<YStr>& rows, i
 void YPrintDOZ::DrawTitle(YDC& dc)
 {
     const YChartInfo* info = chart_.info;
-    YStr title;
-    if (info && info->title.Length() > 0)
-        title = info->title;
-    else
-        title = YwSay("Untitled", L"\u7121\u984C");
     const int32_t centre = CenterX(0);
-    int32_t size = kTitleSize;
-    int32_t pitch = 0;
-    std::vector<YStr> rows;
-    TitleRows(dc, title, rows, size, pitch);
     // The last row stands on the title's line, the rest above it: what is below keeps its
     // place however long the title.
-    int32_t y = kTitleY - (static_cast<int32_t>(rows.size()) - 1) * pitch;
+    int32_t y = kTitleY - (static_cast<int32_t>(titleRows_.size()) - 1) * titlePitch_;
     int32_t lo = INT32_MAX, hi = INT32_MIN;
-    for (const YStr& row : rows) {
+    for (const YStr& row : titleRows_) {
         int32_t left = 0;
-        const int32_t width = PutCentred(dc, row, size, true, centre, y, &left);
+        const int32_t width = PutCentred(dc, row, titleSize_, true, centre, y, &left);
         lo = std::min(lo, left);
         hi = std::max(hi, left + width);
-        y += pitch;
+        y += titlePitch_;
     }
     {
         YPen rule(RGB(0, 0, 0), 10);
@@ -1015,11 +1044,14 @@ int32_t YPrintDOZ::DrawInformation(YDC& dc, int32_t top, int32_t left)
         YStr second = total;
         Add(second, " // ");
         Add(second, cloth);
-        // A line wider than the printable area less its edges goes on in a row of its own.
-        const int32_t room = std::max(1, printable_.GetWidth() - 2 * kInfoEdgeGap);
+        // A line wider than the printable area less its edges goes on in a row of its own,
+        // broken as on paper in the preview too.
+        YMemDC fine{YDCWindow(nullptr)};
+        YDC& measure = SetUpMeasuring(fine) ? static_cast<YDC&>(fine) : dc;
+        const int32_t room = MeasuredLimit(printable_.GetWidth() - 2 * kInfoEdgeGap);
         for (const YStr* line : {&first, &second}) {
             std::vector<YStr> rows;
-            WrapText(dc, *line, 90, room, rows);
+            WrapText(measure, *line, 90, room, rows);
             for (const YStr& row : rows) {
                 y += pitch;
                 PutCentred(dc, row, 90, false, centre, y);
@@ -1258,18 +1290,9 @@ void YPrintDOZ::WrapComment(int32_t left)
 {
     commentRows_.clear();
     commentPitches_.clear();
-    // Measured finely (600 dots an inch) and wrapped a twenty-fifth short of the room: the
-    // widths a printer's or the preview's fonts give differ from these by less than that.
     YMemDC dc{YDCWindow(nullptr)};
-    const bool measurable = dc.IsAttached();
-    if (measurable) {
-        dc.SetMapMode(MM_ANISOTROPIC);
-        dc.SetWindowExt(2540, 2540);
-        dc.SetViewportExt(600, 600);
-        dc.SetDeviceResolution(600.0);
-    }
-    const int32_t room = printable_.right - kInfoEdgeGap - left;
-    const int32_t limit = std::max(1, room - std::max(0, room / 25));
+    const bool measurable = SetUpMeasuring(dc);
+    const int32_t limit = MeasuredLimit(printable_.right - kInfoEdgeGap - left);
     for (const YStr& line : chart_.comment) {
         if (measurable)
             WrapText(dc, line, kCommentSize, limit, commentRows_);

@@ -174,9 +174,10 @@ private:
     int32_t PutCentred(YDC& dc, const YStr& text, int32_t size, bool bold, int32_t centreX, int32_t y,
                        int32_t* left = nullptr);
     void DrawTitle(YDC& dc);
-    // The title's rows, size (tenths of a point) and row pitch: one row at 14 points when it
-    // fits the printable width, else rows of it, smaller where they would not fit above.
-    void TitleRows(YDC& dc, const YStr& title, std::vector<YStr>& rows, int32_t& size, int32_t& pitch);
+    // The title's rows, size (tenths of a point) and row pitch, laid out for the preview and
+    // the paper alike: one row at 14 points when it fits the printable width, else rows of it,
+    // smaller where they would not fit above.
+    void LayOutTitle();
     void DrawFinishedImage(YDC& dc);
     void DrawChartPage(YDC& dc, int32_t index);
     void DrawCells(YDC& dc, int32_t left, int32_t top, int32_t x0, int32_t x1, int32_t y0, int32_t y1);
@@ -218,6 +219,9 @@ private:
     std::vector<YStr> commentRows_;
     std::vector<int32_t> commentPitches_;   // each row's distance below the one before
     std::vector<int32_t> commentPageStarts_;  // the first row of each comment page
+    std::vector<YStr> titleRows_;
+    int32_t titleSize_ = 140;  // tenths of a point
+    int32_t titlePitch_ = 0;
     YRect printable_;  // of the last preparation, page coordinates
     YRect page_;
     bool drawing_ = false;

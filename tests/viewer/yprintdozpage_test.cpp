@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -1104,6 +1105,48 @@ TEST(YPrintDOZText, ATitleWiderThanThePaperWrapsInsideIt)
             EXPECT_EQ(words, Words(title));
             EXPECT_GE(rows, 2);
             EXPECT_EQ(lastY, 3100);  // the last row on the title's line: the page below stays
+        }
+    }
+    YwSetUILanguage(2);
+}
+
+// The title, and the information lines under the chart, break into the same rows in the
+// preview, at every magnification, as on paper (a printer of some 300 dots an inch), in either
+// language and on either code page (this suite runs on code page 932 too,
+// YPrintDOZTitle.cp932): they are laid out on one DC for both.
+TEST(YPrintDOZTitle, ThePreviewBreaksTheTitleAsThePaperDoes)
+{
+    if (const char* page = std::getenv("YW_EXPECT_CODE_PAGE")) {
+        ASSERT_EQ(GetACP(), static_cast<UINT>(std::atoi(page))) << "the system's code page";
+    }
+    const std::wstring titles[] = {
+        L"Strawberries and cream on a summer afternoon in the old garden by the river, stitched for "
+        L"Anna's ninetieth birthday in twenty-four colours",
+        L"\u3044\u3061\u3054\u3068\u30AF\u30EA\u30FC\u30E0 Strawberries and cream \u590F\u306E\u5348\u5F8C\u306E"
+        L"\u5EAD\u3067 on a summer afternoon in the old garden by the river \u5DDD\u8FBA\u306E\u53E4\u3044"
+        L"\u5EAD\u3067\u523A\u3057\u3085\u3046\u3057\u307E\u3057\u305F"};
+    for (int32_t language : {2, 1}) {
+        YwSetUILanguage(language);
+        for (const std::wstring& title : titles) {
+            SCOPED_TRACE(std::to_string(language) + " " + std::to_string(title.size()));
+            YTestPrintChart chart(10, 10);
+            chart.info.title = UIText(title);
+            chart.info.clothName = UIText(title);  // the information's second line wraps
+            std::vector<std::vector<std::wstring>> seen;
+            for (int32_t magnification : {25, 50, 100, 200, 300}) {
+                RecordingBody body;
+                body.SetChart(&chart.chart);
+                PageImage p;
+                ASSERT_TRUE(p.Draw(body, 1, magnification));
+                std::vector<std::wstring> rows;
+                for (const Said& s : body.said)
+                    if ((s.bold && s.y <= 3100) || (!s.bold && s.size == 90))
+                        rows.push_back(s.text);
+                EXPECT_GE(rows.size(), 5u) << magnification;
+                seen.push_back(rows);
+            }
+            for (size_t i = 1; i < seen.size(); i++)
+                EXPECT_EQ(seen[i], seen[0]) << "magnification " << i;
         }
     }
     YwSetUILanguage(2);
