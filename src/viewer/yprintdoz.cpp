@@ -104,12 +104,12 @@ void AddField(YStr& line, const YStr& field)
 
 int32_t FontHeight(int32_t tenths) { return static_cast<int32_t>(std::lround(tenths * 2540.0 / 720.0)); }
 
-// The layouts the preview and the paper share (the title's and the comment's rows) are made
-// once, on a DC of their own that measures finely (600 dots an inch), and wrapped a
-// twenty-fifth short of their room: the widths a printer's or the preview's fonts give at any
-// magnification differ from these by less than that, and rows measured on the DC a page is
-// drawn on would break elsewhere in the preview than on paper. False when no such DC can be
-// made.
+// The layouts the preview and the paper share (the rows of the title, of the information
+// lines and of the comment) are made on a DC of their own that measures finely (600 dots an
+// inch), and wrapped a twenty-fifth short of their room: the widths a printer's or the
+// preview's fonts give at any magnification differ from these by less than that, and rows
+// measured on the DC a page is drawn on would break elsewhere in the preview than on paper.
+// False when no such DC can be made.
 bool SetUpMeasuring(YMemDC& dc)
 {
     if (!dc.IsAttached())
