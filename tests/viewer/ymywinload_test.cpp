@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -882,9 +883,10 @@ TEST_F(ChartWindowTest, TheColourListScrollsToEveryColour)
     EXPECT_FALSE(barShown());
 }
 
-// Each column a click sorts shows its title whole while the colour list is sorted by it, in
-// either language: "Col" is too narrow for its title and the full sort mark side by side.
-TEST(YMyWinColourListHeader, EverySortedTitleShowsWholeInBothLanguages)
+namespace {
+
+// The colour list's header of a viewer started in each interface language.
+void EachLanguagesColourListHeader(const std::function<void(YHeader&)>& look)
 {
     for (const wchar_t* language : {L"-L:eng", L"-L:jpn"}) {
         SCOPED_TRACE(YTestNarrow(language));
@@ -894,9 +896,19 @@ TEST(YMyWinColourListHeader, EverySortedTitleShowsWholeInBothLanguages)
         ASSERT_TRUE(viewer.Start());
         YHeader* header = viewer.Window()->GetColourList().GetHeader();
         ASSERT_NE(nullptr, header);
-        EXPECT_EQ(std::vector<std::string>(), YTestSortedTitlesCut(*header));
+        look(*header);
         EXPECT_EQ(viewer.Finish(), 0);
     }
+}
+
+}  // namespace
+
+// Each column a click sorts shows its title whole while the colour list is sorted by it, in
+// either language.
+TEST(YMyWinColourListHeader, EverySortedTitleShowsWholeInBothLanguages)
+{
+    EachLanguagesColourListHeader(
+        [](YHeader& header) { EXPECT_EQ(std::vector<std::string>(), YTestSortedTitlesCut(header)); });
 }
 
 // Each column a click sorts shows which way the colour list is sorted by it, up or down, with
@@ -907,29 +919,12 @@ TEST(YMyWinColourListHeader, EverySortMarkShowsWholeInBothLanguages)
     if (const char* page = std::getenv("YW_EXPECT_CODE_PAGE")) {
         ASSERT_EQ(GetACP(), static_cast<UINT>(std::atoi(page))) << "the system's code page";
     }
-    for (const wchar_t* language : {L"-L:eng", L"-L:jpn"}) {
-        SCOPED_TRACE(YTestNarrow(language));
-        YTestViewer viewer;
-        ASSERT_TRUE(viewer.UseDataFile(YTestViewer::kDataNormal));
-        viewer.SetArgs(language);
-        ASSERT_TRUE(viewer.Start());
-        YHeader* header = viewer.Window()->GetColourList().GetHeader();
-        ASSERT_NE(nullptr, header);
-        std::vector<std::string> marks, expected;
-        for (int32_t n = 1; n <= header->GetColumnCount(); ++n) {
-            const YHeaderItem* column = header->GetColumn(n);
-            if (!column->IsClickable() || column->width <= 0)
-                continue;
-            for (uint16_t mark : {YHeaderItem::kSortAscending, YHeaderItem::kSortDescending}) {
-                const std::string name = YTestText(column->label) + (mark == YHeaderItem::kSortAscending ? " up " : " down ");
-                marks.push_back(name + std::to_string(YTestSortMarkPixels(*header, n, mark)));
-                // A mark of 7 pixels a side: rows of 7, 7, 5, 5, 3, 3 and 1 pixels.
-                expected.push_back(name + "31");
-            }
-        }
-        EXPECT_EQ(expected, marks);
-        EXPECT_EQ(viewer.Finish(), 0);
-    }
+    EachLanguagesColourListHeader([](YHeader& header) {
+        // A mark of 7 pixels a side: rows of 7, 7, 5, 5, 3, 3 and 1 pixels.
+        const std::vector<std::string> expected = {"Col up 31", "Col down 31", "Code up 31",
+                                                   "Code down 31", "Ct up 31", "Ct down 31"};
+        EXPECT_EQ(expected, YTestSortMarkPixels(header));
+    });
 }
 
 // The colour list's columns at their default widths: every label shows whole, and the fields
