@@ -28,6 +28,18 @@ void AppendWide(YStr& s, const wchar_t* text) { s.PutStr(YwLanguageText(text, YW
 
 bool Japanese(int32_t language) { return language == 1; }
 
+void AddError(YStr& errors, const char* line)
+{
+    errors.PutCStr(line, true);
+    errors.PutCStr("\n", true);
+}
+
+void AddError(YStr& errors, const wchar_t* line)
+{
+    AppendWide(errors, line);
+    errors.PutCStr("\n", true);
+}
+
 // The bytes of one block.
 struct Block {
     std::unique_ptr<uint8_t[]> data;
@@ -51,6 +63,22 @@ public:
     {
         return YwDocPackExtractBytes(index_, YStr(name), bytes_, nullptr, nullptr, limit_, &cut);
     }
+    // A block the chart can do without, as ExtractCut. One that is there but cannot be read
+    // (its compressed data fails to unpack or its check, or it is too large) reads as
+    // missing, and the user is told which it was: the chart opens without it, not silently.
+    bool ExtractOptional(const char* name, bool& cut, YStr& errors)
+    {
+        if (ExtractCut(name, cut))
+            return true;
+        if (bytes_.found)
+            Damaged(name, errors);
+        return false;
+    }
+    static void Damaged(const char* name, YStr& errors)
+    {
+        errors.PutCStr(name, true);
+        AddError(errors, " Block damaged.");
+    }
     // Drops what follows the last line end: a line the cut went through is not whole.
     void KeepWholeLines()
     {
@@ -63,6 +91,7 @@ public:
     {
         return bytes_.data ? YByteReader(bytes_.data.get(), bytes_.size) : YByteReader(nullptr, 0);
     }
+    uint64_t Size() const { return bytes_.size; }
     // Hands the extracted bytes over.
     void Take(Block& block)
     {
@@ -96,18 +125,6 @@ private:
     int64_t limit_;
     YDocPackBytes bytes_;
 };
-
-void AddError(YStr& errors, const char* line)
-{
-    errors.PutCStr(line, true);
-    errors.PutCStr("\n", true);
-}
-
-void AddError(YStr& errors, const wchar_t* line)
-{
-    AppendWide(errors, line);
-    errors.PutCStr("\n", true);
-}
 
 // The colour table into the list and the mark table, old colours made current.
 void TakeColourTable(YChartLoad& load)
@@ -143,13 +160,13 @@ bool TakePlanes(BlockReader& blocks, YChartLoad& load)
     // A plane the file's end cuts short is no picture: the plane is read as missing, and the
     // user is told.
     bool cut = false;
-    if (blocks.ExtractCut("ATTR", cut)) {
+    if (blocks.ExtractOptional("ATTR", cut, load.errors)) {
         if (cut)
             AddError(load.errors, "ATTR Block cut short.");
         else
             blocks.Take(attr);
     }
-    if (blocks.ExtractCut("ATTR2", cut)) {
+    if (blocks.ExtractOptional("ATTR2", cut, load.errors)) {
         if (cut)
             AddError(load.errors, "ATTR2 Block cut short.");
         else
@@ -173,7 +190,7 @@ void TakeLines(BlockReader& blocks, YChartLoad& load)
     const bool old = load.info.version < kYwChartLinesInSet;
     const char* name = old ? "BACKSTH" : "BACKSTH2";
     bool cut = false;
-    if (!blocks.ExtractCut(name, cut))
+    if (!blocks.ExtractOptional(name, cut, load.errors))
         return;
     const bool whole = old ? YwParseChartOldLines(blocks.Bytes(), load.lines).whole
                            : YwParseChartLineSet(blocks.Bytes(), load.lines).whole;
@@ -187,8 +204,14 @@ void TakeComment(BlockReader& blocks, YChartLoad& load)
     load.hasComment = false;
     // A comment the file's end cuts short keeps its whole lines, and the user is told.
     bool cut = false;
-    if (!blocks.ExtractCut("COMMENT", cut))
+    if (!blocks.ExtractOptional("COMMENT", cut, load.errors))
         return;
+    // More than the text reader takes is a comment that cannot be read: no temporary file
+    // of it is written.
+    if (load.maxCommentBytes < 0 || blocks.Size() > static_cast<uint64_t>(load.maxCommentBytes)) {
+        BlockReader::Damaged("COMMENT", load.errors);
+        return;
+    }
     if (cut) {
         blocks.KeepWholeLines();
         AddError(load.errors, "COMMENT Block cut short.");
