@@ -40,6 +40,24 @@ void AddError(YStr& errors, const wchar_t* line)
     errors.PutCStr("\n", true);
 }
 
+// A block the chart opened without, or with only a part of: its line names it in the user's
+// language.
+enum class BlockFault { kDamaged, kCutShort };
+
+void AddBlockError(YChartLoad& load, const char* block, BlockFault fault)
+{
+    load.errors.PutCStr(block, true);
+    if (!Japanese(load.language)) {
+        AddError(load.errors, fault == BlockFault::kDamaged ? " Block damaged." : " Block cut short.");
+        return;
+    }
+    // "ブロックが壊れています。" / "ブロックが途中で切れています。"
+    AddError(load.errors, fault == BlockFault::kDamaged
+                              ? L"\u30D6\u30ED\u30C3\u30AF\u304C\u58CA\u308C\u3066\u3044\u307E\u3059\u3002"
+                              : L"\u30D6\u30ED\u30C3\u30AF\u304C\u9014\u4E2D\u3067\u5207\u308C\u3066\u3044"
+                                L"\u307E\u3059\u3002");
+}
+
 // The bytes of one block.
 struct Block {
     std::unique_ptr<uint8_t[]> data;
@@ -66,18 +84,13 @@ public:
     // A block the chart can do without, as ExtractCut. One that is there but cannot be read
     // (its compressed data fails to unpack or its check, or it is too large) reads as
     // missing, and the user is told which it was: the chart opens without it, not silently.
-    bool ExtractOptional(const char* name, bool& cut, YStr& errors)
+    bool ExtractOptional(const char* name, bool& cut, YChartLoad& load)
     {
         if (ExtractCut(name, cut))
             return true;
         if (bytes_.found)
-            Damaged(name, errors);
+            AddBlockError(load, name, BlockFault::kDamaged);
         return false;
-    }
-    static void Damaged(const char* name, YStr& errors)
-    {
-        errors.PutCStr(name, true);
-        AddError(errors, " Block damaged.");
     }
     // Drops what follows the last line end: a line the cut went through is not whole.
     void KeepWholeLines()
@@ -160,15 +173,15 @@ bool TakePlanes(BlockReader& blocks, YChartLoad& load)
     // A plane the file's end cuts short is no picture: the plane is read as missing, and the
     // user is told.
     bool cut = false;
-    if (blocks.ExtractOptional("ATTR", cut, load.errors)) {
+    if (blocks.ExtractOptional("ATTR", cut, load)) {
         if (cut)
-            AddError(load.errors, "ATTR Block cut short.");
+            AddBlockError(load, "ATTR", BlockFault::kCutShort);
         else
             blocks.Take(attr);
     }
-    if (blocks.ExtractOptional("ATTR2", cut, load.errors)) {
+    if (blocks.ExtractOptional("ATTR2", cut, load)) {
         if (cut)
-            AddError(load.errors, "ATTR2 Block cut short.");
+            AddBlockError(load, "ATTR2", BlockFault::kCutShort);
         else
             blocks.Take(attr2);
     }
@@ -190,12 +203,12 @@ void TakeLines(BlockReader& blocks, YChartLoad& load)
     const bool old = load.info.version < kYwChartLinesInSet;
     const char* name = old ? "BACKSTH" : "BACKSTH2";
     bool cut = false;
-    if (!blocks.ExtractOptional(name, cut, load.errors))
+    if (!blocks.ExtractOptional(name, cut, load))
         return;
     const bool whole = old ? YwParseChartOldLines(blocks.Bytes(), load.lines).whole
                            : YwParseChartLineSet(blocks.Bytes(), load.lines).whole;
     if (cut || !whole)
-        AddError(load.errors, old ? "BACKSTH Block cut short." : "BACKSTH2 Block cut short.");
+        AddBlockError(load, name, BlockFault::kCutShort);
 }
 
 void TakeComment(BlockReader& blocks, YChartLoad& load)
@@ -204,17 +217,17 @@ void TakeComment(BlockReader& blocks, YChartLoad& load)
     load.hasComment = false;
     // A comment the file's end cuts short keeps its whole lines, and the user is told.
     bool cut = false;
-    if (!blocks.ExtractOptional("COMMENT", cut, load.errors))
+    if (!blocks.ExtractOptional("COMMENT", cut, load))
         return;
     // More than the text reader takes is a comment that cannot be read: no temporary file
     // of it is written.
     if (load.maxCommentBytes < 0 || blocks.Size() > static_cast<uint64_t>(load.maxCommentBytes)) {
-        BlockReader::Damaged("COMMENT", load.errors);
+        AddBlockError(load, "COMMENT", BlockFault::kDamaged);
         return;
     }
     if (cut) {
         blocks.KeepWholeLines();
-        AddError(load.errors, "COMMENT Block cut short.");
+        AddBlockError(load, "COMMENT", BlockFault::kCutShort);
     }
     // The text reader takes files: the comment (small) goes through one.
     YStr path;
@@ -277,7 +290,7 @@ bool ReadBlocks(const YStr& path, YChartLoad& load)
         // A table cut short, inside its block or by the file's end, keeps its whole entries,
         // and the user is told.
         if (!YwParseChartCtbl(blocks.Bytes(), load.info.version, load.colours).whole || cut)
-            AddError(load.errors, "CTBL Block cut short.");
+            AddBlockError(load, "CTBL", BlockFault::kCutShort);
         TakeColourTable(load);
     } else {
         AddError(load.errors, "No PAL Block.");

@@ -123,8 +123,9 @@ void CheckCharsetCase(const CharsetPdfCase& c)
         {"\xE7\xAE\x80\xE4\xBD\x93", 5, false},              // 简体 (61)
     };
     for (const Piece& p : pieces) {
-        if (!p.latin || !c.latinInJapaneseFace)
+        if (!p.latin || !c.latinInJapaneseFace) {
             EXPECT_GE(Occurrences(text, p.utf8), p.least) << "\"" << p.utf8 << "\" in the PDF's text";
+        }
     }
     EXPECT_EQ(Occurrences(text, "abg"), 0u) << "Symbol bytes printed as Latin letters";
 

@@ -228,7 +228,7 @@ TEST_F(ChartLoadTest, ACommentCutShortKeepsItsWholeLinesAndSaysSo)
         {"only the block's name left", &plain, 27, {}},
         {"compressed, check value cut", &gz, 1, all},
     };
-    const std::string cutShort = "COMMENT Block cut short.\n";
+
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::string bytes, error;
@@ -245,6 +245,8 @@ TEST_F(ChartLoadTest, ACommentCutShortKeepsItsWholeLinesAndSaysSo)
                 rows.pop_back();
             EXPECT_EQ(rows, c.rows);
             const std::string head = language == 1 ? "このファイルは一部が壊れています。\n" : "The file seems to be broken.\n";
+            const std::string cutShort =
+                language == 1 ? "COMMENTブロックが途中で切れています。\n" : "COMMENT Block cut short.\n";
             EXPECT_EQ(Message(load, path), c.cut == 0 ? "" : head + cutShort);
         }
     }

@@ -740,6 +740,14 @@ TEST_F(ChartWindowTest, ADamagedBlockTheChartCanDoWithoutIsNamedInTheBox)
         {"IMG data", damage(bytes, "IMG", kData), false, "No IMG Block.\n", 0, false},
         {"INF data", damage(bytes, "INF", kData), false, "No INF Block.\n", 0, false},
     };
+    // A block the chart opens without is named in the user's language; the lines of the blocks
+    // it cannot do without stand as they are.
+    auto InJapanese = [](std::string lines) {
+        const std::string english = " Block damaged.";
+        for (size_t at; (at = lines.find(english)) != std::string::npos;)
+            lines.replace(at, english.size(), "ブロックが壊れています。");
+        return lines;
+    };
     const std::wstring tiny = Catalogue(L"tiny");
     const std::wstring damaged = dir_ / L"damaged.doz";
     for (int language : {2, 1}) {
@@ -758,7 +766,7 @@ TEST_F(ChartWindowTest, ADamagedBlockTheChartCanDoWithoutIsNamedInTheBox)
             EXPECT_EQ(Load(damaged), c.ok);
             ASSERT_EQ(viewer_.Boxes().Boxes().size(), before + 1);
             const YTestMsgBox& box = viewer_.Boxes().Boxes()[before];
-            EXPECT_EQ(box.text, (c.ok ? head : brokenHead) + c.lines);
+            EXPECT_EQ(box.text, (c.ok ? head : brokenHead) + (language == 1 ? InJapanese(c.lines) : c.lines));
             EXPECT_EQ(box.title, language == 1 ? "ファイルを開く" : "Open File");
             if (!c.ok) {
                 ExpectEmpty(viewer_);
