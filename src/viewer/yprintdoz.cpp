@@ -41,6 +41,7 @@ constexpr int32_t kTopBottom = 4200;      // the usable height likewise
 constexpr int32_t kTitleY = 3100;
 constexpr int32_t kTitleSize = 140;
 constexpr int32_t kAuthorY = 3700;
+constexpr int32_t kAuthorSize = 90;
 constexpr int32_t kContentGap = 200;
 constexpr int32_t kTableColumnWidth = 4300;
 constexpr int32_t kTableExtra = 2000;
@@ -102,13 +103,32 @@ void AddField(YStr& line, const YStr& field)
         line.AppendSpan(YwMakeTextSpan("0", kYwTagStyle));
 }
 
+// "Copyright (C) 2008-2009 <author>": the updated year only when it is set and differs.
+YStr AuthorLine(const YChartInfo& info)
+{
+    YStr line("Copyright");
+    Add(line, " (C) ");
+    char year[16];
+    std::snprintf(year, sizeof year, "%04u", static_cast<unsigned>(info.header.created.year));
+    Add(line, year);
+    const uint16_t updated = info.header.updated.year;
+    if (updated != 0 && updated != info.header.created.year) {
+        std::snprintf(year, sizeof year, "-%04u", static_cast<unsigned>(updated));
+        Add(line, year);
+    }
+    Add(line, " ");
+    AddField(line, info.author);
+    return line;
+}
+
 int32_t FontHeight(int32_t tenths) { return static_cast<int32_t>(std::lround(tenths * 2540.0 / 720.0)); }
 
-// The layouts the preview and the paper share (the rows of the title, of the information
-// lines and of the comment) are made on a DC of their own that measures finely (600 dots an
-// inch), and wrapped a twenty-fifth short of their room: the widths a printer's or the
-// preview's fonts give at any magnification differ from these by less than that, and rows
-// measured on the DC a page is drawn on would break elsewhere in the preview than on paper.
+// The layouts the preview and the paper share (the rows of the title, of the author line, of
+// the information lines and of the comment) are made on a DC of their own that measures
+// finely (600 dots an inch), and wrapped a twenty-fifth short of their room: the widths a
+// printer's or the preview's fonts give at any magnification differ from these by less than
+// that, and rows measured on the DC a page is drawn on would break elsewhere in the preview
+// than on paper.
 // False when no such DC can be made.
 bool SetUpMeasuring(YMemDC& dc)
 {
@@ -585,52 +605,68 @@ bool YPrintDOZ::DrawPageOn(YDC& target, int32_t n)
 
 void YPrintDOZ::LayOutTitle()
 {
-    titleRows_.clear();
-    titleSize_ = kTitleSize;
-    titlePitch_ = 0;
+    title_ = TitleRows();
+    author_ = TitleRows();
     const YChartInfo* info = chart_.info;
     YStr title;
     if (info && info->title.Length() > 0)
         title = info->title;
     else
         title = YwSay("Untitled", L"\u7121\u984C");
+    const bool hasAuthor = info && info->author.Length() > 0;
+    const YStr author = hasAuthor ? AuthorLine(*info) : YStr();
     YMemDC dc{YDCWindow(nullptr)};
     if (!SetUpMeasuring(dc)) {
-        titleRows_.push_back(title);
-        titlePitch_ = FontHeight(kTitleSize);
+        title_ = {{title}, kTitleSize, FontHeight(kTitleSize)};
+        if (hasAuthor)
+            author_ = {{author}, kAuthorSize, FontHeight(kAuthorSize)};
         return;
     }
-    // As wide as the information lines may be; the rows go up from the title's line as far
-    // as the printable area's top, in a smaller size where they would go further.
+    // As wide as the information lines may be. The title's rows go up from its line as far as
+    // the printable area's top; the author's go down from its line to 2 mm above the block's
+    // end, as far as the chart's stitch numbers and the comment's heading leave it: what is
+    // below keeps its place however long either text.
     const bool laidOut = printable_.right > printable_.left;
     const int32_t room = MeasuredLimit((laidOut ? printable_.GetWidth() : page_.GetWidth()) - 2 * kInfoEdgeGap);
     const int32_t top = laidOut ? printable_.top : page_.top;
-    std::vector<YStr>& rows = titleRows_;
-    int32_t& size = titleSize_;
-    int32_t& pitch = titlePitch_;
+    LayOutRows(dc, title, true, kTitleSize, room, kTitleY - top, true, title_);
+    if (hasAuthor)
+        LayOutRows(dc, author, false, kAuthorSize, room, TitleBottom() - kContentGap - kAuthorY, false, author_);
+}
+
+void YPrintDOZ::LayOutRows(YDC& dc, const YStr& text, bool bold, int32_t largest, int32_t room, int32_t depth,
+                           bool upwards, TitleRows& out)
+{
     static constexpr int32_t kSizes[] = {kTitleSize, 120, 100, 90, 80, 70, 60};
+    std::vector<YStr>& rows = out.rows;
     for (int32_t candidate : kSizes) {
-        size = candidate;
+        if (candidate > largest)
+            continue;
+        out.size = candidate;
         rows.clear();
-        WrapText(dc, title, size, room, rows, true);
-        int32_t tall = FontHeight(size), ascent = FontHeight(size);
+        WrapText(dc, text, candidate, room, rows, bold);
+        int32_t tall = FontHeight(candidate), ascent = FontHeight(candidate), descent = 0;
         for (const YStr& row : rows) {
             YTextStyle style(&dc);
-            style.SetHeight(FontHeight(size));
-            style.styleBits |= kYwEmphasisBold;
+            style.SetHeight(FontHeight(candidate));
+            if (bold)
+                style.styleBits |= kYwEmphasisBold;
             YwMeasureRichText(dc, row.GetRange(), style);
             tall = std::max(tall, style.extent.ascent + style.extent.descent);
             ascent = std::max(ascent, style.extent.ascent);
+            descent = std::max(descent, style.extent.descent);
         }
-        pitch = tall + tall / 8;
+        out.pitch = tall + tall / 8;
         const int32_t n = static_cast<int32_t>(rows.size());
-        const int32_t fit = std::max(1, (kTitleY - ascent - top) / pitch + 1);
+        // The row furthest from the line reaches beyond its baseline by its ascent above the
+        // line, by its descent below it.
+        const int32_t fit = std::max(1, (depth - (upwards ? ascent : descent)) / out.pitch + 1);
         if (n <= fit)
             return;
         if (candidate != kSizes[sizeof kSizes / sizeof kSizes[0] - 1])
             continue;
-        // Longer than the top of the page holds even small: the rows that fit, the last
-        // ending in "..." where the rest was left out.
+        // Longer than its room holds even small: the rows that fit, the last ending in "..."
+        // where the rest was left out.
         YStr rest;
         for (int32_t i = fit - 1; i < n; i++) {
             if (i > fit - 1)
@@ -639,10 +675,10 @@ void YPrintDOZ::LayOutTitle()
         }
         YPrintText dots;
         dots.text = YStr("...");
-        dots.size = size;
-        dots.bold = true;
+        dots.size = candidate;
+        dots.bold = bold;
         std::vector<YStr> last;
-        WrapText(dc, rest, size, std::max(1, room - PutText(dc, dots, false)), last, true);
+        WrapText(dc, rest, candidate, std::max(1, room - PutText(dc, dots, false)), last, bold);
         rows.resize(static_cast<size_t>(fit));
         rows.back() = last.empty() ? YStr() : last.front();
         rows.back().PutCStr("...", true);
@@ -652,18 +688,16 @@ void YPrintDOZ::LayOutTitle()
 
 void YPrintDOZ::DrawTitle(YDC& dc)
 {
-    const YChartInfo* info = chart_.info;
     const int32_t centre = CenterX(0);
-    // The last row stands on the title's line, the rest above it: what is below keeps its
-    // place however long the title.
-    int32_t y = kTitleY - (static_cast<int32_t>(titleRows_.size()) - 1) * titlePitch_;
+    // The last row stands on the title's line, the rest above it.
+    int32_t y = kTitleY - (static_cast<int32_t>(title_.rows.size()) - 1) * title_.pitch;
     int32_t lo = INT32_MAX, hi = INT32_MIN;
-    for (const YStr& row : titleRows_) {
+    for (const YStr& row : title_.rows) {
         int32_t left = 0;
-        const int32_t width = PutCentred(dc, row, titleSize_, true, centre, y, &left);
+        const int32_t width = PutCentred(dc, row, title_.size, true, centre, y, &left);
         lo = std::min(lo, left);
         hi = std::max(hi, left + width);
-        y += titlePitch_;
+        y += title_.pitch;
     }
     {
         YPen rule(RGB(0, 0, 0), 10);
@@ -671,21 +705,12 @@ void YPrintDOZ::DrawTitle(YDC& dc)
         dc.DrawLine(lo - 50, kTitleY + 50, hi + 50, kTitleY + 50);
         dc.RestoreObjects();
     }
-    if (!info || info->author.Length() == 0)
-        return;
-    YStr line("Copyright");
-    Add(line, " (C) ");
-    char year[16];
-    std::snprintf(year, sizeof year, "%04u", static_cast<unsigned>(info->header.created.year));
-    Add(line, year);
-    const uint16_t updated = info->header.updated.year;
-    if (updated != 0 && updated != info->header.created.year) {
-        std::snprintf(year, sizeof year, "-%04u", static_cast<unsigned>(updated));
-        Add(line, year);
+    // The first row of the author line stands on its line, the rest below it.
+    y = kAuthorY;
+    for (const YStr& row : author_.rows) {
+        PutCentred(dc, row, author_.size, false, centre, y);
+        y += author_.pitch;
     }
-    Add(line, " ");
-    AddField(line, info->author);
-    PutCentred(dc, line, 90, false, centre, kAuthorY);
 }
 
 void YPrintDOZ::DrawFinishedImage(YDC& dc)

@@ -174,10 +174,21 @@ private:
     int32_t PutCentred(YDC& dc, const YStr& text, int32_t size, bool bold, int32_t centreX, int32_t y,
                        int32_t* left = nullptr);
     void DrawTitle(YDC& dc);
-    // The title's rows, size (tenths of a point) and row pitch, laid out for the preview and
-    // the paper alike: one row at 14 points when it fits the printable width, else rows of it,
-    // smaller where they would not fit above.
+    // A text of the title block as the preview and the paper set it.
+    struct TitleRows {
+        std::vector<YStr> rows;
+        int32_t size = 0;   // tenths of a point
+        int32_t pitch = 0;  // from a row's baseline to the next one's
+    };
+    // The title's and the author line's rows, laid out once for the preview and the paper
+    // alike.
     void LayOutTitle();
+    // text as rows no wider than room, measured on dc, at the largest size from largest down
+    // whose rows keep within depth of their line: above it when upwards (the last row stands
+    // on the line), else below it (the first row does). Too long for that even at the
+    // smallest size: the rows that fit, the last ending in "...".
+    void LayOutRows(YDC& dc, const YStr& text, bool bold, int32_t largest, int32_t room, int32_t depth, bool upwards,
+                    TitleRows& out);
     void DrawFinishedImage(YDC& dc);
     void DrawChartPage(YDC& dc, int32_t index);
     void DrawCells(YDC& dc, int32_t left, int32_t top, int32_t x0, int32_t x1, int32_t y0, int32_t y1);
@@ -219,9 +230,8 @@ private:
     std::vector<YStr> commentRows_;
     std::vector<int32_t> commentPitches_;   // each row's distance below the one before
     std::vector<int32_t> commentPageStarts_;  // the first row of each comment page
-    std::vector<YStr> titleRows_;
-    int32_t titleSize_ = 140;  // tenths of a point
-    int32_t titlePitch_ = 0;
+    TitleRows title_;
+    TitleRows author_;  // no rows: no author line
     YRect printable_;  // of the last preparation, page coordinates
     YRect page_;
     bool drawing_ = false;
