@@ -644,7 +644,10 @@ void YPrintDOZ::LayOutRows(YDC& dc, const YStr& text, bool bold, int32_t largest
             continue;
         out.size = candidate;
         rows.clear();
-        WrapText(dc, text, candidate, room, rows, bold);
+        // No more rows than could fit and one: a text of any length is laid out in the time
+        // of its first rows.
+        const int32_t least = FontHeight(candidate) + FontHeight(candidate) / 8;
+        WrapText(dc, text, candidate, room, rows, bold, static_cast<size_t>(std::max(1, depth / least + 1)) + 1);
         int32_t tall = FontHeight(candidate), ascent = FontHeight(candidate), descent = 0;
         for (const YStr& row : rows) {
             YTextStyle style(&dc);
@@ -678,7 +681,7 @@ void YPrintDOZ::LayOutRows(YDC& dc, const YStr& text, bool bold, int32_t largest
         dots.size = candidate;
         dots.bold = bold;
         std::vector<YStr> last;
-        WrapText(dc, rest, candidate, std::max(1, room - PutText(dc, dots, false)), last, bold);
+        WrapText(dc, rest, candidate, std::max(1, room - PutText(dc, dots, false)), last, bold, 1);
         rows.resize(static_cast<size_t>(fit));
         rows.back() = last.empty() ? YStr() : last.front();
         rows.back().PutCStr("...", true);
@@ -1296,7 +1299,8 @@ void YPrintDOZ::DrawCommentPage(YDC& dc, int32_t index)
                      printable_.bottom);
 }
 
-void YPrintDOZ::WrapText(YDC& dc, const YStr& line, int32_t size, int32_t limit, std::vector<YStr>& out, bool bold)
+void YPrintDOZ::WrapText(YDC& dc, const YStr& line, int32_t size, int32_t limit, std::vector<YStr>& out, bool bold,
+                          size_t maxRows)
 {
     YwWrapStyledLine(line, limit,
                      [&](const YStr& text) {
@@ -1306,7 +1310,7 @@ void YPrintDOZ::WrapText(YDC& dc, const YStr& line, int32_t size, int32_t limit,
                          t.bold = bold;
                          return PutText(dc, t, false);
                      },
-                     out);
+                     out, maxRows);
 }
 
 int32_t YPrintDOZ::CommentUnderTableLeft() const { return CenterX(kTableMinBlock); }

@@ -160,9 +160,9 @@ public:
     // on dc: broken at blanks and between characters of the scripts written without them,
     // inside a word only where the word alone is wider. A row after the first starts with the
     // style codes that stood before it in the line, so it looks as it did there. Bold: the
-    // rows are measured and set bold.
+    // rows are measured and set bold. At most maxRows rows: the rest is left out.
     void WrapText(YDC& dc, const YStr& line, int32_t size, int32_t limit, std::vector<YStr>& out,
-                  bool bold = false);
+                  bool bold = false, size_t maxRows = SIZE_MAX);
     // The comment's rows as the pages print them (long lines wrapped), as last prepared.
     const std::vector<YStr>& GetCommentRows() const { return commentRows_; }
 

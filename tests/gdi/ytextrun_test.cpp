@@ -199,7 +199,7 @@ std::string Kana(const std::string& sjis) { return Sw(53, 32) + sjis + Sw(32, 53
 // without blanks, a word is cut only where it alone is wider than the row, and each row
 // carries the style codes before it and is measured with them. The widths here are ten a
 // Latin character and twenty a Japanese one, doubled in a row that carries the size code
-// "h200".
+// "h200". A caller may ask for the first rows only.
 TEST(StyledWrap, RowsEndAtBlanksAndCarryTheirCodes)
 {
     const std::string bold = Sw(255, 32) + "b+" + Sw(32, 255);
@@ -211,6 +211,7 @@ TEST(StyledWrap, RowsEndAtBlanksAndCarryTheirCodes)
         std::string line;
         int32_t limit;
         std::vector<std::wstring> rows;
+        size_t most = SIZE_MAX;  // rows asked for
     } cases[] = {
         {"fits", "abc", 50, {L"abc"}},
         {"empty", "", 50, {L""}},
@@ -226,6 +227,8 @@ TEST(StyledWrap, RowsEndAtBlanksAndCarryTheirCodes)
          {L"\u3042\u3044", L"\u3046", L"abcd"}},
         {"styled", bold + "aaa bbb " + red + "ccc ddd", 70, {L"{b+}aaa bbb", L"{b+C09}ccc ddd"}},
         {"measured with the carried size", large + "aa bb cc", 50, {L"{h200}aa", L"{h200}bb", L"{h200}cc"}},
+        {"as many rows as asked for", "aaa bb cc dd", 50, {L"aaa", L"bb cc"}, 2},
+        {"a line that fits is one row", "abc", 50, {L"abc"}, 1},
     };
     auto widthOf = [](const YStr& row) {
         int32_t width = 0;
@@ -237,7 +240,7 @@ TEST(StyledWrap, RowsEndAtBlanksAndCarryTheirCodes)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<YStr> rows;
-        YwWrapStyledLine(Stored(c.line), c.limit, widthOf, rows);
+        YwWrapStyledLine(Stored(c.line), c.limit, widthOf, rows, c.most);
         std::vector<std::wstring> labels;
         for (const YStr& row : rows)
             labels.push_back(RowLabel(row));
