@@ -253,6 +253,32 @@ TEST(StyledWrap, RowsEndAtBlanksAndCarryTheirCodes)
     }
 }
 
+// A row is found by measuring about its own characters, not the rest of the line: the first
+// rows of a line of 100,000 characters, and all the rows of one of 10,000, measure a few
+// times the characters they hold.
+TEST(StyledWrap, ARowMeasuresAboutItsOwnCharacters)
+{
+    int64_t measured = 0;
+    auto widthOf = [&](const YStr& row) {
+        const int32_t n = row.CharCount();
+        measured += n;
+        return 10 * n;
+    };
+    std::string line;
+    while (line.size() < 100000)
+        line += "abcd ";
+    std::vector<YStr> rows;
+    YwWrapStyledLine(Stored(line), 100, widthOf, rows, 3);
+    EXPECT_EQ(rows.size(), 3u);
+    EXPECT_LT(measured, 1000);
+    line.resize(10000);
+    rows.clear();
+    measured = 0;
+    YwWrapStyledLine(Stored(line), 100, widthOf, rows);
+    EXPECT_EQ(rows.size(), 1000u);
+    EXPECT_LT(measured, 20 * 10000);
+}
+
 namespace {
 
 // A line of one script as a chart stores it: from UTF-16 with the tag a system of that script
