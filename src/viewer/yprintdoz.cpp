@@ -52,6 +52,9 @@ constexpr int32_t kInfoPitch = 300;
 // such lines end, whatever the printer's font.
 constexpr int32_t kInfoPitchMost = 500;
 constexpr int32_t kInfoEdgeGap = 200;
+// The most rows an information line takes (a cloth name of a thousand characters): the rest of
+// it is left out, so that the table keeps its page.
+constexpr int32_t kInfoMostRows = 8;
 constexpr int32_t kCommentPitch = 400;
 constexpr int32_t kCommentSize = 70;
 constexpr int32_t kBeadPitch = 330;
@@ -301,8 +304,8 @@ int32_t YPrintDOZ::TitleBottom() const
 
 int32_t YPrintDOZ::OwnTableRowsTop() const
 {
-    // Four information lines, then the heading.
-    return TitleBottom() + kContentGap + 4 * kInfoPitchMost + 1100;
+    // Four information lines and the rows a long one goes on in, then the heading.
+    return TitleBottom() + kContentGap + (4 + infoExtraRows_) * kInfoPitchMost + 1100;
 }
 
 bool YPrintDOZ::PreparePages(YPrinter* printer, YPrintJob* job)
@@ -325,6 +328,7 @@ void YPrintDOZ::PrepareFor(const YRect& page, const YRect& printable)
 {
     pages_ = YPrintDOZPages();
     beadLines_.clear();
+    infoExtraRows_ = 0;
     page_ = page;
     printable_ = printable;
     if (!hasChart_ || !chart_.colour || chart_.colour->IsEmpty() || page.right < page.left)
@@ -386,11 +390,23 @@ void YPrintDOZ::PrepareFor(const YRect& page, const YRect& printable)
     p.commentLinesPerPage = usableH / kCommentPitch;
     p.beadLinesPerPage = std::max(1, (usableH - 400) / kBeadPitch);
 
+    // The information's rows beyond those the table's room counts (two centred under the
+    // chart, four beside it or on its own page), in either unit, as the preview may change it
+    // without a new layout: a cloth name wider than the paper takes rows of its own, and the
+    // table and the comment under it go down by as many.
+    int32_t centredRows = 0, sideRows = 0;
+    for (bool inch : {false, true}) {
+        centredRows = std::max(centredRows, static_cast<int32_t>(InformationRows(true, inch).size()));
+        sideRows = std::max(sideRows, static_cast<int32_t>(InformationRows(false, inch).size()));
+    }
+    const int32_t centredExtra = std::max(0, centredRows - 2);
+    infoExtraRows_ = std::max(0, sideRows - 4);
+
     const int32_t lastColumnUnits = p.columnCuts[p.pagesAcross] - p.columnCuts[p.pagesAcross - 1];
     const int32_t lastRowUnits = p.rowCuts[p.pagesDown] - p.rowCuts[p.pagesDown - 1];
     const double freeW = usableW - (lastColumnUnits - 1) * cw * 0.5;
     const double freeH = usableH - (lastRowUnits - 1) * ch * 0.5;
-    const double tableH = (p.rowsPerTableColumn + 3) * 500.0;
+    const double tableH = (p.rowsPerTableColumn + 3 + centredExtra) * 500.0;
     if (tableH < freeH)
         p.placement = kYwTableBelow;
     else if (freeW > 6300.0)
@@ -402,9 +418,10 @@ void YPrintDOZ::PrepareFor(const YRect& page, const YRect& printable)
 
     if (p.placement != kYwTableBelow) {
         p.rowsPerTableColumn = p.tableRows;
-        int32_t q = (p.tableRows + 8) * 500 / usableH;
+        const int32_t tall = (p.tableRows + 8 + infoExtraRows_) * 500;
+        int32_t q = tall / usableH;
         if (q >= 1) {
-            if ((p.tableRows + 8) * 500 % usableH)
+            if (tall % usableH)
                 q++;
             p.tableColumns = q;
             // Rounded up: the last rows of a table that does not divide evenly are kept.
@@ -438,7 +455,8 @@ void YPrintDOZ::PrepareFor(const YRect& page, const YRect& printable)
         if (!own) {
             WrapComment(CommentUnderTableLeft());
             const double room = p.placement == kYwTableBelow ? freeH : usableH - 2500.0;
-            const double left = p.tablePages > 1 ? -1.0 : room - (p.rowsPerTableColumn + 3) * 500.0;
+            const int32_t extra = p.placement == kYwTableBelow ? centredExtra : infoExtraRows_;
+            const double left = p.tablePages > 1 ? -1.0 : room - (p.rowsPerTableColumn + 3 + extra) * 500.0;
             own = left < static_cast<double>(CommentHeight(0, static_cast<int32_t>(commentRows_.size())));
         }
         if (own) {
@@ -666,27 +684,34 @@ void YPrintDOZ::LayOutRows(YDC& dc, const YStr& text, bool bold, int32_t largest
         const int32_t fit = std::max(1, (depth - (upwards ? ascent : descent)) / out.pitch + 1);
         if (n <= fit)
             return;
-        if (candidate != kSizes[sizeof kSizes / sizeof kSizes[0] - 1])
-            continue;
-        // Longer than its room holds even small: the rows that fit, the last ending in "..."
-        // where the rest was left out.
-        YStr rest;
-        for (int32_t i = fit - 1; i < n; i++) {
-            if (i > fit - 1)
-                rest.PutCStr(" ", true);
-            rest.PutStr(rows[static_cast<size_t>(i)], true);
+        // Longer than its room holds even small: the rows that fit.
+        if (candidate == kSizes[sizeof kSizes / sizeof kSizes[0] - 1]) {
+            KeepRows(dc, rows, fit, candidate, bold, room);
+            return;
         }
-        YPrintText dots;
-        dots.text = YStr("...");
-        dots.size = candidate;
-        dots.bold = bold;
-        std::vector<YStr> last;
-        WrapText(dc, rest, candidate, std::max(1, room - PutText(dc, dots, false)), last, bold, 1);
-        rows.resize(static_cast<size_t>(fit));
-        rows.back() = last.empty() ? YStr() : last.front();
-        rows.back().PutCStr("...", true);
-        return;
     }
+}
+
+void YPrintDOZ::KeepRows(YDC& dc, std::vector<YStr>& rows, int32_t keep, int32_t size, bool bold, int32_t room)
+{
+    const int32_t n = static_cast<int32_t>(rows.size());
+    if (keep < 1 || n <= keep)
+        return;
+    YStr rest;
+    for (int32_t i = keep - 1; i < n; i++) {
+        if (i > keep - 1)
+            rest.PutCStr(" ", true);
+        rest.PutStr(rows[static_cast<size_t>(i)], true);
+    }
+    YPrintText dots;
+    dots.text = YStr("...");
+    dots.size = size;
+    dots.bold = bold;
+    std::vector<YStr> last;
+    WrapText(dc, rest, size, std::max(1, room - PutText(dc, dots, false)), last, bold, 1);
+    rows.resize(static_cast<size_t>(keep));
+    rows.back() = last.empty() ? YStr() : last.front();
+    rows.back().PutCStr("...", true);
 }
 
 void YPrintDOZ::DrawTitle(YDC& dc)
@@ -989,7 +1014,7 @@ void YPrintDOZ::DrawNumbers(YDC& dc, int32_t left, int32_t top, int32_t x0, int3
     dc.RestoreObjects();
 }
 
-int32_t YPrintDOZ::DrawInformation(YDC& dc, int32_t top, int32_t left)
+std::vector<YStr> YPrintDOZ::InformationLines(bool inch) const
 {
     const YPrintDOZPages& p = pages_;
     const YChartInfo* info = chart_.info;
@@ -1003,8 +1028,6 @@ int32_t YPrintDOZ::DrawInformation(YDC& dc, int32_t top, int32_t left)
     AddInt(count, p.stitchesDown);
     Add(count, beads && ja ? YwSay("", L"\u6BB5") : YStr("h"));
 
-    // In the unit the preview's "cm" / "inch" choice gives.
-    const bool inch = (options_ & kYwPrintUnitMask) == 2;
     const double toUnit = inch ? 1.0 / 2.54 : 1.0;
     YStr size = YwSay("Finished Size:", L"\u51FA\u6765\u4E0A\u304C\u308A\u30B5\u30A4\u30BA:");
     AddFixed(size, "%3.2f", p.finishedWidth * toUnit);
@@ -1051,49 +1074,64 @@ int32_t YPrintDOZ::DrawInformation(YDC& dc, int32_t top, int32_t left)
         if (YwGetClothColor(info->fb2.clothIndex, name, c))
             Add(cloth, name);
     }
+    return {count, size, total, cloth};
+}
 
-    // Lines 300 apart, or further when the printer's font is taller than that (9 pt is
-    // 3.17 mm): the lines never touch.
+std::vector<YStr> YPrintDOZ::InformationRows(bool centred, bool inch)
+{
+    std::vector<YStr> lines = InformationLines(inch);
+    if (centred) {
+        YStr first = lines[0];
+        Add(first, " // ");
+        Add(first, lines[1]);
+        YStr second = lines[2];
+        Add(second, " // ");
+        Add(second, lines[3]);
+        lines = {first, second};
+    }
+    YMemDC dc{YDCWindow(nullptr)};
+    if (!SetUpMeasuring(dc))
+        return lines;
+    const int32_t room = MeasuredLimit(printable_.GetWidth() - 2 * kInfoEdgeGap);
+    std::vector<YStr> rows;
+    for (const YStr& line : lines) {
+        std::vector<YStr> own;
+        WrapText(dc, line, 90, room, own, false, kInfoMostRows + 1);
+        KeepRows(dc, own, kInfoMostRows, 90, false, room);
+        rows.insert(rows.end(), own.begin(), own.end());
+    }
+    return rows;
+}
+
+int32_t YPrintDOZ::DrawInformation(YDC& dc, int32_t top, int32_t left)
+{
+    const bool centred = pages_.placement == kYwTableBelow;
+    // In the unit the preview's "cm" / "inch" choice gives.
+    const std::vector<YStr> rows = InformationRows(centred, (options_ & kYwPrintUnitMask) == 2);
+    // Rows 300 apart, or further when the printer's font is taller than that (9 pt is
+    // 3.17 mm): the rows never touch.
     int32_t pitch = kInfoPitch;
-    for (const YStr* line : {&count, &size, &total, &cloth}) {
+    for (const YStr& row : rows) {
         YTextStyle style(&dc);
         style.SetHeight(FontHeight(90));
-        YwMeasureRichText(dc, line->GetRange(), style);
+        YwMeasureRichText(dc, row.GetRange(), style);
         const int32_t height = style.extent.ascent + style.extent.descent;
         pitch = std::max(pitch, height + height / 8);
     }
     pitch = std::min(pitch, kInfoPitchMost);
     int32_t y = top;
-    if (p.placement == kYwTableBelow) {
-        const int32_t centre = CenterX(0);
-        YStr first = count;
-        Add(first, " // ");
-        Add(first, size);
-        YStr second = total;
-        Add(second, " // ");
-        Add(second, cloth);
-        // A line wider than the printable area less its edges goes on in a row of its own,
-        // broken as on paper in the preview too.
-        YMemDC fine{YDCWindow(nullptr)};
-        YDC& measure = SetUpMeasuring(fine) ? static_cast<YDC&>(fine) : dc;
-        const int32_t room = MeasuredLimit(printable_.GetWidth() - 2 * kInfoEdgeGap);
-        for (const YStr* line : {&first, &second}) {
-            std::vector<YStr> rows;
-            WrapText(measure, *line, 90, room, rows);
-            for (const YStr& row : rows) {
-                y += pitch;
-                PutCentred(dc, row, 90, false, centre, y);
-            }
-        }
-        return y;
-    }
-    for (const YStr* line : {&count, &size, &total, &cloth}) {
+    for (const YStr& row : rows) {
         y += pitch;
+        if (centred) {
+            PutCentred(dc, row, 90, false, CenterX(0), y);
+            continue;
+        }
         YPrintText t;
-        t.text = *line;
+        t.text = row;
         t.size = 90;
         const int32_t w = PutText(dc, t, false);
-        // Kept on the paper however long the line, clear of the printable area's edge.
+        // At the block's left edge, moved in where the row would end less than 2 mm inside
+        // the printable area.
         t.x = std::max(printable_.left, std::min(left, printable_.right - kInfoEdgeGap - w));
         t.y = y;
         PutText(dc, t, true);

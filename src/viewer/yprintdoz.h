@@ -189,6 +189,9 @@ private:
     // smallest size: the rows that fit, the last ending in "...".
     void LayOutRows(YDC& dc, const YStr& text, bool bold, int32_t largest, int32_t room, int32_t depth, bool upwards,
                     TitleRows& out);
+    // The first keep of a text's rows (wrapped to room at size), the last ending in "..."
+    // where the rest is left out; rows holds the text's first keep + 1 rows, or all it has.
+    void KeepRows(YDC& dc, std::vector<YStr>& rows, int32_t keep, int32_t size, bool bold, int32_t room);
     void DrawFinishedImage(YDC& dc);
     void DrawChartPage(YDC& dc, int32_t index);
     void DrawCells(YDC& dc, int32_t left, int32_t top, int32_t x0, int32_t x1, int32_t y0, int32_t y1);
@@ -199,6 +202,13 @@ private:
     // y below what was set.
     int32_t DrawTable(YDC& dc, int32_t part, int32_t top, int32_t blockLeft);
     int32_t DrawInformation(YDC& dc, int32_t top, int32_t left);
+    // The count, the finished size (in inches or centimetres), the colour total and the cloth.
+    std::vector<YStr> InformationLines(bool inch) const;
+    // The information lines as the table page sets them: centred (under the chart), the count
+    // and the finished size joined, the colour total and the cloth likewise; else each on its
+    // own. A line wider than the printable area less its edges goes on in rows of its own,
+    // broken on the measuring DC as on paper.
+    std::vector<YStr> InformationRows(bool centred, bool inch);
     // Marks gathered, then drawn face by face.
     class MarkBatch;
     // A row's swatch, sample, outline and texts; a cross stitch's mark goes to marks, which
@@ -232,6 +242,7 @@ private:
     std::vector<int32_t> commentPageStarts_;  // the first row of each comment page
     TitleRows title_;
     TitleRows author_;  // no rows: no author line
+    int32_t infoExtraRows_ = 0;  // the information's rows beside the chart or on the table's page past four
     YRect printable_;  // of the last preparation, page coordinates
     YRect page_;
     bool drawing_ = false;

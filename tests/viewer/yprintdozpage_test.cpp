@@ -668,32 +668,47 @@ TEST(YPrintDOZText, NoColourTableRowIsCutOrLeftOut)
         uint32_t paper, orientation;
     } papers[] = {{kYwPaperA4, DMORIENT_PORTRAIT}, {kYwPaperA4, DMORIENT_LANDSCAPE},
                   {kYwPaperLetter, DMORIENT_PORTRAIT}, {kYwPaperLetter, DMORIENT_LANDSCAPE}};
+    // A cloth name wider than the paper takes rows of its own above the table; with it, tables
+    // of 12 and 24 colours, which would stand under the chart on the landscape and the
+    // portrait papers without those rows.
+    std::string cloth;
+    for (int32_t i = 1; i <= 150; i++)
+        cloth += "weave" + std::to_string(i) + " ";
     for (int32_t language : {2, 1}) {
         YwSetUILanguage(language);
         for (const auto& paper : papers) {
-            SCOPED_TRACE(std::to_string(language) + " paper " + std::to_string(paper.paper) + "/" +
-                         std::to_string(paper.orientation));
-            YTestPrintChart chart(20, 20, 228);
-            chart.info.author = YStr("Orvendel");
-            for (size_t i = 1; i < chart.table.size(); i++)
-                chart.table[i].mark = YwMarkPoolAt(static_cast<int>(i));
-            RecordingBody body;
-            body.SetChart(&chart.chart);
-            PageImage p(paper.paper, paper.orientation);
-            ASSERT_TRUE(p.Draw(body, 1));
-            const YRect printable = p.printer.GetPrintableRect();
-            for (int32_t n = 2; n <= body.GetPages().pageCount; n++)
-                ASSERT_TRUE(p.Draw(body, n));
-            std::vector<std::wstring> names;
-            for (const Said& s : body.said) {
-                if (s.size != 70 || s.text.compare(0, 4, L"DMC ") != 0)
+          for (int32_t colours : {228, 12, 24}) {
+            for (bool longCloth : {false, true}) {
+                if (colours != 228 && !longCloth)
                     continue;
-                names.push_back(s.text);
-                EXPECT_LE(s.y - 330 + 400, printable.bottom) << std::string(s.text.begin(), s.text.end());
+                SCOPED_TRACE(std::to_string(language) + " paper " + std::to_string(paper.paper) + "/" +
+                             std::to_string(paper.orientation) + " colours " + std::to_string(colours) +
+                             (longCloth ? " long cloth name" : ""));
+                YTestPrintChart chart(20, 20, colours);
+                chart.info.author = YStr("Orvendel");
+                if (longCloth)
+                    chart.info.clothName = YStr(cloth.c_str());
+                for (size_t i = 1; i < chart.table.size(); i++)
+                    chart.table[i].mark = YwMarkPoolAt(static_cast<int>(i));
+                RecordingBody body;
+                body.SetChart(&chart.chart);
+                PageImage p(paper.paper, paper.orientation);
+                ASSERT_TRUE(p.Draw(body, 1));
+                const YRect printable = p.printer.GetPrintableRect();
+                for (int32_t n = 2; n <= body.GetPages().pageCount; n++)
+                    ASSERT_TRUE(p.Draw(body, n));
+                std::vector<std::wstring> names;
+                for (const Said& s : body.said) {
+                    if (s.size != 70 || s.text.compare(0, 4, L"DMC ") != 0)
+                        continue;
+                    names.push_back(s.text);
+                    EXPECT_LE(s.y - 330 + 400, printable.bottom) << std::string(s.text.begin(), s.text.end());
+                }
+                std::sort(names.begin(), names.end());
+                EXPECT_EQ(names.size(), static_cast<size_t>(colours));
+                EXPECT_EQ(std::unique(names.begin(), names.end()), names.end());
             }
-            std::sort(names.begin(), names.end());
-            EXPECT_EQ(names.size(), 228u);
-            EXPECT_EQ(std::unique(names.begin(), names.end()), names.end());
+          }
         }
     }
     YwSetUILanguage(2);
@@ -904,36 +919,77 @@ TEST(YPrintDOZPixels, AColourLeftOpenEndsWithItsCommentLine)
     EXPECT_GT(inks(*second, false), 0);
 }
 
-// The information pair centred under the chart keeps 2 mm inside the printable area: a line
-// too long for it goes on in rows of its own, every word of it printed.
-TEST(YPrintDOZText, CentredInformationLinesStayInsideThePrintableArea)
+// The information lines keep 2 mm inside the printable area wherever the colour table stands:
+// a line too long for it goes on in rows of its own, every word of it printed, the centred
+// pair under the chart and the lines beside the chart and on the table's own page alike, and
+// the table goes down by the rows. A line longer than eight rows ends its eighth in "...".
+TEST(YPrintDOZText, InformationLinesStayInsideThePrintableArea)
 {
     YwSetUILanguage(2);
-    std::string cloth;
-    for (int32_t i = 1; i <= 40; i++)
-        cloth += "weave" + std::to_string(i) + " ";
-    YTestPrintChart chart(20, 20);
-    chart.info.clothName = YStr(cloth.c_str());
-    RecordingBody body;
-    body.SetChart(&chart.chart);
-    PageImage p;
-    ASSERT_TRUE(p.Draw(body, 1));
-    ASSERT_EQ(body.GetPages().placement, kYwTableBelow);
-    const YRect printable = p.printer.GetPrintableRect();
-    std::wstring all;
-    int32_t rows = 0;
-    for (const Said& s : body.said) {
-        if (s.size != 90 || s.bold)
-            continue;
-        EXPECT_GE(s.x, printable.left + 200) << s.text.size();
-        EXPECT_LE(s.x + s.width, printable.right - 200) << s.text.size();
-        all += s.text + L" ";
-        rows += s.text.find(L"weave") != std::wstring::npos;
+    const struct {
+        const char* name;
+        int32_t across, down;
+        uint16_t options;
+        int32_t placement;
+    } cases[] = {{"under the chart", 20, 20, kYTestPrintDefault, kYwTableBelow},
+                 {"beside the chart", 30, 90, kYTestPrintDefault, kYwTableBeside},
+                 {"on the table's page", 20, 20, kYTestPrintDefault | kYwPrintSeparateTable, kYwTableOwnPage}};
+    for (const auto& c : cases) {
+        for (int32_t weaves : {40, 400}) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(weaves));
+            std::string cloth;
+            for (int32_t i = 1; i <= weaves; i++)
+                cloth += "weave" + std::to_string(i) + " ";
+            YTestPrintChart chart(c.across, c.down);
+            chart.info.clothName = YStr(cloth.c_str());
+            RecordingBody body;
+            body.SetChart(&chart.chart);
+            body.SetOptions(c.options);
+            PageImage p;
+            p.job.body = &body;
+            ASSERT_TRUE(p.job.Prepare());
+            ASSERT_EQ(body.GetPages().placement, c.placement);
+            ASSERT_TRUE(p.Draw(body, body.GetPages().tablePage));
+            const YRect printable = p.printer.GetPrintableRect();
+            std::wstring all;
+            int32_t rows = 0, lastY = 0;
+            for (const Said& s : body.said) {
+                if (s.size != 90 || s.bold)
+                    continue;
+                EXPECT_GE(s.x, printable.left + 200) << s.text.size();
+                EXPECT_LE(s.x + s.width, printable.right - 200) << s.text.size();
+                all += s.text + L" ";
+                rows += s.text.find(L"weave") != std::wstring::npos;
+                lastY = std::max(lastY, s.y);
+            }
+            EXPECT_NE(all.find(L"Stitch Count:" + std::to_wstring(c.across) + L"w x " + std::to_wstring(c.down) +
+                               L"h "),
+                      std::wstring::npos);
+            // The colour table goes down by the rows.
+            const Said* heading = body.Holding(L"Color Table");
+            ASSERT_NE(heading, nullptr);
+            EXPECT_GT(heading->y, lastY + 300);
+            if (weaves == 40) {
+                EXPECT_GT(rows, 1);
+                for (int32_t i = 1; i <= weaves; i++)
+                    EXPECT_NE(all.find(L"weave" + std::to_wstring(i) + L" "), std::wstring::npos) << i;
+                continue;
+            }
+            // The words that fit in eight rows, whole and in order, the last followed by "...".
+            EXPECT_EQ(rows, 8);
+            std::vector<std::wstring> woven;
+            for (const std::wstring& w : Words(all)) {
+                const size_t at = w.find(L"weave");
+                if (at != std::wstring::npos)
+                    woven.push_back(w.substr(at));
+            }
+            ASSERT_GT(woven.size(), 40u);
+            ASSERT_LT(woven.size(), static_cast<size_t>(weaves));
+            for (size_t i = 0; i + 1 < woven.size(); i++)
+                EXPECT_EQ(woven[i], L"weave" + std::to_wstring(i + 1));
+            EXPECT_EQ(woven.back(), L"weave" + std::to_wstring(woven.size()) + L"...");
+        }
     }
-    EXPECT_GT(rows, 1);
-    EXPECT_NE(all.find(L"Stitch Count:20w x 20h // "), std::wstring::npos);
-    for (int32_t i = 1; i <= 40; i++)
-        EXPECT_NE(all.find(L"weave" + std::to_wstring(i) + L" "), std::wstring::npos) << i;
 }
 
 // A short comment with the colour table on a page of its own is printed under that table,
