@@ -5,7 +5,11 @@
 
 #include <string>
 
+#include "viewer/ydatapack.h"
 #include "viewer/yviewer_testing.h"
+#include "viewer/yviewerprocess_testing.h"
+#include "ychartpng.h"
+#include "ypackwriter.h"
 
 namespace {
 
@@ -102,4 +106,70 @@ TEST_F(YMyAppProcess, AClosedSplashEndsTheProgramOnceItsWindowStands)
     ASSERT_NE(found.window, nullptr) << "the splash was never seen";
     PostMessageW(found.window, WM_CLOSE, 0, 0);
     ExpectEndsWithZero();
+}
+
+// ---- Refused starts ----
+
+namespace {
+
+// A data file of one texture block, stored compressed.
+bool WriteTextureOnly(const std::wstring& path, const std::string& texture)
+{
+    YPackWriter pack;
+    return pack.Create(path, "DODOZ/VAZ5004   /DAT", 257) && pack.AddEntry("RIMG", texture, 0, true) && pack.Close();
+}
+
+}  // namespace
+
+// Every start the data file refuses (none, a damaged one, a texture larger than a texture
+// can be as a picture or as a block), with an instance lock left behind by an earlier run
+// too, in both languages: the box shows, and once the user has clicked its OK the program
+// has ended by itself, with exit code 0 and its lock gone.
+TEST(YMyAppRefusedStart, EveryRefusedStartEndsOnceItsBoxIsAnswered)
+{
+    YPngImage huge;  // far above a texture's 1024 pixels a side
+    huge.width = 4000;
+    huge.height = 4000;
+    huge.pixels.assign(size_t(4000) * 4000, 0x80);
+    const std::string hugePicture = YPngEncode(huge, 9);
+    enum Data { kNone, kDamaged, kHugePicture, kHugeBlock };
+    const struct {
+        const char* what;
+        Data data;
+        bool lockLeft;
+    } cases[] = {
+        {"no data file", kNone, false},
+        {"a damaged data file", kDamaged, false},
+        {"a texture over its cap", kHugePicture, false},
+        {"a texture block over its cap", kHugeBlock, false},
+        {"no data file and a lock left behind", kNone, true},
+    };
+    for (const bool japanese : {false, true})
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + (japanese ? ", Japanese on code page 932" : ", English"));
+        YTestViewerProcess viewer;
+        switch (c.data) {
+        case kNone: break;
+        case kDamaged: ASSERT_TRUE(YTestWriteFile(viewer.DataFile(), "DODOZ/YDOCF_PACK damaged beyond reading")); break;
+        case kHugePicture: ASSERT_TRUE(WriteTextureOnly(viewer.DataFile(), hugePicture)); break;
+        case kHugeBlock:
+            ASSERT_TRUE(WriteTextureOnly(viewer.DataFile(),
+                                         std::string(static_cast<size_t>(kYwMaxTextureBlockBytes) + 1, '\0')));
+            break;
+        }
+        if (c.lockLeft) {
+            SHCreateDirectoryExW(nullptr, viewer.UserFolder().c_str(), nullptr);
+            ASSERT_TRUE(YTestWriteFile(viewer.Lock(), ""));
+        }
+        ASSERT_TRUE(viewer.Start(japanese ? L"-L:jpn" : L"-L:eng", japanese));
+        const HWND box = viewer.WaitFor(&YTestViewerProcess::Box);
+        ASSERT_NE(box, nullptr) << "no box was shown";
+        const std::vector<HWND> buttons = YTestViewerProcess::ButtonRow(box);
+        ASSERT_EQ(buttons.size(), 1u);
+        YTestViewerProcess::ClickCentre(buttons[0]);
+        DWORD code = 99;
+        ASSERT_TRUE(viewer.Ended(&code, YTestViewerProcess::kEndPatience)) << "the program still runs, with no window";
+        EXPECT_EQ(code, 0u);
+        EXPECT_FALSE(YTestExists(viewer.Lock()));
+    }
 }

@@ -4,7 +4,9 @@
 //   test's own (through the system seams: the program's file name, the special folders, the
 //   command line), the data file copied in from the build, a message-box recorder on every
 //   box. Start() makes the application with YwCreateApp and runs its steps up to the loop;
-//   Finish() runs the loop to its end and the remaining steps, and answers the exit code.
+//   Finish() closes the main window as a user does, runs the loop to the program's own end
+//   (a loop that falls idle without the program's quit fails the test) and the remaining
+//   steps, and answers the exit code.
 //   Starting again in the same test is allowed (a second run of the program).
 // - Driving: MenuCommand (what a click on an item sends: the bar's current command set,
 //   then (21002, 410); refused for an item the menu lacks or holds disabled or hidden),
@@ -157,16 +159,24 @@ public:
         }
         return nullptr;
     }
-    // Ends the loop (the program's own end, or a quit when it has not ended; with endLoop
-    // false only the program's own), runs the remaining steps and answers the exit code.
+    // Runs the loop to the program's own end, the remaining steps after it, and answers the
+    // exit code. With endLoop, a main window that stands is closed first, as a user closes
+    // it. The loop must end on a quit the program posted itself: a loop that falls idle
+    // without one would run for good in the real program, which is a failure here (and the
+    // test's own quit then ends it, so that the next test can start).
     int32_t Finish(bool endLoop = true)
     {
         if (!app_)
             return -1;
         YwSetAppRunning();
-        if (endLoop)
-            _YwExit();
+        if (endLoop) {
+            if (YMyWin* w = Window(); w && w->IsVisible())
+                PostMessageW(w->GetHandle(), WM_CLOSE, 0, 0);
+        }
+        // A timer comes only once nothing else is queued, the program's quit included.
+        const UINT_PTR watch = SetTimer(nullptr, 0, 1, &NoQuitCame);
         const int32_t code = app_->Run();
+        KillTimer(nullptr, watch);
         app_->AfterRun();
         if (YwExitHookFn hook = YwGetExitHook())
             hook();
@@ -483,6 +493,11 @@ private:
     {
         static YTestViewer* current = nullptr;
         return current;
+    }
+    static void CALLBACK NoQuitCame(HWND, UINT, UINT_PTR, DWORD)
+    {
+        ADD_FAILURE() << "the program's loop fell idle with no quit posted: the program would run for good";
+        _YwExit();
     }
     static const wchar_t* ProgramFileName() { return Current() ? Current()->program_.c_str() : nullptr; }
     static bool SpecialFolder(int32_t csidl, wchar_t* buffer, uint32_t capacity)
