@@ -635,8 +635,15 @@ void YWin3::DispatchKey(YKeyEvent event, YChar character, int32_t kind)
         if (alive.Gone())
             return;
         FilterSysKey(event, &handled);
-        if (!handled)
-            RouteToOwner(event, character, kind);
+        if (handled)
+            return;
+        // Alt+F4 typed in a box or a dialog closes it, as Escape ends it: it would otherwise
+        // travel on to the owner and close the main window under the box.
+        if (event.key == VK_F4 && event.Alt() && GetKind() == kYwKindDialog) {
+            Close();
+            return;
+        }
+        RouteToOwner(event, character, kind);
         return;
     }
     if (kind & kYwKeyChar) {

@@ -54,6 +54,9 @@ public:
     }
     ~YTestViewerProcess()
     {
+        // What the screen showed when the test failed, for whoever reads the failure.
+        if (::testing::Test::HasFailure() && Running())
+            SaveScreen(std::wstring(L"screen-") + base_ + L".bmp");
         End();
         // What the run left in the user's folder is this run's alone.
         for (const std::wstring& file : {Ini(), Lock()})
@@ -223,6 +226,13 @@ public:
         Until([&]() { return (found = (this->*which)()) != nullptr; });
         return found;
     }
+    // The user sees the window: nothing stands over its middle.
+    static bool Shows(HWND hwnd)
+    {
+        const RECT r = RectOf(hwnd);
+        const HWND under = WindowFromPoint(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        return under && GetAncestor(under, GA_ROOT) == hwnd;
+    }
     // The window that takes the keys now: the front window, or one of its own.
     static bool InFront(HWND hwnd)
     {
@@ -246,6 +256,12 @@ public:
         MouseTo(x, y);
         MouseTo(x, y, MOUSEEVENTF_LEFTDOWN);
         MouseTo(x, y, MOUSEEVENTF_LEFTUP);
+    }
+    // A click on the window's caption, which takes it to the front.
+    static void ClickCaption(HWND hwnd)
+    {
+        const RECT r = RectOf(hwnd);
+        ClickAt((r.left + r.right) / 2, r.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2);
     }
     static void ClickCentre(HWND hwnd)
     {
@@ -305,12 +321,31 @@ public:
         return children;
     }
 
+    // The topmost, then leftmost, child window of that size (the preview's "Setup" is the
+    // first 60 x 22 button of its first row of controls).
+    static HWND ChildOfSize(HWND parent, LONG width, LONG height)
+    {
+        std::vector<HWND> children;
+        EnumChildWindows(parent, &CollectShown, reinterpret_cast<LPARAM>(&children));
+        HWND best = nullptr;
+        for (HWND c : children) {
+            const RECT r = RectOf(c);
+            if (r.right - r.left != width || r.bottom - r.top != height)
+                continue;
+            const RECT b = best ? RectOf(best) : RECT{};
+            if (!best || r.top < b.top || (r.top == b.top && r.left < b.left))
+                best = c;
+        }
+        return best;
+    }
+
     // ---- A drag from another program ----
 
     // Drags the files from the second program (its window put at the screen's far corner)
     // onto the point with the real pointer, lets go there, and answers what the program
-    // that dragged was told: 100 + effect for a drop (DROPEFFECT_NONE 0, DROPEFFECT_COPY
-    // 1), 200 + effect for a cancelled drag, 0 when the drag never started. With
+    // that dragged was told, its exit code: 100 + effect for a drop (DROPEFFECT_NONE 0,
+    // DROPEFFECT_COPY 1), 200 + effect for a cancelled drag (DragTold tells these), 300 for
+    // another success of the drag, a failure's HRESULT, 0 when the drag never started. With
     // afterRelease, that runs at once after the button is let go.
     DWORD Drag(const std::vector<std::wstring>& files, POINT at, const std::function<void()>& afterRelease = nullptr)
     {
@@ -360,17 +395,27 @@ public:
             TerminateProcess(source.hProcess, 0);
         CloseHandle(source.hThread);
         CloseHandle(source.hProcess);
-        return outcome >= 100 && outcome < 300 ? outcome : 0;
+        return outcome;
     }
-    // A point inside the main window's chart area, clear of any box centred over the window.
+    // A drag's outcome that tells what the source was told.
+    static bool DragTold(DWORD outcome) { return outcome >= 100 && outcome < 300; }
+    // A point of the main window that the user sees (no box or dialog over it), in its
+    // client area, the lowest and leftmost such point first; {-1, -1} when there is none.
     POINT DropPoint() const
     {
         const HWND main = Main();
         RECT client = {};
         GetClientRect(main, &client);
-        POINT at = {40, client.bottom - 60};
-        ClientToScreen(main, &at);
-        return at;
+        for (LONG y = client.bottom - 12; y > client.top + 40; y -= 16) {
+            for (LONG x = client.left + 30; x < client.right - 30; x += 16) {
+                POINT at = {x, y};
+                ClientToScreen(main, &at);
+                const HWND under = WindowFromPoint(at);
+                if (under && GetAncestor(under, GA_ROOT) == main)
+                    return at;
+            }
+        }
+        return POINT{-1, -1};
     }
 
     // ---- Its settings ----
@@ -401,6 +446,42 @@ public:
             line = end;
         }
         return "";
+    }
+
+    // Saves the whole screen as a 24-bit BMP in the test's working folder.
+    static void SaveScreen(const std::wstring& name)
+    {
+        const int32_t w = GetSystemMetrics(SM_CXSCREEN);
+        const int32_t h = GetSystemMetrics(SM_CYSCREEN);
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = w;
+        info.bmiHeader.biHeight = -h;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 24;
+        void* bits = nullptr;
+        HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HDC screen = GetDC(nullptr);
+        HDC memory = CreateCompatibleDC(screen);
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        BitBlt(memory, 0, 0, w, h, screen, 0, 0, SRCCOPY | CAPTUREBLT);
+        GdiFlush();
+        if (FILE* f = _wfopen(name.c_str(), L"wb")) {
+            BITMAPFILEHEADER file{};
+            const DWORD bytes = static_cast<DWORD>((w * 3 + 3) / 4 * 4) * h;
+            file.bfType = 0x4D42;
+            file.bfOffBits = sizeof file + sizeof info.bmiHeader;
+            file.bfSize = file.bfOffBits + bytes;
+            fwrite(&file, sizeof file, 1, f);
+            fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, f);
+            fwrite(bits, 1, bytes, f);
+            fclose(f);
+            std::printf("the screen at the failure: %ls\n", name.c_str());
+        }
+        SelectObject(memory, old);
+        DeleteDC(memory);
+        ReleaseDC(nullptr, screen);
+        DeleteObject(bitmap);
     }
 
 private:

@@ -425,6 +425,23 @@ TEST_F(YMenuWinTest, ContextMenuInOneCallAnswersTheCommand)
     EXPECT_EQ(YContextMenu::Run(YStr(kEditSpec), &owner, w.left + 20, w.top + 30, 1), 0);
 }
 
+// A context menu's loop runs inside a handler of its owner, which goes on with the command
+// chosen: a close that arrives meanwhile (from another program) waits until the menu has
+// returned, and is carried out then.
+TEST_F(YMenuWinTest, ACloseOfItsOwnerWaitsForTheContextMenu)
+{
+    SetCursorPos(2, GetSystemMetrics(SM_CYSCREEN) - 2);
+    const YRect w = owner.GetWindowRect();
+    owner.PostMessage(WM_CLOSE, 0, 0);
+    owner.PostMessage(WM_KEYDOWN, VK_DOWN, 1);
+    owner.PostMessage(WM_KEYDOWN, VK_RETURN, 1);
+    EXPECT_EQ(YContextMenu::Run(YStr(kEditSpec), &owner, w.left + 20, w.top + 30, 1), 22012);
+    EXPECT_TRUE(owner.IsVisible());
+    PumpWithoutPointer();
+    EXPECT_FALSE(owner.IsVisible());
+    owner.Show(SW_SHOW);
+}
+
 TEST_F(YMenuWinTest, ContextMenuClickChoosesAndItsPressOutsideCloses)
 {
     YContextMenu context;

@@ -109,6 +109,35 @@ TEST_F(DropTest, SequenceOfADragThatIsAccepted)
     EXPECT_EQ(nullptr, TargetOf(win.GetHandle()));
 }
 
+// A window that takes a drag comes to the front, unless it is disabled: then a box or a dialog
+// of its own stands over it, and in front of that it would hide what takes the keys.
+TEST_F(DropTest, ADisabledWindowIsNotBroughtInFrontOfItsBox)
+{
+    for (const bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled ? "enabled" : "disabled");
+        YTestRecorder rec;
+        DropWin win(&rec, "win", kYwKindTopLevel);
+        ASSERT_TRUE(CreateTopLevel(win, 100, 50, 200, 100));
+        ASSERT_TRUE(win.holder.Register(&win));
+        IDropTarget* target = TargetOf(win.GetHandle());
+        ASSERT_NE(nullptr, target);
+        win.Show(SW_SHOWNOACTIVATE);
+        EnableWindow(win.GetHandle(), enabled);
+        FakeData data;
+        data.blocks[CF_HDROP] = FileList(WideBytes(std::wstring(L"C:\\a.doz\0\0", 10)), true);
+        const YRect r = win.GetWindowRect();
+        win.recordMessages = true;
+        DWORD effect = DROPEFFECT_COPY;
+        target->DragEnter(&data, MK_LBUTTON, POINTL{r.left + 10, r.top + 20}, &effect);
+        EXPECT_EQ(static_cast<DWORD>(DROPEFFECT_COPY), effect);
+        EXPECT_EQ(enabled, rec.Contains("win.msg " + std::to_string(WM_ACTIVATE)));
+        win.recordMessages = false;
+        target->DragLeave();
+        win.holder.Revoke();
+        win.DestroyHandle();
+    }
+}
+
 TEST_F(DropTest, ARefusedDragGetsNothingMore)
 {
     YTestRecorder rec;

@@ -1,10 +1,11 @@
 // A second program the viewer's process tests drag files from, as a file manager does: a
 // small window that starts a real OLE drag of the files (CF_HDROP, copy, move or link
-// allowed) when the left button goes down over it. The test moves the pointer and lets the
+// allowed) when the left button goes down over it. It comes to the front as the user
+// presses on it, as a file manager does. The test moves the pointer and lets the
 // button go with real input; the drag's outcome is the exit code:
 //   100 + effect   the drag ended in a drop (the effect the target reported: 0 none, 1 copy)
 //   200 + effect   the drag was cancelled
-//   300            any other answer of the drag
+//   300            any other success of the drag; a failure's HRESULT as it is
 //   400 and above  the program could not start its drag (400 arguments, 401 OLE, 402 window)
 //
 //   ydragsource X Y FILE...
@@ -51,7 +52,7 @@ bool IsFileList(const FORMATETC* f)
     return f && f->cfFormat == CF_HDROP && (f->tymed & TYMED_HGLOBAL) && f->dwAspect == DVASPECT_CONTENT;
 }
 
-class Data : public IDataObject {
+class Data final : public IDataObject {
 public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
     {
@@ -114,7 +115,7 @@ private:
     LONG refs_ = 1;
 };
 
-class Source : public IDropSource {
+class Source final : public IDropSource {
 public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
     {
@@ -161,7 +162,7 @@ void Drag()
     else if (hr == DRAGDROP_S_CANCEL)
         gOutcome = 200 + static_cast<int>(effect & 0xFF);
     else
-        gOutcome = 300;
+        gOutcome = FAILED(hr) ? static_cast<int>(hr) : 300;
 }
 
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -204,12 +205,13 @@ int main()
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     windowClass.lpszClassName = L"ywdragsource";
     RegisterClassW(&windowClass);
-    HWND window = CreateWindowExW(WS_EX_TOPMOST, L"ywdragsource", L"ywdragsource", WS_POPUP | WS_BORDER | WS_VISIBLE,
+    HWND window = CreateWindowExW(WS_EX_TOPMOST, L"ywdragsource", L"ywdragsource", WS_POPUP | WS_BORDER,
                                   x, y, 120, 80, nullptr, nullptr, windowClass.hInstance, nullptr);
     if (!window) {
         OleUninitialize();
         return 402;
     }
+    ShowWindow(window, SW_SHOWNOACTIVATE);  // it comes to the front as the user presses on it
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);
