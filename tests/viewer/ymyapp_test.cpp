@@ -308,9 +308,11 @@ TEST(YMyAppUnderABox, ASessionEndRefusedUnderABoxIsNotCarriedOutLater)
     EXPECT_EQ(code, 0u);
 }
 
-// Alt+F4 typed in one of the program's boxes closes that box, as Escape does; the window
-// under it stays (the box comes again as the user asks for it), in both languages.
-TEST(YMyAppUnderABox, AltF4ClosesTheBoxItIsTypedIn)
+// The keys typed in one of the program's boxes are the box's, in both languages: Alt alone
+// opens no menu of the main window behind it (Return still answers the box), and Alt+F4
+// closes the box, as Escape does, not the main window under it. Alt+F4 typed in the main
+// window then ends the program.
+TEST(YMyAppUnderABox, TheKeysTypedInABoxAreTheBoxs)
 {
     for (const auto& language : kRunLanguages) {
         SCOPED_TRACE(language.codePage932 ? "Japanese on code page 932" : "English");
@@ -318,17 +320,17 @@ TEST(YMyAppUnderABox, AltF4ClosesTheBoxItIsTypedIn)
         const HWND box = BringUp(viewer, kBoxRoads[0], language.option, language.codePage932);
         ASSERT_NE(box, nullptr);
         const HWND main = viewer.Main();
-        YTestViewerProcess::Keys({VK_MENU, VK_F4});
-        ASSERT_TRUE(viewer.Until([&]() { return !IsWindow(box); })) << "the box stayed";
+        YTestViewerProcess::Type({VK_MENU, VK_RETURN});
+        ASSERT_TRUE(viewer.Until([&]() { return !IsWindow(box); })) << "Return went to a menu behind the box";
         YTestViewerProcess::Type({VK_MENU, VK_RIGHT, 'I'});
         const HWND again = viewer.WaitFor(&YTestViewerProcess::Box);
-        ASSERT_NE(again, nullptr) << "the program ended under the box";
+        ASSERT_NE(again, nullptr);
+        YTestViewerProcess::Keys({VK_MENU, VK_F4});
+        ASSERT_TRUE(viewer.Until([&]() { return !IsWindow(again); })) << "Alt+F4 left the box";
         EXPECT_TRUE(IsWindowVisible(main));
-        YTestViewerProcess::Keys({VK_RETURN});
-        ASSERT_TRUE(viewer.Until([&]() { return !IsWindow(again); }));
-        PostMessageW(main, WM_CLOSE, 0, 0);
+        YTestViewerProcess::Keys({VK_MENU, VK_F4});
         DWORD code = 99;
-        ASSERT_TRUE(viewer.Ended(&code, YTestViewerProcess::kEndPatience));
+        ASSERT_TRUE(viewer.Ended(&code, YTestViewerProcess::kEndPatience)) << "Alt+F4 in the main window did not end it";
         EXPECT_EQ(code, 0u);
     }
 }
