@@ -10,6 +10,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <type_traits>
 
 #include "base/yfilesys.h"
 #include "base/ystrconv.h"
@@ -195,29 +196,40 @@ bool IsPrintableAscii(const char* bytes, size_t size)
 
 // Every printable ASCII byte reads as one character of its own in every code page the file
 // can be in, whatever stands beside it: the key of each such byte, upper-cased, taken once
-// from the full decoding, lets names of plain letters skip it.
+// from the full decoding, lets names of plain letters skip it. Each thread keeps its own
+// table, and nothing of it may need a destructor: a thread's storage goes before the
+// destructors of what it holds would run (MinGW's emulated thread storage frees it first).
 struct AsciiKeys {
-    UINT codePage = 0;
-    uint32_t ansiCodePage = 0;
-    bool built = false;
-    std::string keys[0x7F - 0x20];
+    static constexpr size_t kLongest = 10;  // two characters' keys: more than a byte ever reads as
+    UINT codePage;
+    uint32_t ansiCodePage;
+    bool built;
+    bool usable;  // every byte's key fits
+    uint8_t sizes[0x7F - 0x20];
+    char keys[0x7F - 0x20][kLongest];
 
-    const std::string& Of(unsigned char b) const { return keys[b - 0x20]; }
+    void Append(std::string& key, unsigned char b) const { key.append(keys[b - 0x20], sizes[b - 0x20]); }
     void Build(UINT page, uint32_t ansi)
     {
         codePage = page;
         ansiCodePage = ansi;
         built = true;
+        usable = true;
+        std::string key;
         for (unsigned b = 0x20; b < 0x7F; ++b) {
             const char byte = static_cast<char>(b);
             YStr text;
             Decode(&byte, 1, page, text);
             YwStrToUpper(text);
-            keys[b - 0x20].clear();
-            AppendCharKeys(keys[b - 0x20], text);
+            key.clear();
+            AppendCharKeys(key, text);
+            usable = usable && key.size() <= kLongest;
+            sizes[b - 0x20] = static_cast<uint8_t>(std::min(key.size(), kLongest));
+            std::memcpy(keys[b - 0x20], key.data(), sizes[b - 0x20]);
         }
     }
 };
+static_assert(std::is_trivially_destructible<AsciiKeys>::value, "a thread's table needs no destructor");
 
 // The key of a name as the file holds it: its text trimmed of blanks and upper-cased, as
 // names have always been compared.
@@ -229,14 +241,16 @@ void IniNameKey(const char* bytes, size_t size, UINT codePage, std::string& key)
         const uint32_t ansi = YwAnsiCodePage();
         if (!ascii.built || ascii.codePage != codePage || ascii.ansiCodePage != ansi)
             ascii.Build(codePage, ansi);
-        size_t first = 0, last = size;
-        while (first < last && bytes[first] == ' ')
-            ++first;
-        while (last > first && bytes[last - 1] == ' ')
-            --last;
-        for (size_t i = first; i < last; ++i)
-            key += ascii.Of(static_cast<unsigned char>(bytes[i]));
-        return;
+        if (ascii.usable) {
+            size_t first = 0, last = size;
+            while (first < last && bytes[first] == ' ')
+                ++first;
+            while (last > first && bytes[last - 1] == ' ')
+                --last;
+            for (size_t i = first; i < last; ++i)
+                ascii.Append(key, static_cast<unsigned char>(bytes[i]));
+            return;
+        }
     }
     YStr text;
     Decode(bytes, size, codePage, text);
