@@ -92,37 +92,36 @@ public:
     static uint32_t DiskReads();
 
 private:
-    enum : uint8_t {
-        kPlain,   // neither a header nor holding "=": never looked at or edited
-        kHeader,  // first non-blank character "["
-        kKey,     // holding "=" (and no header)
-    };
-    // One line, or a run of plain lines as the file holds them (their line ends inside):
-    // however many blank or comment lines a file has, they cost one record.
-    struct Line {
-        uint32_t offset = 0;  // first byte, in the file's bytes, or in edits_ when edited
-        uint32_t size = 0;    // bytes, a run's inner line ends included
-        uint32_t count = 1;   // lines it stands for
-        uint8_t kind = kPlain;
-        bool edited = false;
-    };
-    // The lines and the index of their names; shared between the objects that opened the
+    // The records and the index of their names; shared between the objects that opened the
     // same file until one edits it.
     struct Body;
     // A file as read: its bytes (the byte-order mark left out) and their body.
     struct Snapshot;
     // What tells one state of a file from another without reading it.
     struct FileStamp;
-    // The process's copy of the settings file last read or written.
+    // A write the disk did not take.
+    struct Write;
+    // The process's copies of the settings file.
     struct Cache;
 
-    const char* BytesOf(const Line& line) const;
-    // A header or key line's text as loaded from the file's encoding.
-    YStr TextOf(const Line& line) const;
-    // A line of the given bytes, kept in edits_; false when the store is full.
-    bool MakeLine(const std::string& bytes, Line& line);
+    // A header or key record's line: its first byte and, in size, its length.
+    const char* LineOf(uint32_t record, size_t* size) const;
+    // A header or key record's text as loaded from the file's encoding.
+    YStr TextOf(uint32_t record) const;
+    // A record of a line of the given bytes, kept in edits_; false when the store is full.
+    bool MakeLine(const std::string& bytes, uint32_t& record);
     bool TextIsEmpty() const;
     void Reset();
+    // Takes what the session holds of the file (at path, as the disk now has it) that the
+    // disk did not take.
+    void TakeSession(const std::wstring& path, const FileStamp& disk);
+    // WriteValue; own says the write is this object's, kept for the session should the disk
+    // not take it.
+    bool Put(const YStr& header, const YStr& key, const YStr& value, bool own);
+    // The bytes a save writes (without a byte-order mark) and where each record begins in them.
+    void Compose(std::string& text, std::vector<uint32_t>& places) const;
+    // The per-user folder the user ini is in stands as a folder.
+    static bool UserFolderStands();
     // The code page the file's text is in.
     uint32_t CodePage() const;
     const Body& body() const;
@@ -130,14 +129,18 @@ private:
     Body& EditableBody();
     // The name's form in the file and the key it is indexed by; false when it has no form.
     bool NameForm(const YStr& name, YStr& normalized, std::string& key) const;
-    // The record of the section's first header, or of a key in it; -1 when none.
+    // The section of the first header of a name, or the record of a key in a section; -1
+    // when none.
     int64_t FindSection(const std::string& key) const;
     int64_t FindKey(uint32_t section, const std::string& key) const;
 
     YFile file_;
     std::shared_ptr<const Snapshot> base_;  // never null
     std::unique_ptr<Body> own_;             // the body once edited
-    std::string edits_;                     // the bytes of every line made since
+    std::string edits_;                     // the bytes of every line made since, each ending in LF
+    std::vector<Write> writes_;             // this object's writes since the last save
+    uint64_t sessionCount_ = 0;             // how many of the session's writes its text holds
+    bool userIni_ = false;                  // opened as the user ini
     bool utf8_ = false;
     bool loaded_ = false;
     bool dirty_ = false;
