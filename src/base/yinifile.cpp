@@ -420,10 +420,23 @@ struct YIniFile::Body {
 };
 
 struct YIniFile::Snapshot {
-    std::string bytes;  // as read, the byte-order mark left out
+    std::shared_ptr<const std::string> bytes = std::make_shared<const std::string>();  // as read,
+                                                                                       // without a byte-order mark
     bool utf8 = false;
     uint32_t ansiCodePage = 0;  // the one its names were indexed in
+    bool whole = true;          // false: its body went to the one object that edited it
     Body body;
+
+    // A copy of the bytes with a body built afresh.
+    std::shared_ptr<const Snapshot> Rebuilt() const
+    {
+        auto copy = std::make_shared<Snapshot>();
+        copy->bytes = bytes;
+        copy->utf8 = utf8;
+        copy->ansiCodePage = YwAnsiCodePage();
+        copy->body.Build(*bytes, utf8 ? CP_UTF8 : copy->ansiCodePage);
+        return copy;
+    }
 };
 
 // What tells one state of a file from another without reading it: there or not, and when
@@ -550,6 +563,37 @@ struct YIniFile::Cache {
         return snapshot;
     }
 
+    // Lets the one object that holds a copy besides the cache take its body, so that its edit
+    // copies nothing: the cache keeps the bytes, and the body is built again from them when
+    // an object needs one. False when another object holds the copy too.
+    bool HandOverBody(const std::shared_ptr<const Snapshot>& copy)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        std::shared_ptr<const Snapshot>* slot = copy == snapshot ? &snapshot : copy == session ? &session : nullptr;
+        if (!slot)
+            return copy.use_count() == 1;
+        if (copy.use_count() != 2)
+            return false;
+        auto rest = std::make_shared<Snapshot>();
+        rest->bytes = copy->bytes;
+        rest->utf8 = copy->utf8;
+        rest->ansiCodePage = copy->ansiCodePage;
+        rest->whole = false;
+        *slot = std::move(rest);
+        return true;
+    }
+
+    // The copy made whole again takes the place of the one whose body went, where that still
+    // stands.
+    void Renew(const std::shared_ptr<const Snapshot>& rest, std::shared_ptr<const Snapshot> whole)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (snapshot == rest)
+            snapshot = whole;
+        if (session == rest)
+            session = std::move(whole);
+    }
+
     void Keep(const std::wstring& file, const FileStamp& seen, uint64_t at, std::shared_ptr<const Snapshot> copy)
     {
         std::lock_guard<std::mutex> guard(lock);
@@ -561,8 +605,8 @@ struct YIniFile::Cache {
     }
 
     // What the session holds of the path's file as it stands (disk): its text, when that was
-    // made over this state of the file; otherwise the writes to make again on the file.
-    // False when the session holds nothing of it. generation gets the count the text holds.
+    // made over this state of the file; otherwise the writes to make again on the file. False
+    // when the session holds nothing of it. count gets how many of its writes the text holds.
     bool Session(const std::wstring& file, const FileStamp& disk, std::shared_ptr<const Snapshot>* text,
                  std::vector<Write>* writes, uint64_t* count)
     {
@@ -571,21 +615,28 @@ struct YIniFile::Cache {
         if (sessionPath != file || (!session && pending.empty()))
             return false;
         if (session && session->ansiCodePage == YwAnsiCodePage() && sessionOver == disk &&
-            disk.TrustedAt(sessionSeenAt))
+            disk.TrustedAt(sessionSeenAt)) {
             *text = session;
-        else
-            *writes = pending;
+            return true;
+        }
+        // The text was made over another state of the file: the writes are made again on
+        // the file as it is, and the text that was is of no more use.
+        *writes = pending;
+        session.reset();
         return true;
     }
 
     // The text the session last had of a file that went with its folder: its own, or the one
-    // last read or written; count gets how many of the session's writes it holds.
-    std::shared_ptr<const Snapshot> LastText(const std::wstring& file, uint64_t* count)
+    // last read or written, with writes to make again on it; count gets how many of the
+    // session's writes the text holds.
+    std::shared_ptr<const Snapshot> LastText(const std::wstring& file, std::vector<Write>* writes, uint64_t* count)
     {
         std::lock_guard<std::mutex> guard(lock);
         *count = generation;
         if (sessionPath == file && session)
             return session;
+        if (sessionPath == file)
+            *writes = pending;
         if (path == file && snapshot && snapshot->ansiCodePage == YwAnsiCodePage())
             return snapshot;
         return nullptr;
@@ -593,7 +644,8 @@ struct YIniFile::Cache {
 
     // A save of the path's file that did not reach the disk: its writes join the pending
     // ones, and its text, when it held all of those (count), is the session's text over the
-    // file as it stands now.
+    // file as it stands now. The copy of the file as read is of no more use: while the file
+    // stays so, the session's text stands for it.
     void Failed(const std::wstring& file, std::vector<Write>& writes, std::shared_ptr<const Snapshot> text,
                 uint64_t* count)
     {
@@ -621,6 +673,8 @@ struct YIniFile::Cache {
             sessionOver = disk;
             sessionSeenAt = seenAt;
             *count = generation;
+            if (path == file)
+                snapshot.reset();
         } else {
             session.reset();
         }
@@ -790,10 +844,11 @@ bool YIniFile::Load()
             // The settings went with their folder, which is no wish of the user's: the
             // session keeps the settings it last had, and owes them a save, which makes the
             // folder again.
-            if (std::shared_ptr<const Snapshot> last = Cache::Instance().LastText(path, &sessionCount_)) {
-                base_ = std::move(last);
-                utf8_ = base_->utf8;
-                loaded_ = true;
+            std::vector<Write> writes;
+            if (std::shared_ptr<const Snapshot> last = Cache::Instance().LastText(path, &writes, &sessionCount_)) {
+                TakeText(std::move(last));
+                for (const Write& w : writes)
+                    Put(w.header, w.key, w.value, false);
                 dirty_ = true;
             }
             return loaded_;
@@ -804,7 +859,7 @@ bool YIniFile::Load()
             unreadable_ = true;
             return false;
         }
-        TakeSession(path, disk);
+        TakeSession(path, disk, true);
         return loaded_;
     }
     // The time is taken before the file is looked at: a change after it shows in the stamp.
@@ -815,11 +870,18 @@ bool YIniFile::Load()
         unreadable_ = true;
         return false;
     }
+    // The session's own text of the file as it stands needs no reading of it.
+    if (stamped && TakeSession(path, disk, false)) {
+        file_.Close();
+        return true;
+    }
     bool unchanged = false;
     std::shared_ptr<const Snapshot> known = stamped ? Cache::Instance().Find(path, disk, &unchanged) : nullptr;
-    if (known && unchanged) {
+    const bool cached = known && unchanged;
+    std::shared_ptr<const Snapshot> text;
+    if (cached) {
         file_.Close();
-        base_ = known;
+        text = known;
     } else {
         ++g_diskReads;
         std::string content;
@@ -847,43 +909,59 @@ bool YIniFile::Load()
         const bool utf8 = content.compare(0, 3, kByteOrderMark) == 0;
         if (utf8)
             content.erase(0, 3);
-        if (known && known->utf8 == utf8 && known->bytes == content) {
-            base_ = known;  // written too recently to trust its time, but the same bytes
+        if (known && known->utf8 == utf8 && *known->bytes == content) {
+            text = known;  // written too recently to trust its time, but the same bytes
         } else {
+            known.reset();
             content.shrink_to_fit();
             auto fresh = std::make_shared<Snapshot>();
-            fresh->bytes.swap(content);
+            fresh->bytes = std::make_shared<const std::string>(std::move(content));
             fresh->utf8 = utf8;
             fresh->ansiCodePage = YwAnsiCodePage();
-            fresh->body.Build(fresh->bytes, utf8 ? CP_UTF8 : fresh->ansiCodePage);
-            base_ = std::move(fresh);
+            fresh->body.Build(*fresh->bytes, utf8 ? CP_UTF8 : fresh->ansiCodePage);
+            text = std::move(fresh);
         }
-        if (stamped)
-            Cache::Instance().Keep(path, disk, checkedAt, base_);
     }
-    utf8_ = base_->utf8;
-    loaded_ = true;
-    TakeSession(path, disk);
+    TakeText(std::move(text));
+    // Seen now to be the file's, whether read afresh or compared.
+    if (stamped && !cached)
+        Cache::Instance().Keep(path, disk, checkedAt, base_);
+    TakeSession(path, disk, true);
     return true;
 }
 
-void YIniFile::TakeSession(const std::wstring& path, const FileStamp& disk)
+void YIniFile::TakeText(std::shared_ptr<const Snapshot> text)
+{
+    // A copy whose body an editing object took gets one again from its bytes.
+    if (!text->whole) {
+        std::shared_ptr<const Snapshot> whole = text->Rebuilt();
+        Cache::Instance().Renew(text, whole);
+        text = std::move(whole);
+    }
+    base_ = std::move(text);
+    utf8_ = base_->utf8;
+    loaded_ = true;
+}
+
+bool YIniFile::TakeSession(const std::wstring& path, const FileStamp& disk, bool replay)
 {
     std::shared_ptr<const Snapshot> text;
     std::vector<Write> writes;
     if (!Cache::Instance().Session(path, disk, &text, &writes, &sessionCount_))
-        return;
-    loaded_ = true;
+        return false;
     if (text) {
-        base_ = std::move(text);
-        utf8_ = base_->utf8;
-        return;
+        TakeText(std::move(text));
+        return true;
     }
+    if (!replay)
+        return false;
     // Another program changed the file since: the session's writes go on it again, and this
     // object owes the file a save with them.
+    loaded_ = true;
     for (const Write& w : writes)
         Put(w.header, w.key, w.value, false);
     dirty_ = true;
+    return false;
 }
 
 uint32_t YIniFile::CodePage() const { return utf8_ ? CP_UTF8 : YwAnsiCodePage(); }
@@ -892,8 +970,16 @@ const YIniFile::Body& YIniFile::body() const { return own_ ? *own_ : base_->body
 
 YIniFile::Body& YIniFile::EditableBody()
 {
-    if (!own_)
+    if (own_)
+        return *own_;
+    if (base_->whole && Cache::Instance().HandOverBody(base_)) {
+        // Nobody else holds the copy: its body is this object's now, its bytes stay shared.
+        auto* mine = const_cast<Snapshot*>(base_.get());
+        own_.reset(new Body(std::move(mine->body)));
+        mine->whole = false;
+    } else {
         own_.reset(new Body(base_->body));
+    }
     return *own_;
 }
 
@@ -907,8 +993,9 @@ const char* YIniFile::LineOf(uint32_t record, size_t* size) const
         *size = static_cast<size_t>(static_cast<const char*>(std::memchr(line, '\n', edits_.size())) - line);
         return line;
     }
-    *size = LineEnd(base_->bytes, at) - at;
-    return base_->bytes.data() + at;
+    const std::string& bytes = *base_->bytes;
+    *size = LineEnd(bytes, at) - at;
+    return bytes.data() + at;
 }
 
 YStr YIniFile::TextOf(uint32_t record) const
@@ -1146,34 +1233,34 @@ bool YIniFile::UserFolderStands()
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-void YIniFile::Compose(std::string& text, std::vector<uint32_t>& places) const
+void YIniFile::Compose(std::string& text)
 {
-    const Body& current = body();
-    places.assign(current.records.size(), 0);
     text.clear();
     if (TextIsEmpty())
         return;
+    Body& current = EditableBody();
     size_t made = 0;
     for (uint32_t at : current.records)
         made += (at & kMadeRecord) ? 1 : 0;
-    text.reserve(base_->bytes.size() + edits_.size() + made + 2);
-    const std::string& bytes = base_->bytes;
+    const std::string& bytes = *base_->bytes;
+    text.reserve(bytes.size() + edits_.size() + made + 2);
     for (size_t i = 0; i < current.records.size(); ++i) {
         const uint32_t at = current.records[i];
-        places[i] = static_cast<uint32_t>(text.size());
+        const auto place = static_cast<uint32_t>(text.size());
         if (at & kMadeRecord) {
             size_t size = 0;
             const char* line = LineOf(static_cast<uint32_t>(i), &size);
             text.append(line, size);
             text += "\r\n";
-            continue;
+        } else {
+            // The file's own lines go back as they came, line ends and all.
+            size_t next = 0;
+            const size_t end = RecordEnd(bytes, at, &next);
+            text.append(bytes, at, next - at);
+            if (next == end)
+                text += "\r\n";
         }
-        // The file's own lines go back as they came, line ends and all.
-        size_t next = 0;
-        const size_t end = RecordEnd(bytes, at, &next);
-        text.append(bytes, at, next - at);
-        if (next == end)
-            text += "\r\n";
+        current.records[i] = place;
     }
 }
 
@@ -1191,8 +1278,7 @@ bool YIniFile::Save()
     // The text as the file will hold it, and its records as places in those bytes: after the
     // save they are the file as read.
     std::string text;
-    std::vector<uint32_t> places;
-    Compose(text, places);
+    Compose(text);
     const bool mark = utf8_ && !text.empty();
     const std::wstring path = YwStrToWString(fileName_);
     // Nothing the reader would refuse is written, and nothing over a read-only file (a
@@ -1242,14 +1328,11 @@ bool YIniFile::Save()
     }
     // Saved or not, the object holds the text as composed: the file's, or the session's.
     auto snapshot = std::make_shared<Snapshot>();
-    snapshot->bytes.swap(text);
+    snapshot->bytes = std::make_shared<const std::string>(std::move(text));
     snapshot->utf8 = mark;
     snapshot->ansiCodePage = YwAnsiCodePage();
-    if (own_)
-        snapshot->body = std::move(*own_);
-    else
-        snapshot->body = base_->body;
-    snapshot->body.records.swap(places);
+    if (own_ && !snapshot->bytes->empty())
+        snapshot->body = std::move(*own_);  // an empty text has no records to place
     own_.reset();
     edits_.clear();
     base_ = snapshot;
@@ -1284,8 +1367,8 @@ YStr YIniFile::Text() const
             bytes = LineOf(static_cast<uint32_t>(r), &size);
         } else {
             size_t next = 0;
-            bytes = base_->bytes.data() + at;
-            size = RecordEnd(base_->bytes, at, &next) - at;
+            bytes = base_->bytes->data() + at;
+            size = RecordEnd(*base_->bytes, at, &next) - at;
         }
         size_t i = 0;
         for (;;) {

@@ -7,11 +7,14 @@
 // case and to blanks around them; every other line is kept as it is.
 //
 // The file holds the user's settings and recent files, so it never loses them: there is no
-// limit on lines or name lengths; lines that were not edited go back byte for byte; an edit
-// that the file's encoding cannot hold, or that would break the file's structure, is
-// refused; a file that exists but cannot be read is never overwritten; and saving writes a
+// limit on lines or name lengths; lines that were not edited go back byte for byte, line ends
+// and all; an edit that the file's encoding cannot hold, or that would break the file's
+// structure, is refused; a file that exists but cannot be read is never overwritten, nor is a
+// read-only one or one the save would make larger than the reader takes; and saving writes a
 // new file beside the old one and then replaces it, so a failed or interrupted save leaves
-// the old file whole.
+// the old file whole. What the disk did not take stays for the session: the process keeps it,
+// every later object sees it, and the next save that succeeds writes it. The user ini's
+// folder, gone while the program ran, is made again by the next save, as the start makes it.
 //
 // Every object sees the file as it is on the disk when it opens, yet the program opens the
 // user ini for each setting: the process keeps the last file read with its headers and keys
@@ -72,8 +75,10 @@ public:
     // characters exactly and it has no line end.
     bool CanHold(const YStr& value) const;
 
-    // Writes the text with CR LF line ends to a new file beside the old one and replaces
-    // the old one with it; false (the old file untouched) when any step fails.
+    // Writes the text to a new file beside the old one and replaces the old one with it: the
+    // lines the object made end in CR LF, the file's own keep their line ends. False (the old
+    // file untouched, the text kept for the session) when the file is read-only, when the text
+    // is larger than kMaxBytes or when any step fails.
     bool Save();
     bool SaveIfDirty();
 
@@ -112,14 +117,18 @@ private:
     bool MakeLine(const std::string& bytes, uint32_t& record);
     bool TextIsEmpty() const;
     void Reset();
+    // Makes a copy of the file the object's text.
+    void TakeText(std::shared_ptr<const Snapshot> text);
     // Takes what the session holds of the file (at path, as the disk now has it) that the
-    // disk did not take.
-    void TakeSession(const std::wstring& path, const FileStamp& disk);
+    // disk did not take: true when that is the whole text, the file's own unread; otherwise,
+    // with replay, its writes are made again on the text taken.
+    bool TakeSession(const std::wstring& path, const FileStamp& disk, bool replay);
     // WriteValue; own says the write is this object's, kept for the session should the disk
     // not take it.
     bool Put(const YStr& header, const YStr& key, const YStr& value, bool own);
-    // The bytes a save writes (without a byte-order mark) and where each record begins in them.
-    void Compose(std::string& text, std::vector<uint32_t>& places) const;
+    // The bytes a save writes (without a byte-order mark); each record then tells where it
+    // begins in them.
+    void Compose(std::string& text);
     // The per-user folder the user ini is in stands as a folder.
     static bool UserFolderStands();
     // The code page the file's text is in.

@@ -302,6 +302,28 @@ TEST(YIniFileRead, EveryChangeOnTheDiskIsSeenByTheNextObject)
     }
 }
 
+// An edit is its object's own until saved: an object that edits and goes without saving
+// leaves the file whole for every later object, whether its write time was old or new.
+TEST(YIniFileRead, AnEditThatIsNotSavedLeavesTheFileWholeForTheNextObject)
+{
+    for (bool oldTime : {true, false}) {
+        SCOPED_TRACE(oldTime ? "old" : "new");
+        IniFile f;
+        ASSERT_TRUE(f.Write("[S]\r\nk=1\r\nj=2\r\n"));
+        if (oldTime)
+            f.SetOldWriteTime();
+        for (int i = 0; i < 3; ++i) {
+            YIniFile ini(f.name);
+            EXPECT_EQ(Read(ini, "[S]", "k"), "1");
+            EXPECT_EQ(Read(ini, "[S]", "j"), "2");
+            EXPECT_TRUE(ini.WriteValue("[S]", "k", YStr("9")));
+            EXPECT_TRUE(ini.WriteValue("[S]", "n", YStr("3")));
+            ini.Load();  // the edits go
+        }
+        EXPECT_EQ(f.Bytes(), "[S]\r\nk=1\r\nj=2\r\n");
+    }
+}
+
 TEST(YIniFileRead, OneAccessorCallAfterAnotherReadsTheFileOnce)
 {
     IniFile f;
