@@ -989,8 +989,9 @@ const char* YIniFile::LineOf(uint32_t record, size_t* size) const
 {
     const uint32_t at = body().records[record];
     if (at & kMadeRecord) {
-        const char* line = edits_.data() + (at & ~kMadeRecord);
-        *size = static_cast<size_t>(static_cast<const char*>(std::memchr(line, '\n', edits_.size())) - line);
+        const size_t offset = at & ~kMadeRecord;
+        const char* line = edits_.data() + offset;
+        *size = static_cast<size_t>(static_cast<const char*>(std::memchr(line, '\n', edits_.size() - offset)) - line);
         return line;
     }
     const std::string& bytes = *base_->bytes;

@@ -134,7 +134,8 @@ private:
     // The code page the file's text is in.
     uint32_t CodePage() const;
     const Body& body() const;
-    // The body, copied first when it is still the shared one.
+    // The body, this object's own: taken over when nothing else holds the shared one, else a
+    // copy of it.
     Body& EditableBody();
     // The name's form in the file and the key it is indexed by; false when it has no form.
     bool NameForm(const YStr& name, YStr& normalized, std::string& key) const;
