@@ -34,6 +34,7 @@
 #include "gdi/ydc.h"
 #include "viewer/ymenustrings.h"
 #include "viewer/ymywin.h"
+#include "viewer/yviewerapp_testing.h"
 #include "widgets/ymsgbox_testing.h"
 #include "widgets/ysplash.h"
 #include "widgets/ytoolbar.h"
@@ -137,44 +138,22 @@ public:
     {
         if (app_)
             return false;
-        YwSetUILanguage(0);
-        YwInitAppPaths(YStr(""));
-        app_ = YwCreateApp();
-        YwSetApp(app_);
+        app_ = YTestStartApp();
         if (!app_)
             return false;
-        app_->PreInit();
-        app_->Init();
         Pump();
         return Window() != nullptr;
     }
     // The main window while it stands.
-    YMyWin* Window() const
-    {
-        for (YListNode* n = YwGetAppWindows().GetHead(); n; n = n->next) {
-            if (auto* w = dynamic_cast<YMyWin*>(static_cast<YWin0*>(n->data)))
-                return w->GetHandle() ? w : nullptr;
-        }
-        return nullptr;
-    }
+    YMyWin* Window() const { return YTestMainWindow(); }
     // Ends the loop (the program's own end, or a quit when it has not ended; with endLoop
     // false only the program's own), runs the remaining steps and answers the exit code.
     int32_t Finish(bool endLoop = true)
     {
         if (!app_)
             return -1;
-        YwSetAppRunning();
-        if (endLoop)
-            _YwExit();
-        const int32_t code = app_->Run();
-        app_->AfterRun();
-        if (YwExitHookFn hook = YwGetExitHook())
-            hook();
-        YwFreeAppPaths();
-        app_->Exit();
-        delete app_;
+        const int32_t code = YTestEndApp(app_, endLoop);
         app_ = nullptr;
-        YwSetApp(nullptr);
         // A second quit may wait behind the first: the next run must not meet it.
         MSG msg;
         while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {

@@ -14,7 +14,7 @@
 
 namespace {
 
-const char* const kSpec =
+const char* const kHistoryMenuSpec =
     "@<`2;&Open...`102;-`22050;$|Recently Used Files`22051;File1`22061;File2`22062;File3`22063;"
     "File4`22064;File5`22065;E&xit`22001;>;@>";
 
@@ -25,7 +25,7 @@ protected:
         ASSERT_TRUE(YwInitAppPaths(YStr("Orvendel\\Tavlin Tests\\FileHistory")));
         ini_ = YwStrToWString(YwGetAppPaths()->userIni);
         DeleteFileW(ini_.c_str());
-        menu_.ParseSpec(YStr(kSpec));
+        menu_.ParseSpec(YStr(kHistoryMenuSpec));
         ASSERT_TRUE(menu_.ShowPopup(2));
     }
     void TearDown() override { DeleteFileW(ini_.c_str()); }
