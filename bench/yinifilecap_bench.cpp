@@ -26,6 +26,7 @@
 #include <string>
 
 #include "base/yinifile.h"
+#include "base/ytempdir_testing.h"
 #include "base/ystrconv.h"
 #include "widgets/yfilehistory.h"
 #include "ybench.h"
@@ -79,35 +80,6 @@ std::string Shape(const std::string& shape)
     }
     bytes.resize(size, '\n');
     return bytes;
-}
-
-bool WriteBytes(const std::wstring& path, const std::string& bytes)
-{
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD done = 0;
-    const bool ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) && done == bytes.size();
-    CloseHandle(h);
-    return ok;
-}
-
-bool ReadBytes(const std::wstring& path, std::string& bytes)
-{
-    bytes.clear();
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    LARGE_INTEGER size{};
-    bool ok = GetFileSizeEx(h, &size) && size.QuadPart <= static_cast<LONGLONG>(kCap);
-    if (ok) {
-        bytes.resize(static_cast<size_t>(size.QuadPart));
-        DWORD done = 0;
-        ok = bytes.empty() || (ReadFile(h, &bytes[0], static_cast<DWORD>(bytes.size()), &done, nullptr) &&
-                               done == bytes.size());
-    }
-    CloseHandle(h);
-    return ok;
 }
 
 std::wstring Wide(const char* text)
@@ -179,7 +151,11 @@ struct PlainIni {
     std::wstring path;
     std::string bytes;
 
-    bool Load() { return ReadBytes(path, bytes); }
+    bool Load()
+    {
+        bytes = YTestReadFile(path);
+        return bytes != "<missing>";
+    }
     // The value's first and end byte; false when the key is not in the section.
     bool Find(const char* header, const char* key, size_t* first, size_t* end) const
     {
@@ -231,7 +207,7 @@ struct PlainIni {
         if (bytes.size() > kCap)
             return false;
         const std::wstring temp = path + L".tmp";
-        return WriteBytes(temp, bytes) && MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+        return YTestWriteFile(temp, bytes) && MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
     }
 };
 
@@ -308,7 +284,7 @@ std::string RunChild(const std::wstring& self, const std::wstring& args)
         CloseHandle(pi.hProcess);
     }
     CloseHandle(file);
-    ReadBytes(out, text);
+    text = YTestReadFile(out);
     DeleteFileW(out.c_str());
     for (char& c : text)
         if (c == '\n' || c == '\r')
@@ -325,7 +301,7 @@ int main(int argc, char** argv)
     const std::wstring path = YwStrToWString(YwGetAppPaths()->userIni);
     if (argc == 3 && std::strcmp(argv[1], "make") == 0) {
         const std::string bytes = Shape(argv[2]);
-        return !bytes.empty() && WriteBytes(path, bytes) ? 0 : 1;
+        return !bytes.empty() && YTestWriteFile(path, bytes) ? 0 : 1;
     }
     if (argc == 2 && (std::strcmp(argv[1], "ini") == 0 || std::strcmp(argv[1], "plain") == 0))
         return RunOne(argv[1], path);
@@ -341,7 +317,7 @@ int main(int argc, char** argv)
     for (const char* shape : {"keys", "names", "headers", "blank", "full"}) {
         const std::string bytes = Shape(shape);
         for (const char* way : {"ini", "plain"}) {
-            if (!WriteBytes(path, bytes))
+            if (!YTestWriteFile(path, bytes))
                 return 1;
             const std::string session = RunChild(self, Wide(way));
             std::printf("%-8s %-6s %s%s\n", shape, way, session.c_str(), RunChild(self, L"check").c_str());
