@@ -37,14 +37,14 @@ using Clock = std::chrono::steady_clock;
 
 constexpr size_t kCap = YIniFile::kMaxBytes;
 
+// The process's peak working set: the memory it touched, as the system counts it.
 double PeakMb()
 {
     PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof counters;
     if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
         return 0;
-    // Wine keeps no peak of private bytes: the pagefile peak is the same count there.
-    return static_cast<double>(counters.PeakPagefileUsage) / (1024.0 * 1024.0);
+    return static_cast<double>(counters.PeakWorkingSetSize) / (1024.0 * 1024.0);
 }
 
 const char kSettings[] = "[WindowPos]\r\nMainWindow_x=10\r\nMainWindow_y=20\r\nMainWindow_w=800\r\nMainWindow_h=600\r\n"
