@@ -1,7 +1,8 @@
 // The chart whose texts carry every charset tag, printed whole from the running viewer's
 // preview on the PDF printer in each interface (tests/print_pdf.sh): the pages carry each
 // text in its own script, as far as the PDF's text can be read back (pdftotext), and the
-// scripts whose text cannot be read back were set in a face of their own (pdffonts).
+// scripts whose text cannot be read back were set in a face of their own (pdffonts). The chart
+// whose text fields leave colours open is printed the same way, and its pages' colours read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,6 +33,7 @@ const CharsetPdfCase kScriptsWrap = {L"-L:eng", L"scripts-wrap"};
 const CharsetPdfCase kScriptsWrapJapanese = {L"-L:jpn", L"scripts-wrap"};
 const CharsetPdfCase kScriptsWrap10700 = {L"-L:jpn", L"scripts-wrap-10700"};
 const CharsetPdfCase kJapaneseSystem = {L"-L:jpn", L"charsets", true};
+const CharsetPdfCase kOpenColours = {L"-L:eng", L"open-colours"};
 
 std::string ReadText(const std::string& path)
 {
@@ -258,6 +260,42 @@ void CheckScriptsWrap(int least)
         EXPECT_GE(seen[i], least) << kWholeWords[i];
 }
 
+// The chart whose title, author, cloth name and colour names each end inside a colour code
+// (magenta) or an opaque background (yellow): every page prints them, and whatever follows
+// them, black on white; only the comment's last line, magenta from a code in its middle, shows
+// that colour, on the last page.
+void CheckOpenColours()
+{
+    const std::string dir = YTestPdfFolder();
+    if (dir.empty())
+        GTEST_SKIP() << "run by print_pdf.sh with the PDF printer";
+    const std::string info = ReadText(dir + "\\info.txt");
+    int pages = 0;
+    const size_t at = info.find("Pages:");
+    ASSERT_NE(at, std::string::npos) << info;
+    std::sscanf(info.c_str() + at, "Pages: %d", &pages);
+    ASSERT_GE(pages, 2) << "the comment's pages follow the colour table's";
+    for (int n = 1; n <= pages; n++) {
+        SCOPED_TRACE("page " + std::to_string(n));
+        const std::string png = dir + "\\page-" + std::to_string(n) + ".png";
+        YDIB page;
+        int32_t status = 0;
+        ASSERT_TRUE(YwLoadImageFile(page, YStr(png.c_str()), 0, status)) << png;
+        int32_t magenta = 0, yellow = 0;
+        for (int32_t y = 0; y < page.Height(); y++)
+            for (int32_t x = 0; x < page.Width(); x++) {
+                const COLORREF c = page.GetPixel(x, y);
+                magenta += GetRValue(c) > 160 && GetGValue(c) < 120 && GetBValue(c) > 160;
+                yellow += GetRValue(c) > 200 && GetGValue(c) > 200 && GetBValue(c) < 120;
+            }
+        EXPECT_EQ(yellow, 0);
+        if (n < pages)
+            EXPECT_EQ(magenta, 0);
+        else
+            EXPECT_GT(magenta, 0) << "the code in the comment's last line";
+    }
+}
+
 }  // namespace
 
 // Title, cloth name and the comment's three copies carry each Cyrillic word. The first
@@ -269,6 +307,8 @@ TEST(PdfPrint, ChartScriptsWrapJapanese) { PrintCharsetCase(kScriptsWrapJapanese
 TEST(PdfCheck, ChartScriptsWrapJapanese) { CheckScriptsWrap(5); }
 TEST(PdfPrint, ChartScriptsWrapCp932) { PrintCharsetCase(kScriptsWrap10700); }
 TEST(PdfCheck, ChartScriptsWrapCp932) { CheckScriptsWrap(2); }
+TEST(PdfPrint, ChartOpenColours) { PrintCharsetCase(kOpenColours); }
+TEST(PdfCheck, ChartOpenColours) { CheckOpenColours(); }
 TEST(PdfPrint, ChartFallback) { PrintCharsetCase(kFallback); }
 TEST(PdfCheck, ChartFallback) { CheckFallback(); }
 TEST(PdfPrint, ChartFallbackCp932) { PrintCharsetCase(kFallback); }

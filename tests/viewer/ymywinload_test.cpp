@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -332,9 +334,10 @@ TEST_F(ChartWindowTest, CatalogueChartsShowWhatTheyHold)
             ++row;
             const YLBItem_Col* item = viewer_.Window()->GetColourList().GetItemAt(row);
             ASSERT_NE(item, nullptr);
-            // The viewer holds 50 bytes of a name. The charsets and fallback charts' names with
-            // "{TAG:text}" runs, as the list holds them: a mark by its code; the Symbol charset's letters
-            // have no text of their own, and count.
+            // The viewer holds 50 bytes of a name. The charsets, fallback and open colours
+            // charts' names with "{TAG:text}" runs, as the list holds them: a mark by its code,
+            // style codes in braces; the Symbol charset's letters have no text of their own, and
+            // count.
             const struct {
                 const char* given;
                 const char* label;
@@ -352,7 +355,10 @@ TEST_F(ChartWindowTest, CatalogueChartsShowWhatTheyHold)
                           {"Symbol {98:ÁÂÃ}", "Symbol ", 10},
                           {"Symbol {98:£³}", "Symbol ", 9},
                           {"Symbol {98:ÜÝß}", "Symbol ", 10},
-                          {"Symbol {98:¦}", "Symbol ", 8}};
+                          {"Symbol {98:¦}", "Symbol ", 8},
+                          {"Green{255:C0D}", "Green{C0D}", 5},
+                          {"Blue{255:TOB0B}", "Blue{TOB0B}", 4},
+                          {"Brown{255:C0D}", "Brown{C0D}", 5}};
             if (e.name.find('{') != std::string::npos) {
                 bool known = false;
                 for (const auto& t : tagged) {
@@ -1042,9 +1048,10 @@ TEST_F(ChartWindowTest, TheColourListScrollsToEveryColour)
     EXPECT_FALSE(barShown());
 }
 
-// Each column a click sorts shows its title whole while the colour list is sorted by it, in
-// either language: "Col" is too narrow for its title and the full sort mark side by side.
-TEST(YMyWinColourListHeader, EverySortedTitleShowsWholeInBothLanguages)
+namespace {
+
+// The colour list's header of a viewer started in each interface language.
+void EachLanguagesColourListHeader(const std::function<void(YHeader&)>& look)
 {
     for (const wchar_t* language : {L"-L:eng", L"-L:jpn"}) {
         SCOPED_TRACE(YTestNarrow(language));
@@ -1054,9 +1061,35 @@ TEST(YMyWinColourListHeader, EverySortedTitleShowsWholeInBothLanguages)
         ASSERT_TRUE(viewer.Start());
         YHeader* header = viewer.Window()->GetColourList().GetHeader();
         ASSERT_NE(nullptr, header);
-        EXPECT_EQ(std::vector<std::string>(), YTestSortedTitlesCut(*header));
+        look(*header);
         EXPECT_EQ(viewer.Finish(), 0);
     }
+}
+
+}  // namespace
+
+// Each column a click sorts shows its title whole while the colour list is sorted by it, in
+// either language.
+TEST(YMyWinColourListHeader, EverySortedTitleShowsWholeInBothLanguages)
+{
+    EachLanguagesColourListHeader(
+        [](YHeader& header) { EXPECT_EQ(std::vector<std::string>(), YTestSortedTitlesCut(header)); });
+}
+
+// Each column a click sorts shows which way the colour list is sorted by it, up or down, with
+// a mark the size of every other column's, in either language (and on a Japanese system,
+// YMyWinColourListHeader.cp932): "Col" is wide enough for its title and the whole mark.
+TEST(YMyWinColourListHeader, EverySortMarkShowsWholeInBothLanguages)
+{
+    if (const char* page = std::getenv("YW_EXPECT_CODE_PAGE")) {
+        ASSERT_EQ(GetACP(), static_cast<UINT>(std::atoi(page))) << "the system's code page";
+    }
+    EachLanguagesColourListHeader([](YHeader& header) {
+        // A mark of 7 pixels a side: rows of 7, 7, 5, 5, 3, 3 and 1 pixels.
+        const std::vector<std::string> expected = {"Col up 31", "Col down 31", "Code up 31",
+                                                   "Code down 31", "Ct up 31", "Ct down 31"};
+        EXPECT_EQ(expected, YTestSortMarkPixels(header));
+    });
 }
 
 // The colour list's columns at their default widths: every label shows whole, and the fields
