@@ -32,60 +32,12 @@
 #include "widgets/ymsgbox.h"
 #include "win/ywinapp.h"
 #include "ybench.h"
+#include "ybenchviewer.h"
 #include "ychartdesc.h"
 #include "ychartfile.h"
 #include "ypackwriter.h"
 
 namespace {
-
-std::wstring g_folder;
-std::wstring g_program;
-std::wstring g_commandLine;
-
-const wchar_t* ProgramFileName() { return g_program.c_str(); }
-const wchar_t* CommandLine() { return g_commandLine.c_str(); }
-bool SpecialFolder(int32_t csidl, wchar_t* buffer, uint32_t capacity)
-{
-    const std::wstring folder = g_folder + (csidl == CSIDL_APPDATA ? L"\\appdata" : L"\\documents");
-    if (folder.size() + 1 > capacity)
-        return false;
-    wcscpy(buffer, folder.c_str());
-    return true;
-}
-int g_boxes = 0;
-uint32_t AnswerBox(const YMsgBoxRequest&)
-{
-    ++g_boxes;
-    return IDOK;
-}
-
-void Pump()
-{
-    MSG msg;
-    for (int round = 0; round < 500 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++round) {
-        if (msg.message == WM_QUIT)
-            return;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
-YMyWin* MainWindow()
-{
-    for (YListNode* n = YwGetAppWindows().GetHead(); n; n = n->next) {
-        if (auto* w = dynamic_cast<YMyWin*>(static_cast<YWin0*>(n->data)))
-            return w->GetHandle() ? w : nullptr;
-    }
-    return nullptr;
-}
-
-double Median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 bool ReadAll(const std::wstring& path, std::string& out)
 {
@@ -106,45 +58,22 @@ bool WriteAll(const std::wstring& path, const std::string& bytes)
 // One round in this process: prints "start open boxes".
 int Child(const std::wstring& folder)
 {
-    g_folder = folder;
-    g_program = folder + L"\\program\\TavlinViewer.exe";
-    g_commandLine = L"\"" + g_program + L"\" -L:eng";
-    YwSetProgramFileNameFn(&ProgramFileName);
-    YwSetSpecialFolderFn(&SpecialFolder);
-    YwSetCommandLineTextFn(&CommandLine);
-    YwSetMessageBoxFn(&AnswerBox);
-
+    YBenchViewer viewer(folder);
     auto t0 = std::chrono::steady_clock::now();
-    YwSetUILanguage(0);
-    YwInitAppPaths(YStr(""));
-    YApp* app = YwCreateApp();
-    YwSetApp(app);
-    app->PreInit();
-    app->Init();
-    Pump();
-    YMyWin* w = MainWindow();
+    YMyWin* w = viewer.Start();
     const double start = Ms(t0);
     if (!w) {
-        std::printf("-1 -1 %d\n", g_boxes);
+        std::printf("-1 -1 %d\n", YBenchViewer::Boxes());
         return 1;
     }
     YStr chart;
     YwStrFromWide(chart, (folder + L"\\..\\old.doz").c_str());
     t0 = std::chrono::steady_clock::now();
     const bool opened = w->LoadChart(chart);
-    Pump();
+    YBenchViewer::Pump();
     const double open = Ms(t0);
-    std::printf("%.2f %.2f %d %d\n", start, open, g_boxes, opened ? 1 : 0);
+    std::printf("%.2f %.2f %d %d\n", start, open, YBenchViewer::Boxes(), opened ? 1 : 0);
     std::fflush(stdout);
-    YwSetAppRunning();
-    _YwExit();
-    app->Run();
-    app->AfterRun();
-    if (YwExitHookFn hook = YwGetExitHook())
-        hook();
-    YwFreeAppPaths();
-    app->Exit();
-    delete app;
     return 0;
 }
 
@@ -284,8 +213,8 @@ int main(int argc, char** argv)
             }
             b.push_back(Ms(t0));
         }
-        indexed[k] = Median(a);
-        searched[k] = Median(b);
+        indexed[k] = YBenchMedian(a);
+        searched[k] = YBenchMedian(b);
     }
     std::vector<std::vector<double>> starts(n), opens(n);
     std::vector<int> boxes(n, 0), failed(n, 0);
@@ -305,7 +234,7 @@ int main(int argc, char** argv)
     std::printf("%-34s %10s %12s %16s %6s\n", "data file", "size", "start (ms)", "old chart (ms)", "boxes");
     for (int k = 0; k < n; ++k)
         std::printf("%-34s %8.2f MB %12.1f %16.1f %6d%s\n", kinds[k].what, kinds[k].bytes.size() / 1048576.0,
-                    Median(starts[k]), Median(opens[k]), boxes[k], failed[k] ? "  (some rounds failed)" : "");
+                    YBenchMedian(starts[k]), YBenchMedian(opens[k]), boxes[k], failed[k] ? "  (some rounds failed)" : "");
     std::printf("\nthe five lookups alone (%s), in this process, medians\n", "RIMG, C11, C11B, C11B, C12");
     std::printf("%-34s %22s %22s\n", "data file", "one index (ms)", "a search each (ms)");
     for (int k = 0; k < n; ++k)

@@ -32,37 +32,10 @@
 #include "ychartdesc.h"
 #include "ychartfile.h"
 #include "ybench.h"
+#include "ybenchviewer.h"
 #include "ychartdecode.h"
 
 namespace {
-
-std::wstring g_root;
-std::wstring g_program;
-std::wstring g_commandLine;
-
-const wchar_t* ProgramFileName() { return g_program.c_str(); }
-const wchar_t* CommandLine() { return g_commandLine.c_str(); }
-bool SpecialFolder(int32_t csidl, wchar_t* buffer, uint32_t capacity)
-{
-    const std::wstring folder = g_root + (csidl == CSIDL_APPDATA ? L"\\appdata" : L"\\documents");
-    if (folder.size() + 1 > capacity)
-        return false;
-    wcscpy(buffer, folder.c_str());
-    return true;
-}
-int g_boxes = 0;
-uint32_t AnswerBox(const YMsgBoxRequest& request)
-{
-    (void)request;
-    ++g_boxes;
-    return IDOK;
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 uint64_t WorkingSet()
 {
@@ -79,26 +52,6 @@ uint64_t PeakWorkingSet()
     return counters.PeakWorkingSetSize;
 }
 
-void Pump()
-{
-    MSG msg;
-    for (int round = 0; round < 500 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++round) {
-        if (msg.message == WM_QUIT)
-            return;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
-YMyWin* MainWindow()
-{
-    for (YListNode* n = YwGetAppWindows().GetHead(); n; n = n->next) {
-        if (auto* w = dynamic_cast<YMyWin*>(static_cast<YWin0*>(n->data)))
-            return w->GetHandle() ? w : nullptr;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -109,18 +62,10 @@ int main(int argc, char** argv)
     // A program folder of its own with the build's data file, settings of its own.
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
-    g_root = std::wstring(temp) + L"ymywinview_bench";
-    for (const wchar_t* sub : {L"", L"\\program", L"\\appdata", L"\\documents"})
-        CreateDirectoryW((g_root + sub).c_str(), nullptr);
-    g_program = g_root + L"\\program\\TavlinViewer.exe";
-    g_commandLine = L"\"" + g_program + L"\" -L:eng";
-    wchar_t self[MAX_PATH];
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring build(self);
-    build = build.substr(0, build.find_last_of(L'\\'));
-    build = build.substr(0, build.find_last_of(L'\\'));
-    if (!CopyFileW((build + L"\\VAZ5004.DAT").c_str(), (g_root + L"\\program\\VAZ5004.DAT").c_str(), FALSE)) {
-        std::printf("no data file in %ls\n", build.c_str());
+    const std::wstring root = std::wstring(temp) + L"ymywinview_bench";
+    YBenchViewer viewer(root);
+    if (!viewer.CopyDataFile()) {
+        std::printf("no data file in %ls\n", YBenchBuildDir().c_str());
         return 1;
     }
     YChartDesc chart;
@@ -128,34 +73,22 @@ int main(int argc, char** argv)
     const std::string desc =
         "size " + std::to_string(across) + " " + std::to_string(down) + "\nhcount 14\ngenerate 240\n";
     if (!YChartParse(desc, chart, error) ||
-        !YChartWriteFile(chart, g_root + L"\\large.doz", error)) {
+        !YChartWriteFile(chart, root + L"\\large.doz", error)) {
         std::printf("the chart could not be made: %s\n", error.c_str());
         return 1;
     }
-    YwSetProgramFileNameFn(&ProgramFileName);
-    YwSetSpecialFolderFn(&SpecialFolder);
-    YwSetCommandLineTextFn(&CommandLine);
-    YwSetMessageBoxFn(&AnswerBox);
-
-    YwSetUILanguage(0);
-    YwInitAppPaths(YStr(""));
-    YApp* app = YwCreateApp();
-    YwSetApp(app);
-    app->PreInit();
-    app->Init();
-    Pump();
-    YMyWin* w = MainWindow();
+    YMyWin* w = viewer.Start();
     if (!w) {
         std::printf("the viewer did not start\n");
         return 1;
     }
     YStr path;
-    YwStrFromWide(path, (g_root + L"\\large.doz").c_str());
-    const std::wstring widePath = g_root + L"\\large.doz";
+    YwStrFromWide(path, (root + L"\\large.doz").c_str());
+    const std::wstring widePath = root + L"\\large.doz";
     YStitch& view = w->GetStitch();
     // The empty viewer, painted.
     UpdateWindow(w->GetHandle());
-    Pump();
+    YBenchViewer::Pump();
     const uint64_t emptySet = WorkingSet();
     std::vector<double> open, decode, repaint, ratio;
     uint64_t chartSet = 0;
@@ -166,7 +99,7 @@ int main(int argc, char** argv)
             return 1;
         }
         UpdateWindow(w->GetHandle());
-        Pump();
+        YBenchViewer::Pump();
         GdiFlush();
         open.push_back(Ms(t0));
         if (round == 0) {
@@ -192,11 +125,11 @@ int main(int argc, char** argv)
     const double stitches = static_cast<double>(chart.sizeX) * chart.sizeY;
     std::printf("chart %d x %d stitches, %d colours; %d interleaved rounds, medians\n", chart.sizeX, chart.sizeY,
                 w->GetColourList().GetCount(), runs);
-    std::printf("%-50s %9.1f ms\n", "open to the first painted window (LoadChart)", Median(open));
-    std::printf("%-50s %9.1f ms\n", "  in-memory decode of the same blocks", Median(decode));
-    std::printf("%-50s %9.1f ms  (view %d x %d)\n", "  one full repaint of the view", Median(repaint),
+    std::printf("%-50s %9.1f ms\n", "open to the first painted window (LoadChart)", YBenchMedian(open));
+    std::printf("%-50s %9.1f ms\n", "  in-memory decode of the same blocks", YBenchMedian(decode));
+    std::printf("%-50s %9.1f ms  (view %d x %d)\n", "  one full repaint of the view", YBenchMedian(repaint),
                 inner.right - inner.left + 1, inner.bottom - inner.top + 1);
-    std::printf("%-50s %9.2f    (goal <= 1.2)\n", "  open / (decode + repaint)", Median(ratio));
+    std::printf("%-50s %9.2f    (goal <= 1.2)\n", "  open / (decode + repaint)", YBenchMedian(ratio));
     std::printf("%-50s %9.1f bytes a stitch (working set %.1f MB -> %.1f MB)  (goal <= 25)\n",
                 "memory above the empty viewer, working set", (chartSet - static_cast<double>(emptySet)) / stitches,
                 emptySet / 1048576.0, chartSet / 1048576.0);
@@ -211,7 +144,7 @@ int main(int argc, char** argv)
         info.push_back(Ms(t0));
     }
     if (views > 0)
-        std::printf("601 (count and box): %.1f ms (%d boxes)\n", Median(info), g_boxes);
+        std::printf("601 (count and box): %.1f ms (%d boxes)\n", YBenchMedian(info), YBenchViewer::Boxes());
 
     const uint64_t before = WorkingSet();
     int32_t width = 0, height = 0;
@@ -232,28 +165,20 @@ int main(int argc, char** argv)
     if (views > 0)
         std::printf("finished image x4 %d x %d: %.0f ms, peak working set %.0f MB above the open chart's (image %.0f MB), "
                 "peak / image %.2f (goal <= 1.5)\n",
-                width, height, Median(render), (peak > before ? peak - before : 0) / 1048576.0, imageBytes / 1048576.0,
+                width, height, YBenchMedian(render), (peak > before ? peak - before : 0) / 1048576.0, imageBytes / 1048576.0,
                 imageBytes > 0 ? (peak > before ? peak - before : 0) / imageBytes : 0.0);
 
     for (int run = 0; run < views; ++run) {
         w->ExecuteCommand(kYwCmdZoom1);
-        Pump();
+        YBenchViewer::Pump();
         t0 = std::chrono::steady_clock::now();
         w->ExecuteCommand(kYwCmdZoom10);
         zoom.push_back(Ms(t0));
-        Pump();
+        YBenchViewer::Pump();
     }
     if (views > 0)
-        std::printf("x1 -> x10 with its repaint: %.1f ms\n", Median(zoom));
+        std::printf("x1 -> x10 with its repaint: %.1f ms\n", YBenchMedian(zoom));
 
-    YwSetAppRunning();
-    _YwExit();
-    app->Run();
-    app->AfterRun();
-    if (YwExitHookFn hook = YwGetExitHook())
-        hook();
-    YwFreeAppPaths();
-    app->Exit();
-    delete app;
+    viewer.Finish();
     return 0;
 }

@@ -23,15 +23,14 @@
 #include <vector>
 
 #include "base/ylog.h"
-#include "base/ystrconv.h"
 #include "base/yuilang.h"
 #include "gdi/ydc.h"
 #include "gdi/ydib.h"
-#include "gdi/yprinter.h"
 #include "viewer/yprintdoz.h"
 #include "viewer/yprintdoz_testing.h"
 #include "viewer/ystitchdraw.h"
 #include "ybench.h"
+#include "ybenchprinter.h"
 
 namespace {
 
@@ -171,42 +170,13 @@ int main(int argc, char** argv)
                              : static_cast<uint16_t>(kYwPrintMarks));
     body.SetPumpHook([]() {});
 
-    YPrinter printer;
-    if (!printer.OpenDefault()) {
-        std::printf("no default printer\n");
+    YBenchPrintFile print(argv[2]);
+    if (!print.Ready())
         return 1;
-    }
-    printer.SetPaper(kYwPaperA4, DMORIENT_PORTRAIT);
-    printer.ApplyDevMode();
-    printer.UpdateLayout();
+    YPrinter& printer = print.Printer();
     body.PrepareFor(printer.GetPageRect(), printer.GetPrintableRect());
-
-    // The printer's DC as a print makes it, its document going to the file.
-    char name[256] = {};
-    YwStrToBytes(name, static_cast<int>(sizeof name), printer.GetName());
-    HDC hdc = CreateDCA("WINSPOOL", name, nullptr, printer.GetDevMode());
-    if (!hdc) {
-        std::printf("no printer DC\n");
-        return 1;
-    }
-    DOCINFOA info{};
-    info.cbSize = sizeof info;
-    info.lpszDocName = "yprintdozpage-bench";
-    info.lpszOutput = argv[2];
-    if (StartDocA(hdc, &info) <= 0 || StartPage(hdc) <= 0) {
-        std::printf("the document did not start\n");
-        DeleteDC(hdc);
-        return 1;
-    }
-    YDC dc;
-    dc.AttachHDC(hdc, kYwDCBorrowed);
-    dc.Prepare();
-    dc.SetMapMode(MM_HIMETRIC);
-    const YRect page = printer.GetPageRect();
-    dc.SetOrigin(page.GetWidth() / 2, page.GetHeight() / 2);
-    SetViewportOrgEx(hdc, GetDeviceCaps(hdc, HORZRES) / 2, GetDeviceCaps(hdc, VERTRES) / 2, nullptr);
-
-    const int32_t dpi = GetDeviceCaps(hdc, LOGPIXELSY);
+    YDC& dc = print.Dc();
+    const int32_t dpi = print.Dpi();
     const int32_t n = finished ? body.GetPages().finishedImagePage : body.GetPages().firstChartPage;
     const auto t0 = std::chrono::steady_clock::now();
     if (!before) {
@@ -216,16 +186,10 @@ int main(int argc, char** argv)
     } else {
         MarksCellByCell(dc, chart, body.GetPages(), printer.GetPageRect());
     }
-    dc.RestoreObjects();
-    EndPage(hdc);
+    print.EndPage();
     const double ms = Ms(t0);
-    EndDoc(hdc);
-    DeleteDC(hdc);
+    const long long bytes = print.Finish();
 
-    long long bytes = -1;
-    WIN32_FILE_ATTRIBUTE_DATA file{};
-    if (GetFileAttributesExA(argv[2], GetFileExInfoStandard, &file))
-        bytes = (static_cast<long long>(file.nFileSizeHigh) << 32) | file.nFileSizeLow;
     std::printf("%-16s page %d at %d dpi: %8.0f ms to draw and end, %11lld bytes from the driver, peak memory "
                 "%7.1f MB (%.1f MB before the page)\n",
                 argv[1], n, dpi, ms, bytes, PeakMb(), startPeak);

@@ -31,27 +31,42 @@ run() {
     fi
 }
 
-# The codes Wine ends with when the program's own code never ran: 53 (c0000135) the image or a
-# DLL it needs could not be opened, 66 (c0000142) a DLL failed to initialise, 131 (SIGQUIT) the
-# Wine server went down while the process was starting. Only Wine's own lines are printed then,
-# never GoogleTest's. A crash in the program, even before main, ends with the exception's code
-# (5 for an access violation) and is never run again: a crash that happens once must fail.
+# The lines a crash leaves: the crash report's (tests/ycrashreport.cpp) or the page heap's, Wine's
+# own for a program with neither (its debugger's), and Wine's when a stack overflow left no room
+# for a report.
+crash_lines='^(crash|page heap): |^wine: Unhandled |err:virtual:virtual_setup_exception stack overflow'
+
+# The program's own code never ran when Wine ends it with 53 (c0000135: the image or a DLL it
+# needs could not be opened), 66 (c0000142: a DLL failed to initialise) or 131 (SIGQUIT: the Wine
+# server went down while the process was starting), with no line of GoogleTest's; or when every
+# line the process left is an error of Wine's loader or memory manager (the system's shared page
+# it could not map: code 1), before any word of the program. A crash in the program, even before
+# main, ends with the exception's code (5 for an access violation) and its report (a stack
+# overflow, Wine's line and code 1), and a program that printed anything or ended without a
+# loader's or memory manager's line fails as it ended: a crash that happens once must fail.
+refusal='^([0-9a-f]+:)*err:(module|virtual):'
 never_started() {
-    [ $timed_out -eq 0 ] && ! grep -aq '^\[==========\]' "$log" && case $1 in 53|66|131) true ;; *) false ;; esac
+    [ $timed_out -eq 0 ] && ! grep -aq '^\[==========\]' "$log" || return 1
+    case $1 in
+    53|66|131) return 0 ;;
+    0) return 1 ;;
+    esac
+    grep -aqE "$refusal" "$log" && ! grep -avqE "$refusal" "$log" && ! grep -aqE "$crash_lines" "$log"
 }
 
 run
 if never_started $rc; then
+    cat "$log"
     echo "gtest_suite: the program never started (Wine ended it with code $rc); starting it once more"
     run
 fi
 
-# Frames of the page heap's report ("program.exe+0x1234", one a line) are given their function
-# and source line.
+# Frames of a crash report or the page heap's report ("program.exe+0x1234", one a line) are
+# given their function and source line.
 show_log() {
     local exe base rvas
     exe=$(basename "$program")
-    rvas=$(grep -a '^page heap: ' "$log" | grep -aoE '[^ ]+\+0x[0-9a-f]+' | awk -v e="$exe+" 'index($0, e) == 1' | sort -u)
+    rvas=$(grep -aE '^(crash|page heap): ' "$log" | grep -aoE '[^ ]+\+0x[0-9a-f]+' | awk -v e="$exe+" 'index($0, e) == 1' | sort -u)
     base=$(x86_64-w64-mingw32-objdump -p "$program" 2>/dev/null | awk '$1 == "ImageBase" { print $2; exit }')
     if [ -z "$rvas" ] || [ -z "$base" ]; then
         cat "$log"
@@ -66,7 +81,7 @@ show_log() {
     x86_64-w64-mingw32-addr2line -f -C -p -e "$program" "${addrs[@]}" >"$log.places" 2>/dev/null
     awk -v frames="$log.frames" -v places="$log.places" '
         BEGIN { while ((getline f < frames) > 0 && (getline p < places) > 0) at[f] = p }
-        /^page heap: / {
+        /^(crash|page heap): / {
             sub(/\r$/, "")
             n = split($0, w, " ")
             if (w[n] in at) $0 = $0 "  " at[w[n]]
@@ -101,9 +116,14 @@ fi
 # A test program can be killed (SIGKILL: code 137, not our limit, which ends above) while it
 # exits on a busy machine: Wine's server kills a process that is slow to be gone after its last
 # thread ended. When GoogleTest's summary is there, every test has reported: GoogleTest's verdict
-# stands. A crash or a hang on the way out still fails (its own code, or our limit), and a page
-# heap report, which can come at the end, is never passed over.
-if [ $rc -eq 137 ] && grep -aq '^\[  PASSED  \]' "$log" && ! grep -aq '^page heap: ' "$log"; then
+# stands. A crash or a hang on the way out still fails (its own code, or our limit), and so does
+# a crash whose process was killed before it ended with its code: its lines, which can come at
+# the end, are never passed over.
+if [ $rc -eq 137 ] && grep -aq '^\[  PASSED  \]' "$log" && grep -aqE "$crash_lines" "$log"; then
+    echo "gtest_suite: the program crashed; it was killed after GoogleTest's summary"
+    exit 1
+fi
+if [ $rc -eq 137 ] && grep -aq '^\[  PASSED  \]' "$log"; then
     echo "gtest_suite: Wine killed the program after GoogleTest's summary; GoogleTest's verdict stands"
     grep -aq '^\[  FAILED  \]' "$log" && exit 1
     exit 0

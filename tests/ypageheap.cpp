@@ -41,6 +41,8 @@
 #include <cstring>
 #include <new>
 
+#include "ycrashreport.h"
+
 namespace {
 
 constexpr size_t kPage = 4096;
@@ -125,6 +127,8 @@ struct Stack {
 };
 
 SRWLOCK gLock = SRWLOCK_INIT;
+size_t gLiveBlocks = 0;  // watched blocks made and not given back
+Arena gUnwatched;        // the blocks made past the system's limit on mappings (below)
 Region gRegions[kMaxRegions];
 size_t gRegionCount = 0;
 char* gNext = nullptr;  // the next free page of the last region
@@ -175,47 +179,6 @@ uint32_t Keep(const uintptr_t* frames, uint32_t depth)
     return bucket;
 }
 
-// Walks the stack from a context, by the unwind tables every x64 module carries. Frames after
-// the first are return addresses: one byte back, so that they name the call's line.
-uint32_t Walk(CONTEXT& context, uintptr_t* frames, uint32_t skip, uint32_t max)
-{
-    uint32_t n = 0;
-#if defined(__x86_64__)
-    const NT_TIB* tib = nullptr;
-    asm("movq %%gs:0x30, %0" : "=r"(tib));  // the thread's TEB, which starts with its NT_TIB
-    const DWORD64 stackEnd = reinterpret_cast<DWORD64>(tib->StackBase);
-    for (uint32_t i = 0; n < max; i++) {
-        const DWORD64 pc = context.Rip;
-        if (!pc)
-            break;
-        if (i >= skip)
-            frames[n++] = static_cast<uintptr_t>(i == 0 ? pc : pc - 1);
-        DWORD64 imageBase = 0;
-        PRUNTIME_FUNCTION function = RtlLookupFunctionEntry(pc, &imageBase, nullptr);
-        const DWORD64 sp = context.Rsp;
-        if (function) {
-            void* handlerData = nullptr;
-            DWORD64 establisher = 0;
-            RtlVirtualUnwind(UNW_FLAG_NHANDLER, imageBase, pc, function, &context, &handlerData, &establisher,
-                             nullptr);
-        } else if (i == 0) {
-            // A leaf function has no unwind data: its return address is on top of the stack.
-            context.Rip = *reinterpret_cast<DWORD64*>(sp);
-            context.Rsp = sp + 8;
-        } else {
-            break;
-        }
-        if (context.Rsp <= sp || context.Rsp >= stackEnd)
-            break;
-    }
-#else
-    (void)skip;
-    if (max)
-        frames[n++] = static_cast<uintptr_t>(context.Eip);
-#endif
-    return n;
-}
-
 // The stack of whoever called new, malloc, delete or free: the frames of this function, of
 // Allocate, Deallocate or Reallocate and of the operator or function the program called are
 // left out (those never tail-call: NoTailCall).
@@ -223,7 +186,7 @@ __attribute__((noinline)) uint32_t CaptureCaller(uintptr_t* frames)
 {
     CONTEXT context;
     RtlCaptureContext(&context);
-    return Walk(context, frames, 3, kDepth);
+    return ytest::CrashWalk(context, frames, 3, kDepth);
 }
 
 #define NoTailCall() asm volatile("" ::: "memory")
@@ -275,41 +238,15 @@ const char* StatusOf(const Block& b) { return !b.deletedAt ? "live" : b.endedBy 
 
 // ---- the report ---------------------------------------------------------------------------
 
-void Write(const char* text)
-{
-    DWORD written = 0;
-    WriteFile(GetStdHandle(STD_ERROR_HANDLE), text, static_cast<DWORD>(std::strlen(text)), &written, nullptr);
-}
-
 template <typename... Args>
 void Say(const char* format, Args... args)
 {
     char line[512];
     std::snprintf(line, sizeof line, format, args...);
-    Write(line);
+    ytest::CrashWrite(line);
 }
 
-void SayFrames(const uintptr_t* frames, uint32_t depth)
-{
-    if (!depth)
-        Say("page heap:     (no stack)\n");
-    for (uint32_t i = 0; i < depth; i++) {
-        HMODULE module = nullptr;
-        char path[MAX_PATH] = "";
-        if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                               reinterpret_cast<LPCSTR>(frames[i]), &module) &&
-            GetModuleFileNameA(module, path, sizeof path)) {
-            const char* name = path;
-            for (const char* c = path; *c; c++)
-                if (*c == '\\' || *c == '/')
-                    name = c + 1;
-            Say("page heap:     #%u %s+0x%llx\n", i, name,
-                static_cast<unsigned long long>(frames[i] - reinterpret_cast<uintptr_t>(module)));
-        } else {
-            Say("page heap:     #%u 0x%llx\n", i, static_cast<unsigned long long>(frames[i]));
-        }
-    }
-}
+void SayFrames(const uintptr_t* frames, uint32_t depth) { ytest::CrashWriteFrames("page heap: ", frames, depth); }
 
 void SayStack(const char* what, const char* how, uint32_t id)
 {
@@ -374,35 +311,26 @@ LONG CALLBACK OnException(EXCEPTION_POINTERS* info)
     const ULONG_PTR kind = r->ExceptionInformation[0];
     const char* access = kind == 1 ? "writing" : kind == 8 ? "executing" : "reading";
     const Block* b = BlockAt(*region, p);
+    // A block's guard page is also the page before the next block's first page: a fault there
+    // belongs to whichever edge is nearer, the end of the one or the start of the other (the
+    // byte before a page-aligned block is the last byte of the guard page before it).
+    const char* at = static_cast<const char*>(p);
+    const Block* next = b ? b + 1 : nullptr;
+    if (b && at >= b->data + b->size && next < Blocks() + region->endBlock && next->data - at < at - (b->data + b->size))
+        b = next;
     SayWhere(access, p, b);
     Say("page heap: in thread %lu, at\n", GetCurrentThreadId());
     CONTEXT context = *info->ContextRecord;
     uintptr_t frames[kDepth + 10];
-    SayFrames(frames, Walk(context, frames, 0, kDepth + 10));
+    SayFrames(frames, ytest::CrashWalk(context, frames, 0, kDepth + 10));
     if (b)
         SayBlock(*b, "the");
     End();
 }
 
-// The last word on any other crash, instead of waiting on the system's crash handling.
-LONG WINAPI OnUnhandled(EXCEPTION_POINTERS* info)
-{
-    const EXCEPTION_RECORD* r = info->ExceptionRecord;
-    Say("page heap: unhandled exception %08lx at 0x%llx\n", static_cast<unsigned long>(r->ExceptionCode),
-        static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(r->ExceptionAddress)));
-    CONTEXT context = *info->ContextRecord;
-    uintptr_t frames[kDepth + 10];
-    SayFrames(frames, Walk(context, frames, 0, kDepth + 10));
-    End();
-}
-
+// Any other crash is the crash report's (ycrashreport.cpp), which every test program links.
 struct FaultReport {
-    FaultReport()
-    {
-        SetErrorMode(SEM_NOGPFAULTERRORBOX | SEM_FAILCRITICALERRORS);
-        AddVectoredExceptionHandler(1, &OnException);
-        SetUnhandledExceptionFilter(&OnUnhandled);
-    }
+    FaultReport() { AddVectoredExceptionHandler(1, &OnException); }
 } gFaultReport;
 
 // ---- making and giving back blocks ---------------------------------------------------------
@@ -414,6 +342,75 @@ size_t NaturalAlign(size_t size)
     return lowest && lowest < kNaturalAlign ? lowest : kNaturalAlign;
 }
 
+// ---- past the system's limit on mappings ----------------------------------------------------
+//
+// A watched block costs the process two memory mappings, its pages and its guard page, and the
+// system allows a process only so many (Linux's vm.max_map_count, 65,530 by default: about
+// 30,000 live blocks under Wine). Past the limit it refuses every mapping, the page heap's and
+// Wine's and the runtime's alike: an allocation fails with memory to spare, and the C++
+// runtime, which then takes a lock whose first use needs memory too, throws from its own
+// emergency pool until the stack runs out, with no report. So while as many blocks are live as
+// the limit allows, less room for the rest of the program, blocks are made one after another in
+// an arena of their own, unwatched and never reused, each after a header holding its size; the
+// run says so once ("page heap note:"). Given back, they are simply left.
+
+constexpr size_t kMappingsKept = 16384;  // for Wine, the runtime and the program's own mappings
+constexpr size_t kUnwatchedHeader = 16;
+
+// How many blocks may be live and watched; read once, with the lock held.
+size_t WatchedBudget()
+{
+    static size_t budget = 0;
+    if (budget)
+        return budget;
+    budget = SIZE_MAX;
+    HANDLE file = CreateFileA("Z:\\proc\\sys\\vm\\max_map_count", GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return budget;  // not under Wine on Linux: no such limit known
+    char text[32] = "";
+    DWORD read = 0;
+    if (ReadFile(file, text, sizeof text - 1, &read, nullptr) && read) {
+        text[read] = 0;
+        const size_t limit = std::strtoull(text, nullptr, 10);
+        if (limit > 2 * kMappingsKept)
+            budget = (limit - kMappingsKept) / 2;
+    }
+    CloseHandle(file);
+    return budget;
+}
+
+bool IsUnwatched(const void* p)
+{
+    const char* c = static_cast<const char*>(p);
+    return gUnwatched.start && c >= gUnwatched.start && c < gUnwatched.start + gUnwatched.used;
+}
+
+size_t UnwatchedSize(const void* p) { return *reinterpret_cast<const size_t*>(static_cast<const char*>(p) - kUnwatchedHeader); }
+
+// A block in the unwatched arena; called with the lock held, which it lets go.
+void* PlaceUnwatched(size_t size, size_t align)
+{
+    static bool told = false;
+    const bool tell = !told;
+    told = true;
+    const size_t live = gLiveBlocks;
+    if (align < kUnwatchedHeader)
+        align = kUnwatchedHeader;
+    char* room = gUnwatched.Grow(kUnwatchedHeader + align - 1 + size);
+    char* data = nullptr;
+    if (room) {
+        data = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(room) + kUnwatchedHeader + align - 1) & ~(align - 1));
+        *reinterpret_cast<size_t*>(data - kUnwatchedHeader) = size;
+    }
+    ReleaseSRWLockExclusive(&gLock);
+    if (tell)
+        Say("page heap note: %llu blocks are live, as many as the system's memory mappings allow: while so many are "
+            "live, further blocks are not watched\n",
+            static_cast<unsigned long long>(live));
+    return data;
+}
+
 // A block of size bytes, aligned to align or to its size's alignment, whichever is larger,
 // ending on its guard page when that alignment allows. A block of 0 bytes starts on its guard
 // page: any access to it faults.
@@ -423,6 +420,9 @@ void* Place(size_t size, size_t align, Maker maker, const uintptr_t* frames, uin
         return nullptr;
     if (align < NaturalAlign(size))
         align = NaturalAlign(size);
+    AcquireSRWLockExclusive(&gLock);
+    if (gLiveBlocks >= WatchedBudget())
+        return PlaceUnwatched(size, align);
     // The page after the block is page-aligned; past a page's alignment the block's first page
     // is not, and may need all of the alignment's room.
     const size_t room = align <= kPage ? size + ((0 - size) & (align - 1)) : size + align - 1;
@@ -430,7 +430,6 @@ void* Place(size_t size, size_t align, Maker maker, const uintptr_t* frames, uin
     if (!pages)
         pages = 1;
     const size_t span = (pages + 1) * kPage;  // the block's pages and one that stays reserved
-    AcquireSRWLockExclusive(&gLock);
     Region* region = gRegionCount ? &gRegions[gRegionCount - 1] : nullptr;
     if (!region || static_cast<size_t>(region->end - gNext) < span) {
         void* start = gRegionCount < kMaxRegions ? VirtualAlloc(nullptr, kRegion, MEM_RESERVE, PAGE_NOACCESS) : nullptr;
@@ -463,10 +462,17 @@ void* Place(size_t size, size_t align, Maker maker, const uintptr_t* frames, uin
     b->endedBy = kDelete;
     b->unused = 0;
     region->endBlock = ++gBlockCount;
+    gLiveBlocks++;
     char* data = b->data;
     ReleaseSRWLockExclusive(&gLock);
-    if (!VirtualAlloc(base, pages * kPage, MEM_COMMIT, PAGE_READWRITE))
-        return nullptr;
+    if (!VirtualAlloc(base, pages * kPage, MEM_COMMIT, PAGE_READWRITE)) {
+        // The system refused the mapping before the budget ran out: the block is never made.
+        AcquireSRWLockExclusive(&gLock);
+        b->deletedAt = UINT32_MAX;
+        b->endedBy = kFree;
+        gLiveBlocks--;
+        return PlaceUnwatched(size, align);
+    }
     std::memset(data + size, kSlackFill, static_cast<size_t>(pageEnd - (data + size)));
     return data;
 }
@@ -515,6 +521,7 @@ void Retire(Block* b, Op op, const uintptr_t* frames, uint32_t depth)
     if (!b->deletedAt)
         b->deletedAt = UINT32_MAX;  // the store is full: deleted all the same
     b->endedBy = op;
+    gLiveBlocks--;
     char* base = b->base;
     const size_t bytes = size_t(b->pages) * kPage;
     ReleaseSRWLockExclusive(&gLock);
@@ -550,7 +557,7 @@ void* RuntimeRealloc(Op op, void* p, size_t size, size_t align)
 
 __attribute__((noinline)) void Deallocate(void* p, Op op)
 {
-    if (!p)
+    if (!p || IsUnwatched(p))
         return;
     uintptr_t frames[kDepth];
     const uint32_t depth = CaptureCaller(frames);
@@ -585,6 +592,16 @@ __attribute__((noinline)) void* Reallocate(void* p, size_t size, size_t align, M
         void* fresh = Place(size, align, maker, frames, depth);
         if (!fresh)
             errno = ENOMEM;
+        return fresh;
+    }
+    if (IsUnwatched(p)) {
+        if (size == 0)
+            return nullptr;
+        void* fresh = Place(size, align, maker, frames, depth);
+        if (!fresh)
+            errno = ENOMEM;
+        else
+            std::memcpy(fresh, p, UnwatchedSize(p) < size ? UnwatchedSize(p) : size);
         return fresh;
     }
     Block* b = Claim(op, p, frames, depth);

@@ -605,6 +605,10 @@ GunzipStatus Gunzip(const YStr& outputPath, const YStr& gzipPath, int64_t maxByt
     return ok ? GunzipStatus::kDone : GunzipStatus::kFailed;
 }
 
+// A block of exactly n bytes (none for 0), so that a read past its end is a read past the
+// allocation; null when memory runs out.
+std::unique_ptr<uint8_t[]> ExactBlock(size_t n) { return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[n]); }
+
 // Unpacks gzip members held in memory as zlib's file reader does: members in a row are
 // joined, anything after a member that does not begin with the gzip magic is ignored, a
 // stream that ends early or fails its check is a failure, and input that is not gzip at all
@@ -612,6 +616,7 @@ GunzipStatus Gunzip(const YStr& outputPath, const YStr& gzipPath, int64_t maxByt
 // negative) fails.
 // With cut, a stream that ends before its end (its bytes run out, whether the pack's end or
 // the entry's own size stops them) gives what it unpacked to so far, and sets *cut.
+// The output is handed on in a block of exactly its size.
 bool GunzipBytes(const uint8_t* in, size_t n, int64_t maxBytes, YDocPackBytes& out, bool* cut = nullptr)
 {
     const bool keepCut = cut != nullptr;
@@ -619,14 +624,14 @@ bool GunzipBytes(const uint8_t* in, size_t n, int64_t maxBytes, YDocPackBytes& o
         *cut = false;
     const auto isMagic = [](const uint8_t* p, size_t left) { return left > 1 && p[0] == 31 && p[1] == 139; };
     if (n == 0) {
-        out.data.reset(new (std::nothrow) uint8_t[1]);
+        out.data = ExactBlock(0);
         out.size = 0;
         return out.data != nullptr;
     }
     // A stream cut inside its first two bytes is a cut stream like any other: nothing of it
     // unpacked yet.
     if (keepCut && n == 1 && in[0] == 31) {
-        out.data.reset(new (std::nothrow) uint8_t[1]);
+        out.data = ExactBlock(0);
         out.size = 0;
         *cut = out.data != nullptr;
         return out.data != nullptr;
@@ -638,6 +643,15 @@ bool GunzipBytes(const uint8_t* in, size_t n, int64_t maxBytes, YDocPackBytes& o
     // No bound, or one beyond what memory can hold here (a 32-bit process), is memory's own.
     const size_t limit = maxBytes < 0 || static_cast<uint64_t>(maxBytes) >= SIZE_MAX ? SIZE_MAX - 1
                                                                                        : static_cast<size_t>(maxBytes);
+    // The first guess at the size is the one the last member's trailer gives, when deflate
+    // could make that much of the input (at most 1032 bytes a byte) and the bound allows it:
+    // a whole single stream then unpacks into its block at once, nothing copied.
+    uint64_t stated = 0;
+    if (n >= 18)
+        stated = static_cast<uint64_t>(in[n - 4]) | static_cast<uint64_t>(in[n - 3]) << 8 |
+                 static_cast<uint64_t>(in[n - 2]) << 16 | static_cast<uint64_t>(in[n - 1]) << 24;
+    if (stated > inBytes * 1032 || stated > limit)
+        stated = 0;
     z_stream z{};
     if (inflateInit2(&z, 15 + 16) != Z_OK)
         return false;
@@ -651,8 +665,9 @@ bool GunzipBytes(const uint8_t* in, size_t n, int64_t maxBytes, YDocPackBytes& o
             // Grows by doubling; one byte past the bound shows an entry that is too large.
             if (capacity > limit)
                 break;
-            size_t next = capacity == 0 ? (n < (1u << 20) ? 4 * n : n) : 2 * capacity;
-            if (next < 4096)
+            size_t next = capacity == 0 ? (stated > 0 ? static_cast<size_t>(stated) : n < (1u << 20) ? 4 * n : n)
+                                        : 2 * capacity;
+            if (next < 4096 && (capacity > 0 || stated == 0))
                 next = 4096;
             if (next > limit)
                 next = limit + 1;
@@ -693,10 +708,15 @@ bool GunzipBytes(const uint8_t* in, size_t n, int64_t maxBytes, YDocPackBytes& o
     inflateEnd(&z);
     if (!ok)
         return false;
-    if (!buffer) {
-        buffer.reset(new (std::nothrow) uint8_t[1]);
-        if (!buffer)
+    // Room the guess or the doubling left over is not handed on: a reader that reads past
+    // the bytes must meet the end of the block.
+    if (used != capacity || !buffer) {
+        std::unique_ptr<uint8_t[]> exact = ExactBlock(used);
+        if (!exact)
             return false;
+        if (used > 0)
+            memcpy(exact.get(), buffer.get(), used);
+        buffer = std::move(exact);
     }
     out.data = std::move(buffer);
     out.size = used;
@@ -706,7 +726,7 @@ bool GunzipBytes(const uint8_t* in, size_t n, int64_t maxBytes, YDocPackBytes& o
 // Reads n bytes from the pack's position into memory.
 bool ReadData(YFileClass& pack, int64_t n, std::unique_ptr<uint8_t[]>& data)
 {
-    data.reset(new (std::nothrow) uint8_t[n > 0 ? static_cast<size_t>(n) : 1]);
+    data = ExactBlock(n > 0 ? static_cast<size_t>(n) : 0);
     if (!data)
         return false;
     int64_t done = 0;
@@ -936,6 +956,7 @@ bool YwDocPackExtractBytes(YDocPackIndex& index, const YStr& entryName, YDocPack
 {
     bytes.data.reset();
     bytes.size = 0;
+    bytes.found = false;
     if (cutShort)
         *cutShort = false;
     int32_t result = kYwDocPackFailed;
@@ -943,6 +964,7 @@ bool YwDocPackExtractBytes(YDocPackIndex& index, const YStr& entryName, YDocPack
     YFileB pack;
     Located entry;
     if (OpenEntry(pack, index, entryName, tag, entry, result, cutShort != nullptr)) {
+        bytes.found = true;
         const bool compressed = (entry.header.flags & YDocPackEntryHeader::kGzip) != 0;
         const bool cut = entry.available >= 0;
         const int64_t size = cut ? entry.available : static_cast<int64_t>(entry.header.dataSize);

@@ -112,10 +112,14 @@ private:
 bool YwDocPackExtract(const YStr& packPath, const YStr& entryName, const YStr& outputPath,
                       uint16_t* tag, int32_t* code, int64_t maxBytes = -1);
 
-// An entry's data taken into memory.
+// An entry's data taken into memory, in a block of exactly its size.
 struct YDocPackBytes {
     std::unique_ptr<uint8_t[]> data;  // never null after a success, also for no bytes
     size_t size = 0;
+    // The pack holds an entry of that name, also when its data could not be read (compressed
+    // data that fails to unpack or its check, more than the bound): what a reader tells apart
+    // from an entry that is not there.
+    bool found = false;
 };
 
 // The same through the pack's index, which the path names.

@@ -724,6 +724,15 @@ int YwCodePageCharToWide(uint32_t code, int n, wchar_t* out, uint32_t codePage)
     return k > 0 ? k : 0;
 }
 
+uint32_t YwCharCodePoint(const YChar& ch)
+{
+    wchar_t units[4] = {};
+    const int k = CharToUtf16(ch, units);
+    if (k == 2 && In(units[0], 0xD800, 0xDBFF) && In(units[1], 0xDC00, 0xDFFF))
+        return 0x10000 + ((static_cast<uint32_t>(units[0]) - 0xD800) << 10) + (units[1] - 0xDC00);
+    return k == 1 ? units[0] : 0;
+}
+
 namespace {
 
 // The Symbol charset from byte 0x20 on, by the charset's published layout: Greek letters on

@@ -76,6 +76,9 @@ bool YwWideToCodePageChar(uint32_t code, YChar* out, uint32_t codePage, uint8_t 
 // A 1- or 2-byte character (big-endian code) to UTF-16; out holds 2 units. Returns the
 // units written, 0 on failure.
 int YwCodePageCharToWide(uint32_t code, int n, wchar_t* out, uint32_t codePage);
+// The Unicode code point a character stands for, as the UTF-16 export gives it; 0 for one
+// that gives none or more than one (style codes, marks, the Symbol charset, CR LF).
+uint32_t YwCharCodePoint(const YChar& ch);
 // The Unicode character a byte of the Symbol charset (tag 98) stands for (byte 0x61 is
 // alpha); 0 for a byte that stands for none. For drawing on a machine whose fonts answer no
 // symbol charset: the text's own UTF-16 export keeps giving nothing for the tag.

@@ -16,6 +16,7 @@
 #include "canvas/ypreviewpage.h"
 #include "gdi/ycolorscheme.h"
 #include "gdi/ygdisystem.h"
+#include "gdi/yscreeninfo.h"
 #include "widgets/ydlgbase.h"
 #include "widgets/ymsgbox.h"
 
@@ -323,23 +324,14 @@ void YPreview::ShowPreview()
         return;
     if (YWin0* owner = GetOwner()) {
         if (owner->GetHandle() && !embedded_) {
-            YRect r = owner->GetWindowRect();
-            // At least as large as the controls need, and within the work area: moved in
-            // before it is made smaller.
+            const YRect r = owner->GetWindowRect();
+            // At least as large as the controls need, no larger than the work area, and on it.
             const YSize least = GetMinimumWindowSize();
-            r.right = std::max(r.right, r.left + least.x - 1);
-            r.bottom = std::max(r.bottom, r.top + least.y - 1);
-            RECT area;
-            if (YwGetWorkArea(&area)) {
-                auto fit = [](int32_t& lo, int32_t& hi, int32_t areaLo, int32_t areaHi) {
-                    const int32_t size = std::min(hi - lo, areaHi - areaLo);
-                    lo = std::max(areaLo, std::min(lo, areaHi - size));
-                    hi = lo + size;
-                };
-                fit(r.left, r.right, area.left, area.right - 1);
-                fit(r.top, r.bottom, area.top, area.bottom - 1);
-            }
-            SetRect(r, false);
+            const YRect area = YScreenInfo().workArea;  // right and bottom one past the area
+            const int32_t width = std::min(std::max(r.GetWidth(), least.x), area.right - area.left);
+            const int32_t height = std::min(std::max(r.GetHeight(), least.y), area.bottom - area.top);
+            const YPoint at = YwPlaceOnWorkArea(r.left, r.top, width, height);
+            SetRect(YRect(at.x, at.y, at.x + width - 1, at.y + height - 1), false);
         }
     }
     Rebuild();

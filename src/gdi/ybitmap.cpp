@@ -121,7 +121,7 @@ struct Patterns {
 
 Patterns g_patterns;
 bool g_made = false;
-bool g_hookInstalled = false;
+bool g_bitmapHookInstalled = false;
 YwExitHookFn g_previousBitmapHook = nullptr;
 
 }  // namespace
@@ -136,9 +136,9 @@ bool YwEnsurePatternBrushes()
     g_patterns.halftone.Create(g_patterns.halftoneBitmap);
     g_made = true;
     // Once per process: made again after a release, the patterns are already in the chain.
-    if (!g_hookInstalled) {
+    if (!g_bitmapHookInstalled) {
         g_previousBitmapHook = YwSetExitHook(YwReleasePatternBrushes);
-        g_hookInstalled = true;
+        g_bitmapHookInstalled = true;
     }
     return true;
 }

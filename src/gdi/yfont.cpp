@@ -6,6 +6,7 @@
 #include <cstring>
 #include <cwchar>
 #include <map>
+#include <mutex>
 #include <new>
 #include <string>
 #include <string_view>
@@ -127,6 +128,31 @@ std::string ChooseProportionalFace(const char* face)
     return chosen;
 }
 
+// What the system answered for each face, asked once a face. Any thread may draw text, as the
+// renderer's font cache allows: the record is guarded as the process's other caches are, and
+// the system is asked outside the lock.
+template <typename Key, typename Answer>
+class FaceAnswers {
+public:
+    template <typename Name, typename Ask>
+    Answer Get(const Name& name, Ask ask)
+    {
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            const auto found = answers_.find(name);
+            if (found != answers_.end())
+                return found->second;
+        }
+        Answer answer = ask();
+        std::lock_guard<std::mutex> guard(lock_);
+        return answers_.emplace(Key(name), std::move(answer)).first->second;
+    }
+
+private:
+    std::mutex lock_;
+    std::map<Key, Answer, std::less<>> answers_;
+};
+
 // Stops the listing at the first form of the face at semibold or heavier.
 int CALLBACK NoteBoldForm(const LOGFONTW* lf, const TEXTMETRICW*, DWORD, LPARAM data)
 {
@@ -142,22 +168,9 @@ std::string YwProportionalFace(const char* face)
 {
     if (!face || !*face)
         return {};
-    // Any thread may draw text, as the renderer's font cache allows.
-    static SRWLOCK lock = SRWLOCK_INIT;
-    static std::map<std::string, std::string, std::less<>> chosen;
+    static FaceAnswers<std::string, std::string> chosen;
     const std::string_view name(face, strnlen(face, LF_FACESIZE - 1));
-    AcquireSRWLockShared(&lock);
-    auto found = chosen.find(name);
-    std::string answer = found != chosen.end() ? found->second : std::string();
-    const bool known = found != chosen.end();
-    ReleaseSRWLockShared(&lock);
-    if (known)
-        return answer;
-    answer = ChooseProportionalFace(std::string(name).c_str());
-    AcquireSRWLockExclusive(&lock);
-    chosen.emplace(name, answer);
-    ReleaseSRWLockExclusive(&lock);
-    return answer;
+    return chosen.Get(name, [&] { return ChooseProportionalFace(std::string(name).c_str()); });
 }
 
 bool YwFaceHasBoldForm(HDC hdc)
@@ -166,17 +179,15 @@ bool YwFaceHasBoldForm(HDC hdc)
     if (!hdc || GetTextFaceW(hdc, LF_FACESIZE, face) <= 0 || face[0] == 0)
         return true;
     // Printing asks for every bold run; the system's list of faces is read once a face.
-    static std::map<std::wstring, bool> known;
-    const auto found = known.find(face);
-    if (found != known.end())
-        return found->second;
-    LOGFONTW wanted{};
-    wanted.lfCharSet = DEFAULT_CHARSET;
-    std::wcsncpy(wanted.lfFaceName, face, LF_FACESIZE - 1);
-    bool bold = false;
-    EnumFontFamiliesExW(hdc, &wanted, &NoteBoldForm, reinterpret_cast<LPARAM>(&bold), 0);
-    known.emplace(face, bold);
-    return bold;
+    static FaceAnswers<std::wstring, bool> known;
+    return known.Get(std::wstring_view(face), [&] {
+        LOGFONTW wanted{};
+        wanted.lfCharSet = DEFAULT_CHARSET;
+        std::wcsncpy(wanted.lfFaceName, face, LF_FACESIZE - 1);
+        bool bold = false;
+        EnumFontFamiliesExW(hdc, &wanted, &NoteBoldForm, reinterpret_cast<LPARAM>(&bold), 0);
+        return bold;
+    });
 }
 
 // ---- Face tables ----
@@ -262,7 +273,7 @@ const FaceRow kFaceRows[kYwFaceTagCount] = {
 };
 
 YFontFaceTable* g_tables = nullptr;  // owned: three, by kind
-bool g_hookInstalled = false;
+bool g_fontHookInstalled = false;
 YwExitHookFn g_previousFontHook = nullptr;
 
 const YStr& ArialFace()
@@ -305,9 +316,9 @@ bool YwEnsureFontFaceTables()
     g_tables = tables;
     // Installed once: the tables may be made again after a release, but a hook put in
     // the chain twice would call itself.
-    if (!g_hookInstalled) {
+    if (!g_fontHookInstalled) {
         g_previousFontHook = YwSetExitHook(YwReleaseFontFaceTables);
-        g_hookInstalled = true;
+        g_fontHookInstalled = true;
     }
     return true;
 }

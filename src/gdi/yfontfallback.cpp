@@ -1,46 +1,174 @@
 #include "gdi/yfontfallback.h"
 
+#include "base/ybytereader.h"
+#include "gdi/yfont.h"
+
 #include <algorithm>
+#include <cstring>
 #include <cwchar>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 
-// What a face has, character by character of plane 0: unknown, has or lacks, two bits each.
+// What a face has, character by character: unknown, has or lacks, two bits each for plane 0;
+// above it, what the face's own character map gives, read once.
 class YFontCoverage {
 public:
     enum : uint8_t { kUnknown = 0, kHas = 1, kLacks = 2 };
 
-    uint8_t Get(wchar_t c) const { return static_cast<uint8_t>(state_[c >> 2] >> Shift(c) & 3); }
-    void Set(wchar_t c, uint8_t s)
+    uint8_t Get(uint32_t c) const
     {
+        if (c > 0xFFFF)
+            return mapRead_ ? (GlyphAbove(c) != 0 ? kHas : kLacks) : kUnknown;
+        return static_cast<uint8_t>(state_[c >> 2] >> Shift(c) & 3);
+    }
+    void Set(uint32_t c, uint8_t s)
+    {
+        if (c > 0xFFFF)
+            return;
         uint8_t& b = state_[c >> 2];
         b = static_cast<uint8_t>((b & ~(3 << Shift(c))) | s << Shift(c));
     }
 
+    // Reads the character map of the font selected in the DC for the characters above plane 0,
+    // once; a font without one (or with a damaged one) has none of them.
+    void ReadMapAbove(HDC hdc);
+    // The glyph of a character above plane 0; 0 (the face's empty box) when it lacks it.
+    WORD GlyphAbove(uint32_t c) const
+    {
+        auto after = std::upper_bound(groups_.begin(), groups_.end(), c,
+                                      [](uint32_t v, const Group& g) { return v < g.first; });
+        if (after == groups_.begin())
+            return 0;
+        const Group& g = *(after - 1);
+        const uint32_t glyph = c <= g.last ? g.glyph + (c - g.first) : 0;
+        return glyph <= 0xFFFF ? static_cast<WORD>(glyph) : 0;
+    }
+
 private:
-    static int Shift(wchar_t c) { return (c & 3) * 2; }
+    struct Group {
+        uint32_t first = 0;
+        uint32_t last = 0;
+        uint32_t glyph = 0;
+    };
+
+    static int Shift(uint32_t c) { return static_cast<int>(c & 3) * 2; }
     std::vector<uint8_t> state_ = std::vector<uint8_t>(65536 / 4);
+    bool mapRead_ = false;
+    std::vector<Group> groups_;  // above plane 0, ordered by first character
 };
 
 namespace {
 
-// Characters no face is asked about: controls and the halves of a pair above plane 0 stay
-// with the text's own font.
-bool OwnFontAlways(wchar_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0xD800 && c <= 0xDFFF); }
+// A font's character map larger than this is not read: one of every plane of Unicode is
+// under a megabyte.
+constexpr DWORD kMaxCharacterMap = 16u << 20;
 
-// Asks the font selected in the DC about the characters the coverage does not know yet, all
-// in one call. A DC that cannot answer is taken to have them: nothing is drawn elsewhere.
-void Learn(HDC hdc, YFontCoverage& cover, const wchar_t* text, int32_t count)
+bool BigU16(const YByteReader& r, size_t at, uint32_t& out)
+{
+    const uint8_t* p = r.SpanAt(at, 2);
+    if (!p)
+        return false;
+    out = static_cast<uint32_t>(p[0] << 8 | p[1]);
+    return true;
+}
+
+bool BigU32(const YByteReader& r, size_t at, uint32_t& out)
+{
+    uint32_t high = 0, low = 0;
+    if (!BigU16(r, at, high) || !BigU16(r, at + 2, low))
+        return false;
+    out = high << 16 | low;
+    return true;
+}
+
+}  // namespace
+
+void YFontCoverage::ReadMapAbove(HDC hdc)
+{
+    if (mapRead_)
+        return;
+    mapRead_ = true;
+    const DWORD tag = 'p' << 24 | 'a' << 16 | 'm' << 8 | 'c';  // "cmap", as the system reads it
+    const DWORD size = GetFontData(hdc, tag, 0, nullptr, 0);
+    if (size == GDI_ERROR || size < 4 || size > kMaxCharacterMap)
+        return;
+    std::vector<uint8_t> bytes(size);
+    if (GetFontData(hdc, tag, 0, bytes.data(), size) != size)
+        return;
+    const YByteReader map(bytes.data(), bytes.size());
+    // The first subtable of 32-bit codes (format 12: groups of consecutive characters and
+    // glyphs) holds every plane.
+    uint32_t tables = 0;
+    BigU16(map, 2, tables);
+    for (uint32_t i = 0; i < tables; ++i) {
+        uint32_t offset = 0, format = 0, length = 0, count = 0;
+        if (!BigU32(map, 4 + 8 * static_cast<size_t>(i) + 4, offset) || !BigU16(map, offset, format) || format != 12 ||
+            !BigU32(map, offset + size_t{4}, length) || !BigU32(map, offset + size_t{12}, count))
+            continue;
+        const YByteReader sub = map.SubAt(offset, length);
+        if (sub.Size() < 16 || count > (sub.Size() - 16) / 12)
+            continue;
+        for (uint32_t k = 0; k < count; ++k) {
+            Group g;
+            const size_t at = 16 + 12 * static_cast<size_t>(k);
+            if (BigU32(sub, at, g.first) && BigU32(sub, at + 4, g.last) && BigU32(sub, at + 8, g.glyph) &&
+                g.last >= g.first && g.last > 0xFFFF && g.first <= 0x10FFFF)
+                groups_.push_back(g);
+        }
+        std::sort(groups_.begin(), groups_.end(), [](const Group& a, const Group& b) { return a.first < b.first; });
+        return;
+    }
+}
+
+namespace {
+
+// The characters of UTF-16 text: a surrogate pair is one; a lone half stands for itself.
+struct CodePoint {
+    uint32_t c = 0;
+    int32_t start = 0;  // its first unit
+    int32_t units = 1;
+};
+
+std::vector<CodePoint> CodePoints(const wchar_t* text, int32_t count)
+{
+    std::vector<CodePoint> out;
+    out.reserve(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count;) {
+        CodePoint p;
+        p.start = i;
+        const uint32_t u = text[i];
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < count && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            p.c = 0x10000 + ((u - 0xD800) << 10) + (static_cast<uint32_t>(text[i + 1]) - 0xDC00);
+            p.units = 2;
+        } else {
+            p.c = u;
+        }
+        i += p.units;
+        out.push_back(p);
+    }
+    return out;
+}
+
+// Characters no face is asked about: controls and a lone half of a pair stay with the text's
+// own font.
+bool OwnFontAlways(uint32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0xD800 && c <= 0xDFFF); }
+
+// Asks the font selected in the DC about the characters the coverage does not know yet: those
+// of plane 0 in one call, those above from the font's character map. A DC that cannot answer
+// is taken to have those of plane 0: nothing is drawn elsewhere.
+void Learn(HDC hdc, YFontCoverage& cover, const std::vector<uint32_t>& chars)
 {
     std::vector<wchar_t> asked;
-    for (int32_t i = 0; i < count; ++i) {
-        const wchar_t c = text[i];
+    for (uint32_t c : chars) {
         if (OwnFontAlways(c) || cover.Get(c) != YFontCoverage::kUnknown)
             continue;
-        if (std::find(asked.begin(), asked.end(), c) == asked.end())
-            asked.push_back(c);
+        if (c > 0xFFFF)
+            cover.ReadMapAbove(hdc);
+        else if (std::find(asked.begin(), asked.end(), static_cast<wchar_t>(c)) == asked.end())
+            asked.push_back(static_cast<wchar_t>(c));
     }
     if (asked.empty())
         return;
@@ -52,7 +180,30 @@ void Learn(HDC hdc, YFontCoverage& cover, const wchar_t* text, int32_t count)
         cover.Set(asked[i], answered && glyphs[i] == 0xFFFF ? YFontCoverage::kLacks : YFontCoverage::kHas);
 }
 
-bool Lacks(const YFontCoverage& cover, wchar_t c) { return !OwnFontAlways(c) && cover.Get(c) == YFontCoverage::kLacks; }
+bool Lacks(const YFontCoverage& cover, uint32_t c) { return !OwnFontAlways(c) && cover.Get(c) == YFontCoverage::kLacks; }
+
+// How a font draws a letter: whether it has it, and whether it sets it narrower than three
+// quarters of its em (the Chinese, Japanese and Korean faces set the Greek and Cyrillic
+// letters they have a full em wide).
+struct LetterFit {
+    bool has = false;
+    bool narrow = false;
+};
+
+// Of the font selected in the DC.
+LetterFit MeasureLetter(HDC dc, wchar_t letter)
+{
+    LetterFit fit;
+    TEXTMETRICW tm{};
+    WORD glyph = 0xFFFF;
+    SIZE size{};
+    if (GetTextMetricsW(dc, &tm) && GetGlyphIndicesW(dc, &letter, 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS) == 1 &&
+        GetTextExtentPoint32W(dc, &letter, 1, &size)) {
+        fit.has = glyph != 0xFFFF;
+        fit.narrow = 4 * size.cx < 3 * (tm.tmHeight - tm.tmInternalLeading);
+    }
+    return fit;
+}
 
 // An installed face that may draw what another lacks.
 struct Candidate {
@@ -60,13 +211,14 @@ struct Candidate {
     std::string ansi;      // the name as a font record takes it
     bool cjk = false;      // answers a Chinese, Japanese or Korean charset
     bool serif = false;
+    bool fixed = false;    // of fixed pitch
     bool symbol = false;   // answers the Symbol charset: its codes are not the characters
     bool usable = true;    // false once the system handed over another face for the name
     uint32_t glyphs = 0;   // how many characters the face has
     YFontCoverage cover;
 };
 
-int CALLBACK NoteFace(const LOGFONTW* lf, const TEXTMETRICW*, DWORD type, LPARAM data)
+int CALLBACK NoteFace(const LOGFONTW* lf, const TEXTMETRICW* tm, DWORD type, LPARAM data)
 {
     auto& found = *reinterpret_cast<std::map<std::wstring, std::unique_ptr<Candidate>>*>(data);
     if (!(type & TRUETYPE_FONTTYPE) || lf->lfFaceName[0] == L'@' || lf->lfFaceName[0] == 0)
@@ -76,6 +228,7 @@ int CALLBACK NoteFace(const LOGFONTW* lf, const TEXTMETRICW*, DWORD type, LPARAM
         c = std::make_unique<Candidate>();
         c->name = lf->lfFaceName;
         c->serif = (lf->lfPitchAndFamily & 0xF0) == FF_ROMAN;
+        c->fixed = tm && (tm->tmPitchAndFamily & TMPF_FIXED_PITCH) == 0;  // the bit set means variable
     }
     switch (lf->lfCharSet) {
     case SHIFTJIS_CHARSET:
@@ -134,42 +287,118 @@ public:
         if (!hdc || !cover || !text || count < 1)
             return false;
         YFontCoverage& own = *cover;
+        const std::vector<CodePoint> points = CodePoints(text, count);
+        std::vector<uint32_t> chars;
+        chars.reserve(points.size());
+        bool above = false;
+        for (const CodePoint& p : points) {
+            chars.push_back(p.c);
+            above = above || p.c > 0xFFFF;
+        }
         std::lock_guard<std::mutex> guard(lock_);
-        Learn(hdc, own, text, count);
+        Learn(hdc, own, chars);
         bool missing = false;
-        for (int32_t i = 0; i < count && !missing; ++i)
-            missing = Lacks(own, text[i]);
-        if (!missing)
+        for (size_t i = 0; i < chars.size() && !missing; ++i)
+            missing = Lacks(own, chars[i]);
+        if (!missing && !above)
             return false;
         TEXTMETRICW tm{};
         const bool serif = GetTextMetricsW(hdc, &tm) && (tm.tmPitchAndFamily & 0xF0) == FF_ROMAN;
-        Resolve(own, text, count, serif);
+        if (missing)
+            Resolve(own, chars, serif);
 
-        bool elsewhere = false;
         int32_t previous = -2;
-        for (int32_t i = 0; i < count; ++i) {
+        bool previousAbove = false;
+        for (const CodePoint& p : points) {
             int32_t face = -1;
-            if (Lacks(own, text[i]))
-                face = chosen_[Key(text[i], serif)];
-            if (face != previous || out.empty()) {
+            if (Lacks(own, p.c))
+                face = chosen_[Key(p.c, serif)];
+            const bool byGlyph = p.c > 0xFFFF;
+            if (face != previous || byGlyph != previousAbove || out.empty()) {
                 YFallbackSpan span;
-                span.start = i;
-                if (face >= 0) {
+                span.start = p.start;
+                span.byGlyph = byGlyph;
+                if (face >= 0)
                     span.face = candidates_[static_cast<size_t>(face)]->ansi;
-                    elsewhere = true;
-                }
                 out.push_back(std::move(span));
                 previous = face;
+                previousAbove = byGlyph;
             }
-            ++out.back().count;
+            out.back().count += p.units;
         }
-        if (!elsewhere)
+        const bool plain = out.size() == 1 && out[0].face.empty() && !out[0].byGlyph;
+        if (plain)
             out.clear();
-        return elsewhere;
+        return !plain;
+    }
+
+    WORD GlyphAbove(HDC hdc, YFontCoverage& cover, uint32_t c)
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        cover.ReadMapAbove(hdc);
+        return cover.GlyphAbove(c);
+    }
+
+    std::string WesternFace(const char* face, uint8_t charset, int32_t kind, wchar_t letter)
+    {
+        const std::string named = kind == kYwFaceSans ? YwProportionalFace(face) : std::string(face);
+        std::string key = named;
+        key += '|';
+        key += std::to_string(charset) + '|' + std::to_string(kind) + '|' + std::to_string(letter);
+        std::lock_guard<std::mutex> guard(lock_);
+        auto found = western_.find(key);
+        if (found != western_.end())
+            return found->second;
+        std::string chosen = named;
+        HDC probe = CreateCompatibleDC(nullptr);
+        if (probe) {
+            LOGFONTA lf{};
+            lf.lfHeight = -32;
+            lf.lfCharSet = charset;
+            lf.lfOutPrecision = OUT_TT_PRECIS;
+            strncpy(lf.lfFaceName, named.c_str(), LF_FACESIZE - 1);
+            if (HFONT font = CreateFontIndirectA(&lf)) {
+                HGDIOBJ old = SelectObject(probe, font);
+                const LetterFit own = MeasureLetter(probe, letter);
+                SelectObject(probe, old);
+                DeleteObject(font);
+                // A face that lacks the letter is kept: the characters it lacks come from another.
+                if (own.has && !own.narrow)
+                    chosen = InstalledWesternFace(probe, kind, letter, named);
+            }
+            DeleteDC(probe);
+        }
+        western_.emplace(key, chosen);
+        return chosen;
     }
 
 private:
-    static uint32_t Key(wchar_t c, bool serif) { return static_cast<uint32_t>(c) | (serif ? 0x10000u : 0u); }
+    // The first installed face, in the order faces stand in for what another lacks, that is
+    // of the kind (a serif face first for the serif kind; of fixed pitch for the fixed kind, of
+    // variable pitch for the others), made for no Chinese, Japanese or Korean charset, and that
+    // sets the letter narrower than its em; otherwise the given face.
+    std::string InstalledWesternFace(HDC probe, int32_t kind, wchar_t letter, const std::string& otherwise)
+    {
+        Enumerate(probe);
+        for (int32_t index : order_[kind == kYwFaceSerif ? 1 : 0]) {
+            Candidate& c = *candidates_[static_cast<size_t>(index)];
+            if (c.cjk || !c.usable || c.fixed != (kind == kYwFaceFixed))
+                continue;
+            HFONT font = Create(c);
+            if (!font)
+                continue;
+            HGDIOBJ old = SelectObject(probe, font);
+            const LetterFit fit = MeasureLetter(probe, letter);
+            const bool fits = IsTheFace(probe, c) && fit.has && fit.narrow;
+            SelectObject(probe, old);
+            DeleteObject(font);
+            if (fits)
+                return c.ansi;
+        }
+        return otherwise;
+    }
+
+    static uint32_t Key(uint32_t c, bool serif) { return c | (serif ? 0x80000000u : 0u); }
 
     // The installed faces, once: faces for Western scripts before the Chinese, Japanese and
     // Korean ones (whose Latin and symbols are set for a grid), a serif text's serif faces
@@ -210,15 +439,13 @@ private:
     }
 
     // Finds a face for each character the own face lacks that has none chosen yet.
-    void Resolve(const YFontCoverage& own, const wchar_t* text, int32_t count, bool serif)
+    void Resolve(const YFontCoverage& own, const std::vector<uint32_t>& chars, bool serif)
     {
-        std::vector<wchar_t> pending;
-        for (int32_t i = 0; i < count; ++i) {
-            const wchar_t c = text[i];
+        std::vector<uint32_t> pending;
+        for (uint32_t c : chars)
             if (Lacks(own, c) && chosen_.find(Key(c, serif)) == chosen_.end() &&
                 std::find(pending.begin(), pending.end(), c) == pending.end())
                 pending.push_back(c);
-        }
         if (pending.empty())
             return;
         HDC probe = CreateCompatibleDC(nullptr);
@@ -243,7 +470,7 @@ private:
             DeleteDC(probe);
         }
         // No installed face has these: they stay in the text's own face.
-        for (wchar_t c : pending)
+        for (uint32_t c : pending)
             chosen_[Key(c, serif)] = -1;
     }
 
@@ -290,10 +517,10 @@ private:
 
     // Learns what the candidate has of the characters; a name the system answers with another
     // face makes the candidate unusable.
-    static void Ask(HDC probe, Candidate& c, const std::vector<wchar_t>& chars)
+    static void Ask(HDC probe, Candidate& c, const std::vector<uint32_t>& chars)
     {
         bool unknown = false;
-        for (wchar_t ch : chars)
+        for (uint32_t ch : chars)
             unknown = unknown || c.cover.Get(ch) == YFontCoverage::kUnknown;
         if (!unknown)
             return;
@@ -304,7 +531,7 @@ private:
         }
         HGDIOBJ old = SelectObject(probe, font);
         if (IsTheFace(probe, c))
-            Learn(probe, c.cover, chars.data(), static_cast<int32_t>(chars.size()));
+            Learn(probe, c.cover, chars);
         else
             c.usable = false;
         SelectObject(probe, old);
@@ -317,6 +544,7 @@ private:
     std::vector<std::unique_ptr<Candidate>> candidates_;
     std::vector<int32_t> order_[2];                // sans-serif, serif
     std::unordered_map<uint32_t, int32_t> chosen_;  // character (+ serif) -> candidate, -1 none
+    std::map<std::string, std::string> western_;    // named face, charset, kind, letter -> face
 };
 
 }  // namespace
@@ -327,4 +555,20 @@ bool YwFindFallbackSpans(HDC hdc, YFontCoverage* own, const wchar_t* text, int32
                          std::vector<YFallbackSpan>& out)
 {
     return Table::Get().Spans(hdc, own, text, count, out);
+}
+
+void YwGlyphsAbovePlane(HDC hdc, YFontCoverage* cover, const wchar_t* text, int32_t count, std::vector<WORD>& out)
+{
+    out.clear();
+    if (!text || count < 1)
+        return;
+    for (const CodePoint& p : CodePoints(text, count))
+        out.push_back(hdc && cover && p.c > 0xFFFF ? Table::Get().GlyphAbove(hdc, *cover, p.c) : 0);
+}
+
+std::string YwWesternFace(const char* face, uint8_t charset, int32_t kind, wchar_t letter)
+{
+    if (!face || !*face)
+        return {};
+    return Table::Get().WesternFace(face, charset, kind, letter);
 }

@@ -20,14 +20,31 @@ class YFontCoverage;
 YFontCoverage* YwFontCoverageOf(HDC hdc);
 
 struct YFallbackSpan {
-    int32_t start = 0;
+    int32_t start = 0;  // in UTF-16 units
     int32_t count = 0;
     std::string face;  // the installed face that draws these characters; empty: the DC's own font
+    bool byGlyph = false;  // characters above plane 0: drawn and measured by their glyphs
 };
 
 // Splits the text into spans by the face that draws them: the DC's font (whose coverage is
 // given) where it has the character, else the first installed face that has it; a character
-// no face has stays with the DC's font. False, with no spans, when the DC's font has every
-// character (the usual case). Characters above plane 0 stay with the DC's font.
+// no face has stays with the DC's font. Characters above plane 0 (a surrogate pair each) are
+// spans of their own, to be drawn by their glyphs: the system's text calls take a pair's
+// halves one at a time. False, with no spans, when the DC's font draws the whole text as it
+// is (the usual case).
 bool YwFindFallbackSpans(HDC hdc, YFontCoverage* own, const wchar_t* text, int32_t count,
                          std::vector<YFallbackSpan>& out);
+
+// The glyphs of a span's characters above plane 0 in the font selected in the DC (whose
+// coverage is given), one a character: 0, the face's empty box, for one the face lacks.
+void YwGlyphsAbovePlane(HDC hdc, YFontCoverage* cover, const wchar_t* text, int32_t count, std::vector<WORD>& out);
+
+// The face a Western script's text (Latin, Greek, Cyrillic) is drawn in when the style asks
+// for face in charset, in the face kind (sans-serif, serif, fixed): the named face (the
+// sans-serif one as YwProportionalFace gives it) when the system answers it with a face that
+// sets the script's letter (a narrow one of the script, as "i" or iota) narrower than its
+// em, or lacks it; otherwise an installed face of the kind that does, the one with the most
+// characters first. A machine that lacks the named face hands over a stand-in that follows
+// its code page, and under 932 that is a Japanese face, whose Greek and Cyrillic letters are
+// a full em wide. Each choice is made once.
+std::string YwWesternFace(const char* face, uint8_t charset, int32_t kind, wchar_t letter);

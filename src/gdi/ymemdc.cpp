@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 
 #include "base/yapp.h"
@@ -40,7 +41,7 @@ bool YMemDC::CreateCompatible(HDC hdc)
 namespace {
 
 struct KeptOffscreen {
-    SRWLOCK lock = SRWLOCK_INIT;
+    std::mutex lock;
     bool busy = false;
     YMemDC* dc = nullptr;  // owned, with bitmap selected
     YBitmap* bitmap = nullptr;
@@ -105,7 +106,7 @@ YKeptOffscreen::YKeptOffscreen(const YDC& dc, int32_t width, int32_t height)
     if (width < 1 || height < 1 || !dc.GetHDC())
         return;
     KeptOffscreen& k = Kept();
-    AcquireSRWLockExclusive(&k.lock);
+    std::unique_lock<std::mutex> guard(k.lock);
     if (!k.busy) {
         if (!k.hookInstalled) {
             k.previousHook = YwSetExitHook(ReleaseKeptAtExit);
@@ -138,7 +139,7 @@ YKeptOffscreen::YKeptOffscreen(const YDC& dc, int32_t width, int32_t height)
             dc_ = k.dc;
         }
     }
-    ReleaseSRWLockExclusive(&k.lock);
+    guard.unlock();
     if (kept_)
         return;
     own_.reset(new (std::nothrow) YMemDC(dc));
@@ -166,18 +167,16 @@ YKeptOffscreen::~YKeptOffscreen()
     dc_->RestoreObject(kYwGdiFont);
     dc_->RestoreObject(kYwGdiOther);
     KeptOffscreen& k = Kept();
-    AcquireSRWLockExclusive(&k.lock);
+    std::lock_guard<std::mutex> guard(k.lock);
     k.busy = false;
-    ReleaseSRWLockExclusive(&k.lock);
 }
 
 void YwReleaseKeptOffscreen()
 {
     KeptOffscreen& k = Kept();
-    AcquireSRWLockExclusive(&k.lock);
+    std::lock_guard<std::mutex> guard(k.lock);
     if (!k.busy)
         FreeKept(k);
-    ReleaseSRWLockExclusive(&k.lock);
 }
 
 // ---- Block transfers ----

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -52,7 +53,7 @@ public:
     // caller then makes a font of its own).
     HFONT Borrow(const LOGFONTA& lf)
     {
-        Lock lock(lock_);
+        std::lock_guard<std::mutex> guard(lock_);
         InstallExitHook();
         Entry* free = nullptr;
         Entry* oldest = nullptr;
@@ -87,7 +88,7 @@ public:
 
     void Return(HFONT font)
     {
-        Lock lock(lock_);
+        std::lock_guard<std::mutex> guard(lock_);
         for (Entry& e : entries_)
             if (e.font == font && e.users > 0) {
                 --e.users;
@@ -98,7 +99,7 @@ public:
     // Deletes every font nobody holds; the number of fonts left.
     int32_t ReleaseIdle()
     {
-        Lock lock(lock_);
+        std::lock_guard<std::mutex> guard(lock_);
         int32_t left = 0;
         for (Entry& e : entries_) {
             if (e.font && e.users == 0)
@@ -111,7 +112,7 @@ public:
 
     int32_t Count()
     {
-        Lock lock(lock_);
+        std::lock_guard<std::mutex> guard(lock_);
         int32_t n = 0;
         for (const Entry& e : entries_)
             n += e.font ? 1 : 0;
@@ -124,17 +125,6 @@ private:
         HFONT font = nullptr;
         uint32_t users = 0;
         uint64_t used = 0;
-    };
-
-    class Lock {
-    public:
-        explicit Lock(SRWLOCK& l) : l_(l) { AcquireSRWLockExclusive(&l_); }
-        ~Lock() { ReleaseSRWLockExclusive(&l_); }
-        Lock(const Lock&) = delete;
-        Lock& operator=(const Lock&) = delete;
-
-    private:
-        SRWLOCK& l_;
     };
 
     FontCache() = default;
@@ -177,7 +167,7 @@ private:
         hookInstalled_ = true;
     }
 
-    SRWLOCK lock_ = SRWLOCK_INIT;
+    std::mutex lock_;
     Entry entries_[kCapacity];
     uint64_t clock_ = 0;
     bool hookInstalled_ = false;
@@ -219,6 +209,7 @@ private:
 };
 
 constexpr uint8_t kSymbolTag = 98;  // "Symbol (Windows)": bytes of the Symbol charset
+constexpr uint8_t kGreekTag = 36;
 
 // The charset a face must answer for the bytes of a tag to be read as the tag means them,
 // and the code page they are read with otherwise (0: the tag has none, its bytes go to the
@@ -294,9 +285,10 @@ FontKey RunFontKey(const YTextStyle& style, uint8_t tag)
 void RunLogFont(const YTextStyle& style, const FontKey& key, YLogFont& lf)
 {
     // Symbol text that no face of the machine answers in its own charset is drawn as the
-    // characters it stands for, in the style's Latin face (which has the Greek letters and
-    // the signs of mathematics).
-    style.BuildLogFont(key.symbolAsUnicode ? kYwTagBasic : key.tag, lf);
+    // characters it stands for, in the style's face for Greek (the Latin one, where the machine
+    // has it, with the Greek letters and the signs of mathematics), since they are mostly Greek
+    // letters.
+    style.BuildLogFont(key.symbolAsUnicode ? kGreekTag : key.tag, lf);
     if (key.face.Length() > 0)
         lf.SetFace(key.face);
     lf.SetItalic((key.bits & kYwEmphasisItalic) != 0 || lf.Get().lfItalic);
@@ -458,6 +450,13 @@ private:
         descent = tm_.tmDescent;
         HDC hdc = dc_.GetHDC();
         const int32_t kind = YwCharsetCodeKind(tag);
+        // On paper every text goes as characters, each where the measure put it: a printer's
+        // driver sets a run in advances of its own (a long Japanese run ends characters short
+        // of its measured end, and what follows leaves a gap), and under code page 932 its byte
+        // calls read an accented Latin-1 letter and the blank after it as one character. A
+        // page's preview (any DC mapped to a page's units) takes the same way, so that it shows
+        // what the paper does.
+        const bool page = DrawsPage(hdc);
         SIZE size{};
         // A face that does not answer the tag's charset (the system's stand-in on a machine
         // without one: a Shift-JIS face for Latin-1 text under code page 932, a Western one for
@@ -469,16 +468,12 @@ private:
             if (BytesToUtf16(tag, bytes, n, wide)) {
                 if (tag == kSymbolTag)
                     SymbolFont(ascent, descent);
-                return WideText(wide, x, y, ascent, descent);
+                return WideText(wide, x, y, ascent, descent, page);
             }
         }
-        // On paper, Latin-1 text goes as characters with their measured places: under code
-        // page 932 a printer's byte calls read an accented letter and the blank after it as
-        // one character, and the letters that follow run together. A page's preview (any DC
-        // mapped to a page's units) takes the same way, so that it shows what the paper does.
-        if (BytesOfTag(tag).codePage == 1252 && DrawsPage(hdc)) {
+        if (kind == 0 && BytesOfTag(tag).codePage != 0 && page) {
             std::vector<wchar_t> wide;
-            if (BytesToUtf16(tag, bytes, n, wide) && static_cast<int32_t>(wide.size()) == n)
+            if (BytesToUtf16(tag, bytes, n, wide))
                 return WideText(wide, x, y, ascent, descent, true);
         }
         // Bytes the face answers go to it as they are, unless it lacks one of their characters
@@ -507,7 +502,7 @@ private:
         }
         std::vector<wchar_t> wide;
         YwPackedRunToUtf16(tag, bytes, n, wide);
-        return WideText(wide, x, y, ascent, descent);
+        return WideText(wide, x, y, ascent, descent, page);
     }
 
     static bool HasHighBytes(const uint8_t* bytes, int32_t n)
@@ -564,14 +559,20 @@ private:
         FontSlot& own = *current_;
         int32_t width = 0;
         for (const YFallbackSpan& span : spans) {
+            YFontCoverage* cover = nullptr;
             if (span.face.empty()) {
                 SelectSlot(own);
+                cover = span.byGlyph ? Coverage() : nullptr;
             } else {
                 SelectFallback(own, span.face);
                 ascent = std::max<int32_t>(ascent, fallback_.tm.tmAscent);
                 descent = std::max<int32_t>(descent, fallback_.tm.tmDescent);
+                cover = span.byGlyph ? YwFontCoverageOf(dc_.GetHDC()) : nullptr;
             }
-            width += Piece(wide.data() + span.start, span.count, x + width, y, placed, false);
+            if (span.byGlyph)
+                width += Glyphs(wide.data() + span.start, span.count, cover, x + width, y, placed);
+            else
+                width += Piece(wide.data() + span.start, span.count, x + width, y, placed, false);
         }
         SelectSlot(own);
         Record(width);
@@ -617,6 +618,39 @@ private:
         return width;
     }
 
+    // Characters above plane 0, measured and drawn by their glyphs in the font the DC holds
+    // (whose coverage is given): the system's text calls take the halves of a pair one at a
+    // time, each an empty box.
+    int32_t Glyphs(const wchar_t* text, int count, YFontCoverage* cover, int32_t x, int32_t y, bool placed)
+    {
+        HDC hdc = dc_.GetHDC();
+        std::vector<WORD> glyphs;
+        YwGlyphsAbovePlane(hdc, cover, text, count, glyphs);
+        const int n = static_cast<int>(glyphs.size());
+        std::vector<INT> advances;
+        SIZE size{};
+        if (placed) {
+            std::vector<INT> ends(glyphs.size());
+            if (GetTextExtentExPointI(hdc, glyphs.data(), n, 0, nullptr, ends.data(), &size)) {
+                advances.resize(ends.size());
+                INT previous = 0;
+                for (size_t i = 0; i < ends.size(); ++i) {
+                    advances[i] = ends[i] - previous;
+                    previous = ends[i];
+                }
+            }
+        }
+        if (advances.empty() && !GetTextExtentPointI(hdc, glyphs.data(), n, &size))
+            size.cx = 0;
+        if (draw_)
+            DrawTwice([&](int32_t dx, int32_t dy) {
+                ExtTextOutW(hdc, dc_.ToDeviceX(x + dx), dc_.ToDeviceY(y + dy), ETO_GLYPH_INDEX, nullptr,
+                            reinterpret_cast<LPCWSTR>(glyphs.data()), static_cast<UINT>(n),
+                            advances.empty() ? nullptr : advances.data());
+            });
+        return size.cx;
+    }
+
     void SelectSlot(FontSlot& slot)
     {
         if (GetCurrentObject(dc_.GetHDC(), OBJ_FONT) != slot.run.font.GetHandle())
@@ -646,9 +680,8 @@ private:
 
     // A printer's driver may set a text in advances of its own, wider than it measured it,
     // and a line measured to end at the paper's edge is then cut: on a printer every
-    // character of a single-byte run is placed where the measure put it. (Double-byte and
-    // wide runs keep the driver's own placing: advances are given per byte there, and a
-    // driver that re-encodes the text misreads them.)
+    // character of a single-byte run the face takes as bytes (the Symbol charset's) is placed
+    // where the measure put it. (The runs of a code page go as characters, placed so.)
     static const INT* PrinterAdvances(HDC hdc, const char* text, int32_t n, std::vector<INT>& out)
     {
         if (n < 1 || GetDeviceCaps(hdc, TECHNOLOGY) != DT_RASPRINTER)

@@ -1,5 +1,6 @@
 #include "gdi/ytextrun.h"
 
+#include "base/ystrconv.h"
 #include "base/ystrops.h"
 #include "base/ystylecode.h"
 
@@ -116,11 +117,30 @@ YStr YwStyledPart(const YStrRange& part)
 
 namespace {
 
-bool IsRowBlank(const YChar& c) { return c.tag == kYwTagBasic && YwIsBlank(c.code); }
+// A blank in whatever tag holds it (a Central European system stores its blanks in its own
+// tag); a tab or line end shown as its mark is no blank.
+bool IsRowBlank(const YChar& c) { return c.tag != kYwTagControl && YwIsBlank(YwCharCodePoint(c)); }
 
-// Characters of the scripts written without blanks (and the other wide ones): a row may end
-// before or after any of them.
-bool BreaksAround(const YChar& c) { return c.tag != kYwTagBasic && YwCharsetWidth(c.tag) >= 2; }
+// The scripts written without blanks between their words: ideographs, kana, Thai, Lao,
+// Tibetan, Myanmar, Khmer and their kin, the signs set among them (full-width forms, CJK
+// punctuation) and pictographs.
+bool WrittenWithoutBlanks(uint32_t c)
+{
+    static const uint32_t kRanges[][2] = {
+        {0x0E00, 0x0FFF},   {0x1000, 0x109F},   {0x1780, 0x17FF},   {0x1950, 0x19FF},   {0x1A20, 0x1AAF},
+        {0x2E80, 0x312F},   {0x3190, 0x31FF},   {0x3200, 0x4DFF},   {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},
+        {0xAA60, 0xAADF},   {0xF900, 0xFAFF},   {0xFE30, 0xFE4F},   {0xFF00, 0xFF9F},   {0xFFE0, 0xFFEF},
+        {0x1B000, 0x1B16F}, {0x1F000, 0x1FAFF}, {0x20000, 0x3FFFF},
+    };
+    for (const auto& r : kRanges)
+        if (c >= r[0] && c <= r[1])
+            return true;
+    return false;
+}
+
+// A row may end before or after such a character, whatever tag carries it (Cyrillic in the
+// Japanese code page's tag keeps its words), and beside each of the library's marks.
+bool BreaksAround(const YChar& c) { return c.tag == kYwTagMark || WrittenWithoutBlanks(YwCharCodePoint(c)); }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "base/ychar.h"
 #include "base/yutil.h"
 #include "gdi/ydc.h"
+#include "gdi/yfontfallback.h"
 
 #include <cmath>
 
@@ -52,6 +53,23 @@ void YTextStyle::SetExtent(int32_t x, int32_t y, int32_t width, int32_t external
     extent.bounds.SetXYWH(x, y - ascent, width, ascent + descent);
 }
 
+namespace {
+
+// A narrow letter of the Western script a tag's text is in (Latin, Greek, Cyrillic); 0 for
+// the other scripts. A face that sets it a full em wide is a Chinese, Japanese or Korean one.
+wchar_t WesternLetter(uint8_t tag, uint8_t charset)
+{
+    if (charset == ANSI_CHARSET || (tag >= 33 && tag <= 35) || tag == 41)
+        return L'i';
+    if (tag >= 36 && tag <= 38)
+        return 0x03B9;  // iota
+    if (tag == 39 || tag == 40)
+        return 0x0433;  // ghe
+    return 0;
+}
+
+}  // namespace
+
 void YTextStyle::BuildLogFont(uint8_t tag, YLogFont& out) const
 {
     out.Init();
@@ -61,19 +79,21 @@ void YTextStyle::BuildLogFont(uint8_t tag, YLogFont& out) const
     out.SetItalic((styleBits & kYwEmphasisFontItalic) != 0);
     if (YwCharsetCodeKind(tag) != 0) {
         out.SetCharset(DEFAULT_CHARSET);
-        return;
+    } else {
+        switch (tag) {
+        case 53:
+        case 54: out.SetCharset(SHIFTJIS_CHARSET); break;
+        case 57: out.SetCharset(HANGUL_CHARSET); break;
+        case 59: out.SetCharset(CHINESEBIG5_CHARSET); break;
+        case 61: out.SetCharset(GB2312_CHARSET); break;
+        case 98: out.SetCharset(SYMBOL_CHARSET); break;
+        default: out.SetCharset(ANSI_CHARSET); break;  // tag 32, formulas and the rest
+        }
     }
-    switch (tag) {
-    case 53:
-    case 54: out.SetCharset(SHIFTJIS_CHARSET); break;
-    case 57: out.SetCharset(HANGUL_CHARSET); break;
-    case 59: out.SetCharset(CHINESEBIG5_CHARSET); break;
-    case 61: out.SetCharset(GB2312_CHARSET); break;
-    case 98: out.SetCharset(SYMBOL_CHARSET); break;
-    default: out.SetCharset(ANSI_CHARSET); break;  // tag 32, formulas and the rest
-    }
-    // Latin text in the sans-serif faces is the interface's own text: it keeps a face that
-    // draws every stroke of it wherever the machine lacks the named one.
-    if (out.Get().lfCharSet == ANSI_CHARSET && (!table || table->kind == kYwFaceSans))
-        out.SetFace(YwProportionalFace(out.Get().lfFaceName).c_str());
+    // Text of a Western script keeps a face that draws it at its own widths wherever the
+    // machine lacks the named one (Latin in the sans-serif faces, the interface's own text,
+    // in a proportional one).
+    if (const wchar_t letter = WesternLetter(tag, out.Get().lfCharSet))
+        out.SetFace(YwWesternFace(out.Get().lfFaceName, out.Get().lfCharSet, table ? table->kind : kYwFaceSans, letter)
+                        .c_str());
 }

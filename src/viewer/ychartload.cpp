@@ -28,6 +28,36 @@ void AppendWide(YStr& s, const wchar_t* text) { s.PutStr(YwLanguageText(text, YW
 
 bool Japanese(int32_t language) { return language == 1; }
 
+void AddError(YStr& errors, const char* line)
+{
+    errors.PutCStr(line, true);
+    errors.PutCStr("\n", true);
+}
+
+void AddError(YStr& errors, const wchar_t* line)
+{
+    AppendWide(errors, line);
+    errors.PutCStr("\n", true);
+}
+
+// A block the chart opened without, or with only a part of: its line names it in the user's
+// language.
+enum class BlockFault { kDamaged, kCutShort };
+
+void AddBlockError(YChartLoad& load, const char* block, BlockFault fault)
+{
+    load.errors.PutCStr(block, true);
+    if (!Japanese(load.language)) {
+        AddError(load.errors, fault == BlockFault::kDamaged ? " Block damaged." : " Block cut short.");
+        return;
+    }
+    // "ブロックが壊れています。" / "ブロックが途中で切れています。"
+    AddError(load.errors, fault == BlockFault::kDamaged
+                              ? L"\u30D6\u30ED\u30C3\u30AF\u304C\u58CA\u308C\u3066\u3044\u307E\u3059\u3002"
+                              : L"\u30D6\u30ED\u30C3\u30AF\u304C\u9014\u4E2D\u3067\u5207\u308C\u3066\u3044"
+                                L"\u307E\u3059\u3002");
+}
+
 // The bytes of one block.
 struct Block {
     std::unique_ptr<uint8_t[]> data;
@@ -51,6 +81,17 @@ public:
     {
         return YwDocPackExtractBytes(index_, YStr(name), bytes_, nullptr, nullptr, limit_, &cut);
     }
+    // A block the chart can do without, as ExtractCut. One that is there but cannot be read
+    // (its compressed data fails to unpack or its check, or it is too large) reads as
+    // missing, and the user is told which it was: the chart opens without it, not silently.
+    bool ExtractOptional(const char* name, bool& cut, YChartLoad& load)
+    {
+        if (ExtractCut(name, cut))
+            return true;
+        if (bytes_.found)
+            AddBlockError(load, name, BlockFault::kDamaged);
+        return false;
+    }
     // Drops what follows the last line end: a line the cut went through is not whole.
     void KeepWholeLines()
     {
@@ -63,6 +104,7 @@ public:
     {
         return bytes_.data ? YByteReader(bytes_.data.get(), bytes_.size) : YByteReader(nullptr, 0);
     }
+    uint64_t Size() const { return bytes_.size; }
     // Hands the extracted bytes over.
     void Take(Block& block)
     {
@@ -96,18 +138,6 @@ private:
     int64_t limit_;
     YDocPackBytes bytes_;
 };
-
-void AddError(YStr& errors, const char* line)
-{
-    errors.PutCStr(line, true);
-    errors.PutCStr("\n", true);
-}
-
-void AddError(YStr& errors, const wchar_t* line)
-{
-    AppendWide(errors, line);
-    errors.PutCStr("\n", true);
-}
 
 // The colour table into the list and the mark table, old colours made current.
 void TakeColourTable(YChartLoad& load)
@@ -143,15 +173,15 @@ bool TakePlanes(BlockReader& blocks, YChartLoad& load)
     // A plane the file's end cuts short is no picture: the plane is read as missing, and the
     // user is told.
     bool cut = false;
-    if (blocks.ExtractCut("ATTR", cut)) {
+    if (blocks.ExtractOptional("ATTR", cut, load)) {
         if (cut)
-            AddError(load.errors, "ATTR Block cut short.");
+            AddBlockError(load, "ATTR", BlockFault::kCutShort);
         else
             blocks.Take(attr);
     }
-    if (blocks.ExtractCut("ATTR2", cut)) {
+    if (blocks.ExtractOptional("ATTR2", cut, load)) {
         if (cut)
-            AddError(load.errors, "ATTR2 Block cut short.");
+            AddBlockError(load, "ATTR2", BlockFault::kCutShort);
         else
             blocks.Take(attr2);
     }
@@ -173,12 +203,12 @@ void TakeLines(BlockReader& blocks, YChartLoad& load)
     const bool old = load.info.version < kYwChartLinesInSet;
     const char* name = old ? "BACKSTH" : "BACKSTH2";
     bool cut = false;
-    if (!blocks.ExtractCut(name, cut))
+    if (!blocks.ExtractOptional(name, cut, load))
         return;
     const bool whole = old ? YwParseChartOldLines(blocks.Bytes(), load.lines).whole
                            : YwParseChartLineSet(blocks.Bytes(), load.lines).whole;
     if (cut || !whole)
-        AddError(load.errors, old ? "BACKSTH Block cut short." : "BACKSTH2 Block cut short.");
+        AddBlockError(load, name, BlockFault::kCutShort);
 }
 
 void TakeComment(BlockReader& blocks, YChartLoad& load)
@@ -187,11 +217,17 @@ void TakeComment(BlockReader& blocks, YChartLoad& load)
     load.hasComment = false;
     // A comment the file's end cuts short keeps its whole lines, and the user is told.
     bool cut = false;
-    if (!blocks.ExtractCut("COMMENT", cut))
+    if (!blocks.ExtractOptional("COMMENT", cut, load))
         return;
+    // More than the text reader takes is a comment that cannot be read: no temporary file
+    // of it is written.
+    if (load.maxCommentBytes < 0 || blocks.Size() > static_cast<uint64_t>(load.maxCommentBytes)) {
+        AddBlockError(load, "COMMENT", BlockFault::kDamaged);
+        return;
+    }
     if (cut) {
         blocks.KeepWholeLines();
-        AddError(load.errors, "COMMENT Block cut short.");
+        AddBlockError(load, "COMMENT", BlockFault::kCutShort);
     }
     // The text reader takes files: the comment (small) goes through one.
     YStr path;
@@ -254,7 +290,7 @@ bool ReadBlocks(const YStr& path, YChartLoad& load)
         // A table cut short, inside its block or by the file's end, keeps its whole entries,
         // and the user is told.
         if (!YwParseChartCtbl(blocks.Bytes(), load.info.version, load.colours).whole || cut)
-            AddError(load.errors, "CTBL Block cut short.");
+            AddBlockError(load, "CTBL", BlockFault::kCutShort);
         TakeColourTable(load);
     } else {
         AddError(load.errors, "No PAL Block.");

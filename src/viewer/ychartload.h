@@ -39,6 +39,7 @@ struct YChartLoad {
     YStr dataFile;                               // the thread palettes, for charts before 0x10700
     int32_t language = 2;                        // 1 Japanese: messages and the new chart's paper
     int64_t maxBlockBytes = kYwMaxChartBlockBytes;
+    int64_t maxCommentBytes = kYwMaxTextFileBytes;  // the most of a comment the text reader takes
 
     YChartLoadStatus status = YChartLoadStatus::kMissing;
     bool fb2Missing = false;  // the information block had no cloth record (told at once)

@@ -252,12 +252,13 @@ void YMyWin::OnCreated(bool* cancel)
                        {"Code", 55, 2, 1, true},
                        {"Ct", 55, 2, 1, true}};
         for (int32_t i = 0; i < 5; ++i) {
-            // A shown column is at least as wide as its label: a font wider than the
-            // widths were chosen for must not cut it.
+            // A shown column is at least as wide as its label, and a column a click sorts as
+            // its label and the whole sort mark: a font wider than the widths were chosen for
+            // must cut neither.
             int32_t width = columns[i].width;
             colourList_.SetColumn(i + 1, columns[i].title, width, columns[i].format);
             if (YHeader* header = colourList_.GetHeader(); header && width > 0) {
-                width = std::max(width, header->GetLabelExtent(i + 1, false));
+                width = std::max(width, header->GetLabelExtent(i + 1, columns[i].button));
                 colourList_.SetColumn(i + 1, columns[i].title, width, columns[i].format);
             }
             colourList_.SetColumnType(i + 1, columns[i].type);

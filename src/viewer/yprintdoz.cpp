@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "base/ylog.h"
@@ -71,7 +72,56 @@ void AddFixed(YStr& text, const char* format, double v)
     text.PutCStr(buffer, true);
 }
 
+// Where text of a charset tag comes when a page's marks are set face by face: the Western
+// faces before the Chinese, Japanese and Korean ones. The page's own texts are set in one of
+// the Western faces, and a printer's driver that holds only a couple of faces at a time still
+// has it for those marks, where it would send it again after the others.
+int32_t FaceTurn(uint8_t tag, int32_t faceKind)
+{
+    YTextStyle style;
+    style.faceKind = faceKind;
+    YLogFont font;
+    style.BuildLogFont(tag, font);
+    const uint8_t charset = font.Get().lfCharSet;
+    const bool eastAsian = charset == SHIFTJIS_CHARSET || charset == HANGUL_CHARSET ||
+                           charset == CHINESEBIG5_CHARSET || charset == GB2312_CHARSET;
+    return (eastAsian ? 256 : 0) + tag;
+}
+
+// A chart's own text inside a line of the program's: a colour, background or size it leaves
+// open ends with it, so that the rest of the line prints plain.
+void AddField(YStr& line, const YStr& field)
+{
+    line.PutStr(field, true);
+    YTextRunWalker walker(field.Buffer(), field.Length(), kYwTagBasic);
+    YTextRun run;
+    bool codes = false;
+    while (!codes && walker.Next(run))
+        codes = run.tag == kYwTagStyle;
+    if (codes)
+        line.AppendSpan(YwMakeTextSpan("0", kYwTagStyle));
+}
+
 int32_t FontHeight(int32_t tenths) { return static_cast<int32_t>(std::lround(tenths * 2540.0 / 720.0)); }
+
+// The layouts the preview and the paper share (the rows of the title, of the information
+// lines and of the comment) are made on a DC of their own that measures finely (600 dots an
+// inch), and wrapped a twenty-fifth short of their room: the widths a printer's or the
+// preview's fonts give at any magnification differ from these by less than that, and rows
+// measured on the DC a page is drawn on would break elsewhere in the preview than on paper.
+// False when no such DC can be made.
+bool SetUpMeasuring(YMemDC& dc)
+{
+    if (!dc.IsAttached())
+        return false;
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(2540, 2540);
+    dc.SetViewportExt(600, 600);
+    dc.SetDeviceResolution(600.0);
+    return true;
+}
+
+int32_t MeasuredLimit(int32_t room) { return std::max(1, room - std::max(0, room / 25)); }
 
 int32_t ToInt(double v)
 {
@@ -123,6 +173,82 @@ YRect MarkBox(const YRect& cell)
 }
 
 }  // namespace
+
+// A page's marks, set face by face rather than one by one: a printer's driver may send a
+// face's glyphs again whenever the face comes back, and marks of several scripts side by side
+// would change the face at nearly every cell or swatch. Where each mark goes is gathered
+// first; then all marks of one face (and size and colour) are drawn, then the next.
+class YPrintDOZ::MarkBatch {
+public:
+    // A mark in ink, whole inside box; a blank adds nothing, nor does a mark the box is too
+    // small for.
+    void Add(YDC& dc, const YChar& mark, const YRect& box, COLORREF ink)
+    {
+        if (mark.tag == kYwTagMark) {
+            draws_.push_back({mark, box, ink, nullptr, 0});
+            return;
+        }
+        if (mark.tag == kYwTagBasic && mark.code == ' ')
+            return;
+        // Thousands of marks in boxes of a few sizes: each mark is measured once a box size.
+        const auto key = std::make_tuple(mark.code, mark.tag, box.GetWidth(), box.GetHeight());
+        auto found = fits_.find(key);
+        if (found == fits_.end())
+            found = fits_.emplace(key, YwFitMarkText(dc, mark, box.GetWidth(), box.GetHeight())).first;
+        if (found->second.height >= 1)
+            draws_.push_back({mark, box, ink, &found->second, FaceOrder(mark.tag)});
+    }
+
+    // Draws them, letting messages through (pump) every few hundred; the DC's text colour is
+    // black afterwards.
+    void Draw(YDC& dc, const std::function<void()>& pump)
+    {
+        std::stable_sort(draws_.begin(), draws_.end(), [](const MarkDraw& a, const MarkDraw& b) {
+            if (a.order != b.order)
+                return a.order < b.order;
+            const int32_t ha = a.fit ? a.fit->height : 0;
+            const int32_t hb = b.fit ? b.fit->height : 0;
+            if (ha != hb)
+                return ha < hb;
+            return a.colour < b.colour;
+        });
+        COLORREF ink = CLR_INVALID;
+        for (size_t i = 0; i < draws_.size(); i++) {
+            if (i % 500 == 499)
+                pump();
+            const MarkDraw& d = draws_[i];
+            if (d.colour != ink) {
+                ink = d.colour;
+                dc.SetTextColor(ink);
+            }
+            YwDrawMark(dc, d.mark, d.box, d.fit);
+        }
+        dc.SetTextColor(RGB(0, 0, 0));
+        draws_.clear();
+    }
+
+private:
+    struct MarkDraw {
+        YChar mark;
+        YRect box;
+        COLORREF colour;
+        const YMarkFit* fit;  // null for the library's own marks, drawn as vector glyphs
+        int32_t order;        // the face's turn
+    };
+
+    // The face follows the mark's charset tag; the vector marks need none and go first.
+    int32_t FaceOrder(uint8_t tag)
+    {
+        int32_t& order = orders_[tag];
+        if (order == 0)
+            order = 1 + FaceTurn(tag, kYwFaceSerif);
+        return order;
+    }
+
+    std::vector<MarkDraw> draws_;
+    int32_t orders_[256] = {};
+    std::map<std::tuple<uint32_t, uint8_t, int32_t, int32_t>, YMarkFit> fits_;  // stable addresses
+};
 
 YPrintDOZ::YPrintDOZ() = default;
 
@@ -183,6 +309,7 @@ void YPrintDOZ::PrepareFor(const YRect& page, const YRect& printable)
     printable_ = printable;
     if (!hasChart_ || !chart_.colour || chart_.colour->IsEmpty() || page.right < page.left)
         return;
+    LayOutTitle();
 
     YPrintDOZPages& p = pages_;
     const int32_t imageW = chart_.colour->Width();
@@ -351,6 +478,14 @@ void YPrintDOZ::PrepareFor(const YRect& page, const YRect& printable)
     p.pageCount = count;
 }
 
+void YPrintDOZ::LetMessagesThrough()
+{
+    if (pump_)
+        pump_();
+    else
+        YwPumpMessages();
+}
+
 bool YPrintDOZ::BeginJob(YDC* dc, YPrinter* printer, YPrintJob* job)
 {
     (void)dc;
@@ -361,12 +496,19 @@ bool YPrintDOZ::BeginJob(YDC* dc, YPrinter* printer, YPrintJob* job)
 
 int32_t YPrintDOZ::PutText(YDC& dc, const YPrintText& text, bool draw)
 {
+    // Every text starts plain and black, and a colour or background its style codes leave
+    // open ends with it: a title, author, cloth or colour name is the chart's, and would
+    // otherwise colour what follows it, marks included, and on paper (one DC for every page)
+    // the next page's title. As on the comment tab, a comment line's colour is its own.
     YTextStyle style(&dc);
+    YwResetTextAttributes(dc, style);
     style.SetHeight(FontHeight(text.size));
     if (text.bold)
         style.styleBits |= kYwEmphasisBold;
     YwDrawRichText(dc, text.x, text.y, text.text.GetRange(), style, draw);
-    return style.extent.width;
+    const int32_t width = style.extent.width;
+    YwResetTextAttributes(dc, style);
+    return width;
 }
 
 int32_t YPrintDOZ::PutCentred(YDC& dc, const YStr& text, int32_t size, bool bold, int32_t centreX, int32_t y,
@@ -441,13 +583,31 @@ bool YPrintDOZ::DrawPageOn(YDC& target, int32_t n)
     return true;
 }
 
-void YPrintDOZ::TitleRows(YDC& dc, const YStr& title, std::vector<YStr>& rows, int32_t& size, int32_t& pitch)
+void YPrintDOZ::LayOutTitle()
 {
+    titleRows_.clear();
+    titleSize_ = kTitleSize;
+    titlePitch_ = 0;
+    const YChartInfo* info = chart_.info;
+    YStr title;
+    if (info && info->title.Length() > 0)
+        title = info->title;
+    else
+        title = YwSay("Untitled", L"\u7121\u984C");
+    YMemDC dc{YDCWindow(nullptr)};
+    if (!SetUpMeasuring(dc)) {
+        titleRows_.push_back(title);
+        titlePitch_ = FontHeight(kTitleSize);
+        return;
+    }
     // As wide as the information lines may be; the rows go up from the title's line as far
     // as the printable area's top, in a smaller size where they would go further.
     const bool laidOut = printable_.right > printable_.left;
-    const int32_t room = std::max(1, (laidOut ? printable_.GetWidth() : page_.GetWidth()) - 2 * kInfoEdgeGap);
+    const int32_t room = MeasuredLimit((laidOut ? printable_.GetWidth() : page_.GetWidth()) - 2 * kInfoEdgeGap);
     const int32_t top = laidOut ? printable_.top : page_.top;
+    std::vector<YStr>& rows = titleRows_;
+    int32_t& size = titleSize_;
+    int32_t& pitch = titlePitch_;
     static constexpr int32_t kSizes[] = {kTitleSize, 120, 100, 90, 80, 70, 60};
     for (int32_t candidate : kSizes) {
         size = candidate;
@@ -493,26 +653,17 @@ void YPrintDOZ::TitleRows(YDC& dc, const YStr& title, std::vector<YStr>& rows, i
 void YPrintDOZ::DrawTitle(YDC& dc)
 {
     const YChartInfo* info = chart_.info;
-    YStr title;
-    if (info && info->title.Length() > 0)
-        title = info->title;
-    else
-        title = YwSay("Untitled", L"\u7121\u984C");
     const int32_t centre = CenterX(0);
-    int32_t size = kTitleSize;
-    int32_t pitch = 0;
-    std::vector<YStr> rows;
-    TitleRows(dc, title, rows, size, pitch);
     // The last row stands on the title's line, the rest above it: what is below keeps its
     // place however long the title.
-    int32_t y = kTitleY - (static_cast<int32_t>(rows.size()) - 1) * pitch;
+    int32_t y = kTitleY - (static_cast<int32_t>(titleRows_.size()) - 1) * titlePitch_;
     int32_t lo = INT32_MAX, hi = INT32_MIN;
-    for (const YStr& row : rows) {
+    for (const YStr& row : titleRows_) {
         int32_t left = 0;
-        const int32_t width = PutCentred(dc, row, size, true, centre, y, &left);
+        const int32_t width = PutCentred(dc, row, titleSize_, true, centre, y, &left);
         lo = std::min(lo, left);
         hi = std::max(hi, left + width);
-        y += pitch;
+        y += titlePitch_;
     }
     {
         YPen rule(RGB(0, 0, 0), 10);
@@ -533,7 +684,7 @@ void YPrintDOZ::DrawTitle(YDC& dc)
         Add(line, year);
     }
     Add(line, " ");
-    Add(line, info->author);
+    AddField(line, info->author);
     PutCentred(dc, line, 90, false, centre, kAuthorY);
 }
 
@@ -628,7 +779,7 @@ void YPrintDOZ::DrawCells(YDC& dc, int32_t left, int32_t top, int32_t x0, int32_
     if (fill) {
         for (int32_t y = y0; y <= y1; y++) {
             if (y % 50 == 0)
-                pump_ ? pump_() : static_cast<void>(YwPumpMessages());
+                LetMessagesThrough();
             // One rectangle a run of equal colour.
             int32_t x = x0;
             while (x <= x1) {
@@ -677,22 +828,10 @@ void YPrintDOZ::DrawCells(YDC& dc, int32_t left, int32_t top, int32_t x0, int32_
 
     if (!marks)
         return;
-    // A page's marks are set face by face, not cell by cell: a printer's driver may send a
-    // face's glyphs again whenever the face comes back, and marks of two scripts side by side
-    // would change the face at nearly every cell. Where each mark goes is found first, row
-    // by row; then all marks of one face (and size and colour) are drawn, then the next.
-    struct MarkDraw {
-        YChar mark;
-        YRect box;
-        COLORREF colour;
-        const YMarkFit* fit;  // null for the library's own marks, drawn as vector glyphs
-    };
-    std::vector<MarkDraw> draws;
-    // Thousands of marks in boxes of two sizes: each mark is measured once a box size.
-    std::map<std::tuple<uint32_t, uint8_t, int32_t, int32_t>, YMarkFit> fits;
+    MarkBatch batch;
     for (int32_t sy = y0 - (y0 & 1); sy <= y1; sy += 2) {
         if (!fill && sy % 50 == 0)
-            pump_ ? pump_() : static_cast<void>(YwPumpMessages());
+            LetMessagesThrough();
         for (int32_t sx = x0 - (x0 & 1); sx <= x1; sx += 2) {
             bool whole = sx + 1 <= x1 && sy + 1 <= y1;
             for (int32_t k = 1; whole && k < 4; k++) {
@@ -717,47 +856,11 @@ void YPrintDOZ::DrawCells(YDC& dc, int32_t left, int32_t top, int32_t x0, int32_
                 const int32_t l = unitX(x);
                 const int32_t t = unitY(y);
                 const YRect cell(l, t, l + (whole ? 2 : 1) * uw - 1, t + (whole ? 2 : 1) * uh - 1);
-                const YRect box = MarkBox(cell);
-                const COLORREF ink = fill ? textColour : RGB(0, 0, 0);
-                if (mark.tag == kYwTagMark) {
-                    draws.push_back({mark, box, ink, nullptr});
-                    continue;
-                }
-                if (mark.tag == kYwTagBasic && mark.code == ' ')
-                    continue;
-                const auto key = std::make_tuple(mark.code, mark.tag, box.GetWidth(), box.GetHeight());
-                auto found = fits.find(key);
-                if (found == fits.end())
-                    found = fits.emplace(key, YwFitMarkText(dc, mark, box.GetWidth(), box.GetHeight())).first;
-                if (found->second.height >= 1)
-                    draws.push_back({mark, box, ink, &found->second});
+                batch.Add(dc, mark, MarkBox(cell), fill ? textColour : RGB(0, 0, 0));
             }
         }
     }
-    // The face follows the mark's charset tag; the vector marks need none and go first.
-    std::stable_sort(draws.begin(), draws.end(), [](const MarkDraw& a, const MarkDraw& b) {
-        const int32_t fa = a.fit ? a.mark.tag + 1 : 0;
-        const int32_t fb = b.fit ? b.mark.tag + 1 : 0;
-        if (fa != fb)
-            return fa < fb;
-        const int32_t ha = a.fit ? a.fit->height : 0;
-        const int32_t hb = b.fit ? b.fit->height : 0;
-        if (ha != hb)
-            return ha < hb;
-        return a.colour < b.colour;
-    });
-    COLORREF ink = CLR_INVALID;
-    for (size_t i = 0; i < draws.size(); i++) {
-        if (i % 500 == 499)
-            pump_ ? pump_() : static_cast<void>(YwPumpMessages());
-        const MarkDraw& d = draws[i];
-        if (d.colour != ink) {
-            ink = d.colour;
-            dc.SetTextColor(ink);
-        }
-        YwDrawMark(dc, d.mark, d.box, d.fit);
-    }
-    dc.SetTextColor(RGB(0, 0, 0));
+    batch.Draw(dc, [this] { LetMessagesThrough(); });
 }
 
 void YPrintDOZ::DrawMesh(YDC& dc, int32_t left, int32_t top, int32_t x0, int32_t x1, int32_t y0, int32_t y1)
@@ -905,7 +1008,7 @@ int32_t YPrintDOZ::DrawInformation(YDC& dc, int32_t top, int32_t left)
 
     YStr cloth = YwSay("Cloth:", L"\u5E03\u306E\u7A2E\u985E:");
     if (info && info->clothName.Length() > 0)
-        Add(cloth, info->clothName);
+        AddField(cloth, info->clothName);
     else if (info && info->fb2.clothKind == 0)
         Add(cloth, "Linen", L"\u30EA\u30CD\u30F3");
     else if (info && info->fb2.clothKind == 1)
@@ -941,11 +1044,14 @@ int32_t YPrintDOZ::DrawInformation(YDC& dc, int32_t top, int32_t left)
         YStr second = total;
         Add(second, " // ");
         Add(second, cloth);
-        // A line wider than the printable area less its edges goes on in a row of its own.
-        const int32_t room = std::max(1, printable_.GetWidth() - 2 * kInfoEdgeGap);
+        // A line wider than the printable area less its edges goes on in a row of its own,
+        // broken as on paper in the preview too.
+        YMemDC fine{YDCWindow(nullptr)};
+        YDC& measure = SetUpMeasuring(fine) ? static_cast<YDC&>(fine) : dc;
+        const int32_t room = MeasuredLimit(printable_.GetWidth() - 2 * kInfoEdgeGap);
         for (const YStr* line : {&first, &second}) {
             std::vector<YStr> rows;
-            WrapText(dc, *line, 90, room, rows);
+            WrapText(measure, *line, 90, room, rows);
             for (const YStr& row : rows) {
                 y += pitch;
                 PutCentred(dc, row, 90, false, centre, y);
@@ -1017,19 +1123,22 @@ int32_t YPrintDOZ::DrawTable(YDC& dc, int32_t part, int32_t top, int32_t blockLe
     const int64_t first = perPage * part;
     const int64_t last = std::min<int64_t>(static_cast<int64_t>(rows.size()), first + perPage);
     int32_t bottom = rowsTop;
+    // The swatches' marks face by face, as on the chart pages.
+    MarkBatch marks;
     for (int64_t r = first; r < last; r++) {
         const int32_t k = static_cast<int32_t>(r - first);
         const int32_t column = p.placement == kYwTableOwnPage ? k / perColumn : 0;
         const int32_t row = p.placement == kYwTableOwnPage ? k % perColumn : k;
         const int32_t x = tableLeft + column * kTableColumnWidth;
         const int32_t ry = rowsTop + row * kRowPitch;
-        DrawTableRow(dc, rows[static_cast<size_t>(r)], x, ry);
+        DrawTableRow(dc, rows[static_cast<size_t>(r)], x, ry, marks);
         bottom = std::max(bottom, ry + 400);
     }
+    marks.Draw(dc, [this] { LetMessagesThrough(); });
     return bottom;
 }
 
-void YPrintDOZ::DrawTableRow(YDC& dc, const YStitch_ColTable_Item& row, int32_t x, int32_t y)
+void YPrintDOZ::DrawTableRow(YDC& dc, const YStitch_ColTable_Item& row, int32_t x, int32_t y, MarkBatch& marks)
 {
     const bool beads = chart_.info && chart_.info->fb2.IsBeadChart();
     if (row.count < 0) {
@@ -1050,13 +1159,10 @@ void YPrintDOZ::DrawTableRow(YDC& dc, const YStitch_ColTable_Item& row, int32_t 
         YBrush brush(row.colour);
         dc.FillRect(swatch, brush);
     }
-    if (row.kind == kYwStitchCross) {
-        dc.SetTextColor(HasOption(kYwPrintFill) ? row.textColour : RGB(0, 0, 0));
-        YwDrawMark(dc, row.mark, MarkBox(swatch));
-        dc.SetTextColor(RGB(0, 0, 0));
-    } else {
+    if (row.kind == kYwStitchCross)
+        marks.Add(dc, row.mark, MarkBox(swatch), HasOption(kYwPrintFill) ? row.textColour : RGB(0, 0, 0));
+    else
         DrawLineSample(dc, row, swatch);
-    }
     {
         YPen outline(RGB(0, 0, 0), 1);
         dc.SelectObject(&outline);
@@ -1148,10 +1254,7 @@ void YPrintDOZ::DrawCommentLines(YDC& dc, int32_t first, int32_t count, int32_t 
         line.size = kCommentSize;
         line.x = left;
         line.y = y;
-        // Every line starts in black, as on the comment tab: a colour a line leaves open is
-        // its own (a wrapped line's rows carry the codes before them).
-        YTextStyle plain(&dc);
-        YwResetTextAttributes(dc, plain);
+        // A wrapped line's rows carry the codes before them; each row starts plain (PutText).
         PutText(dc, line, true);
     }
 }
@@ -1187,18 +1290,9 @@ void YPrintDOZ::WrapComment(int32_t left)
 {
     commentRows_.clear();
     commentPitches_.clear();
-    // Measured finely (600 dots an inch) and wrapped a twenty-fifth short of the room: the
-    // widths a printer's or the preview's fonts give differ from these by less than that.
     YMemDC dc{YDCWindow(nullptr)};
-    const bool measurable = dc.IsAttached();
-    if (measurable) {
-        dc.SetMapMode(MM_ANISOTROPIC);
-        dc.SetWindowExt(2540, 2540);
-        dc.SetViewportExt(600, 600);
-        dc.SetDeviceResolution(600.0);
-    }
-    const int32_t room = printable_.right - kInfoEdgeGap - left;
-    const int32_t limit = std::max(1, room - std::max(0, room / 25));
+    const bool measurable = SetUpMeasuring(dc);
+    const int32_t limit = MeasuredLimit(printable_.right - kInfoEdgeGap - left);
     for (const YStr& line : chart_.comment) {
         if (measurable)
             WrapText(dc, line, kCommentSize, limit, commentRows_);
@@ -1254,6 +1348,9 @@ void YPrintDOZ::DrawBeadPage(YDC& dc, int32_t index)
     const int32_t blockLeft = 2000;
     const int32_t blockRight = blockLeft + (pages_.beadColumns + 2) * kBeadItem;
     YPen grey(RGB(0x80, 0x80, 0x80), 1);
+    // The items' marks are set after the rest of the page, face by face, as a chart page's
+    // marks are: a mark and its count side by side would change the face twice an item.
+    std::vector<std::pair<int32_t, YPrintText>> marks;
     int32_t y = top + 100;
     for (int32_t i = first; i < last; i++) {
         const int32_t rowTop = y;
@@ -1261,32 +1358,51 @@ void YPrintDOZ::DrawBeadPage(YDC& dc, int32_t index)
         dc.SelectObject(&grey);
         dc.DrawLine(blockLeft, y, blockRight, y);
         dc.RestoreObjects();
-        // A line: the row head, then items, each ending in a line feed.
+        // A line: the row head, then items, each a mark and its count, ending in a line feed.
         YStr piece;
+        YChar mark;
+        bool marked = false;
         int32_t item = 0;
         YStrIter it(beadLines_[static_cast<size_t>(i)]);
         for (bool more = it.ToFirst(); more; more = it.Next()) {
             const YChar ch = it.GetChar();
             if (!(ch.code == 10 && ch.tag == kYwTagBasic)) {
-                piece.AppendChar(ch.code, ch.tag);
+                if (item > 0 && !marked) {
+                    mark = ch;
+                    marked = true;
+                } else {
+                    piece.AppendChar(ch.code, ch.tag);
+                }
                 continue;
             }
             const int32_t x = item > 0 ? blockLeft + (item + 1) * kBeadItem : blockLeft;
+            YPrintText t;
+            t.size = 60;
+            t.x = x;
+            t.y = y - 70;
             if (item > 0) {
                 YBrush bead(RGB(0xFF, 0xFF, 0xFF));
                 dc.SelectObject(&grey);
                 dc.SelectObject(&bead);
                 dc.DrawEllipse(YRect(x + 40, rowTop + 90, x + 200, rowTop + 250));
                 dc.RestoreObjects();
+                t.x = x + 240;
+                if (marked) {
+                    YwStrFromChar(t.text, mark);
+                    const int32_t width = PutText(dc, t, false);
+                    marks.emplace_back(FaceTurn(mark.tag, kYwFaceSans), t);
+                    t.x += width;
+                }
             }
-            YPrintText t;
             t.text = piece;
-            t.size = 60;
-            t.x = item > 0 ? x + 240 : x;
-            t.y = y - 70;
             PutText(dc, t, true);
             piece.Clear();
+            marked = false;
             item++;
         }
     }
+    std::stable_sort(marks.begin(), marks.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& m : marks)
+        PutText(dc, m.second, true);
 }

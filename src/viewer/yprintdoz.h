@@ -174,9 +174,10 @@ private:
     int32_t PutCentred(YDC& dc, const YStr& text, int32_t size, bool bold, int32_t centreX, int32_t y,
                        int32_t* left = nullptr);
     void DrawTitle(YDC& dc);
-    // The title's rows, size (tenths of a point) and row pitch: one row at 14 points when it
-    // fits the printable width, else rows of it, smaller where they would not fit above.
-    void TitleRows(YDC& dc, const YStr& title, std::vector<YStr>& rows, int32_t& size, int32_t& pitch);
+    // The title's rows, size (tenths of a point) and row pitch, laid out for the preview and
+    // the paper alike: one row at 14 points when it fits the printable width, else rows of it,
+    // smaller where they would not fit above.
+    void LayOutTitle();
     void DrawFinishedImage(YDC& dc);
     void DrawChartPage(YDC& dc, int32_t index);
     void DrawCells(YDC& dc, int32_t left, int32_t top, int32_t x0, int32_t x1, int32_t y0, int32_t y1);
@@ -187,7 +188,11 @@ private:
     // y below what was set.
     int32_t DrawTable(YDC& dc, int32_t part, int32_t top, int32_t blockLeft);
     int32_t DrawInformation(YDC& dc, int32_t top, int32_t left);
-    void DrawTableRow(YDC& dc, const YStitch_ColTable_Item& row, int32_t x, int32_t y);
+    // Marks gathered, then drawn face by face.
+    class MarkBatch;
+    // A row's swatch, sample, outline and texts; a cross stitch's mark goes to marks, which
+    // the table draws after its rows.
+    void DrawTableRow(YDC& dc, const YStitch_ColTable_Item& row, int32_t x, int32_t y, MarkBatch& marks);
     // The stitch element of a line kind on its swatch, in an ink that shows there.
     void DrawLineSample(YDC& dc, const YStitch_ColTable_Item& row, const YRect& swatch);
     void DrawCommentLines(YDC& dc, int32_t first, int32_t count, int32_t left, int32_t top, int32_t bottom);
@@ -200,6 +205,8 @@ private:
     // Where the comment starts under the colour table.
     int32_t CommentUnderTableLeft() const;
     void DrawBeadPage(YDC& dc, int32_t index);
+    // The pump hook, or the window messages let through.
+    void LetMessagesThrough();
     // The y where table rows start on a table page of its own.
     int32_t OwnTableRowsTop() const;
 
@@ -212,6 +219,9 @@ private:
     std::vector<YStr> commentRows_;
     std::vector<int32_t> commentPitches_;   // each row's distance below the one before
     std::vector<int32_t> commentPageStarts_;  // the first row of each comment page
+    std::vector<YStr> titleRows_;
+    int32_t titleSize_ = 140;  // tenths of a point
+    int32_t titlePitch_ = 0;
     YRect printable_;  // of the last preparation, page coordinates
     YRect page_;
     bool drawing_ = false;

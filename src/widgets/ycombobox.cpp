@@ -4,7 +4,7 @@
 
 #include "gdi/ycolorscheme.h"
 #include "gdi/ygdiobj.h"
-#include "gdi/ygdisystem.h"
+#include "gdi/yscreeninfo.h"
 #include "win/ymousehook.h"
 
 namespace {
@@ -217,22 +217,17 @@ void YComboBoxBase::Open()
         if ((flags3_ & kTakesFocus) && GetFocus() != field_.GetHandle())
             field_.SetFocus();
 
-        // Below the combo box, or above it when the work area ends first.
+        // Below the combo box, or above it when the work area ends first; then on the work
+        // area, as every popup is.
         const YRect box = GetWindowRect();
         const int32_t w = std::max(1, dropWidth_ - 1);
         const int32_t h = std::max(1, GetDropHeight());
-        int32_t x = box.left;
         int32_t y = box.bottom + 1;
-        RECT area;
-        if (YwGetWorkArea(&area)) {
-            if (y + h > area.bottom && box.top - h >= area.top)
-                y = box.top - h;
-            if (x + w > area.right)
-                x = area.right - w;
-            if (x < area.left)
-                x = area.left;
-        }
-        SetWindowPos(dropDown_.GetHandle(), HWND_TOP, x, y, w, h, SWP_NOACTIVATE);
+        const YRect area = YScreenInfo().workArea;  // right and bottom one past the area
+        if (y + h > area.bottom && box.top - h >= area.top)
+            y = box.top - h;
+        const YPoint at = YwPlaceOnWorkArea(box.left, y, w, h);
+        SetWindowPos(dropDown_.GetHandle(), HWND_TOP, at.x, at.y, w, h, SWP_NOACTIVATE);
         PrepareList();
         dropDown_.Invalidate(false);
         dropDown_.Show(SW_SHOWNOACTIVATE);

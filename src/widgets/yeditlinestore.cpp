@@ -101,6 +101,26 @@ int32_t YEditLineStore::Renumber()
     return paragraphs_;
 }
 
+int32_t YEditLineStore::RenumberLast()
+{
+    const int32_t n = GetRowCount();
+    if (n == 0)
+        return paragraphs_ = 0;
+    YSEditLineData* row = rows_[static_cast<size_t>(n - 1)].get();
+    const YSEditLineData* before = n > 1 ? rows_[static_cast<size_t>(n - 2)].get() : nullptr;
+    // A row before that was never numbered: the whole store is, once.
+    if (before && before->paragraph == 0)
+        return Renumber();
+    const bool starts = !before || before->GetRowKind() != YSEditLineData::kRowContinues;
+    row->paragraph = before ? before->paragraph + (starts ? 1 : 0) : 1;
+    if (starts)
+        row->flags |= YSEditLineData::kParagraphStart;
+    else
+        row->flags = static_cast<uint16_t>(row->flags & ~YSEditLineData::kParagraphStart);
+    paragraphs_ = static_cast<int32_t>(row->paragraph);
+    return paragraphs_;
+}
+
 void YEditLineStore::ClearWrapped()
 {
     for (auto& row : rows_)

@@ -107,6 +107,10 @@ public:
     // Numbers the paragraphs: every row that follows a row of kind other than 2 starts one.
     // Answers the paragraph count.
     int32_t Renumber();
+    // The same for the last row alone, from the row before it, which is numbered already (a
+    // text read in row by row is numbered as it comes, not again from its first row for
+    // each). Answers the paragraph count.
+    int32_t RenumberLast();
     void ClearWrapped();
     // The row holding column col of paragraph p, and the column within that row; 0 when
     // the paragraph does not exist.

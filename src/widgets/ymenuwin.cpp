@@ -6,7 +6,6 @@
 #include "gdi/ygdiobj.h"
 #include "gdi/ymemdc.h"
 #include "gdi/yrichtext.h"
-#include "gdi/yscreeninfo.h"
 #include "gdi/ytextstyle.h"
 #include "widgets/ybutton.h"
 #include "widgets/yimagelist.h"
@@ -411,19 +410,9 @@ bool YMenu::OpenAt(YMenu* root, YWin0* owner, int32_t x, int32_t y, int32_t popu
     }
     ShowPopup(popup);
     FitSize();
-    // Held on the work area: the right and bottom edges first, then the top-left corner.
-    YScreenInfo screen;
     const YSize size = GetWindowSize();
-    const YRect& area = screen.workArea;  // right and bottom one past the area
-    if (x + size.x > area.right)
-        x = area.right - size.x;
-    if (y + size.y > area.bottom)
-        y = area.bottom - size.y;
-    if (x < area.left)
-        x = area.left;
-    if (y < area.top)
-        y = area.top;
-    YWin0::Move(x, y, false);
+    const YPoint at = YwPlaceOnWorkArea(x, y, size.x, size.y);
+    YWin0::Move(at.x, at.y, false);
     SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     Show(SW_SHOWNOACTIVATE);
     Update();

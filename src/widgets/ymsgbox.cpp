@@ -173,7 +173,9 @@ void YMsgBox::Paint(YDC* dc, const YRect& inner, const YRect& update)
             box.text = YStrRange(lines_[n]);
             box.style = &style;
             box.flags = kYwBoxLeft | kYwBoxTop;
-            dc->SetTextColor(RGB(0, 0, 0));
+            // Each line starts plain: a colour or background a chart's text leaves open at
+            // the end of its line is that line's own.
+            YwResetTextAttributes(*dc, style);
             YwDrawRichTextInBox(*dc, box);
         }
         y += h + kLineGap;

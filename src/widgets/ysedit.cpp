@@ -284,7 +284,7 @@ bool YSEdit::AppendLine(const YStr& text, uint16_t lineEndKind)
         row->SetRowKind(YSEditLineData::kRowEndsParagraph);
         row->SetLineEndKind(lineEndKind);
     }
-    lines_.Renumber();
+    lines_.RenumberLast();
     return true;
 }
 

@@ -8,8 +8,8 @@ namespace {
 
 HMODULE g_library = nullptr;
 bool g_loaded = false;
-bool g_hookInstalled = false;
-YwExitHookFn g_previousHook = nullptr;
+bool g_cursorHookInstalled = false;
+YwExitHookFn g_previousCursorHook = nullptr;
 HCURSOR g_openHand = nullptr;
 HCURSOR g_graspHand = nullptr;
 HCURSOR g_pointHand = nullptr;
@@ -59,9 +59,9 @@ bool YwLoadCursorLibrary()
         g_loaded = true;
         // Installed once: the library may be loaded again after a release, but a hook put
         // in the chain twice would call itself.
-        if (!g_hookInstalled) {
-            g_previousHook = YwSetExitHook(YwFreeCursorLibrary);
-            g_hookInstalled = true;
+        if (!g_cursorHookInstalled) {
+            g_previousCursorHook = YwSetExitHook(YwFreeCursorLibrary);
+            g_cursorHookInstalled = true;
         }
     }
     return true;
@@ -69,8 +69,8 @@ bool YwLoadCursorLibrary()
 
 bool YwFreeCursorLibrary()
 {
-    if (g_previousHook)
-        g_previousHook();
+    if (g_previousCursorHook)
+        g_previousCursorHook();
     // Shared cursors belong to the module and go with it.
     g_openHand = g_graspHand = g_pointHand = nullptr;
     if (g_loaded && g_library)

@@ -9,10 +9,10 @@
 namespace {
 
 bool g_started = false;
-bool g_hookInstalled = false;
+bool g_oleHookInstalled = false;
 IMalloc* g_malloc = nullptr;
 IShellFolder* g_desktop = nullptr;
-YwExitHookFn g_previousHook = nullptr;
+YwExitHookFn g_previousOleHook = nullptr;
 
 }  // namespace
 
@@ -30,9 +30,9 @@ bool YwInitOleSession()
             g_desktop = nullptr;
         YwRegisterPrivateClipboardFormat();
         g_started = true;
-        if (!g_hookInstalled) {
-            g_previousHook = YwSetExitHook(YwEndOle);
-            g_hookInstalled = true;
+        if (!g_oleHookInstalled) {
+            g_previousOleHook = YwSetExitHook(YwEndOle);
+            g_oleHookInstalled = true;
         }
     } else if (SUCCEEDED(hr)) {
         // Started by someone else on this thread: the count this call took goes back.
@@ -43,8 +43,8 @@ bool YwInitOleSession()
 
 bool YwEndOle()
 {
-    if (g_previousHook)
-        g_previousHook();
+    if (g_previousOleHook)
+        g_previousOleHook();
     if (g_started) {
         if (g_malloc)
             g_malloc->Release();

@@ -325,7 +325,7 @@ YPoint YwCascadeFromMainWindows(int32_t x, int32_t y, int32_t width, int32_t hei
         if (!search.found)
             break;
         YPoint next = YwPlaceOnWorkArea(at.x + step, at.y + step, width, height);
-        if (next.x == at.x && next.y == at.y) {
+        if (next.x != at.x + step || next.y != at.y + step) {
             if (wrapped)
                 break;
             wrapped = true;

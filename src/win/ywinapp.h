@@ -80,8 +80,9 @@ YWin0* YwGetMainWindow();
 // on the work area, moved down and right by a caption and a border for as long as a shown
 // main window of another copy of the program (one a file opened through the association
 // started while this one ran) or of this one stands there, so that the new window never
-// hides one exactly. At the work area's far corner it goes on from the area's top-left.
-// self (the window being placed) does not count.
+// hides one exactly. Where the work area leaves no room for a whole step down and right (at
+// its far edges) it goes on from the area's top-left, never nearly over the window it steps
+// from. self (the window being placed) does not count.
 YPoint YwCascadeFromMainWindows(int32_t x, int32_t y, int32_t width, int32_t height, HWND self);
 HWND YwChildWindowFromPoint(HWND parent, int32_t x, int32_t y);
 

@@ -204,6 +204,7 @@ TEST(YwStrUtf16, SurrogatePairsBecomeOneCharacterWithItsPlane)
     EXPECT_EQ(it.GetChar().tag, kYwTagUnicode32);
     EXPECT_EQ((it.GetChar().code >> 16) & 0x7F, 1u);
     EXPECT_EQ(YwCharUnpack(it.GetChar()), 0x1F600u);
+    EXPECT_EQ(YwCharCodePoint(it.GetChar()), 0x1F600u);
     EXPECT_EQ(s.CharCount(), 1);
     EXPECT_EQ(ToUtf16(s, 8), L"\xD83D\xDE00");
     EXPECT_EQ(ToUtf16(s, 2), L"");  // the pair goes out whole
@@ -386,6 +387,11 @@ TEST(YwStrUtf16, EveryPlaneZeroCodePointComesBack)
         ASSERT_EQ(back.size(), all.size()) << int(hint);
         for (size_t i = 0; i < all.size(); ++i)
             ASSERT_EQ(back[i], all[i]) << "hint " << int(hint) << " code " << std::hex << int(all[i]);
+        // Each character alone stands for the code point it came from.
+        size_t i = 0;
+        for (YStrIter it(s); it.OnChar(); it.Next(), ++i)
+            ASSERT_EQ(YwCharCodePoint(it.GetChar()), static_cast<uint32_t>(all[i]))
+                << "hint " << int(hint) << " code " << std::hex << int(all[i]);
         // Outside the switches, no byte below 32.
         const uint8_t* b = s.Buffer();
         uint8_t tag = kYwTagBasic;

@@ -446,6 +446,40 @@ BOOL CALLBACK AddChild(HWND hwnd, LPARAM list)
 
 }  // namespace
 
+// The preview opens at its owner's place and size, grown to what its controls need, no larger
+// than the work area (whose right and bottom are one past its last pixel) and on it: moved in
+// before it is made smaller, on a work area that does not start at 0 too.
+TEST_F(YPreviewTest, OpensOverItsOwnerOnTheWorkArea)
+{
+    body = new YTestPrintBody(3);
+    preview.reset(new YPreview);
+    ASSERT_TRUE(preview->SetPrintBody(body));
+    ASSERT_TRUE(preview->CreateDefault(&owner, 0));
+    const YRect o = owner.GetWindowRect();
+    const YSize least = preview->GetMinimumWindowSize();
+    ASSERT_GT(least.x, o.GetWidth());  // the owner is too narrow for the controls
+    const int32_t w = least.x;
+    const int32_t h = std::max(least.y, o.GetHeight());
+    const struct {
+        RECT area;
+        YRect expected;
+    } cases[] = {
+        {{0, 0, 4000, 4000}, YRect(o.left, o.top, o.left + w - 1, o.top + h - 1)},
+        {{o.left + 30, o.top + 20, 4000, 4000}, YRect(o.left + 30, o.top + 20, o.left + 29 + w, o.top + 19 + h)},
+        {{0, 0, o.left + w - 10, o.top + h - 5}, YRect(o.left - 10, o.top - 5, o.left + w - 11, o.top + h - 6)},
+        // A work area smaller than the controls need: its top-left corner, the controls whole.
+        {{o.left + 30, o.top + 20, o.left + 30 + w - 40, o.top + 20 + h - 50},
+         YRect(o.left + 30, o.top + 20, o.left + 29 + least.x, o.top + 19 + least.y)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        YTestWorkArea work(&c.area);
+        preview->ShowPreview();
+        EXPECT_EQ(c.expected, preview->GetWindowRect());
+        preview->Hide();
+    }
+}
+
 // Opened over a small owner the preview is as large as its controls need and lies within
 // the work area; maximised, restored and at its smallest tracking size every control lies
 // inside the client area and the display shows what a full repaint draws, so that no control

@@ -204,7 +204,7 @@ int32_t AnswerNoAskedCharset(HDC) { return OEM_CHARSET; }
 // drawn through UTF-16 in the face the tag asks for: a machine without a face of the tag's
 // charset (the system then hands over a Western face, and "\xC7\xD1" shows as two Latin
 // letters) or bytes read through another code page fail here. The Symbol charset, which no
-// face of this machine answers, shows alpha, beta and gamma in the style's Latin face. On a
+// face of this machine answers, shows alpha, beta and gamma in the style's face for Greek. On a
 // machine whose faces answer none of the charsets asked for, the bytes are still read through
 // the tag's own code page.
 TEST_F(RichText, EveryScriptDrawsItsCharactersInAFaceOfItsCharset)
@@ -226,7 +226,7 @@ TEST_F(RichText, EveryScriptDrawsItsCharactersInAFaceOfItsCharset)
 
                 YTestCanvas expected(canvas_.Width(), canvas_.Height());
                 YLogFont lf;
-                style.BuildLogFont(c.tag == 98 ? kYwTagBasic : c.tag, lf);
+                style.BuildLogFont(c.tag == 98 ? 36 : c.tag, lf);  // the Symbol charset's letters are Greek
                 lf.SetSize(h, 0);
                 HFONT font = CreateFontIndirectA(&lf.Get());
                 HGDIOBJ old = SelectObject(expected.Hdc(), font);
@@ -649,6 +649,40 @@ TEST_F(RichTextCodePage932, LatinTextDrawsInAProportionalFace)
     }
 }
 
+// Text of the Western scripts draws at its own widths in every face kind, not in the full-width
+// letters of the Japanese face the system hands over for a Western face it lacks: a narrow
+// letter (l with stroke, iota, ghe, and the Symbol charset's iota) stays well below the em.
+TEST_F(RichTextCodePage932, WesternScriptsDrawAtTheirOwnWidthsNotFullWidth)
+{
+    const int32_t h = 32;
+    const std::string four = Sw(98, 32) + "iiii" + Sw(32, 98);
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"Central European (33)", ytest::Bytes(ytest::Fresh({ytest::C(0x142, 33), ytest::C(0x142, 33),
+                                                              ytest::C(0x142, 33), ytest::C(0x142, 33)}))},
+        {"Greek (36)", ytest::Bytes(ytest::Fresh({ytest::C(0x3B9, 36), ytest::C(0x3B9, 36), ytest::C(0x3B9, 36),
+                                                  ytest::C(0x3B9, 36)}))},
+        {"Cyrillic (39)", ytest::Bytes(ytest::Fresh({ytest::C(0x433, 39), ytest::C(0x433, 39), ytest::C(0x433, 39),
+                                                     ytest::C(0x433, 39)}))},
+        {"Symbol charset (98)", four},
+    };
+    for (int32_t kind : {kYwFaceSans, kYwFaceSerif, kYwFaceFixed}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " kind " + std::to_string(kind));
+            YTextStyle style(&dc_);
+            style.SetHeight(h);
+            style.faceKind = kind;
+            const YFormulaExtent measured = Measure(c.text, &style);
+            canvas_.Fill(kWhite);
+            ExpectSame(Draw(c.text, 10, 60, &style), measured, "drawn");
+            EXPECT_GT(canvas_.Count(kBlack), 20);
+            EXPECT_LT(measured.width, 4 * h * 3 / 4) << "four narrow letters drawn full-width";
+        }
+    }
+}
+
 // A recent file's name and the corner brackets and descenders of Japanese text, drawn at every
 // height the interface uses: each underscore and descender leaves ink below the baseline, and
 // nothing leaves the text's cell.
@@ -751,9 +785,36 @@ std::vector<std::wstring> InstalledFaces(HDC hdc)
     return names;
 }
 
+// The glyph of a character above the first plane in the font selected in the DC, read from
+// the font's own character map (its 32-bit subtable); 0 when the face lacks it. The system's
+// glyph calls take UTF-16 units, one half of a pair at a time.
+WORD GlyphAboveThePlane(HDC hdc, uint32_t cp)
+{
+    const DWORD cmap = 'p' << 24 | 'a' << 16 | 'm' << 8 | 'c';
+    const DWORD size = GetFontData(hdc, cmap, 0, nullptr, 0);
+    if (size == GDI_ERROR || size < 4)
+        return 0;
+    std::vector<uint8_t> b(size);
+    if (GetFontData(hdc, cmap, 0, b.data(), size) != size)
+        return 0;
+    auto u16 = [&](size_t at) { return at + 2 <= b.size() ? static_cast<uint32_t>(b[at] << 8 | b[at + 1]) : 0u; };
+    auto u32 = [&](size_t at) { return at + 4 <= b.size() ? u16(at) << 16 | u16(at + 2) : 0u; };
+    for (uint32_t i = 0; i < u16(2); ++i) {
+        const size_t table = u32(4 + 8 * i + 4);
+        if (u16(table) != 12)
+            continue;
+        for (uint32_t g = 0; g < u32(table + 12); ++g) {
+            const size_t group = table + 16 + 12 * static_cast<size_t>(g);
+            if (cp >= u32(group) && cp <= u32(group + 4))
+                return static_cast<WORD>(u32(group + 8) + cp - u32(group));
+        }
+    }
+    return 0;
+}
+
 // The character as a face that has it draws it, by its own glyph (no face stands in for
 // it); false when the face lacks it. width: its advance.
-bool DrawInFace(YTestCanvas& canvas, const std::wstring& face, wchar_t ch, int32_t height, int32_t x, int32_t y,
+bool DrawInFace(YTestCanvas& canvas, const std::wstring& face, uint32_t ch, int32_t height, int32_t x, int32_t y,
                 int32_t& width)
 {
     HFONT font = CreateFontW(-height, 0, 0, 0, 0, 0, 0, 0, DEFAULT_CHARSET, OUT_TT_PRECIS, 0, 0, 0, face.c_str());
@@ -761,11 +822,17 @@ bool DrawInFace(YTestCanvas& canvas, const std::wstring& face, wchar_t ch, int32
     wchar_t got[LF_FACESIZE] = {};
     GetTextFaceW(canvas.Hdc(), LF_FACESIZE, got);
     WORD glyph = 0xFFFF;
-    GetGlyphIndicesW(canvas.Hdc(), &ch, 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS);
+    if (ch > 0xFFFF) {
+        glyph = GlyphAboveThePlane(canvas.Hdc(), ch);
+        glyph = glyph == 0 ? 0xFFFF : glyph;
+    } else {
+        const wchar_t unit = static_cast<wchar_t>(ch);
+        GetGlyphIndicesW(canvas.Hdc(), &unit, 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS);
+    }
     const bool has = glyph != 0xFFFF && _wcsicmp(got, face.c_str()) == 0;
     if (has) {
         SIZE size{};
-        GetTextExtentPoint32W(canvas.Hdc(), &ch, 1, &size);
+        GetTextExtentPointI(canvas.Hdc(), &glyph, 1, &size);
         width = size.cx;
         SetBkMode(canvas.Hdc(), TRANSPARENT);
         SetTextAlign(canvas.Hdc(), TA_BASELINE);
@@ -774,6 +841,27 @@ bool DrawInFace(YTestCanvas& canvas, const std::wstring& face, wchar_t ch, int32
     SelectObject(canvas.Hdc(), old);
     DeleteObject(font);
     return has;
+}
+
+// The advance of the character in the installed face that draws it exactly as the canvas
+// shows it at (x, y); -1 when no face does.
+int32_t WidthInFaceThatDrawsAlike(const YTestCanvas& drawn, const std::vector<std::wstring>& faces, uint32_t ch,
+                                  int32_t height, int32_t x, int32_t y)
+{
+    for (const std::wstring& face : faces) {
+        YTestCanvas expected(drawn.Width(), drawn.Height());
+        int32_t width = 0;
+        if (!DrawInFace(expected, face, ch, height, x, y, width) ||
+            expected.Count(kWhite) == expected.Width() * expected.Height())
+            continue;
+        bool same = true;
+        for (int32_t py = 0; py < drawn.Height() && same; ++py)
+            for (int32_t px = 0; px < drawn.Width() && same; ++px)
+                same = drawn.Pixel(px, py) == expected.Pixel(px, py);
+        if (same)
+            return width;
+    }
+    return -1;
 }
 
 class RichTextFallback : public RichText {
@@ -812,26 +900,75 @@ TEST_F(RichTextFallback, CharactersTheFaceLacksComeFromAFaceThatHasThem)
             ASSERT_TRUE(YwMeasureRichText(dc_, Range(c.text), measured));
             EXPECT_EQ(measured.extent.width, drawnWidth);
 
-            std::wstring match;
-            int32_t matchWidth = -1;
-            for (const std::wstring& face : faces) {
-                YTestCanvas expected(canvas_.Width(), canvas_.Height());
-                int32_t width = 0;
-                if (!DrawInFace(expected, face, c.ch, h, 10, 40, width) ||
-                    expected.Count(kWhite) == expected.Width() * expected.Height())
-                    continue;
-                bool same = true;
-                for (int32_t y = 0; y < canvas_.Height() && same; ++y)
-                    for (int32_t x = 0; x < canvas_.Width() && same; ++x)
-                        same = canvas_.Pixel(x, y) == expected.Pixel(x, y);
-                if (same) {
-                    match = face;
-                    matchWidth = width;
-                    break;
-                }
-            }
-            EXPECT_FALSE(match.empty()) << "drawn as no installed face draws the character";
+            const int32_t matchWidth = WidthInFaceThatDrawsAlike(canvas_, faces, c.ch, h, 10, 40);
+            EXPECT_GE(matchWidth, 0) << "drawn as no installed face draws the character";
             EXPECT_EQ(drawnWidth, matchWidth) << "measured in another face than it is drawn in";
+        }
+    }
+}
+
+// A character above the first plane is one character: drawn, and measured, as an installed
+// face that has it draws it, or as one empty box of its run's face where no face has it (the
+// G clef here); never as two boxes, one for each half of its UTF-16 pair.
+TEST_F(RichTextFallback, CharactersAboveTheFirstPlaneComeFromAFaceThatHasThem)
+{
+    const int32_t h = 24;
+    const std::vector<std::wstring> faces = InstalledFaces(canvas_.Hdc());
+    const struct {
+        const char* what;
+        uint32_t cp;
+        bool someFaceHasIt;
+    } cases[] = {
+        {"grinning face", 0x1F600, true},
+        {"mathematical bold A", 0x1D400, true},
+        {"CJK second extension", 0x2070E, true},
+        {"G clef", 0x1D11E, false},
+    };
+    for (int32_t kind : {kYwFaceSans, kYwFaceSerif}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (kind == kYwFaceSerif ? " serif" : " sans-serif"));
+            const std::string text = PackedChar(c.cp, kYwTagUnicode32);
+            YTextStyle style(&dc_);
+            style.SetHeight(h);
+            style.faceKind = kind;
+            canvas_.Fill(kWhite);
+            const YFormulaExtent measured = Measure(text, &style);
+            const YFormulaExtent drawn = Draw(text, 10, 40, &style);
+            ExpectSame(drawn, measured, "drawn");
+            ExpectSame(Measure("a" + text + "b", &style),
+                       YFormulaExtent{Measure("a", &style).width + measured.width + Measure("b", &style).width,
+                                      Measure("a" + text + "b", &style).ascent,
+                                      Measure("a" + text + "b", &style).descent},
+                       "between two letters");
+
+            int32_t expectedWidth = -1;
+            if (c.someFaceHasIt) {
+                expectedWidth = WidthInFaceThatDrawsAlike(canvas_, faces, c.cp, h, 10, 40);
+                EXPECT_GE(expectedWidth, 0) << "drawn as no installed face draws the character";
+            } else {
+                YTestCanvas expected(canvas_.Width(), canvas_.Height());
+                // One empty box: the glyph 0 of the run's own font.
+                YLogFont lf;
+                style.BuildLogFont(kYwTagUnicode32, lf);
+                lf.SetSize(h, 0);
+                HFONT font = CreateFontIndirectA(&lf.Get());
+                HGDIOBJ old = SelectObject(expected.Hdc(), font);
+                WORD box = 0;
+                SIZE size{};
+                GetTextExtentPointI(expected.Hdc(), &box, 1, &size);
+                expectedWidth = size.cx;
+                expected.Fill(kWhite);
+                SetBkMode(expected.Hdc(), TRANSPARENT);
+                SetTextAlign(expected.Hdc(), TA_BASELINE);
+                ExtTextOutW(expected.Hdc(), 10, 40, ETO_GLYPH_INDEX, nullptr, reinterpret_cast<LPCWSTR>(&box), 1,
+                            nullptr);
+                SelectObject(expected.Hdc(), old);
+                DeleteObject(font);
+                for (int32_t y = 0; y < canvas_.Height(); ++y)
+                    for (int32_t x = 0; x < canvas_.Width(); ++x)
+                        ASSERT_EQ(canvas_.Pixel(x, y), expected.Pixel(x, y)) << "one box, at " << x << "," << y;
+            }
+            EXPECT_EQ(drawn.width, expectedWidth) << "measured in another face than it is drawn in";
         }
     }
 }

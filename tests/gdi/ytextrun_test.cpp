@@ -249,3 +249,76 @@ TEST(StyledWrap, RowsEndAtBlanksAndCarryTheirCodes)
         }
     }
 }
+
+namespace {
+
+// A line of one script as a chart stores it: from UTF-16 with the tag a system of that script
+// gives its text (a Central European one stores its blanks in its own tag too), or, for the
+// scripts no code page reaches, each letter packed in the script's tag.
+YStr ScriptLine(const std::wstring& text, uint8_t hint, bool packLetters = false)
+{
+    YStr line;
+    if (!packLetters) {
+        YwStrFromUtf16(line, text.c_str(), hint);
+        return line;
+    }
+    for (wchar_t c : text) {
+        const YChar ch = c < 0x80 ? YwCharFromUnicode(c, kYwTagBasic) : YwCharFromUnicodeHint(c, hint);
+        line.AppendChar(ch.code, ch.tag);
+    }
+    return line;
+}
+
+}  // namespace
+
+// Whether a row may end inside a word is the word's script's, whatever tag carries it: the
+// scripts written with blanks keep their words whole (Cyrillic and Greek in their tags or
+// in the Japanese code page's, Polish stored in its own tag blanks and all, Korean), the ones
+// written without (ideographs, kana of both widths, Thai, Lao, ideographs above the first
+// plane) end a row beside any character. Every character is ten wide here.
+TEST(StyledWrap, WordsOfScriptsWrittenWithBlanksStayWhole)
+{
+    const struct {
+        const char* name;
+        YStr line;
+        int32_t limit;
+        std::vector<std::wstring> rows;
+    } cases[] = {
+        {"Cyrillic", ScriptLine(L"\u043D\u0438\u0442\u043E\u043A \u0432 \u0438\u0433\u043B\u0435", 39), 60,
+         {L"\u043D\u0438\u0442\u043E\u043A", L"\u0432 \u0438\u0433\u043B\u0435"}},
+        {"Greek", ScriptLine(L"\u03BE\u03B5\u03BA\u03B9\u03BD\u03AC\u03BC\u03B5 \u03C4\u03CE\u03C1\u03B1", 36), 100,
+         {L"\u03BE\u03B5\u03BA\u03B9\u03BD\u03AC\u03BC\u03B5", L"\u03C4\u03CE\u03C1\u03B1"}},
+        {"Polish, blanks in its tag", ScriptLine(L"\u0142\u00F3d\u017A i ko\u0144", 33), 60,
+         {L"\u0142\u00F3d\u017A i", L"ko\u0144"}},
+        {"Vietnamese", ScriptLine(L"xin ch\u00E0o b\u1EA1n", 34), 80, {L"xin ch\u00E0o", L"b\u1EA1n"}},
+        {"Armenian", ScriptLine(L"\u0532\u0561\u0580\u0565\u0582 \u0571\u0565\u0566", 42), 60,
+         {L"\u0532\u0561\u0580\u0565\u0582", L"\u0571\u0565\u0566"}},
+        {"Hebrew", ScriptLine(L"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD", 46), 50,
+         {L"\u05E9\u05DC\u05D5\u05DD", L"\u05E2\u05D5\u05DC\u05DD"}},
+        {"Korean", ScriptLine(L"\uD55C\uAD6D\uC5B4 \uBB38\uC7A5", 57), 50, {L"\uD55C\uAD6D\uC5B4", L"\uBB38\uC7A5"}},
+        {"Cyrillic in the Japanese code page", Stored(Kana("\x84\x40\x84\x41\x84\x42") + " " +
+                                                      Kana("\x84\x43\x84\x44\x84\x45")),
+         50, {L"\u0410\u0411\u0412", L"\u0413\u0414\u0415"}},
+        {"Japanese", ScriptLine(L"\u3042\u3044\u3046\u3048\u304A\u304B\u304D", 53), 50,
+         {L"\u3042\u3044\u3046\u3048\u304A", L"\u304B\u304D"}},
+        {"half-width kana", ScriptLine(L"ab \uFF71\uFF72\uFF73\uFF74\uFF75\uFF76", 53), 50,
+         {L"ab \uFF71\uFF72", L"\uFF73\uFF74\uFF75\uFF76"}},
+        {"Chinese", ScriptLine(L"\u7B80\u4F53\u4E2D\u6587\u5B57", 61), 30, {L"\u7B80\u4F53\u4E2D", L"\u6587\u5B57"}},
+        {"Thai", ScriptLine(L"ab \u0E01\u0E02\u0E04\u0E07\u0E08\u0E09", 52, true), 50,
+         {L"ab \u0E01\u0E02", L"\u0E04\u0E07\u0E08\u0E09"}},
+        {"Lao", ScriptLine(L"ab \u0EAA\u0EB0\u0E9A\u0EB2\u0E8D\u0E94", 78, true), 50,
+         {L"ab \u0EAA\u0EB0", L"\u0E9A\u0EB2\u0E8D\u0E94"}},
+        {"ideographs above the first plane", ScriptLine(L"ab \U0002070E\U0002070E\U0002070E\U0002070E", 32), 50,
+         {L"ab \U0002070E\U0002070E", L"\U0002070E\U0002070E"}},
+    };
+    auto widthOf = [](const YStr& row) { return 10 * row.CharCount(); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<YStr> rows;
+        YwWrapStyledLine(c.line, c.limit, widthOf, rows);
+        std::vector<std::wstring> labels;
+        for (const YStr& row : rows)
+            labels.push_back(RowLabel(row));
+        EXPECT_EQ(labels, c.rows);
+    }
+}

@@ -13,6 +13,7 @@
 #include <malloc.h>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -178,6 +179,17 @@ TEST_P(PageHeapOddBlock, ReadPastTheEnd)
 
 INSTANTIATE_TEST_SUITE_P(PageHeapCanary, PageHeapOddBlock, testing::ValuesIn(kOddBlocks));
 
+// The byte before a block whose start is page-aligned lies on the guard page of the block made
+// before it: the fault names the block that was under-run, not the one before.
+TEST(PageHeapCanary, ReadBeforeAPageAlignedBlock)
+{
+    char* before = NewedHere(1);
+    char* p = NewedHere(4096);
+    ASSERT_EQ(reinterpret_cast<uintptr_t>(p) % 4096, 0u);
+    ReadBytesThroughWindow(p - 1, 0);
+    delete[] before;
+}
+
 TEST(PageHeapCanary, FreedMallocBlockRead)
 {
     char* p = MallocedHere(24);
@@ -287,6 +299,29 @@ TEST(PageHeapQuiet, BlocksAreWholeAndAligned)
     ReadThroughWindow(3);
     EXPECT_EQ(gSeen, 5);
     DeletedHere(gBlock);
+}
+
+// More blocks live at once than the system lets a process have memory mappings for (a watched
+// block takes two, its pages and its guard page; Linux allows 65,530 by default, about 30,000
+// blocks under Wine, and then refuses every mapping, the runtime's and Wine's own too): every
+// block is made and whole, and once they are given back a new block is watched again.
+TEST(PageHeapQuiet, MoreBlocksLiveThanTheSystemHasMappingsFor)
+{
+    constexpr size_t kBlocks = 40000;
+    std::vector<char*> blocks;
+    blocks.reserve(kBlocks);
+    for (size_t i = 0; i < kBlocks; i++) {
+        char* p = NewedHere(24);
+        p[0] = p[23] = static_cast<char>(i);
+        blocks.push_back(p);
+    }
+    for (size_t i = 0; i < kBlocks; i++)
+        ASSERT_EQ(blocks[i][23], static_cast<char>(i)) << i;
+    for (char* p : blocks)
+        delete[] p;
+    char* p = new char[5];
+    EXPECT_FALSE(Committed(p + 5));
+    delete[] p;
 }
 
 // The C runtime's functions keep their promises: calloc clears, realloc keeps the contents

@@ -1,9 +1,9 @@
 #!/bin/bash
 # kill_after_summary.sh COMMAND...: runs COMMAND (gtest_suite.sh on the fixture's lingering
-# suite, under expect_verdict.sh) and, once GoogleTest's summary is in the suite's log, kills
-# the program with SIGKILL, as Wine's server kills a process that takes too long to go. The
-# program is found by the run's temporary folder in its environment. COMMAND's verdict is this
-# script's; a summary that never comes (60 s) fails.
+# suite, under expect_verdict.sh) and, once the fixture says in the suite's log that it lingers
+# (after GoogleTest's summary), kills the program with SIGKILL, as Wine's server kills a process
+# that takes too long to go. The program is found by the run's temporary folder in its
+# environment. COMMAND's verdict is this script's; a linger that never comes (60 s) fails.
 set -u
 "$@" &
 command=$!
@@ -15,7 +15,7 @@ ours() {
 }
 killed=0
 for _ in $(seq 600); do
-    if grep -aqs '^\[  PASSED  \]' "$YW_SCRIPT_TMPDIR"/yw-suite.*; then
+    if grep -aqs '^fixture: lingering' "$YW_SCRIPT_TMPDIR"/yw-suite.*; then
         pids=$(ours)
         if [ -n "$pids" ]; then
             kill -KILL $pids
@@ -29,7 +29,7 @@ done
 wait "$command"
 rc=$?
 if [ $killed -eq 0 ]; then
-    echo "kill_after_summary: no summary came, or the program had gone"
+    echo "kill_after_summary: the program never said it lingers, or it had gone"
     exit 1
 fi
 exit $rc

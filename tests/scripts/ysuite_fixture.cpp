@@ -5,33 +5,82 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
 
-// The process ends with the exception's code at once, as under the system's crash handling,
-// without waiting on Wine's debugger.
-LONG WINAPI EndWithCode(EXCEPTION_POINTERS*) { return EXCEPTION_EXECUTE_HANDLER; }
+void Say(const char* text)
+{
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), text, static_cast<DWORD>(std::strlen(text)), &written, nullptr);
+}
+
+// Calls itself until the stack runs out (n never comes back to -1).
+int Deeper(int n)
+{
+    if (n == -1)
+        return 0;
+    volatile char room[256];
+    room[0] = static_cast<char>(n);
+    return Deeper(n + 1) + room[0];
+}
 
 // A crash before main, before GoogleTest prints a line: the script must fail, not start the
-// program again.
+// program again. Like every test program, the fixture sets no crash filter of its own.
+// "overflow": a stack overflow, which leaves Wine's memory manager's line and code 1.
 struct CrashEarly {
     CrashEarly()
     {
-        SetErrorMode(SEM_NOGPFAULTERRORBOX | SEM_FAILCRITICALERRORS);
-        SetUnhandledExceptionFilter(&EndWithCode);
-        if (std::getenv("YW_FIXTURE_CRASH_EARLY"))
+        const char* how = std::getenv("YW_FIXTURE_CRASH_EARLY");
+        if (how && std::string(how) == "overflow")
+            Deeper(0);
+        else if (how)
             *static_cast<volatile int*>(nullptr) = 1;
     }
 } gCrashEarly;
 
+// With YW_FIXTURE_REFUSED the program ends before main as a process Wine's memory manager
+// refused to start ends: with Wine's own line and code 1, and nothing else. "always": every
+// start; "once": the first start, which leaves a mark in YW_SCRIPT_TMPDIR (the next start takes
+// it away and runs); "after-output": after a line of the program's own; "silent": code 1 without
+// the line.
+struct RefusedStart {
+    RefusedStart()
+    {
+        const char* how = std::getenv("YW_FIXTURE_REFUSED");
+        if (!how)
+            return;
+        const std::string way = how;
+        if (way == "once") {
+            const char* folder = std::getenv("YW_SCRIPT_TMPDIR");
+            const std::string mark = std::string("Z:") + (folder ? folder : "/tmp") + "/refused-once";
+            if (DeleteFileA(mark.c_str()))
+                return;
+            CloseHandle(CreateFileA(mark.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+        }
+        if (way == "after-output")
+            Say("fixture: a line of the program's own\n");
+        if (way != "silent")
+            Say("err:virtual:virtual_alloc_first_teb wine: failed to map the shared user data: c0000018\n");
+        ExitProcess(1);
+    }
+} gRefusedStart;
+
 // With YW_FIXTURE_LINGER the program lingers after GoogleTest's summary, in the end of the
-// process, as a program does when Wine's server kills it for taking too long to go.
+// process, as a program does when Wine's server kills it for taking too long to go; it says
+// so first (kill_after_summary.sh waits for that line). "after-crash": a crash report's line
+// comes before, as from a thread whose crash ends the process while it goes.
 struct LingerAtEnd {
     ~LingerAtEnd()
     {
-        if (std::getenv("YW_FIXTURE_LINGER"))
-            Sleep(60000);
+        const char* how = std::getenv("YW_FIXTURE_LINGER");
+        if (!how)
+            return;
+        if (std::string(how) == "after-crash")
+            Say("crash: exception c0000005 at 0x0, in thread 1, at\n");
+        Say("fixture: lingering\n");
+        Sleep(60000);
     }
 } gLingerAtEnd;
 
@@ -53,6 +102,15 @@ TEST(HangFixture, Hangs)
 
 TEST(CrashFixture, Crashes)
 {
+    volatile int* nowhere = nullptr;
+    *nowhere = 1;
+}
+
+// A crash with no filter at all, as in a program the tests start that links no crash report
+// (the viewer itself): Wine's own crash handling must end it at once too, with no box.
+TEST(BareCrashFixture, Crashes)
+{
+    SetUnhandledExceptionFilter(nullptr);
     volatile int* nowhere = nullptr;
     *nowhere = 1;
 }

@@ -228,7 +228,7 @@ TEST_F(ChartLoadTest, ACommentCutShortKeepsItsWholeLinesAndSaysSo)
         {"only the block's name left", &plain, 27, {}},
         {"compressed, check value cut", &gz, 1, all},
     };
-    const std::string cutShort = "COMMENT Block cut short.\n";
+
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::string bytes, error;
@@ -245,6 +245,8 @@ TEST_F(ChartLoadTest, ACommentCutShortKeepsItsWholeLinesAndSaysSo)
                 rows.pop_back();
             EXPECT_EQ(rows, c.rows);
             const std::string head = language == 1 ? "このファイルは一部が壊れています。\n" : "The file seems to be broken.\n";
+            const std::string cutShort =
+                language == 1 ? "COMMENTブロックが途中で切れています。\n" : "COMMENT Block cut short.\n";
             EXPECT_EQ(Message(load, path), c.cut == 0 ? "" : head + cutShort);
         }
     }
@@ -408,7 +410,8 @@ TEST_F(ChartLoadTest, ABlockTheFileEndCutsShortKeepsItsWholeEntriesAndSaysSo)
 }
 
 // A compressed block that unpacks beyond the bound is a missing block, found out before the
-// disk fills; the same block within the bound reads.
+// disk fills, and the user is told which; the same block within the bound reads. A comment
+// larger than the text reader takes is told the same way, without a temporary file of it.
 TEST_F(ChartLoadTest, UnpackingIsBounded)
 {
     YChartDesc chart = YTestChart(L"tiny");
@@ -422,9 +425,16 @@ TEST_F(ChartLoadTest, UnpackingIsBounded)
     bounded.maxBlockBytes = 1 << 20;
     ASSERT_EQ(Load(path, bounded), YChartLoadStatus::kLoaded);
     EXPECT_FALSE(bounded.hasComment);
+    EXPECT_EQ(Message(bounded, path), "The file seems to be broken.\nCOMMENT Block damaged.\n");
     YChartLoad loose;
     ASSERT_EQ(Load(path, loose), YChartLoadStatus::kLoaded);
     EXPECT_TRUE(loose.hasComment);
+    EXPECT_EQ(Message(loose, path), "");
+    YChartLoad overText;
+    overText.maxCommentBytes = (8 << 20) - 1;
+    ASSERT_EQ(Load(path, overText), YChartLoadStatus::kLoaded);
+    EXPECT_FALSE(overText.hasComment);
+    EXPECT_EQ(Message(overText, path), "The file seems to be broken.\nCOMMENT Block damaged.\n");
     // A picture that unpacks past the bound: no picture.
     chart.omit = {"IMG"};
     ASSERT_TRUE(YChartFileBytes(chart, bytes, error));

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -331,9 +334,10 @@ TEST_F(ChartWindowTest, CatalogueChartsShowWhatTheyHold)
             ++row;
             const YLBItem_Col* item = viewer_.Window()->GetColourList().GetItemAt(row);
             ASSERT_NE(item, nullptr);
-            // The viewer holds 50 bytes of a name. The charsets and fallback charts' names with
-            // "{TAG:text}" runs, as the list holds them: a mark by its code; the Symbol charset's letters
-            // have no text of their own, and count.
+            // The viewer holds 50 bytes of a name. The charsets, fallback and open colours
+            // charts' names with "{TAG:text}" runs, as the list holds them: a mark by its code,
+            // style codes in braces; the Symbol charset's letters have no text of their own, and
+            // count.
             const struct {
                 const char* given;
                 const char* label;
@@ -351,7 +355,10 @@ TEST_F(ChartWindowTest, CatalogueChartsShowWhatTheyHold)
                           {"Symbol {98:ÁÂÃ}", "Symbol ", 10},
                           {"Symbol {98:£³}", "Symbol ", 9},
                           {"Symbol {98:ÜÝß}", "Symbol ", 10},
-                          {"Symbol {98:¦}", "Symbol ", 8}};
+                          {"Symbol {98:¦}", "Symbol ", 8},
+                          {"Green{255:C0D}", "Green{C0D}", 5},
+                          {"Blue{255:TOB0B}", "Blue{TOB0B}", 4},
+                          {"Brown{255:C0D}", "Brown{C0D}", 5}};
             if (e.name.find('{') != std::string::npos) {
                 bool known = false;
                 for (const auto& t : tagged) {
@@ -571,7 +578,8 @@ TEST_F(ChartWindowTest, TheViewPaintsTheChartsCells)
 // compressed bytes. It
 // is cut (even steps) or has a byte changed (odd steps) at 24 places through it; a chart
 // without ATTR, ATTR2 or BACKSTH2 is whole (their planes and lines start empty), so that
-// damage there loads the chart without a word.
+// damage there loads the chart under a box that names the block (none for a byte the reader
+// skips: an entry header's unused bytes, the high byte of its flags).
 TEST_F(ChartWindowTest, DamagedFilesGiveAChartOrAMessage)
 {
     ASSERT_TRUE(viewer_.Start());
@@ -594,10 +602,10 @@ TEST_F(ChartWindowTest, DamagedFilesGiveAChartOrAMessage)
         {188, kBroken, "No INF Block.\n"},   {220, kBroken, "No PAL Block.\n"},
         {251, kBroken, "CTBL Block cut short.\nNo IMG Block.\n"},                     {283, kBroken, "No PAL Block.\n"},
         {314, kBroken, "No IMG Block.\n"},   {346, kBroken, "No IMG Block.\n"}, {377, kBroken, "No IMG Block.\n"},
-        {408, kBroken, "No IMG Block.\n"},   {440, kLoads, ""},  {471, kLoads, ""},
-        {503, kLoads, "ATTR Block cut short.\n"}, {534, kLoads, ""}, {566, kLoads, ""},
-        {597, kLoads, ""},  {629, kLoads, "ATTR2 Block cut short.\n"}, {660, kLoads, ""},
-        {692, kLoads, ""}, {723, kLoads, ""},
+        {408, kBroken, "No IMG Block.\n"},   {440, kLoads, ""},  {471, kLoads, "ATTR Block damaged.\n"},
+        {503, kLoads, "ATTR Block cut short.\n"}, {534, kLoads, "ATTR Block damaged.\n"}, {566, kLoads, ""},
+        {597, kLoads, "ATTR2 Block damaged.\n"},  {629, kLoads, "ATTR2 Block cut short.\n"}, {660, kLoads, ""},
+        {692, kLoads, ""}, {723, kLoads, "BACKSTH2 Block damaged.\n"},
     };
     for (size_t step = 0; step < 24; ++step) {
         const size_t at = steps[step].at;
@@ -652,6 +660,169 @@ TEST_F(ChartWindowTest, DamagedFilesGiveAChartOrAMessage)
         EXPECT_EQ(viewer_.State("title"), "Tavlin Viewer : " + YTestNarrow(damaged));
         EXPECT_EQ(viewer_.Window()->GetColourList().GetCount(), 3);
     }
+}
+
+namespace {
+
+// Where an entry's data lies in a pack's bytes (the first entry of that name).
+bool PackEntryData(const std::string& pack, const std::string& name, size_t& at, size_t& size)
+{
+    size_t pos = 48;
+    while (pos + 26 <= pack.size()) {
+        uint32_t dataSize = 0;
+        int16_t nameLength = 0;
+        std::memcpy(&dataSize, &pack[pos + 4], 4);
+        std::memcpy(&nameLength, &pack[pos + 24], 2);
+        const size_t data = pos + 26 + static_cast<size_t>(nameLength);
+        if (nameLength < 0 || data + dataSize > pack.size())
+            return false;
+        if (pack.compare(pos + 26, static_cast<size_t>(nameLength), name) == 0) {
+            at = data;
+            size = dataSize;
+            return true;
+        }
+        pos = data + dataSize;
+    }
+    return false;
+}
+
+}  // namespace
+
+// A compressed block the chart can do without whose stream fails its check (a byte of its
+// data or of its check value changed), through the window in both languages: the chart opens
+// without that block, as without a block that is not there, under one box that names each
+// such block; the blocks it must have still fail it as missing ones do.
+TEST_F(ChartWindowTest, ADamagedBlockTheChartCanDoWithoutIsNamedInTheBox)
+{
+    YChartDesc chart = YTestChart(L"tiny-gzip");
+    chart.hasComment = true;
+    chart.comment = {"first line", "second line"};
+    YChartDesc old = YTestChart(L"old-10400");
+    old.gzip = {"INF", "CTBL", "IMG", "ATTR", "ATTR2", "BACKSTH", "COMMENT"};
+    std::string bytes, oldBytes, error;
+    ASSERT_TRUE(YChartFileBytes(chart, bytes, error)) << error;
+    ASSERT_TRUE(YChartFileBytes(old, oldBytes, error)) << error;
+    // One byte changed in the middle of the block's deflate data, or in its check value (the
+    // data then unpacks whole).
+    enum Where { kData, kCheck };
+    auto damage = [](std::string file, const std::string& block, Where where) {
+        size_t at = 0, size = 0;
+        EXPECT_TRUE(PackEntryData(file, block, at, size)) << block;
+        EXPECT_GT(size, 18u) << block;
+        const size_t i = where == kData ? at + 10 + (size - 18) / 2 : at + size - 8;
+        file[i] = static_cast<char>(file[i] ^ 0x5A);
+        return file;
+    };
+    const struct {
+        const char* what;
+        std::string file;
+        bool ok;
+        const char* lines;  // the box's list of blocks
+        int32_t shapes;     // the lines the view holds
+        bool comment;       // the comment tab holds the comment
+    } cases[] = {
+        {"ATTR data", damage(bytes, "ATTR", kData), true, "ATTR Block damaged.\n", 1, true},
+        {"ATTR check value", damage(bytes, "ATTR", kCheck), true, "ATTR Block damaged.\n", 1, true},
+        {"ATTR2 data", damage(bytes, "ATTR2", kData), true, "ATTR2 Block damaged.\n", 1, true},
+        {"ATTR2 check value", damage(bytes, "ATTR2", kCheck), true, "ATTR2 Block damaged.\n", 1, true},
+        {"BACKSTH2 data", damage(bytes, "BACKSTH2", kData), true, "BACKSTH2 Block damaged.\n", 0, true},
+        {"BACKSTH2 check value", damage(bytes, "BACKSTH2", kCheck), true, "BACKSTH2 Block damaged.\n", 0, true},
+        {"COMMENT data", damage(bytes, "COMMENT", kData), true, "COMMENT Block damaged.\n", 1, false},
+        {"COMMENT check value", damage(bytes, "COMMENT", kCheck), true, "COMMENT Block damaged.\n", 1, false},
+        {"old BACKSTH data", damage(oldBytes, "BACKSTH", kData), true, "BACKSTH Block damaged.\n", 0, true},
+        {"old BACKSTH check value", damage(oldBytes, "BACKSTH", kCheck), true, "BACKSTH Block damaged.\n", 0, true},
+        {"all five at once",
+         damage(damage(damage(damage(bytes, "ATTR", kData), "ATTR2", kCheck), "BACKSTH2", kData), "COMMENT", kCheck),
+         true, "ATTR Block damaged.\nATTR2 Block damaged.\nBACKSTH2 Block damaged.\nCOMMENT Block damaged.\n", 0,
+         false},
+        // The blocks a chart cannot do without fail it as before.
+        {"CTBL data", damage(bytes, "CTBL", kData), false, "No PAL Block.\n", 0, false},
+        {"IMG data", damage(bytes, "IMG", kData), false, "No IMG Block.\n", 0, false},
+        {"INF data", damage(bytes, "INF", kData), false, "No INF Block.\n", 0, false},
+    };
+    // A block the chart opens without is named in the user's language; the lines of the blocks
+    // it cannot do without stand as they are.
+    auto InJapanese = [](std::string lines) {
+        const std::string english = " Block damaged.";
+        for (size_t at; (at = lines.find(english)) != std::string::npos;)
+            lines.replace(at, english.size(), "ブロックが壊れています。");
+        return lines;
+    };
+    const std::wstring tiny = Catalogue(L"tiny");
+    const std::wstring damaged = dir_ / L"damaged.doz";
+    for (int language : {2, 1}) {
+        if (language == 1)
+            viewer_.SetArgs(L"-L:jpn");
+        ASSERT_TRUE(viewer_.Start());
+        const std::string head = language == 1 ? "このファイルは一部が壊れています。\n" : "The file seems to be broken.\n";
+        const std::string brokenHead =
+            language == 1 ? "このファイルは壊れているため読み込めませんでした。\n" : "The file seems to be broken.\n";
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (language == 1 ? " (Japanese)" : ""));
+            ASSERT_TRUE(YTestWriteFile(damaged, c.file));
+            ASSERT_TRUE(Load(tiny));
+            const size_t before = viewer_.Boxes().Boxes().size();
+            viewer_.Boxes().Expect(IDOK);
+            EXPECT_EQ(Load(damaged), c.ok);
+            ASSERT_EQ(viewer_.Boxes().Boxes().size(), before + 1);
+            const YTestMsgBox& box = viewer_.Boxes().Boxes()[before];
+            EXPECT_EQ(box.text, (c.ok ? head : brokenHead) + (language == 1 ? InJapanese(c.lines) : c.lines));
+            EXPECT_EQ(box.title, language == 1 ? "ファイルを開く" : "Open File");
+            if (!c.ok) {
+                ExpectEmpty(viewer_);
+                continue;
+            }
+            EXPECT_EQ(viewer_.State("title"), "Tavlin Viewer : " + YTestNarrow(damaged));
+            EXPECT_EQ(viewer_.Window()->GetColourList().GetCount(), 3);
+            EXPECT_EQ(viewer_.Window()->GetStitch().GetShapeSet()->GetCount(), c.shapes);
+            EXPECT_EQ(!viewer_.Window()->GetCommentEdit().IsEmpty(), c.comment);
+        }
+        viewer_.Finish();
+    }
+}
+
+namespace {
+
+// True when the test program runs on the page heap (scripts/page-heap), where every block
+// ends on the last byte of a page of its own.
+bool UnderPageHeap()
+{
+    char* volatile one = new char[1];
+    char* volatile three = new char[3];
+    const bool paged = (reinterpret_cast<uintptr_t>(one) & 4095) == 4095 &&
+                       (reinterpret_cast<uintptr_t>(three) & 4095) == 4093;
+    delete[] one;
+    delete[] three;
+    return paged;
+}
+
+}  // namespace
+
+// A chart of a few kilobytes whose comment is a million empty lines opens, its comment whole
+// on the "Comment" tab, each line its own paragraph down to the last: the rows are taken in
+// as they come, not numbered again from the first with each one.
+TEST_F(ChartWindowTest, ACommentOfAMillionEmptyLinesOpensWhole)
+{
+    if (UnderPageHeap())
+        GTEST_SKIP() << "a million rows are more blocks than the page heap gives";
+    YChartDesc chart = YTestChart(L"tiny-gzip");
+    chart.hasComment = true;
+    chart.comment.assign(1000000, std::string());
+    const std::wstring path = WriteChart(L"million", chart);
+    ASSERT_TRUE(viewer_.Start());
+    ASSERT_TRUE(Load(path));
+    EXPECT_TRUE(viewer_.Boxes().Boxes().empty());
+    YSEdit& comment = viewer_.Window()->GetCommentEdit();
+    viewer_.Window()->GetChartTabs().SelectTab(2, true);
+    YTestViewer::Pump();
+    ASSERT_EQ(comment.GetRowCount(), 1000001);
+    EXPECT_EQ(comment.GetLines().GetParagraphCount(), 1000001);
+    for (int32_t row : {1, 2, 500000, 1000000, 1000001}) {
+        ASSERT_NE(comment.GetRow(row), nullptr) << row;
+        EXPECT_EQ(comment.GetRow(row)->paragraph, static_cast<uint32_t>(row)) << row;
+        EXPECT_EQ(comment.GetRow(row)->CharCount(), 0) << row;
+    }
+    EXPECT_EQ(comment.GetRow(1000001)->GetRowKind(), YSEditLineData::kRowLast);
 }
 
 // Names that stand for devices, whatever the disk holds: chosen from the recent files or
@@ -877,9 +1048,10 @@ TEST_F(ChartWindowTest, TheColourListScrollsToEveryColour)
     EXPECT_FALSE(barShown());
 }
 
-// Each column a click sorts shows its title whole while the colour list is sorted by it, in
-// either language: "Col" is too narrow for its title and the full sort mark side by side.
-TEST(YMyWinColourListHeader, EverySortedTitleShowsWholeInBothLanguages)
+namespace {
+
+// The colour list's header of a viewer started in each interface language.
+void EachLanguagesColourListHeader(const std::function<void(YHeader&)>& look)
 {
     for (const wchar_t* language : {L"-L:eng", L"-L:jpn"}) {
         SCOPED_TRACE(YTestNarrow(language));
@@ -889,9 +1061,35 @@ TEST(YMyWinColourListHeader, EverySortedTitleShowsWholeInBothLanguages)
         ASSERT_TRUE(viewer.Start());
         YHeader* header = viewer.Window()->GetColourList().GetHeader();
         ASSERT_NE(nullptr, header);
-        EXPECT_EQ(std::vector<std::string>(), YTestSortedTitlesCut(*header));
+        look(*header);
         EXPECT_EQ(viewer.Finish(), 0);
     }
+}
+
+}  // namespace
+
+// Each column a click sorts shows its title whole while the colour list is sorted by it, in
+// either language.
+TEST(YMyWinColourListHeader, EverySortedTitleShowsWholeInBothLanguages)
+{
+    EachLanguagesColourListHeader(
+        [](YHeader& header) { EXPECT_EQ(std::vector<std::string>(), YTestSortedTitlesCut(header)); });
+}
+
+// Each column a click sorts shows which way the colour list is sorted by it, up or down, with
+// a mark the size of every other column's, in either language (and on a Japanese system,
+// YMyWinColourListHeader.cp932): "Col" is wide enough for its title and the whole mark.
+TEST(YMyWinColourListHeader, EverySortMarkShowsWholeInBothLanguages)
+{
+    if (const char* page = std::getenv("YW_EXPECT_CODE_PAGE")) {
+        ASSERT_EQ(GetACP(), static_cast<UINT>(std::atoi(page))) << "the system's code page";
+    }
+    EachLanguagesColourListHeader([](YHeader& header) {
+        // A mark of 7 pixels a side: rows of 7, 7, 5, 5, 3, 3 and 1 pixels.
+        const std::vector<std::string> expected = {"Col up 31", "Col down 31", "Code up 31",
+                                                   "Code down 31", "Ct up 31", "Ct down 31"};
+        EXPECT_EQ(expected, YTestSortMarkPixels(header));
+    });
 }
 
 // The colour list's columns at their default widths: every label shows whole, and the fields

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -1109,18 +1110,69 @@ TEST(YPrintDOZText, ATitleWiderThanThePaperWrapsInsideIt)
     YwSetUILanguage(2);
 }
 
+// The title, and the information lines under the chart, break into the same rows in the
+// preview, at every magnification, as on paper (a printer of some 300 dots an inch), in either
+// language and on either code page (this suite runs on code page 932 too,
+// YPrintDOZTitle.cp932): they are laid out on one DC for both.
+TEST(YPrintDOZTitle, ThePreviewBreaksTheTitleAsThePaperDoes)
+{
+    if (const char* page = std::getenv("YW_EXPECT_CODE_PAGE")) {
+        ASSERT_EQ(GetACP(), static_cast<UINT>(std::atoi(page))) << "the system's code page";
+    }
+    const std::wstring titles[] = {
+        L"Strawberries and cream on a summer afternoon in the old garden by the river, stitched for "
+        L"Anna's ninetieth birthday in twenty-four colours",
+        L"\u3044\u3061\u3054\u3068\u30AF\u30EA\u30FC\u30E0 Strawberries and cream \u590F\u306E\u5348\u5F8C\u306E"
+        L"\u5EAD\u3067 on a summer afternoon in the old garden by the river \u5DDD\u8FBA\u306E\u53E4\u3044"
+        L"\u5EAD\u3067\u523A\u3057\u3085\u3046\u3057\u307E\u3057\u305F"};
+    for (int32_t language : {2, 1}) {
+        YwSetUILanguage(language);
+        for (const std::wstring& title : titles) {
+            SCOPED_TRACE(std::to_string(language) + " " + std::to_string(title.size()));
+            YTestPrintChart chart(10, 10);
+            chart.info.title = UIText(title);
+            chart.info.clothName = UIText(title);  // the information's second line wraps
+            std::vector<std::vector<std::wstring>> seen;
+            for (int32_t magnification : {25, 50, 100, 200, 300}) {
+                RecordingBody body;
+                body.SetChart(&chart.chart);
+                PageImage p;
+                ASSERT_TRUE(p.Draw(body, 1, magnification));
+                std::vector<std::wstring> rows;
+                for (const Said& s : body.said)
+                    if ((s.bold && s.y <= 3100) || (!s.bold && s.size == 90))
+                        rows.push_back(s.text);
+                EXPECT_GE(rows.size(), 5u) << magnification;
+                seen.push_back(rows);
+            }
+            for (size_t i = 1; i < seen.size(); i++)
+                EXPECT_EQ(seen[i], seen[0]) << "magnification " << i;
+        }
+    }
+    YwSetUILanguage(2);
+}
+
 namespace {
 
-// The faces of the texts a metafile sets, in order.
-struct TextFaces {
-    std::map<DWORD, std::wstring> fonts;
-    std::wstring current;
-    std::vector<std::wstring> faces;
+// What a metafile's text records say: each text set, with the face, text colour and background
+// mode in effect for it.
+struct MetaText {
+    std::wstring face, text;
+    COLORREF colour;
+    int32_t backMode;
 };
 
-int CALLBACK CollectTextFaces(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM data)
+struct MetaTextState {
+    std::map<DWORD, std::wstring> fonts;
+    std::wstring face;
+    COLORREF colour = RGB(0, 0, 0);
+    int32_t backMode = OPAQUE;
+    std::vector<MetaText> texts;
+};
+
+int CALLBACK CollectMetaTexts(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM data)
 {
-    TextFaces& state = *reinterpret_cast<TextFaces*>(data);
+    MetaTextState& state = *reinterpret_cast<MetaTextState*>(data);
     switch (record->iType) {
     case EMR_EXTCREATEFONTINDIRECTW: {
         const auto* font = reinterpret_cast<const EMREXTCREATEFONTINDIRECTW*>(record);
@@ -1131,14 +1183,48 @@ int CALLBACK CollectTextFaces(HDC, HANDLETABLE*, const ENHMETARECORD* record, in
         const auto* select = reinterpret_cast<const EMRSELECTOBJECT*>(record);
         const auto found = state.fonts.find(select->ihObject);
         if (found != state.fonts.end())
-            state.current = found->second;
+            state.face = found->second;
         break;
     }
-    case EMR_EXTTEXTOUTW:
-    case EMR_EXTTEXTOUTA: state.faces.push_back(state.current); break;
+    case EMR_SETTEXTCOLOR: state.colour = reinterpret_cast<const EMRSETTEXTCOLOR*>(record)->crColor; break;
+    case EMR_SETBKMODE: state.backMode = static_cast<int32_t>(reinterpret_cast<const EMRSETBKMODE*>(record)->iMode); break;
+    case EMR_EXTTEXTOUTW: {
+        const auto* out = reinterpret_cast<const EMREXTTEXTOUTW*>(record);
+        const auto* chars = reinterpret_cast<const wchar_t*>(reinterpret_cast<const BYTE*>(record) + out->emrtext.offString);
+        state.texts.push_back({state.face, std::wstring(chars, out->emrtext.nChars), state.colour, state.backMode});
+        break;
+    }
+    case EMR_EXTTEXTOUTA: state.texts.push_back({state.face, L"", state.colour, state.backMode}); break;
     default: break;
     }
     return 1;
+}
+
+// Pages first .. last of the body drawn in turn on one DC, as the paper's pages are, and the
+// texts they set.
+std::vector<MetaText> PagesTexts(YPrintDOZ& body, const YRect& page, int32_t first, int32_t last)
+{
+    const RECT frame = {0, 0, page.GetWidth(), page.GetHeight()};
+    HDC metafile = CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr);
+    EXPECT_NE(metafile, nullptr);
+    if (!metafile)
+        return {};
+    {
+        YBorrowedDC dc(metafile);
+        dc.SetMapMode(MM_HIMETRIC);
+        dc.SetOrigin(0, 0);
+        for (int32_t n = first; n <= last; n++)
+            EXPECT_TRUE(body.DrawPageOn(dc, n)) << n;
+        dc.RestoreObjects();
+    }
+    HENHMETAFILE picture = CloseEnhMetaFile(metafile);
+    EXPECT_NE(picture, nullptr);
+    MetaTextState state;
+    if (picture) {
+        EnumEnhMetaFile(nullptr, picture, CollectMetaTexts, &state, nullptr);
+        DeleteEnhMetaFile(picture);
+    }
+    return state.texts;
 }
 
 }  // namespace
@@ -1171,32 +1257,141 @@ TEST(YPrintDOZPixels, APagesMarksAreSetFaceByFace)
     body.PrepareFor(page, printable);
     ASSERT_EQ(body.GetPages().pagesAcross * body.GetPages().pagesDown, 1);
 
-    const RECT frame = {0, 0, page.GetWidth(), page.GetHeight()};
-    HDC metafile = CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr);
-    ASSERT_NE(metafile, nullptr);
-    {
-        YBorrowedDC dc(metafile);
-        dc.SetMapMode(MM_HIMETRIC);
-        dc.SetOrigin(0, 0);
-        ASSERT_TRUE(body.DrawPageOn(dc, body.GetPages().firstChartPage));
-        dc.RestoreObjects();
-    }
-    HENHMETAFILE picture = CloseEnhMetaFile(metafile);
-    ASSERT_NE(picture, nullptr);
-    TextFaces state;
-    EnumEnhMetaFile(nullptr, picture, CollectTextFaces, &state, nullptr);
-    DeleteEnhMetaFile(picture);
+    const int32_t n = body.GetPages().firstChartPage;
+    const std::vector<MetaText> texts = PagesTexts(body, page, n, n);
 
     // 900 marks, half of them kana.
     int32_t changes = 0, marks = 0;
-    for (size_t i = 0; i < state.faces.size(); i++) {
-        if (i > 0 && state.faces[i] != state.faces[i - 1])
+    for (size_t i = 0; i < texts.size(); i++) {
+        if (i > 0 && texts[i].face != texts[i - 1].face)
             changes++;
     }
-    for (const std::wstring& f : state.faces)
-        marks += !f.empty();
+    for (const MetaText& t : texts)
+        marks += !t.face.empty();
     EXPECT_GE(marks, 900);
-    EXPECT_LE(changes, 12) << state.faces.size() << " texts";
+    EXPECT_LE(changes, 12) << texts.size() << " texts";
+}
+
+// The colour table's swatch marks are set face by face, as the chart pages' are: a table whose
+// marks take turns over six faces changes the face a few times, not twice a row, every row's
+// mark is still set, and the marks in Western faces, which the page's texts share, come first
+// (a printer's driver that keeps a couple of faces at a time keeps the texts' face for them).
+TEST(YPrintDOZText, TheColourTablesMarksAreSetFaceByFace)
+{
+    YwSetUILanguage(2);
+    // Latin, Japanese, Korean, traditional and simplified Chinese, the Symbol charset.
+    const struct {
+        uint8_t tag;
+        uint32_t first;
+    } faces[] = {{kYwTagBasic, 'A'}, {53, 0x82A0}, {57, 0xB0A1}, {59, 0xA440}, {61, 0xB0A1}, {98, 'a'}};
+    YTestPrintChart chart(8, 6, 48);
+    for (size_t i = 1; i < chart.table.size(); i++) {
+        const auto& f = faces[(i - 1) % 6];
+        chart.table[i].mark = YChar(f.first + static_cast<uint32_t>((i - 1) / 6), f.tag);
+    }
+    YPrintDOZ body;
+    body.SetChart(&chart.chart);
+    body.SetOptions(kYTestPrintDefault | kYwPrintSeparateTable);
+    YRect page, printable;
+    YTestPaperRects(kYwPaperA4, DMORIENT_PORTRAIT, page, printable);
+    body.PrepareFor(page, printable);
+    ASSERT_EQ(body.GetPages().tablePages, 1);
+    const std::vector<MetaText> texts = PagesTexts(body, page, body.GetPages().tablePage, body.GetPages().tablePage);
+    int32_t changes = 0;
+    for (size_t i = 1; i < texts.size(); i++)
+        changes += texts[i].face != texts[i - 1].face;
+    EXPECT_LE(changes, 16) << texts.size() << " texts";
+    // Each row's mark is one text of one character; the Western faces' marks come before the
+    // others, next to the page's own texts.
+    std::wstring marks;
+    for (const MetaText& t : texts)
+        if (t.text.size() == 1)
+            marks += t.text[0] < 0x3000 ? L'W' : L'E';
+    EXPECT_EQ(marks, std::wstring(16, L'W') + std::wstring(32, L'E'));
+}
+
+// The bead procedure's marks are set face by face too, after the page's other texts: items
+// whose marks take turns over three faces change the face a few times, not twice an item, and
+// each item's mark still stands just before its count.
+TEST(YPrintDOZText, TheBeadProceduresMarksAreSetFaceByFace)
+{
+    YwSetUILanguage(2);
+    YTestPrintChart chart(10, 20);
+    const YChar marks[] = {YChar(0x82A0, 53), YChar('K', kYwTagBasic), YChar(0xB0A1, 57)};  // あ, K, 가
+    for (int32_t i = 0; i < 3; i++) {
+        chart.markTable.Entry(i + 1)->markCode = marks[i].code;
+        chart.markTable.Entry(i + 1)->markTag = marks[i].tag;
+    }
+    chart.info.fb2.chartType = 0x10;
+    chart.chart.hasBeadProcedure = true;
+    RecordingBody body;
+    body.SetChart(&chart.chart);
+    body.SetOption(kYwPrintBeadsTable, true);
+    YRect page, printable;
+    YTestPaperRects(kYwPaperA4, DMORIENT_PORTRAIT, page, printable);
+    body.PrepareFor(page, printable);
+    const int32_t n = body.GetPages().firstBeadPage;
+    ASSERT_GT(n, 0);
+    const std::vector<MetaText> texts = PagesTexts(body, page, n, n);
+    int32_t changes = 0, shown = 0;
+    for (size_t i = 1; i < texts.size(); i++)
+        changes += texts[i].face != texts[i - 1].face;
+    for (const MetaText& t : texts)
+        shown += t.text == L"\u3042" || t.text == L"K" || t.text == L"\uAC00";
+    EXPECT_LE(changes, 8) << texts.size() << " texts";
+    EXPECT_EQ(shown, 200);  // 20 rows of 10 stitches, each a colour of its own beside the one before
+    // Each count (three places, right-aligned) just after its mark.
+    for (const Said& s : body.said) {
+        if (s.size != 60 || s.text.size() != 1)
+            continue;
+        const Said* count = nullptr;
+        for (const Said& c : body.said)
+            if (c.y == s.y && c.x > s.x && c.text == L"  1" && (!count || c.x < count->x))
+                count = &c;
+        ASSERT_NE(count, nullptr);
+        EXPECT_EQ(count->x, s.x + s.width);
+    }
+}
+
+// Every printed field starts plain and black: a title, author, cloth name or colour name that
+// ends inside a colour or an opaque background leaves nothing of it to what is printed after
+// it, on its page or, on paper, whose pages share one DC, on the next page. A code inside a
+// text still applies to the rest of that text.
+TEST(YPrintDOZText, EveryPrintedFieldStartsPlainAndBlack)
+{
+    YwSetUILanguage(2);
+    auto ending = [](const std::string& text, const char* codes) {
+        YStr s(text.c_str());
+        s.AppendSpan(YwMakeTextSpan(codes, kYwTagStyle));
+        return s;
+    };
+    const char* const open[] = {"C0D", "TOB0B"};  // magenta text; an opaque yellow background
+    YTestPrintChart chart(10, 10, 4);
+    chart.info.title = ending("Title", open[0]);
+    chart.info.author = ending("Author", open[1]);
+    chart.info.clothName = ending("Cloth", open[0]);
+    for (size_t i = 1; i < chart.table.size(); i++)
+        chart.table[i].name = ending("DMC " + std::to_string(300 + i), open[i % 2]);
+    chart.SetComment(60);  // on pages of its own, after the table's page
+    YStr last = ending("Last ", open[0]);
+    last.PutCStr("magenta", true);
+    chart.chart.comment.push_back(last);
+    YPrintDOZ body;
+    body.SetChart(&chart.chart);
+    YRect page, printable;
+    YTestPaperRects(kYwPaperA4, DMORIENT_PORTRAIT, page, printable);
+    body.PrepareFor(page, printable);
+    ASSERT_GT(body.GetPages().firstCommentPage, body.GetPages().tablePage);
+
+    std::wstring coloured;
+    int32_t texts = 0;
+    for (const MetaText& t : PagesTexts(body, page, 1, body.GetPages().pageCount)) {
+        texts++;
+        if (t.colour != RGB(0, 0, 0) || t.backMode != TRANSPARENT)
+            coloured += L"[" + t.text + L"]";
+    }
+    EXPECT_GT(texts, 80);
+    EXPECT_EQ(coloured, L"[magenta]");
 }
 
 // Rows of a comment set large neither lose their size nor touch their neighbours: every row

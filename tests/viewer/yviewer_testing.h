@@ -36,6 +36,7 @@
 #include "gdi/ydc.h"
 #include "viewer/ymenustrings.h"
 #include "viewer/ymywin.h"
+#include "viewer/yviewerapp_testing.h"
 #include "widgets/ymsgbox_testing.h"
 #include "widgets/ysplash.h"
 #include "widgets/ytoolbar.h"
@@ -139,52 +140,27 @@ public:
     {
         if (app_)
             return false;
-        YwSetUILanguage(0);
-        YwInitAppPaths(YStr(""));
-        app_ = YwCreateApp();
-        YwSetApp(app_);
+        app_ = YTestStartApp();
         if (!app_)
             return false;
-        app_->PreInit();
-        app_->Init();
         Pump();
         return Window() != nullptr;
     }
     // The main window while it stands.
-    YMyWin* Window() const
-    {
-        for (YListNode* n = YwGetAppWindows().GetHead(); n; n = n->next) {
-            if (auto* w = dynamic_cast<YMyWin*>(static_cast<YWin0*>(n->data)))
-                return w->GetHandle() ? w : nullptr;
-        }
-        return nullptr;
-    }
+    YMyWin* Window() const { return YTestMainWindow(); }
     // Runs the loop to the program's own end, the remaining steps after it, and answers the
     // exit code. With endLoop, a main window that stands is closed first, as a user closes
     // it. The loop must end on a quit the program posted itself: a loop that falls idle
-    // without one would run for good in the real program, which is a failure here (and the
-    // test's own quit then ends it, so that the next test can start).
+    // without one would run for good in the real program, which is a failure here.
     int32_t Finish(bool endLoop = true)
     {
         if (!app_)
             return -1;
-        YwSetAppRunning();
-        if (endLoop) {
-            if (YMyWin* w = Window(); w && w->IsVisible())
-                PostMessageW(w->GetHandle(), WM_CLOSE, 0, 0);
-        }
-        // A timer comes only once nothing else is queued, the program's quit included.
-        const UINT_PTR watch = SetTimer(nullptr, 0, 1, &NoQuitCame);
-        const int32_t code = app_->Run();
-        KillTimer(nullptr, watch);
-        app_->AfterRun();
-        if (YwExitHookFn hook = YwGetExitHook())
-            hook();
-        YwFreeAppPaths();
-        app_->Exit();
-        delete app_;
+        bool idle = false;
+        const int32_t code = YTestEndApp(app_, endLoop, &idle);
+        if (idle)
+            ADD_FAILURE() << "the program's loop fell idle with no quit posted: the program would run for good";
         app_ = nullptr;
-        YwSetApp(nullptr);
         // A second quit may wait behind the first: the next run must not meet it.
         MSG msg;
         while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
@@ -493,11 +469,6 @@ private:
     {
         static YTestViewer* current = nullptr;
         return current;
-    }
-    static void CALLBACK NoQuitCame(HWND, UINT, UINT_PTR, DWORD)
-    {
-        ADD_FAILURE() << "the program's loop fell idle with no quit posted: the program would run for good";
-        _YwExit();
     }
     static const wchar_t* ProgramFileName() { return Current() ? Current()->program_.c_str() : nullptr; }
     static bool SpecialFolder(int32_t csidl, wchar_t* buffer, uint32_t capacity)

@@ -148,27 +148,41 @@ TEST_F(YComboBoxTest, TheDropDownOpensOnWholeRowsAndAListThatFitsHasNoBar)
     }
 }
 
-RECT gSmallWorkArea = {0, 0, 800, 200};
-bool SmallWorkArea(RECT* out)
-{
-    *out = gSmallWorkArea;
-    return true;
-}
-
-TEST_F(YComboBoxTest, ListThatWouldPassTheWorkAreaOpensAboveTheBox)
+// The list opens below the box, or above it when the work area (whose right and bottom are
+// one past its last pixel) ends first below; where neither side has room, or the list would
+// pass a side of the work area, it is moved onto the area as every popup is.
+TEST_F(YComboBoxTest, ListThatWouldPassTheWorkAreaOpensAboveTheBoxOrOnTheArea)
 {
     YComboBox combo;
     Make(combo, kId, YPoint(20, 100));
     const YRect box = combo.GetWindowRect();
-    gSmallWorkArea.bottom = box.bottom + 50;  // room for less than the list's 100 pixels
-    const YwWorkAreaFn old = YwSetWorkAreaFn(&SmallWorkArea);
     OpenByButton(combo);
-    YwSetWorkAreaFn(old);
     ASSERT_TRUE(combo.IsOpen());
-    const YRect drop = combo.GetDropDown().GetWindowRect();
-    EXPECT_EQ(box.top - 1, drop.bottom);
-    EXPECT_EQ(box.left, drop.left);
+    const int32_t height = combo.GetDropDown().GetWindowRect().GetHeight();
+    const int32_t width = combo.GetDropDown().GetWindowRect().GetWidth();
     combo.Toggle(YComboBoxBase::kClose, false);
+    ASSERT_GT(height, 20);
+    // Either side has 10 pixels less than the list needs.
+    const int32_t top = box.top - height + 10;
+    const int32_t bottom = box.bottom + 1 + height - 10;
+    const int32_t half = box.left + width / 2;
+    const struct {
+        RECT area;
+        YRect expected;
+    } cases[] = {
+        {{-1000, -1000, 2000, bottom}, YRect(box.left, box.top - height, box.left + width - 1, box.top - 1)},
+        {{-1000, top, 2000, bottom}, YRect(box.left, bottom - height, box.left + width - 1, bottom - 1)},
+        {{-1000, -1000, half, 2000}, YRect(half - width, box.bottom + 1, half - 1, box.bottom + height)},
+        {{box.left + 7, -1000, 2000, 2000}, YRect(box.left + 7, box.bottom + 1, box.left + 6 + width, box.bottom + height)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        YTestWorkArea work(&c.area);
+        OpenByButton(combo);
+        ASSERT_TRUE(combo.IsOpen());
+        EXPECT_EQ(c.expected, combo.GetDropDown().GetWindowRect());
+        combo.Toggle(YComboBoxBase::kClose, false);
+    }
 }
 
 TEST_F(YComboBoxTest, HookClosesOnAPressOutsideAndIgnoresOneInside)

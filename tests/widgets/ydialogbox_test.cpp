@@ -11,6 +11,7 @@
 #include "widgets/ybutton.h"
 #include "widgets/yledit.h"
 #include "widgets/ysedit_testing.h"
+#include "widgets/yspec_testing.h"
 #include "widgets/yspinedit.h"
 #include "widgets/ymsgbox_testing.h"
 #include "widgets/yscrollbar.h"
@@ -20,12 +21,7 @@
 
 namespace {
 
-YStr Wide(const wchar_t* text)
-{
-    YStr s;
-    YwStrFromUtf16(s, text, kYwTagBasic);
-    return s;
-}
+using ytest::Wide;
 
 // "Kind#id left,top-right,bottom" of a control, its rectangle in the parent, edges inside.
 std::string Describe(YWidget* w)

@@ -50,6 +50,30 @@ TEST(YEditLineStoreTest, RenumberingStartsAParagraphAfterEveryRowThatIsNotAConti
     EXPECT_EQ(Paragraphs(store), "1s 2s 3s 3 4s 4 5s ");
 }
 
+// Rows numbered one by one as they are appended come out as a whole renumbering numbers them,
+// whatever kinds they have; rows appended without numbers before are numbered all at once.
+TEST(YEditLineStoreTest, NumberingTheLastRowAsItComesMatchesRenumbering)
+{
+    for (const std::string kinds : {"1", "3", "1111", "1221213", "2223", "12121", "22"}) {
+        SCOPED_TRACE(kinds);
+        YEditLineStore whole, oneByOne;
+        Fill(whole, kinds);
+        const int32_t count = whole.Renumber();
+        oneByOne.Clear();
+        for (char k : kinds) {
+            oneByOne.AppendRow()->SetRowKind(static_cast<uint16_t>(k - '0'));
+            oneByOne.RenumberLast();
+        }
+        EXPECT_EQ(Paragraphs(oneByOne), Paragraphs(whole));
+        EXPECT_EQ(oneByOne.GetParagraphCount(), count);
+    }
+    YEditLineStore store;
+    Fill(store, "1221");
+    store.AppendRow()->SetRowKind(YSEditLineData::kRowLast);
+    EXPECT_EQ(store.RenumberLast(), 3);
+    EXPECT_EQ(Paragraphs(store), "1s 2s 2 2 3s ");
+}
+
 TEST(YEditLineStoreTest, TheCurrentRowStaysOnItsRowThroughInsertionsAndDeletions)
 {
     YEditLineStore store;

@@ -3,6 +3,7 @@
 // multi-document children it activates, closes and arranges.
 #include "widgets/ymainwin.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,13 +15,6 @@
 #include "win/ywinapp.h"
 
 namespace {
-
-RECT gWorkArea = {0, 0, 1000, 800};
-bool TestWorkArea(RECT* out)
-{
-    *out = gWorkArea;
-    return true;
-}
 
 // A child of the multi-document area.
 class TestChild : public YMDIChildWin {
@@ -53,7 +47,8 @@ protected:
     void SetUp() override
     {
         YWidgetTest::SetUp();
-        previousArea_ = YwSetWorkAreaFn(&TestWorkArea);
+        const RECT area = {0, 0, 1000, 800};
+        workArea_.emplace(&area);
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         ASSERT_TRUE(YwInitAppPaths(YStr(("Orvendel\\Tavlin Tests\\MainWin\\" + name).c_str())));
         ini_ = YwStrToWString(YwGetAppPaths()->userIni);
@@ -62,7 +57,7 @@ protected:
     void TearDown() override
     {
         DeleteFileW(ini_.c_str());
-        YwSetWorkAreaFn(previousArea_);
+        workArea_.reset();
         YWidgetTest::TearDown();
     }
 
@@ -89,9 +84,7 @@ protected:
     static void Drop(TestFrame* frame) { YwRemoveAppWindow(frame); }
 
     std::wstring ini_;
-
-private:
-    YwWorkAreaFn previousArea_ = nullptr;
+    std::optional<YTestWorkArea> workArea_;  // 0..1000 x 0..800 unless a test moves it
 };
 
 TEST_F(YMainWinTest, SavedPlacementIsClampedToTheWorkArea)
@@ -153,8 +146,8 @@ TEST_F(YMainWinTest, SavedPlacementIsClampedToTheWorkArea)
 // task bar or short of the far edge.
 TEST_F(YMainWinTest, SavedPlacementLandsOnAWorkAreaThatDoesNotStartAtZero)
 {
-    const RECT previous = gWorkArea;
-    gWorkArea = RECT{100, 50, 1100, 850};
+    const RECT shifted = {100, 50, 1100, 850};
+    workArea_.emplace(&shifted);
     const struct {
         const wchar_t* x;
         const wchar_t* y;
@@ -187,13 +180,14 @@ TEST_F(YMainWinTest, SavedPlacementLandsOnAWorkAreaThatDoesNotStartAtZero)
         EXPECT_EQ(c.expected, frame->GetWindowRect()) << (&c - cases);
         Drop(frame);
     }
-    gWorkArea = previous;
 }
 
 // A chart opened through the file association while the program runs starts a second copy,
 // which restores the same saved place as the first: it stands a caption and a border further
-// down and right, a third further still, each on the work area, and from the work area's far
-// corner they go on from its top-left. Only shown main windows of the program count.
+// down and right, a third further still, each on the work area; where the work area leaves no
+// room for a whole step down and right (near its far edges, or at its far corner) they go on
+// from its top-left, never nearly over the one before. Only shown main windows of the program
+// count.
 TEST_F(YMainWinTest, ASecondMainWindowOfTheProgramCascadesFromTheFirst)
 {
     YwSetAppUniqueName(YStr("Tavlin Cascade Test"));
@@ -206,7 +200,9 @@ TEST_F(YMainWinTest, ASecondMainWindowOfTheProgramCascadesFromTheFirst)
         std::vector<YPoint> corners;  // of the first, second and third window
     } cases[] = {
         {L"10", L"20", {YPoint(10, 20), YPoint(10 + step, 20 + step), YPoint(10 + 2 * step, 20 + 2 * step)}},
-        {L"600", L"490", {YPoint(600, 490), YPoint(600, 500), YPoint(0, 0)}},
+        {L"600", L"490", {YPoint(600, 490), YPoint(0, 0), YPoint(step, step)}},
+        {L"590", L"100", {YPoint(590, 100), YPoint(0, 0), YPoint(step, step)}},
+        {L"100", L"495", {YPoint(100, 495), YPoint(0, 0), YPoint(step, step)}},
         {L"5000", L"5000", {YPoint(600, 500), YPoint(0, 0), YPoint(step, step)}},
     };
     for (const auto& c : cases) {

@@ -7,7 +7,7 @@
 namespace {
 
 // A bar (popup 1) with File (2) and View (3); popup 4 opens itself and popup 3 again.
-const char* const kSpec =
+const char* const kMenuTestSpec =
     "@<`1;&File`21010`2;&View`21020`3;>;"
     "@<`2;&Open...`102;&Same`500;E&xit`22001;>;"
     "@<`3;&Same`500;x&1`801`!rchk;x&2`802`!rchk0;&Loop`600`4;>;"
@@ -17,7 +17,7 @@ class MenuStateTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        menu_.ParseSpec(YStr(kSpec));
+        menu_.ParseSpec(YStr(kMenuTestSpec));
         ASSERT_TRUE(menu_.ShowPopup(1));
     }
     YMenu menu_;

@@ -48,13 +48,6 @@ bool TestPointer(int32_t* x, int32_t* y)
     return true;
 }
 
-RECT gWorkArea = {0, 0, 0, 0};
-bool MenuTestWorkArea(RECT* out)
-{
-    *out = gWorkArea;
-    return true;
-}
-
 class YMenuWinTest : public YDragInputTest {
 protected:
     void SetUp() override
@@ -383,18 +376,33 @@ TEST_F(YMenuWinTest, AFifthLevelIsRefused)
     EXPECT_EQ(deepest->GetChildLevel(), nullptr);
 }
 
+// A popup opened past an edge of the work area (whose right and bottom are one past its last
+// pixel) ends flush with that edge; one opened before its left or top starts on it.
 TEST_F(YMenuWinTest, PopupNearTheWorkAreasEdgeEndsOnIt)
 {
-    gWorkArea = {0, 0, 500, 400};
-    YwWorkAreaFn previous = YwSetWorkAreaFn(&MenuTestWorkArea);
-    YMenu menu;
-    menu.ParseSpec(kViewerSpec);
-    ASSERT_TRUE(menu.OpenAt(nullptr, &owner, 480, 380, 2));
-    const YRect r = menu.GetWindowRect();
-    EXPECT_EQ(r.right, 499);
-    EXPECT_EQ(r.bottom, 399);
-    EXPECT_GT(r.GetWidth(), 40);
-    YwSetWorkAreaFn(previous);
+    const struct {
+        RECT area;
+        int32_t x, y;
+        int32_t left, top, right, bottom;  // -1: not checked
+    } cases[] = {
+        {{0, 0, 500, 400}, 480, 380, -1, -1, 499, 399},
+        {{100, 50, 600, 450}, 580, 430, -1, -1, 599, 449},
+        {{100, 50, 600, 450}, 20, 10, 100, 50, -1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        YTestWorkArea work(&c.area);
+        YMenu menu;
+        menu.ParseSpec(kViewerSpec);
+        ASSERT_TRUE(menu.OpenAt(nullptr, &owner, c.x, c.y, 2));
+        const YRect r = menu.GetWindowRect();
+        for (const auto& [want, got] : {std::pair(c.left, r.left), std::pair(c.top, r.top),
+                                        std::pair(c.right, r.right), std::pair(c.bottom, r.bottom)})
+            if (want >= 0) {
+                EXPECT_EQ(want, got);
+            }
+        EXPECT_GT(r.GetWidth(), 40);
+    }
 }
 
 TEST_F(YMenuWinTest, ContextMenuRefusedWhileTheBarTracks)

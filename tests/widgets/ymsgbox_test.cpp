@@ -312,6 +312,31 @@ TEST_F(YMsgBoxTest, EveryLineKeepsItsOwnStyleCodes)
     EXPECT_EQ(lines, (std::vector<std::string>{"{b+}Title:{0} value", "{b+}Author:{0} value"}));
 }
 
+// Every line starts plain: a colour or an opaque background the line before leaves open at its
+// end (a chart's title in the information box) shows nowhere.
+TEST_F(YMsgBoxTest, EveryLineStartsPlain)
+{
+    auto* box = new YMsgBox;
+    YStr text("First");
+    text.AppendSpan(YwMakeTextSpan("C0DTOB0B", kYwTagStyle));  // magenta on an opaque yellow
+    text.PutCStr("\nSecond line", true);
+    box->SetMessage(text);
+    box->SetCaption(YStr("Caption"));
+    ASSERT_TRUE(form.Create(&owner, 21005, box));
+    Pump();
+    const YRect inner = box->GetInnerRect();
+    YTestDraw d(inner.GetWidth(), inner.GetHeight());
+    PaintInto(box, d);
+    int32_t magenta = 0, yellow = 0;
+    for (int32_t y = 0; y < inner.GetHeight(); ++y)
+        for (int32_t x = 0; x < inner.GetWidth(); ++x) {
+            magenta += d.Pixel(x, y) == RGB(255, 0, 255);
+            yellow += d.Pixel(x, y) == RGB(255, 255, 0);
+        }
+    EXPECT_EQ(magenta, 0);
+    EXPECT_EQ(yellow, 0);
+}
+
 // A box of plain line feeds ends its lines at the basic tag's line feed only: the tabs and
 // line ends of a chart's title stay in its line, where the renderer draws them as marks; a
 // box of any other type ends lines at the converted line ends too.

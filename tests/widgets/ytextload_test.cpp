@@ -20,13 +20,19 @@ using ytest::Sw;
 
 namespace {
 
-struct Row {
+struct LoadedRow {
     std::string bytes;
     int lineEnd;
-    friend bool operator==(const Row& a, const Row& b) { return a.bytes == b.bytes && a.lineEnd == b.lineEnd; }
+    friend bool operator==(const LoadedRow& a, const LoadedRow& b)
+    {
+        return a.bytes == b.bytes && a.lineEnd == b.lineEnd;
+    }
 };
 
-std::ostream& operator<<(std::ostream& os, const Row& r) { return os << "{\"" << r.bytes << "\", " << r.lineEnd << "}"; }
+std::ostream& operator<<(std::ostream& os, const LoadedRow& r)
+{
+    return os << "{\"" << r.bytes << "\", " << r.lineEnd << "}";
+}
 
 // Records what the reader hands out, and in which order it calls.
 class RowRecorder : public YTextRowSink {
@@ -42,7 +48,7 @@ public:
     void EndRows() override { calls += "E"; }
 
     std::string calls;
-    std::vector<Row> rows;
+    std::vector<LoadedRow> rows;
     std::vector<YStr> texts;
 };
 
@@ -70,7 +76,7 @@ TEST_F(TextLoadTest, RowsKeepTheirLineEnds)
     struct Case {
         const char* name;
         std::string file;
-        std::vector<Row> rows;
+        std::vector<LoadedRow> rows;
         int32_t count;
     };
     const std::string longLine(5000, 'a');
@@ -108,7 +114,7 @@ TEST_F(TextLoadTest, PlainTextIsConvertedByItsLanguage)
         SCOPED_TRACE(language);
         EXPECT_TRUE(Load(file, language));
         ASSERT_EQ(sink_.rows.size(), 2u);
-        EXPECT_EQ(sink_.rows[0], (Row{Bytes(expected), 3}));
+        EXPECT_EQ(sink_.rows[0], (LoadedRow{Bytes(expected), 3}));
         EXPECT_EQ(sink_.texts[0].CharCount(), 2);
     }
     EXPECT_EQ(YwTextFileLanguage(57), uint32_t{kYwBytesKorean});

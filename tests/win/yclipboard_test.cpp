@@ -268,10 +268,11 @@ TEST_F(ClipboardTest, GuardFreesABlockNeverHandedOverAndClosesOnEveryPath)
         dropped = clipboard.GetHandle();
     }
     EXPECT_EQ(0u, GlobalSize(dropped));
-    // The guard closed the clipboard: another window can open it.
+    // The guard closed the clipboard: another window can open it (once the system's clipboard
+    // manager, which reads it after each change, has let it go).
     YTestWin other(nullptr, "", kYwKindTopLevel);
     ASSERT_TRUE(CreateTopLevel(other, 0, 0, 20, 20));
-    ASSERT_TRUE(OpenClipboard(other.GetHandle()));
+    ASSERT_TRUE(YwOpenClipboard(other.GetHandle()));
 
     // While another window holds it, nothing is put and nothing read (after the tries, which
     // wait for nothing here).
@@ -313,7 +314,7 @@ TEST_F(ClipboardTest, AClipboardHeldForAMomentOpensOnceItIsLetGo)
     HANDLE thread = CreateThread(
         nullptr, 0,
         [](LPVOID) -> DWORD {
-            const bool opened = OpenClipboard(nullptr);
+            const bool opened = YwOpenClipboard(nullptr);
             SetEvent(holder->held);
             WaitForSingleObject(holder->letGo, 10000);
             if (opened)

@@ -1,8 +1,10 @@
 // YWin's frame: the frame styles and accent bars pixel by pixel on a memory canvas, the
 // margins they give a real window, and the own caption's metrics, hit test, buttons and
 // drawing.
+#include <cwchar>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "gdi/ycolorscheme.h"
 #include "gdi/ydraw_testing.h"
@@ -365,3 +367,47 @@ TEST_F(YWinFrameTest, NewPaletteRepaintsTheWindow)
 }
 
 }  // namespace
+
+// The system draws the windows' own captions (the main window's names the open chart's path)
+// in its caption face. On a Western system that face draws a backslash as a backslash, as the
+// program's own text does, not as the yen sign of the Japanese faces: a machine without the
+// Western caption face must not stand in a Japanese one for it. A backslash's one stroke runs
+// from its top left to its bottom right; the yen sign's arms reach its top right.
+TEST(SystemCaptionFace, DrawsABackslashOnAWesternSystem)
+{
+    ASSERT_NE(GetACP(), 932u) << "a Japanese system draws the yen sign, as it should";
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+    LOGFONTW lf = metrics.lfCaptionFont;
+    lf.lfHeight = -40;
+    lf.lfWidth = 0;
+    HFONT font = CreateFontIndirectW(&lf);
+    ASSERT_NE(font, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    const MAT2 identity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+    GLYPHMETRICS gm{};
+    const DWORD size = GetGlyphOutlineW(dc, L'\\', GGO_BITMAP, &gm, 0, nullptr, &identity);
+    std::vector<uint8_t> bits(size == GDI_ERROR ? 0 : size);
+    const bool drawn = !bits.empty() && GetGlyphOutlineW(dc, L'\\', GGO_BITMAP, &gm, size, bits.data(), &identity) == size;
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, face);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    DeleteDC(dc);
+    ASSERT_TRUE(drawn);
+    const int32_t w = static_cast<int32_t>(gm.gmBlackBoxX);
+    const int32_t h = static_cast<int32_t>(gm.gmBlackBoxY);
+    const int32_t stride = (w + 31) / 32 * 4;
+    int32_t topRight = 0, ink = 0;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            if (bits[static_cast<size_t>(y * stride + x / 8)] & (0x80 >> (x % 8))) {
+                ++ink;
+                topRight += y < h / 4 && x >= w / 2 ? 1 : 0;
+            }
+    EXPECT_GT(ink, 0);
+    EXPECT_EQ(topRight, 0) << "the caption face draws a yen sign for a backslash: "
+                           << std::string(face, face + wcslen(face));
+}
