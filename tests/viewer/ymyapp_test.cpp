@@ -201,21 +201,37 @@ const struct {
     bool codePage932;
 } kRunLanguages[] = {{L"-L:eng", false}, {L"-L:jpn", true}};
 
+// The program started on a chart named on its command line, its main window standing (with
+// chartOpens, the chart's name in its caption too); the main window, or null after a failure.
+HWND StartOnChart(YTestViewerProcess& viewer, const wchar_t* chart, const wchar_t* option = L"-L:eng",
+                  bool codePage932 = false, bool chartOpens = true)
+{
+    HWND main = nullptr;
+    bool stands = false;
+    [&]() {
+        ASSERT_TRUE(viewer.UseBuildDataFile());
+        ASSERT_TRUE(viewer.Start(std::wstring(option) + L" \"" + YTestViewerProcess::Chart(chart) + L"\"",
+                                 codePage932));
+        main = viewer.WaitFor(&YTestViewerProcess::Main);
+        ASSERT_NE(main, nullptr);
+        if (chartOpens) {
+            ASSERT_TRUE(viewer.Until([&]() { return YTestViewerProcess::TitleOf(main).find(chart) != std::wstring::npos; }))
+                << "the chart never opened";
+        }
+        stands = true;
+    }();
+    return stands ? main : nullptr;
+}
+
 // The program started on a chart, its main window standing and in front, the road's box or
 // dialog brought up as the user brings it up; the box, or null after a failure.
 HWND BringUp(YTestViewerProcess& viewer, const BoxRoad& road, const wchar_t* option, bool codePage932)
 {
     HWND box = nullptr;
     [&]() {
-        ASSERT_TRUE(viewer.UseBuildDataFile());
-        ASSERT_TRUE(viewer.Start(std::wstring(option) + L" \"" + YTestViewerProcess::Chart(road.chart) + L"\"",
-                                 codePage932));
-        const HWND main = viewer.WaitFor(&YTestViewerProcess::Main);
+        const HWND main = StartOnChart(viewer, road.chart, option, codePage932, !road.keys.empty());
         ASSERT_NE(main, nullptr);
         if (!road.keys.empty()) {
-            ASSERT_TRUE(viewer.Until([&]() {
-                return YTestViewerProcess::TitleOf(main).find(road.chart) != std::wstring::npos;
-            })) << "the chart never opened";
             viewer.ClickStatusBar();
             ASSERT_TRUE(viewer.Until([&]() { return YTestViewerProcess::InFront(main); }));
             for (WORD key : road.keys) {
@@ -341,11 +357,8 @@ TEST(YMyAppUnderABox, TheKeysTypedInABoxAreTheBoxs)
 TEST(YMyAppUnderABox, ADropIsNotOvertakenByTheNextKey)
 {
     YTestViewerProcess viewer;
-    ASSERT_TRUE(viewer.UseBuildDataFile());
-    ASSERT_TRUE(viewer.Start(L"-L:eng \"" + YTestViewerProcess::Chart(L"sample-strawberry") + L"\""));
-    const HWND main = viewer.WaitFor(&YTestViewerProcess::Main);
+    const HWND main = StartOnChart(viewer, L"sample-strawberry");
     ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(viewer.Until([&]() { return YTestViewerProcess::TitleOf(main).find(L"strawberry") != std::wstring::npos; }));
     // Ctrl+P follows the button's release at once, typed as soon as the window the drag went
     // to has come to the front, where the keys go.
     const DWORD outcome = viewer.Drag({YTestViewerProcess::Chart(L"beads")}, viewer.DropPoint(), [&]() {
@@ -369,11 +382,8 @@ TEST(YMyAppUnderABox, ADropIsNotOvertakenByTheNextKey)
 TEST(YMyAppUnderThePreview, ADropIsRefusedAndACloseWaitsWhileThePrinterDialogIsUp)
 {
     YTestViewerProcess viewer;
-    ASSERT_TRUE(viewer.UseBuildDataFile());
-    ASSERT_TRUE(viewer.Start(L"-L:eng \"" + YTestViewerProcess::Chart(L"sample-strawberry") + L"\""));
-    const HWND main = viewer.WaitFor(&YTestViewerProcess::Main);
+    const HWND main = StartOnChart(viewer, L"sample-strawberry");
     ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(viewer.Until([&]() { return YTestViewerProcess::TitleOf(main).find(L"strawberry") != std::wstring::npos; }));
     viewer.ClickStatusBar();
     ASSERT_TRUE(viewer.Until([&]() { return YTestViewerProcess::InFront(main); }));
     YTestViewerProcess::Keys({VK_CONTROL, 'P'});

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "base/ytempdir_testing.h"
+#include "win/ywin_testing.h"
 
 #ifndef YW_TEST_BUILD_DIR
 #define YW_TEST_BUILD_DIR ""
@@ -242,15 +243,7 @@ public:
 
     // ---- Real input through the display ----
 
-    static void MouseTo(int32_t x, int32_t y, DWORD buttons = 0)
-    {
-        INPUT in{};
-        in.type = INPUT_MOUSE;
-        in.mi.dx = x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
-        in.mi.dy = y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
-        in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | buttons;
-        SendInput(1, &in, sizeof in);
-    }
+    static void MouseTo(int32_t x, int32_t y, DWORD buttons = 0) { YTestPointerTo(x, y, buttons); }
     static void ClickAt(int32_t x, int32_t y)
     {
         MouseTo(x, y);
@@ -423,15 +416,7 @@ public:
     // The value of a key of the settings file; "" when there is none.
     std::string Setting(const std::string& section, const std::string& key) const
     {
-        FILE* f = _wfopen(Ini().c_str(), L"rb");
-        if (!f)
-            return "";
-        std::string text;
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
-            text.append(buffer, n);
-        fclose(f);
+        const std::string text = YTestReadFile(Ini());
         const size_t at = text.find("[" + section + "]");
         if (at == std::string::npos)
             return "";

@@ -95,6 +95,14 @@ protected:
         EXPECT_EQ(app, YwAddAppWindow(nullptr, 0, app));
         return app;
     }
+    // The frame's drop target, the frame shown as a user sees it, and the dragged names of
+    // one file.
+    static IDropTarget* ShownTarget(TestApp* app, FakeData& files, const std::wstring& path)
+    {
+        app->Show(SW_SHOWNOACTIVATE);
+        files.blocks[CF_HDROP] = FileList(WideBytes(path + std::wstring(L"\0\0", 2)), true);
+        return app->GetDropHolder().GetTarget();
+    }
     void Menu(TestApp* app, uint16_t command)
     {
         app->GetMenu().SetCurrentCommand(command);
@@ -211,11 +219,9 @@ TEST_F(YAppFrameTest, ADropIsOpenedAfterItReturnedAndTheSourceToldWhatItDid)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestApp* app = Make();
-        app->Show(SW_SHOWNOACTIVATE);
-        IDropTarget* target = app->GetDropHolder().GetTarget();
-        ASSERT_NE(nullptr, target);
         FakeData files;
-        files.blocks[CF_HDROP] = FileList(WideBytes(c.path + std::wstring(L"\0\0", 2)), true);
+        IDropTarget* target = ShownTarget(app, files, c.path);
+        ASSERT_NE(nullptr, target);
         DWORD effect = DROPEFFECT_COPY;
         POINTL point = {100, 100};
         target->DragEnter(&files, MK_LBUTTON, point, &effect);
@@ -263,13 +269,12 @@ TEST_F(YAppFrameTest, ADropIsRefusedWhileTheFrameCannotTakeIt)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TestApp* app = Make();
-        if (c.shown)
-            app->Show(SW_SHOWNOACTIVATE);
-        EnableWindow(app->GetHandle(), c.enabled);
-        IDropTarget* target = app->GetDropHolder().GetTarget();
-        ASSERT_NE(nullptr, target);
         FakeData files;
-        files.blocks[CF_HDROP] = FileList(WideBytes(file + std::wstring(L"\0\0", 2)), true);
+        IDropTarget* target = ShownTarget(app, files, file);
+        ASSERT_NE(nullptr, target);
+        if (!c.shown)
+            app->Hide();
+        EnableWindow(app->GetHandle(), c.enabled);
         {
             std::optional<YWinOwnLoop> loop;
             if (c.inLoop)
@@ -302,11 +307,9 @@ TEST_F(YAppFrameTest, ADropToldCopiedIsOpenedWhateverComesNext)
     for (const bool closeNext : {false, true}) {
         SCOPED_TRACE(closeNext ? "a close next" : "a loop next");
         TestApp* app = Make();
-        app->Show(SW_SHOWNOACTIVATE);
-        IDropTarget* target = app->GetDropHolder().GetTarget();
-        ASSERT_NE(nullptr, target);
         FakeData files;
-        files.blocks[CF_HDROP] = FileList(WideBytes(file + std::wstring(L"\0\0", 2)), true);
+        IDropTarget* target = ShownTarget(app, files, file);
+        ASSERT_NE(nullptr, target);
         DWORD effect = DROPEFFECT_COPY;
         target->DragEnter(&files, MK_LBUTTON, POINTL{100, 100}, &effect);
         effect = DROPEFFECT_COPY;

@@ -630,15 +630,7 @@ protected:
                 MsgWaitForMultipleObjects(0, nullptr, FALSE, 30, QS_ALLINPUT);
         }
     }
-    static void Mouse(int32_t x, int32_t y, DWORD buttons)
-    {
-        INPUT in{};
-        in.type = INPUT_MOUSE;
-        in.mi.dx = x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
-        in.mi.dy = y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
-        in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | buttons;
-        SendInput(1, &in, sizeof in);
-    }
+    static void Mouse(int32_t x, int32_t y, DWORD buttons) { YTestPointerTo(x, y, buttons); }
 };
 
 // The pointer rests on the bar (which holds the capture to see it leave); another window

@@ -467,15 +467,7 @@ class YWinRealInputTest : public YWinInputTest {
 protected:
     // Input from SendInput and late focus changes come in after it returns.
     static void Drain() { YTestSettle(); }
-    static void Mouse(int32_t x, int32_t y, DWORD buttons)
-    {
-        INPUT in{};
-        in.type = INPUT_MOUSE;
-        in.mi.dx = x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
-        in.mi.dy = y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
-        in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | buttons;
-        SendInput(1, &in, sizeof in);
-    }
+    static void Mouse(int32_t x, int32_t y, DWORD buttons) { YTestPointerTo(x, y, buttons); }
     static void Keys(std::initializer_list<std::pair<WORD, bool>> strokes)
     {
         for (const auto& s : strokes) {
