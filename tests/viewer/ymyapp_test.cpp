@@ -123,10 +123,12 @@ bool WriteTextureOnly(const std::wstring& path, const std::string& texture)
 
 // Every start the data file refuses (none, a damaged one, a texture larger than a texture
 // can be as a picture or as a block), with an instance lock left behind by an earlier run
-// too, in both languages: the box shows, and once the user has clicked its OK the program
-// has ended by itself, with exit code 0 and its lock gone.
+// too, in English on a Western system and in Japanese on a Japanese one (the suite's .cp932
+// run): the box shows, and once the user has clicked its OK the program has ended by itself,
+// with exit code 0 and its lock gone.
 TEST(YMyAppRefusedStart, EveryRefusedStartEndsOnceItsBoxIsAnswered)
 {
+    ASSERT_TRUE(YTestViewerProcess::OnTheExpectedCodePage());
     YPngImage huge;  // far above a texture's 1024 pixels a side
     huge.width = 4000;
     huge.height = 4000;
@@ -144,9 +146,8 @@ TEST(YMyAppRefusedStart, EveryRefusedStartEndsOnceItsBoxIsAnswered)
         {"a texture block over its cap", kHugeBlock, false},
         {"no data file and a lock left behind", kNone, true},
     };
-    for (const bool japanese : {false, true})
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.what) + (japanese ? ", Japanese on code page 932" : ", English"));
+        SCOPED_TRACE(c.what);
         YTestViewerProcess viewer;
         switch (c.data) {
         case kNone: break;
@@ -161,7 +162,7 @@ TEST(YMyAppRefusedStart, EveryRefusedStartEndsOnceItsBoxIsAnswered)
             SHCreateDirectoryExW(nullptr, viewer.UserFolder().c_str(), nullptr);
             ASSERT_TRUE(YTestWriteFile(viewer.Lock(), ""));
         }
-        ASSERT_TRUE(viewer.Start(japanese ? L"-L:jpn" : L"-L:eng", japanese));
+        ASSERT_TRUE(viewer.Start(YTestViewerProcess::LanguageOption()));
         const HWND box = viewer.WaitFor(&YTestViewerProcess::Box);
         ASSERT_NE(box, nullptr) << "no box was shown";
         const std::vector<HWND> buttons = YTestViewerProcess::ButtonRow(box);
@@ -196,22 +197,17 @@ const BoxRoad kBoxRoads[] = {
     {"the loader's box", L"fail-omit-img", {}, false, false, VK_RETURN},
 };
 
-const struct {
-    const wchar_t* option;
-    bool codePage932;
-} kRunLanguages[] = {{L"-L:eng", false}, {L"-L:jpn", true}};
-
 // The program started on a chart named on its command line, its main window standing (with
 // chartOpens, the chart's name in its caption too); the main window, or null after a failure.
-HWND StartOnChart(YTestViewerProcess& viewer, const wchar_t* chart, const wchar_t* option = L"-L:eng",
-                  bool codePage932 = false, bool chartOpens = true)
+HWND StartOnChart(YTestViewerProcess& viewer, const wchar_t* chart, bool chartOpens = true)
 {
     HWND main = nullptr;
     bool stands = false;
     [&]() {
+        ASSERT_TRUE(YTestViewerProcess::OnTheExpectedCodePage());
         ASSERT_TRUE(viewer.UseBuildDataFile());
-        ASSERT_TRUE(viewer.Start(std::wstring(option) + L" \"" + YTestViewerProcess::Chart(chart) + L"\"",
-                                 codePage932));
+        ASSERT_TRUE(viewer.Start(std::wstring(YTestViewerProcess::LanguageOption()) + L" \"" +
+                                 YTestViewerProcess::Chart(chart) + L"\""));
         main = viewer.WaitFor(&YTestViewerProcess::Main);
         ASSERT_NE(main, nullptr);
         if (chartOpens) {
@@ -225,11 +221,11 @@ HWND StartOnChart(YTestViewerProcess& viewer, const wchar_t* chart, const wchar_
 
 // The program started on a chart, its main window standing and in front, the road's box or
 // dialog brought up as the user brings it up; the box, or null after a failure.
-HWND BringUp(YTestViewerProcess& viewer, const BoxRoad& road, const wchar_t* option, bool codePage932)
+HWND BringUp(YTestViewerProcess& viewer, const BoxRoad& road)
 {
     HWND box = nullptr;
     [&]() {
-        const HWND main = StartOnChart(viewer, road.chart, option, codePage932, !road.keys.empty());
+        const HWND main = StartOnChart(viewer, road.chart, !road.keys.empty());
         ASSERT_NE(main, nullptr);
         if (!road.keys.empty()) {
             viewer.ClickStatusBar();
@@ -249,18 +245,18 @@ HWND BringUp(YTestViewerProcess& viewer, const BoxRoad& road, const wchar_t* opt
 
 }  // namespace
 
-// While one of the main window's boxes or dialogs is up, in both languages: a chart dropped
+// While one of the main window's boxes or dialogs is up (in English on a Western system, in
+// Japanese on a Japanese one, the suite's .cp932 run): a chart dropped
 // on the window is refused (the drag's source is told "none") and the box stays in front,
 // where the keys go; a close from another program waits for the box and the end of the
 // session is answered "not now". Once the user answers the box, the close is carried out:
 // the program ends with 0, and the dropped chart never opened (not in the recent files).
 TEST(YMyAppUnderABox, ADropIsRefusedAndACloseWaitsWhileABoxIsUp)
 {
-    for (const auto& language : kRunLanguages)
     for (const BoxRoad& road : kBoxRoads) {
-        SCOPED_TRACE(std::string(road.what) + (language.codePage932 ? ", Japanese on code page 932" : ", English"));
+        SCOPED_TRACE(road.what);
         YTestViewerProcess viewer;
-        const HWND box = BringUp(viewer, road, language.option, language.codePage932);
+        const HWND box = BringUp(viewer, road);
         ASSERT_NE(box, nullptr);
         const HWND main = viewer.Main();
         const std::wstring title = YTestViewerProcess::TitleOf(main);
@@ -298,7 +294,7 @@ TEST(YMyAppUnderABox, ASessionEndRefusedUnderABoxIsNotCarriedOutLater)
 {
     const BoxRoad& road = kBoxRoads[0];
     YTestViewerProcess viewer;
-    const HWND box = BringUp(viewer, road, L"-L:eng", false);
+    const HWND box = BringUp(viewer, road);
     ASSERT_NE(box, nullptr);
     const HWND main = viewer.Main();
     DWORD_PTR answer = 99;
@@ -324,16 +320,15 @@ TEST(YMyAppUnderABox, ASessionEndRefusedUnderABoxIsNotCarriedOutLater)
     EXPECT_EQ(code, 0u);
 }
 
-// The keys typed in one of the program's boxes are the box's, in both languages: Alt alone
+// The keys typed in one of the program's boxes are the box's: Alt alone
 // opens no menu of the main window behind it (Return still answers the box), and Alt+F4
 // closes the box, as Escape does, not the main window under it. Alt+F4 typed in the main
 // window then ends the program.
 TEST(YMyAppUnderABox, TheKeysTypedInABoxAreTheBoxs)
 {
-    for (const auto& language : kRunLanguages) {
-        SCOPED_TRACE(language.codePage932 ? "Japanese on code page 932" : "English");
+    {
         YTestViewerProcess viewer;
-        const HWND box = BringUp(viewer, kBoxRoads[0], language.option, language.codePage932);
+        const HWND box = BringUp(viewer, kBoxRoads[0]);
         ASSERT_NE(box, nullptr);
         const HWND main = viewer.Main();
         YTestViewerProcess::Type({VK_MENU, VK_RETURN});

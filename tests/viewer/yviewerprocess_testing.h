@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -93,31 +94,30 @@ public:
 
     // ---- The run ----
 
-    // Starts the program with the arguments as typed; with codePage932 it runs in a Japanese
-    // locale (LANG=ja_JP.UTF-8), as on a Japanese system.
-    bool Start(const std::wstring& args, bool codePage932 = false)
+    // Starts the program with the arguments as typed. It runs in this process's locale (Wine
+    // hands a program the one of the program that started it): on a Japanese system (code
+    // page 932) when the test runs on one.
+    bool Start(const std::wstring& args)
     {
         if (!copied_ || process_.hProcess)
             return false;
         std::wstring commandLine = L"\"" + Program() + L"\"" + (args.empty() ? L"" : L" " + args);
-        std::wstring environment;
-        wchar_t* inherited = GetEnvironmentStringsW();
-        for (const wchar_t* p = inherited; *p; p += wcslen(p) + 1) {
-            if (codePage932 && (_wcsnicmp(p, L"LANG=", 5) == 0 || _wcsnicmp(p, L"LC_ALL=", 7) == 0))
-                continue;
-            environment += p;
-            environment += L'\0';
-        }
-        FreeEnvironmentStringsW(inherited);
-        if (codePage932) {
-            environment += L"LANG=ja_JP.UTF-8";
-            environment += L'\0';
-        }
-        environment += L'\0';
         STARTUPINFOW si = {};
         si.cb = sizeof si;
-        return CreateProcessW(Program().c_str(), &commandLine[0], nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
-                              &environment[0], folder_.c_str(), &si, &process_) != FALSE;
+        return CreateProcessW(Program().c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, folder_.c_str(),
+                              &si, &process_) != FALSE;
+    }
+    // The interface a user of this system sees: Japanese on a Japanese system (code page
+    // 932), English on any other.
+    static const wchar_t* LanguageOption() { return GetACP() == 932 ? L"-L:jpn" : L"-L:eng"; }
+    // The test runs on the system it was meant for (YW_EXPECT_CODE_PAGE, set by a suite's
+    // .cp932 run): a missing Japanese locale must not pass for a Japanese system.
+    static ::testing::AssertionResult OnTheExpectedCodePage()
+    {
+        const char* page = std::getenv("YW_EXPECT_CODE_PAGE");
+        if (!page || GetACP() == static_cast<UINT>(std::atoi(page)))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the system's code page is " << GetACP() << ", not " << page;
     }
     bool Running() const { return process_.hProcess && WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT; }
     // Waits for the program's end; true with its exit code when it ended by itself in time.
