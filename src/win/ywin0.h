@@ -479,7 +479,7 @@ private:
     friend class YWinAlive;
     friend class YWinOwnLoop;
     int32_t ownLoops_ = 0;       // YWinOwnLoop scopes running on it
-    bool closePending_ = false;  // a close came while a loop of its own ran
+    bool closePending_ = false;  // a close came while a loop it waits for ran
     bool endPending_ = false;    // so did its end
     bool awaitsLoops_ = false;   // it asked to hear when the loops have returned
     YWinAlive* watches_ = nullptr;  // the watches on it: handler calls now running, its form
@@ -490,7 +490,8 @@ private:
     LRESULT HandleSize(WPARAM type);
     // WM_CLOSE, or with query WM_QUERYENDSESSION.
     LRESULT HandleClose(bool query);
-    // What waited for the loops, now that they have returned: the end, else the close.
+    // What waited for the loops, now that they have returned: the end, else what it awaited
+    // and then the close.
     void TakeUpWhatWaited();
     // True when the window stands at (x, y) with that size, as SetWindowPos would place it.
     bool IsPlacedAt(int32_t x, int32_t y, int32_t width, int32_t height) const;

@@ -246,9 +246,9 @@ HWND BringUp(YTestViewerProcess& viewer, const BoxRoad& road)
 }  // namespace
 
 // While one of the main window's boxes or dialogs is up (in English on a Western system, in
-// Japanese on a Japanese one, the suite's .cp932 run): a chart dropped
-// on the window is refused (the drag's source is told "none") and the box stays in front,
-// where the keys go; a close from another program waits for the box and the end of the
+// Japanese on a Japanese one, the suite's .cp932 run): a chart dropped on the window is
+// refused (the drag's source is told "none") and the box stays over the window, where the
+// user answers it; a close from another program waits for the box and the end of the
 // session is answered "not now". Once the user answers the box, the close is carried out:
 // the program ends with 0, and the dropped chart never opened (not in the recent files).
 TEST(YMyAppUnderABox, ADropIsRefusedAndACloseWaitsWhileABoxIsUp)
@@ -269,6 +269,7 @@ TEST(YMyAppUnderABox, ADropIsRefusedAndACloseWaitsWhileABoxIsUp)
 
         DWORD_PTR answer = 99;
         ASSERT_TRUE(SendMessageTimeoutW(main, WM_CLOSE, 0, 0, SMTO_NORMAL, YTestViewerProcess::kPatience, &answer));
+        EXPECT_EQ(answer, 0u);
         EXPECT_TRUE(viewer.Running());
         EXPECT_TRUE(IsWindowVisible(box));
         EXPECT_TRUE(IsWindowVisible(main));

@@ -841,6 +841,37 @@ TEST_F(YMyWinPreviewChartTest, ThePreviewClosesOnlyAfterItsOwnBoxHasReturned)
     }
 }
 
+// The main window's close that arrives while the preview's own box is up (from another
+// program: the preview's box does not disable the main window) waits for the box too, as
+// the preview's own would: the program does not end under the box. Once the box has
+// returned the window closes, the preview ending first, and the program ends by itself.
+TEST_F(YMyWinPreviewChartTest, TheMainWindowClosesOnlyAfterThePreviewsBoxHasReturned)
+{
+    YMarkedWindowMemory memory;
+    Start();
+    Open(L"tiny");
+    YPreviewDOZ* preview = Preview();
+    ASSERT_NE(nullptr, preview);
+    LRESULT answer = -1;
+    bool stayed = false;
+    BoxWithin::Seen().clear();
+    BoxWithin::During() = [&]() {
+        answer = SendMessageW(w->GetHandle(), WM_CLOSE, 0, 0);
+        YwPumpMessages();
+        stayed = w->IsVisible() && w->GetPreview() == preview && preview->IsVisible();
+    };
+    const YwMessageBoxFn outer = YwSetMessageBoxFn(&BoxWithin::Answer);
+    preview->SendCommand(preview, YPreview::kIdPrint, 1);
+    YwSetMessageBoxFn(outer);
+    EXPECT_EQ(std::vector<std::string>({"Printing failed."}), BoxWithin::Seen());
+    EXPECT_EQ(0, answer);
+    EXPECT_TRUE(stayed);
+    viewer.Pump();
+    EXPECT_FALSE(w->IsVisible());
+    EXPECT_EQ(0, viewer.Finish(false));
+    EXPECT_EQ("", memory.Touched());
+}
+
 // A chart dropped while the preview stands idle is told "copied", and its open is posted; the
 // user's next action (here a page of the preview asked for at once, whose rows let messages
 // through) comes first. The open waits until the page is done, and then the dropped chart
