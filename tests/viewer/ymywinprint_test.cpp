@@ -807,12 +807,22 @@ IDropTarget* DropTargetOf(YWin0* window)
 // preview's handler. A close from another program or the end of the session delivered by
 // that loop does not end the preview under it: the close waits until the box has returned,
 // and then the preview closes and ends as "Back" ends it; the session's end, answered "not
-// now", leaves it open.
+// now", leaves it open. The main window's close (the preview's box does not disable it)
+// waits as long, and then the window closes, the preview ending first, and the program ends.
 TEST_F(YMyWinPreviewChartTest, ThePreviewClosesOnlyAfterItsOwnBoxHasReturned)
 {
-    for (UINT message : {UINT(WM_CLOSE), UINT(WM_QUERYENDSESSION)}) {
-        SCOPED_TRACE(message);
-        const bool closes = message == WM_CLOSE;
+    const struct {
+        const char* what;
+        bool toMain;
+        UINT message;
+        bool previewGoes;
+    } cases[] = {
+        {"the preview closed", false, WM_CLOSE, true},
+        {"the session's end asked of the preview", false, WM_QUERYENDSESSION, false},
+        {"the main window closed", true, WM_CLOSE, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         YMarkedWindowMemory memory;
         Start();
         Open(L"tiny");
@@ -822,9 +832,9 @@ TEST_F(YMyWinPreviewChartTest, ThePreviewClosesOnlyAfterItsOwnBoxHasReturned)
         bool stayed = false;
         BoxWithin::Seen().clear();
         BoxWithin::During() = [&]() {
-            answer = SendMessageW(preview->GetHandle(), message, 0, 0);
+            answer = SendMessageW(c.toMain ? w->GetHandle() : preview->GetHandle(), c.message, 0, 0);
             YwPumpMessages();
-            stayed = w->GetPreview() == preview && preview->IsVisible();
+            stayed = w->IsVisible() && w->GetPreview() == preview && preview->IsVisible();
         };
         const YwMessageBoxFn outer = YwSetMessageBoxFn(&BoxWithin::Answer);
         preview->SendCommand(preview, YPreview::kIdPrint, 1);
@@ -833,43 +843,17 @@ TEST_F(YMyWinPreviewChartTest, ThePreviewClosesOnlyAfterItsOwnBoxHasReturned)
         EXPECT_EQ(0, answer);
         EXPECT_TRUE(stayed);
         viewer.Pump();
-        EXPECT_EQ(closes ? nullptr : preview, w->GetPreview());
-        EXPECT_EQ(closes ? "enabled" : "disabled", viewer.State("menu 109"));
-        EXPECT_EQ(closes, w->GetPrintBody().GetChart() == nullptr);
-        viewer.Finish();
+        if (c.toMain) {
+            EXPECT_FALSE(w->IsVisible());
+            EXPECT_EQ(0, viewer.Finish(false));
+        } else {
+            EXPECT_EQ(c.previewGoes ? nullptr : preview, w->GetPreview());
+            EXPECT_EQ(c.previewGoes ? "enabled" : "disabled", viewer.State("menu 109"));
+            EXPECT_EQ(c.previewGoes, w->GetPrintBody().GetChart() == nullptr);
+            viewer.Finish();
+        }
         EXPECT_EQ("", memory.Touched());
     }
-}
-
-// The main window's close that arrives while the preview's own box is up (from another
-// program: the preview's box does not disable the main window) waits for the box too, as
-// the preview's own would: the program does not end under the box. Once the box has
-// returned the window closes, the preview ending first, and the program ends by itself.
-TEST_F(YMyWinPreviewChartTest, TheMainWindowClosesOnlyAfterThePreviewsBoxHasReturned)
-{
-    YMarkedWindowMemory memory;
-    Start();
-    Open(L"tiny");
-    YPreviewDOZ* preview = Preview();
-    ASSERT_NE(nullptr, preview);
-    LRESULT answer = -1;
-    bool stayed = false;
-    BoxWithin::Seen().clear();
-    BoxWithin::During() = [&]() {
-        answer = SendMessageW(w->GetHandle(), WM_CLOSE, 0, 0);
-        YwPumpMessages();
-        stayed = w->IsVisible() && w->GetPreview() == preview && preview->IsVisible();
-    };
-    const YwMessageBoxFn outer = YwSetMessageBoxFn(&BoxWithin::Answer);
-    preview->SendCommand(preview, YPreview::kIdPrint, 1);
-    YwSetMessageBoxFn(outer);
-    EXPECT_EQ(std::vector<std::string>({"Printing failed."}), BoxWithin::Seen());
-    EXPECT_EQ(0, answer);
-    EXPECT_TRUE(stayed);
-    viewer.Pump();
-    EXPECT_FALSE(w->IsVisible());
-    EXPECT_EQ(0, viewer.Finish(false));
-    EXPECT_EQ("", memory.Touched());
 }
 
 // A chart dropped while the preview stands idle is told "copied", and its open is posted; the
