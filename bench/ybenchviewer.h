@@ -85,9 +85,8 @@ public:
     static void Pump()
     {
         MSG msg;
-        for (int round = 0; round < 500 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++round) {
-            if (msg.message == WM_QUIT)
-                return;
+        // A quit is left for the loop that ends on it.
+        for (int round = 0; round < 500 && YwPeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++round) {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }

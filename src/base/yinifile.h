@@ -7,11 +7,14 @@
 // case and to blanks around them; every other line is kept as it is.
 //
 // The file holds the user's settings and recent files, so it never loses them: there is no
-// limit on lines or name lengths; lines that were not edited go back byte for byte; an edit
-// that the file's encoding cannot hold, or that would break the file's structure, is
-// refused; a file that exists but cannot be read is never overwritten; and saving writes a
+// limit on lines or name lengths; lines that were not edited go back byte for byte, line ends
+// and all; an edit that the file's encoding cannot hold, or that would break the file's
+// structure, is refused; a file that exists but cannot be read is never overwritten, nor is a
+// read-only one or one the save would make larger than the reader takes; and saving writes a
 // new file beside the old one and then replaces it, so a failed or interrupted save leaves
-// the old file whole.
+// the old file whole. What the disk did not take stays for the session: the process keeps it,
+// every later object sees it, and the next save that succeeds writes it. The user ini's
+// folder, gone while the program ran, is made again by the next save, as the start makes it.
 //
 // Every object sees the file as it is on the disk when it opens, yet the program opens the
 // user ini for each setting: the process keeps the last file read with its headers and keys
@@ -72,8 +75,10 @@ public:
     // characters exactly and it has no line end.
     bool CanHold(const YStr& value) const;
 
-    // Writes the text with CR LF line ends to a new file beside the old one and replaces
-    // the old one with it; false (the old file untouched) when any step fails.
+    // Writes the text to a new file beside the old one and replaces the old one with it: the
+    // lines the object made end in CR LF, the file's own keep their line ends. False (the old
+    // file untouched, the text kept for the session) when the file is read-only, when the text
+    // is larger than kMaxBytes or when any step fails.
     bool Save();
     bool SaveIfDirty();
 
@@ -92,52 +97,60 @@ public:
     static uint32_t DiskReads();
 
 private:
-    enum : uint8_t {
-        kPlain,   // neither a header nor holding "=": never looked at or edited
-        kHeader,  // first non-blank character "["
-        kKey,     // holding "=" (and no header)
-    };
-    // One line, or a run of plain lines as the file holds them (their line ends inside):
-    // however many blank or comment lines a file has, they cost one record.
-    struct Line {
-        uint32_t offset = 0;  // first byte, in the file's bytes, or in edits_ when edited
-        uint32_t size = 0;    // bytes, a run's inner line ends included
-        uint32_t count = 1;   // lines it stands for
-        uint8_t kind = kPlain;
-        bool edited = false;
-    };
-    // The lines and the index of their names; shared between the objects that opened the
+    // The records and the index of their names; shared between the objects that opened the
     // same file until one edits it.
     struct Body;
     // A file as read: its bytes (the byte-order mark left out) and their body.
     struct Snapshot;
     // What tells one state of a file from another without reading it.
     struct FileStamp;
-    // The process's copy of the settings file last read or written.
+    // A write the disk did not take.
+    struct Write;
+    // The process's copies of the settings file.
     struct Cache;
 
-    const char* BytesOf(const Line& line) const;
-    // A header or key line's text as loaded from the file's encoding.
-    YStr TextOf(const Line& line) const;
-    // A line of the given bytes, kept in edits_; false when the store is full.
-    bool MakeLine(const std::string& bytes, Line& line);
+    // A header or key record's line: its first byte and, in size, its length.
+    const char* LineOf(uint32_t record, size_t* size) const;
+    // A header or key record's text as loaded from the file's encoding.
+    YStr TextOf(uint32_t record) const;
+    // A record of a line of the given bytes, kept in edits_; false when the store is full.
+    bool MakeLine(const std::string& bytes, uint32_t& record);
     bool TextIsEmpty() const;
     void Reset();
+    // Makes a copy of the file the object's text.
+    void TakeText(std::shared_ptr<const Snapshot> text);
+    // Takes what the session holds of the file (at path, as the disk now has it) that the
+    // disk did not take: true when that is the whole text, the file's own unread; otherwise,
+    // with replay, its writes are made again on the text taken.
+    bool TakeSession(const std::wstring& path, const FileStamp& disk, bool replay);
+    // WriteValue; own says the write is this object's, kept for the session should the disk
+    // not take it.
+    bool Put(const YStr& header, const YStr& key, const YStr& value, bool own);
+    // The bytes a save writes (without a byte-order mark); each record then tells where it
+    // begins in them.
+    void Compose(std::string& text);
+    // The per-user folder the user ini is in stands as a folder.
+    static bool UserFolderStands();
     // The code page the file's text is in.
     uint32_t CodePage() const;
     const Body& body() const;
-    // The body, copied first when it is still the shared one.
+    // The body, this object's own: taken over when nothing else holds the shared one, else a
+    // copy of it.
     Body& EditableBody();
     // The name's form in the file and the key it is indexed by; false when it has no form.
     bool NameForm(const YStr& name, YStr& normalized, std::string& key) const;
-    // The record of the section's first header, or of a key in it; -1 when none.
+    // The section of the first header of a name, or the record of a key in a section; -1
+    // when none.
     int64_t FindSection(const std::string& key) const;
     int64_t FindKey(uint32_t section, const std::string& key) const;
 
     YFile file_;
     std::shared_ptr<const Snapshot> base_;  // never null
     std::unique_ptr<Body> own_;             // the body once edited
-    std::string edits_;                     // the bytes of every line made since
+    std::string edits_;                     // the bytes of every line made since, each ending in LF
+    std::vector<Write> writes_;             // this object's writes since the last save
+    uint64_t sessionCount_ = 0;             // how many of the session's writes its text holds
+    bool userIni_ = false;                  // opened as the user ini
     bool utf8_ = false;
     bool loaded_ = false;
     bool dirty_ = false;

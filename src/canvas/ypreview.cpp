@@ -117,6 +117,7 @@ void YPreview_Image::RenderPage()
 YPreview::YPreview()
 {
     job_.printer = &printer_;
+    job_.window = this;
 }
 
 YPreview::~YPreview() = default;

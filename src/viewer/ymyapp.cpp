@@ -9,6 +9,7 @@
 #include "base/yformat.h"
 #include "base/yinifile.h"
 #include "base/ylog.h"
+#include "base/ystrops.h"
 #include "base/yuilang.h"
 #include "viewer/ymywin.h"
 #include "widgets/ysplash.h"
@@ -23,6 +24,12 @@ void YwMigrateProgramIni()
     const YStr exeIni(YwFmtExeIniPath());
     const YStr userIni(YwFmtUserIniPath());
     if (exeIni.CharCount() == 0 || userIni.CharCount() == 0 || !YwFileExists(exeIni))
+        return;
+    // Where no per-user folder could be made the user's settings live beside the program: the
+    // two names are then one file, built alike from the program's path, and nothing moves.
+    YStr userLower(userIni);
+    YwStrToLower(userLower);
+    if (YwStrCompare(userLower, exeIni, false) == 0)
         return;
     // The user's own file wins over the old one; any other failure keeps the old one for
     // the next start.

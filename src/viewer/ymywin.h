@@ -159,8 +159,8 @@ public:
     // The command line's file, dropped files (the first of them) and recent files: loaded;
     // true whatever the load did.
     bool OpenFile(const YStr& path, int32_t a, int32_t b) override;
-    // Not while the preview is busy: the drag shows no copy, and the drop's open says why.
-    bool CanOpenDroppedFiles() override { return !IsPreviewBusy(); }
+    // Not while the preview is busy either.
+    bool CanOpenDroppedFiles() override { return YAppFrame_W::CanOpenDroppedFiles() && !IsPreviewBusy(); }
 
     // ---- Parts and state ----
 

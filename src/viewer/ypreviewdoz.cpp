@@ -56,7 +56,7 @@ YPreviewDOZ::YPreviewDOZ() = default;
 
 YPreviewDOZ::~YPreviewDOZ()
 {
-    // Only a preview gone mid-page leaves its hook behind.
+    // A hook the body still holds (its page ended with an error) is let go with the preview.
     if (hookSet_) {
         if (YPrintDOZ* body = GetBody())
             body->SetAfterPageHook(nullptr);
@@ -317,20 +317,6 @@ void YPreviewDOZ::OnSize(int32_t sizeState)
     YPreview::OnSize(sizeState);
 }
 
-void YPreviewDOZ::OnQueryClose(bool* cancel)
-{
-    YPrintDOZ* body = GetBody();
-    if (body && body->IsDrawing()) {
-        if (cancel)
-            *cancel = true;
-        closePending_ = true;
-        hookSet_ = true;
-        body->SetAfterPageHook([this]() { AfterPage(); });
-        return;
-    }
-    YPreview::OnQueryClose(cancel);
-}
-
 bool YPreviewDOZ::Deferred(uint16_t id, uint16_t code, uint16_t extra)
 {
     YPrintDOZ* body = GetBody();
@@ -350,11 +336,6 @@ void YPreviewDOZ::AfterPage()
     pending.swap(pending_);
     for (const Pending& p : pending)
         PostCommand(this, p.id, p.code);
-    if (closePending_) {
-        closePending_ = false;
-        if (GetHandle())
-            ::PostMessageW(GetHandle(), WM_CLOSE, 0, 0);
-    }
 }
 
 void YPreviewDOZ::OnCommand(uint16_t id, uint16_t code, uint16_t extra)

@@ -54,7 +54,6 @@ public:
     void OnShow() override;
     void OnHide() override;
     void OnSize(int32_t sizeState) override;
-    void OnQueryClose(bool* cancel) override;
     void OnCommand(uint16_t id, uint16_t code, uint16_t extra) override;
 
     void ApplyFill();
@@ -127,7 +126,6 @@ private:
         uint16_t id, code, extra;
     };
     std::vector<Pending> pending_;
-    bool closePending_ = false;
     bool reported_ = false;
     bool hookSet_ = false;  // the body calls back after its page
 };

@@ -95,6 +95,36 @@ void YAppFrame_W::OnInitialUpdate()
         PostMessageW(GetHandle(), WM_COMMAND, MAKEWPARAM(kOpenCommandLineId, 0), 0);
 }
 
+bool YAppFrame_W::CanOpenDroppedFiles()
+{
+    return GetHandle() && IsVisible() && IsEnabled() && !YwInsideOwnLoop();
+}
+
+void YAppFrame_W::OnQueryClose(bool* cancel)
+{
+    // A drop the source was told it copied is opened before the window goes.
+    YWinAlive alive(this);
+    OpenDroppedFiles();
+    if (!alive.Gone())
+        QueryClose(cancel);
+}
+
+void YAppFrame_W::OpenDroppedFiles()
+{
+    YWinAlive alive(this);
+    while (!dropped_.empty()) {
+        if (YwInsideOwnLoop()) {
+            AwaitLoops();
+            return;
+        }
+        const YStr names = dropped_.front();
+        dropped_.pop_front();
+        OpenFile(names, 1, 1);
+        if (alive.Gone())
+            return;
+    }
+}
+
 int32_t YAppFrame_W::OnDragDrop(uint32_t message, int32_t code, const YDropEvent& event)
 {
     if (message != kYwDropMessage)
@@ -105,13 +135,14 @@ int32_t YAppFrame_W::OnDragDrop(uint32_t message, int32_t code, const YDropEvent
     case kYwDropLeave: return 0;
     case kYwDropDrop: {
         // The source waits in its drag until this returns: the files are opened afterwards,
-        // so that a box on the way (no chart, busy) does not hold that program too. A copy is
+        // so that a box on the way (no chart) does not hold that program too. A copy is
         // reported only for a file that is to be opened; the rest still reach OpenFile, whose
-        // box tells the user why nothing opened.
+        // box tells the user why nothing opened. A drop that comes while nothing can be
+        // opened is told "none" and leaves nothing behind.
         YStr names;
-        if (!drop_.GetDropData(CF_HDROP, names, YwDefaultCharset()) || names.Length() == 0 || !GetHandle())
+        if (!CanOpenDroppedFiles() || !drop_.GetDropData(CF_HDROP, names, YwDefaultCharset()) || names.Length() == 0)
             return 0;
-        const bool takes = CanOpenDroppedFiles() && YwIsPlainFile(YwFirstDroppedName(names));
+        const bool takes = YwIsPlainFile(YwFirstDroppedName(names));
         dropped_.push_back(names);
         if (!PostMessageW(GetHandle(), WM_COMMAND, MAKEWPARAM(kOpenDroppedId, 0), 0)) {
             dropped_.pop_back();
@@ -146,11 +177,7 @@ void YAppFrame_W::OnCommand(uint16_t id, uint16_t code, uint16_t extra)
         default: break;
         }
     } else if (id == kOpenDroppedId) {
-        if (dropped_.empty())
-            return;
-        const YStr names = dropped_.front();
-        dropped_.pop_front();
-        OpenFile(names, 1, 1);
+        OpenDroppedFiles();
     } else if (id == kOpenCommandLineId) {
         YStr path;
         if (GetCommandLine().GetPlainArg(1, path))

@@ -43,9 +43,12 @@ public:
         (void)b;
         return true;
     }
-    // Whether a file dropped now would be opened (false while the application cannot change
-    // what it shows): the drag shows no copy then, and the drop is told "none".
-    virtual bool CanOpenDroppedFiles() { return true; }
+    // Whether a file dropped now would be opened: only while the window stands and takes
+    // input and no handler of the program waits in a loop of its own (a box, a dialog, a
+    // menu, a page being drawn; a chart change shows its boxes in such loops), and, in an
+    // application, while it can change what it shows. Otherwise the drag shows no copy and
+    // the drop is told "none", and nothing is opened.
+    virtual bool CanOpenDroppedFiles();
     // Called by the autosave tick only.
     virtual bool SaveFile(const YStr& path)
     {
@@ -79,13 +82,20 @@ public:
 
     void OnCreated(bool* cancel) override;
     void OnInitialUpdate() override;
-    void OnQueryClose(bool* cancel) override { QueryClose(cancel); }
+    void OnQueryClose(bool* cancel) override;
+    void OnLoopsReturned() override { OpenDroppedFiles(); }
     int32_t OnDragDrop(uint32_t message, int32_t code, const YDropEvent& event) override;
     void OnKeyDown(YKeyEvent event, bool* handled) override { YMainWin::OnKeyDown(event, handled); }
     void OnTimer(uint16_t id) override;
     void OnCommand(uint16_t id, uint16_t code, uint16_t extra) override;
 
 private:
+    // Opens the dropped files whose drop was told "copied", in the order they came; while a
+    // handler of the program waits in a loop of its own they wait, and are opened once the
+    // loops have returned: what the drag's source was told is what happens, whatever the
+    // user does next.
+    void OpenDroppedFiles();
+
     YWindowTimer autosaveTimer_;
     uint16_t autosaveFlags_ = 0;
     YStr autosaveName_;
@@ -95,7 +105,7 @@ private:
     bool locked_ = false;
     YStr busyText_;
     YDropC drop_;
-    std::deque<YStr> dropped_;  // names of drops whose open is posted
+    std::deque<YStr> dropped_;  // names of drops taken and not yet opened
     YStr aboutText_;
     std::unique_ptr<YCommandLine> commandLine_;
 };

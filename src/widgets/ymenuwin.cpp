@@ -1091,8 +1091,11 @@ int32_t YContextMenu::Track()
 {
     if (!menu_)
         return 0;
-    if (menu_->IsTracking())
+    if (menu_->IsTracking()) {
+        // The menu's loop runs inside a handler of its owner, which goes on with the command.
+        YWinOwnLoop ownerLoop(owner_);
         menu_->RunModalLoop();
+    }
     const int32_t command = menu_ ? menu_->GetCurrentCommand() : 0;
     Close();
     return command;

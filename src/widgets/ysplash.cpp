@@ -206,7 +206,7 @@ void YwCloseSplash()
     // A close still queued for the splash would go with its window.
     if (YSplash* splash = gSplash->GetWindow(); splash && splash->GetHandle()) {
         MSG queued;
-        if (::PeekMessageW(&queued, splash->GetHandle(), WM_CLOSE, WM_CLOSE, PM_REMOVE | PM_NOYIELD))
+        if (YwPeekMessage(&queued, splash->GetHandle(), WM_CLOSE, WM_CLOSE, PM_REMOVE | PM_NOYIELD))
             gCloseAsked = true;
     }
     gClosing = true;

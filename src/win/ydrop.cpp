@@ -229,7 +229,9 @@ HRESULT STDMETHODCALLTYPE YDropTarget::DragEnter(IDataObject* data, DWORD keySta
         data_ = nullptr;
     }
     if (result != 0 && owner_) {
-        if (owner_->GetHandle())
+        // A disabled window has a box or a dialog of its own over it: in front of that it
+        // would hide what takes the keys.
+        if (owner_->GetHandle() && IsWindowEnabled(owner_->GetHandle()))
             SetForegroundWindow(owner_->GetHandle());
         accepted_ = true;
         overAccepted_ = true;

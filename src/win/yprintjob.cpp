@@ -11,6 +11,9 @@ void YPrintJob::SetDocName(const char* name) { docName.PutCStr(name ? name : "",
 bool YPrintJob::Run(uint32_t code)
 {
     command = code;
+    // A body lets messages through between its rows while it draws: a loop of the job's
+    // window, so that nothing that arrives meanwhile takes what it draws from under it.
+    YWinOwnLoop bodyLoop(window ? window : body);
     return body->Execute(this);
 }
 

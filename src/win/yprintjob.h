@@ -60,6 +60,10 @@ public:
     YPrinter* printer = nullptr;   // borrowed
     int32_t magnification = 100;
     YPrintBody* body = nullptr;    // borrowed
+    // The window the job runs under (its preview), borrowed: its handlers wait while the
+    // body draws, since the body lets messages through between its rows. Without one, the
+    // body's own.
+    YWin0* window = nullptr;
     YStr docName;
     int32_t page = 1;
     int32_t pagesAcross = 1;

@@ -635,8 +635,15 @@ void YWin3::DispatchKey(YKeyEvent event, YChar character, int32_t kind)
         if (alive.Gone())
             return;
         FilterSysKey(event, &handled);
-        if (!handled)
-            RouteToOwner(event, character, kind);
+        if (handled)
+            return;
+        // Alt+F4 typed in a box or a dialog closes it, as Escape ends it: the window under it
+        // takes no keys.
+        if (event.key == VK_F4 && event.Alt() && GetKind() == kYwKindDialog) {
+            Close();
+            return;
+        }
+        RouteToOwner(event, character, kind);
         return;
     }
     if (kind & kYwKeyChar) {
@@ -718,6 +725,10 @@ void YWin3::RouteToOwner(const YKeyEvent& event, const YChar& character, int32_t
 {
     YWin0* owner = GetOwner();
     if (!owner || owner == this || owner->GetClassLevel() < kYwLevelWin3 || gOwnerHops >= kMaxOwnerHops)
+        return;
+    // A disabled window takes no keys: a box or a dialog of its own stands over it and has
+    // them (an Alt pressed in the box would otherwise open the menu bar behind it).
+    if (owner->GetHandle() && !IsWindowEnabled(owner->GetHandle()))
         return;
     ++gOwnerHops;
     static_cast<YWin3*>(owner)->DispatchKey(event, character, kind);

@@ -19,6 +19,7 @@ int32_t gLiveHandles = 0;
 YWin0* gKeyTarget = nullptr;  // borrowed; a window that goes clears it
 YwWindowGoneFn gWindowGoneHook = nullptr;
 YWin0* gFirstLive = nullptr;  // the live window objects, newest first
+int32_t gOwnLoops = 0;        // YWinOwnLoop scopes running, on any window or none
 
 constexpr wchar_t kDefaultClassName[] = L"YWindow";
 constexpr uint32_t kAppIconId = 20001;
@@ -166,21 +167,29 @@ YWinAlive::~YWinAlive()
 
 YWinOwnLoop::YWinOwnLoop(YWin0* window) : alive_(window), window_(window)
 {
+    ++gOwnLoops;
     if (window_)
         ++window_->ownLoops_;
 }
 
 YWinOwnLoop::~YWinOwnLoop()
 {
+    --gOwnLoops;
     if (window_ && !alive_.Gone())
         --window_->ownLoops_;
-    // A window's end may have waited for this loop though it ran on another window (one the
-    // window owns): every window with something waiting looks again, from the loop around,
-    // once the handler this loop returns to has returned.
+    // A window's close or end may have waited for this loop though it ran on another window
+    // (one the window owns, or any for a top-level window): every window with something
+    // waiting looks again, from the loop around, once the handler this loop returns to has
+    // returned.
     for (YWin0* w = gFirstLive; w; w = w->nextLive_) {
-        if ((w->closePending_ || w->endPending_) && w->hwnd_)
+        if ((w->closePending_ || w->endPending_ || w->awaitsLoops_) && w->hwnd_)
             PostMessageW(w->hwnd_, kYwLoopReturnedMessage, 0, 0);
     }
+}
+
+bool YwInsideOwnLoop()
+{
+    return gOwnLoops > 0;
 }
 
 namespace {
@@ -209,6 +218,11 @@ bool YWin0::IsHeldByLoop() const
     return false;
 }
 
+bool YWin0::CloseWaitsForLoops() const
+{
+    return IsHeldByLoop() || (GetKind() == kYwKindTopLevel && gOwnLoops > 0);
+}
+
 void YWin0::TakeUpWhatWaited()
 {
     if (endPending_) {
@@ -219,7 +233,15 @@ void YWin0::TakeUpWhatWaited()
         YwRemoveAppWindow(this);
         return;
     }
-    if (closePending_ && !RunsOwnLoop()) {
+    // What waited for the loops comes before a close that waited with it.
+    if (awaitsLoops_ && gOwnLoops == 0) {
+        awaitsLoops_ = false;
+        YWinAlive alive(this);
+        OnLoopsReturned();
+        if (alive.Gone())
+            return;
+    }
+    if (closePending_ && !CloseWaitsForLoops()) {
         closePending_ = false;
         Close();
     }
@@ -453,7 +475,7 @@ LRESULT YWin0::HandleMessage(YWinMessage* message)
         return 0;
     case WM_CLOSE:
     case WM_QUERYENDSESSION:
-        return HandleClose();
+        return HandleClose(message->message == WM_QUERYENDSESSION);
     case kYwLoopReturnedMessage:
         TakeUpWhatWaited();
         return 0;
@@ -522,12 +544,15 @@ LRESULT YWin0::HandleSize(WPARAM type)
     return 0;
 }
 
-LRESULT YWin0::HandleClose()
+LRESULT YWin0::HandleClose(bool query)
 {
-    // Delivered by the loop one of its own handlers waits in (a box, a dialog): the window
-    // closes once that handler has returned, not under it.
-    if (RunsOwnLoop()) {
-        closePending_ = true;
+    // Delivered by a loop a handler waits in (a box, a dialog, of this window or of one that
+    // ends with it): the window closes once that handler has returned, not under it. The
+    // session's question is answered "not now", and the session goes on: nothing is left
+    // to carry out afterwards.
+    if (CloseWaitsForLoops()) {
+        if (!query)
+            closePending_ = true;
         return 0;
     }
     const uint16_t kind = GetKind();
@@ -794,8 +819,8 @@ void YWin0::Hide()
 
 bool YWin0::Dismiss(int32_t result)
 {
-    // Not under a handler of its own that waits in a loop: it closes once that returns.
-    if (RunsOwnLoop()) {
+    // Not under a handler that waits in a loop: it closes once that returns.
+    if (CloseWaitsForLoops()) {
         closePending_ = true;
         return false;
     }

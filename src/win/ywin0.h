@@ -165,15 +165,20 @@ private:
 };
 
 // A loop of a window's own, kept on the stack while one of its handlers waits in a nested
-// loop: a message box or a dialog over it, the printer driver's settings, a file dialog.
-// That loop delivers whatever comes meanwhile (a close from another program, the end of the
-// session, a report that ends the window), and the handler goes on with the window once the
-// loop returns. So while one runs the window is neither closed nor deleted: a close waits
-// (WM_CLOSE and WM_QUERYENDSESSION answer 0), and so does an end through the application
-// window list (YwDestroyAppWindow, of it or of a window it belongs to); each is taken up
-// again once the loops have returned.
+// loop: a message box or a dialog over it, the printer driver's settings, a file dialog, a
+// context menu, a print body that lets messages through between its rows. That loop
+// delivers whatever comes meanwhile (a close from another program, the end of the session,
+// a report that ends the window), and the handler goes on with the window once the loop
+// returns. So while one runs the window is neither closed nor deleted: a close waits
+// (WM_CLOSE answers 0 and is carried out once the loops have returned; WM_QUERYENDSESSION
+// answers 0, "not now", and is not carried out later, since the session goes on), and so
+// does an end through the application window list (YwDestroyAppWindow, of it or of a window
+// it belongs to). The same holds for a window a loop's window ends with (its parent or
+// owner), and a top-level window, whose close may end the program and with it every loop,
+// waits for every loop of the program.
 class YWinOwnLoop {
 public:
+    // A loop without a window (a box with no owner) counts among the program's loops too.
     explicit YWinOwnLoop(YWin0* window);
     ~YWinOwnLoop();
     YWinOwnLoop(const YWinOwnLoop&) = delete;
@@ -183,6 +188,10 @@ private:
     YWinAlive alive_;
     YWin0* window_;
 };
+
+// True while a handler of the program waits in a loop of its own (YWinOwnLoop), on any
+// window or none: the program is inside a box, a dialog, a menu or a page being drawn.
+bool YwInsideOwnLoop();
 
 class YWin0 {
 public:
@@ -305,6 +314,14 @@ public:
     // This window or one that ends with it (a child, or a window it parents or owns) runs a
     // loop of its own: it must not be deleted now.
     bool IsHeldByLoop() const;
+    // A close of this window must wait for the loops (YWinOwnLoop): it is held by one, or it
+    // is a top-level window and any loop of the program runs.
+    bool CloseWaitsForLoops() const;
+    // OnLoopsReturned is called once no loop of the program runs any more (from the message
+    // loop, after the handler the last loop returned to).
+    void AwaitLoops() { awaitsLoops_ = true; }
+    // What a window that asked (AwaitLoops) does once the loops have returned.
+    virtual void OnLoopsReturned() {}
     // The application window list's end of the window waits for the loops (YwDestroyAppWindow).
     void SetEndPending() { endPending_ = true; }
     bool IsEndPending() const { return endPending_; }
@@ -462,16 +479,19 @@ private:
     friend class YWinAlive;
     friend class YWinOwnLoop;
     int32_t ownLoops_ = 0;       // YWinOwnLoop scopes running on it
-    bool closePending_ = false;  // a close came while a loop of its own ran
+    bool closePending_ = false;  // a close came while a loop it waits for ran
     bool endPending_ = false;    // so did its end
+    bool awaitsLoops_ = false;   // it asked to hear when the loops have returned
     YWinAlive* watches_ = nullptr;  // the watches on it: handler calls now running, its form
     bool destroying_ = false;       // inside its WM_DESTROY
     YWin0* prevLive_ = nullptr;     // every live window object, for ForgetRelative
     YWin0* nextLive_ = nullptr;
 
     LRESULT HandleSize(WPARAM type);
-    LRESULT HandleClose();
-    // What waited for the loops, now that they have returned: the end, else the close.
+    // WM_CLOSE, or with query WM_QUERYENDSESSION.
+    LRESULT HandleClose(bool query);
+    // What waited for the loops, now that they have returned: the end, else what it awaited
+    // and then the close.
     void TakeUpWhatWaited();
     // True when the window stands at (x, y) with that size, as SetWindowPos would place it.
     bool IsPlacedAt(int32_t x, int32_t y, int32_t width, int32_t height) const;

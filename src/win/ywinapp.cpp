@@ -79,14 +79,21 @@ bool YwRunMessageLoop(uint8_t* done)
     return RunLoop(done, false);
 }
 
+bool YwPeekMessage(MSG* msg, HWND window, UINT first, UINT last, UINT remove)
+{
+    if (!PeekMessageW(msg, window, first, last, remove))
+        return false;
+    if (msg->message != WM_QUIT)
+        return true;
+    if (remove & PM_REMOVE)
+        RepostQuit(*msg);
+    return false;
+}
+
 int32_t YwPumpMessages()
 {
     MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            RepostQuit(msg);
-            break;
-        }
+    while (YwPeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }

@@ -32,6 +32,11 @@ public:
 bool YwRunMessageLoop(uint8_t* done);
 // Dispatches what is queued and returns; a WM_QUIT it takes is posted again and stops it.
 int32_t YwPumpMessages();
+// PeekMessageW for every look into the queue outside a loop's GetMessageW: the system hands
+// a pending WM_QUIT to any peek that removes, whatever its window and range, and a quit
+// taken there would never end the main loop. A WM_QUIT this takes is posted again and the
+// answer is false, as if the queue held nothing more that was asked for.
+bool YwPeekMessage(MSG* msg, HWND window, UINT first, UINT last, UINT remove);
 // The main loop: runs until WM_QUIT, destroys the windows still listed and answers the
 // exit code.
 int32_t YwRunMainLoop();

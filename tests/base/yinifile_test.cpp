@@ -302,6 +302,28 @@ TEST(YIniFileRead, EveryChangeOnTheDiskIsSeenByTheNextObject)
     }
 }
 
+// An edit is its object's own until saved: an object that edits and goes without saving
+// leaves the file whole for every later object, whether its write time was old or new.
+TEST(YIniFileRead, AnEditThatIsNotSavedLeavesTheFileWholeForTheNextObject)
+{
+    for (bool oldTime : {true, false}) {
+        SCOPED_TRACE(oldTime ? "old" : "new");
+        IniFile f;
+        ASSERT_TRUE(f.Write("[S]\r\nk=1\r\nj=2\r\n"));
+        if (oldTime)
+            f.SetOldWriteTime();
+        for (int i = 0; i < 3; ++i) {
+            YIniFile ini(f.name);
+            EXPECT_EQ(Read(ini, "[S]", "k"), "1");
+            EXPECT_EQ(Read(ini, "[S]", "j"), "2");
+            EXPECT_TRUE(ini.WriteValue("[S]", "k", YStr("9")));
+            EXPECT_TRUE(ini.WriteValue("[S]", "n", YStr("3")));
+            ini.Load();  // the edits go
+        }
+        EXPECT_EQ(f.Bytes(), "[S]\r\nk=1\r\nj=2\r\n");
+    }
+}
+
 TEST(YIniFileRead, OneAccessorCallAfterAnotherReadsTheFileOnce)
 {
     IniFile f;
@@ -418,20 +440,24 @@ TEST(YIniFileWrite, WhereNewAndRewrittenKeysGo)
     }
 }
 
-TEST(YIniFileWrite, SavesWithCrLfAndASecondRoundIsByteForByteTheSame)
+// The lines the program writes end in CR LF; the file's own lines go back with the line ends
+// they came with (a last line without one gets CR LF), so that a save makes a file no larger
+// than its edits do; a second round is byte for byte the same.
+TEST(YIniFileWrite, ItsOwnLinesEndInCrLfTheFilesKeepTheirEndsAndASecondRoundIsTheSame)
 {
     IniFile f;
-    ASSERT_TRUE(f.Write("; settings\r[S]\nk=1\r\nx\r\nlast=1\r\n"));
+    ASSERT_TRUE(f.Write("; settings\r[S]\nk=1\r\nx\nlast=1\r\n; end"));
     {
         YIniFile ini(f.name);
         ASSERT_TRUE(ini.WriteValue("[S]", "k", YStr("2")));
         ASSERT_TRUE(ini.WriteValue("[S]", "last", YStr("2")));
+        ASSERT_TRUE(ini.WriteValue("[S]", "new", YStr("3")));
     }
-    const std::string saved = "; settings\r\n[S]\r\nk=2\r\nx\r\nlast=2\r\n\r\n";
+    const std::string saved = "; settings\r[S]\nk=2\r\nx\nlast=2\r\nnew=3\r\n; end\r\n";
     EXPECT_EQ(f.Bytes(), saved);
     {
         YIniFile ini(f.name);
-        EXPECT_EQ(TextOf(ini), "; settings\n[S]\nk=2\nx\nlast=2\n");
+        EXPECT_EQ(TextOf(ini), "; settings\n[S]\nk=2\nx\nlast=2\nnew=3\n; end");
         EXPECT_TRUE(ini.Save());
     }
     EXPECT_EQ(f.Bytes(), saved);
@@ -568,7 +594,7 @@ TEST(YIniFileWrite, MillionsOfLinesBeforeTheSectionsLoadEditAndSaveWhole)
             saved += "; note";
         }
         bytes += ends[i % 3];
-        saved += "\r\n";
+        saved += ends[i % 3];
     }
     bytes += "[WindowPos]\r\nMainWindow_x=10\r\n[Default]\r\nNormalView_Mag=6";
     saved += "[WindowPos]\r\nMainWindow_x=20\r\nMainWindow_w=700\r\n[Default]\r\nNormalView_Mag=8\r\n\r\n";
@@ -778,6 +804,111 @@ TEST(YIniFileSave, AFileThatCouldNotBeReadIsNeverWrittenOver)
     }
     CloseHandle(holder);
     EXPECT_EQ(f.Bytes(), original);
+}
+
+// A save never writes what the reader would refuse: lines the program did not write keep
+// their own line ends, so a file within the largest size stays within it after an edit
+// that fits, and a save that would pass that size is refused, the file left as it was.
+TEST(YIniFileSave, NothingIsWrittenThatTheReaderWouldRefuse)
+{
+    const std::string settings = "[Default]\r\nNormalView_Mag=6\r\n[FileHist]\r\nFile_01=C:\\a.doz\r\n";
+    const std::string added = "File_02=C:\\b.doz\r\n";
+    const struct {
+        const char* name;
+        char fill;    // the file is filled with empty lines ending in it
+        size_t room;  // bytes left below the largest size
+        bool saved;
+    } cases[] = {
+        {"line feeds", '\n', 64, true},
+        {"carriage returns", '\r', 64, true},
+        {"full", '\n', 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        IniFile f;
+        std::string bytes = settings;
+        bytes.resize(YIniFile::kMaxBytes - c.room, c.fill);
+        ASSERT_TRUE(f.Write(bytes));
+        {
+            YIniFile ini(f.name);
+            ASSERT_TRUE(ini.IsLoaded());
+            EXPECT_TRUE(ini.WriteValue("[Default]", "NormalView_Mag", YStr("8")));
+            EXPECT_TRUE(ini.WriteValue("[FileHist]", "File_02", YStr("C:\\b.doz")));
+            EXPECT_EQ(ini.Save(), c.saved);
+        }
+        std::string expected = bytes;
+        if (c.saved) {
+            expected.replace(expected.find("Mag=6"), 5, "Mag=8");
+            expected.insert(settings.size(), added);
+        }
+        const std::string after = f.Bytes();
+        EXPECT_LE(after.size(), YIniFile::kMaxBytes);
+        EXPECT_TRUE(after == expected) << after.size() << " bytes";
+        EXPECT_EQ(f.Entries(), std::vector<std::wstring>{L"test.ini"});
+    }
+}
+
+// What the disk did not take (a read-only file, one another program holds, a save the reader
+// would refuse) leaves the file as it was, read-only mark and all, and stays for the session:
+// every later object of the process reads it, and once the file takes writes again, the next
+// object writes all of it, over whatever another program put there meanwhile.
+TEST(YIniFileSave, WhatTheDiskDidNotTakeStaysForTheSession)
+{
+    enum Cause { kReadOnly, kHeld, kTooLarge };
+    for (Cause cause : {kReadOnly, kHeld, kTooLarge}) {
+        SCOPED_TRACE(cause);
+        IniFile f;
+        std::string original = "[S]\r\nk=1\r\n";
+        if (cause == kTooLarge)
+            original.resize(YIniFile::kMaxBytes, '\n');
+        ASSERT_TRUE(f.Write(original));
+        HANDLE holder = INVALID_HANDLE_VALUE;
+        if (cause == kHeld) {
+            holder = CreateFileW(f.path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+            ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+        }
+        if (cause == kReadOnly) {
+            ASSERT_TRUE(SetFileAttributesW(f.path.c_str(), FILE_ATTRIBUTE_READONLY));
+        }
+        {
+            YIniFile ini(f.name);
+            EXPECT_TRUE(ini.WriteValue("[S]", "k", YStr("22")));
+            EXPECT_FALSE(ini.Save());
+        }
+        {
+            YIniFile ini(f.name);
+            EXPECT_EQ(Read(ini, "[S]", "k"), "22");
+            EXPECT_TRUE(ini.WriteValue("[S]", "j", YStr("3")));
+            EXPECT_FALSE(ini.Save());
+        }
+        EXPECT_TRUE(f.Bytes() == original);
+        EXPECT_EQ(f.Entries(), std::vector<std::wstring>{L"test.ini"});
+        if (cause == kReadOnly) {
+            EXPECT_EQ(GetFileAttributesW(f.path.c_str()) & FILE_ATTRIBUTE_READONLY, DWORD{FILE_ATTRIBUTE_READONLY});
+        }
+        {
+            YIniFile ini(f.name);
+            EXPECT_EQ(Read(ini, "[S]", "k"), "22");
+            EXPECT_EQ(Read(ini, "[S]", "j"), "3");
+        }
+        // Another program puts a file of its own in place, one that takes writes.
+        if (holder != INVALID_HANDLE_VALUE)
+            CloseHandle(holder);
+        SetFileAttributesW(f.path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        ASSERT_TRUE(ReplaceFile(f.path, "[S]\r\nk=1\r\no=5\r\n"));
+        {
+            YIniFile ini(f.name);
+            EXPECT_EQ(Read(ini, "[S]", "o"), "5");
+            EXPECT_EQ(Read(ini, "[S]", "k"), "22");
+            EXPECT_EQ(Read(ini, "[S]", "j"), "3");
+        }
+        EXPECT_EQ(f.Bytes(), "[S]\r\nk=22\r\no=5\r\nj=3\r\n\r\n");
+        // Written, it is the file's own again: the next change on the disk is seen as it is.
+        ASSERT_TRUE(ReplaceFile(f.path, "[S]\r\nk=7\r\n"));
+        YIniFile ini(f.name);
+        EXPECT_EQ(Read(ini, "[S]", "k"), "7");
+        EXPECT_EQ(Read(ini, "[S]", "j"), "<none>");
+    }
 }
 
 // ---- Application paths and the user ini ----

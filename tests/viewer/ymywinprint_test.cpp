@@ -806,11 +806,23 @@ IDropTarget* DropTargetOf(YWin0* window)
 // The preview's own box (here "Printing failed.", with no printer) runs a loop inside the
 // preview's handler. A close from another program or the end of the session delivered by
 // that loop does not end the preview under it: the close waits until the box has returned,
-// and then the preview closes and ends as "Back" ends it.
+// and then the preview closes and ends as "Back" ends it; the session's end, answered "not
+// now", leaves it open. The main window's close (the preview's box does not disable it)
+// waits as long, and then the window closes, the preview ending first, and the program ends.
 TEST_F(YMyWinPreviewChartTest, ThePreviewClosesOnlyAfterItsOwnBoxHasReturned)
 {
-    for (UINT message : {UINT(WM_CLOSE), UINT(WM_QUERYENDSESSION)}) {
-        SCOPED_TRACE(message);
+    const struct {
+        const char* what;
+        bool toMain;
+        UINT message;
+        bool previewGoes;
+    } cases[] = {
+        {"the preview closed", false, WM_CLOSE, true},
+        {"the session's end asked of the preview", false, WM_QUERYENDSESSION, false},
+        {"the main window closed", true, WM_CLOSE, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         YMarkedWindowMemory memory;
         Start();
         Open(L"tiny");
@@ -820,9 +832,9 @@ TEST_F(YMyWinPreviewChartTest, ThePreviewClosesOnlyAfterItsOwnBoxHasReturned)
         bool stayed = false;
         BoxWithin::Seen().clear();
         BoxWithin::During() = [&]() {
-            answer = SendMessageW(preview->GetHandle(), message, 0, 0);
+            answer = SendMessageW(c.toMain ? w->GetHandle() : preview->GetHandle(), c.message, 0, 0);
             YwPumpMessages();
-            stayed = w->GetPreview() == preview && preview->IsVisible();
+            stayed = w->IsVisible() && w->GetPreview() == preview && preview->IsVisible();
         };
         const YwMessageBoxFn outer = YwSetMessageBoxFn(&BoxWithin::Answer);
         preview->SendCommand(preview, YPreview::kIdPrint, 1);
@@ -831,12 +843,60 @@ TEST_F(YMyWinPreviewChartTest, ThePreviewClosesOnlyAfterItsOwnBoxHasReturned)
         EXPECT_EQ(0, answer);
         EXPECT_TRUE(stayed);
         viewer.Pump();
-        EXPECT_EQ(nullptr, w->GetPreview());
-        EXPECT_EQ("enabled", viewer.State("menu 109"));
-        EXPECT_EQ(nullptr, w->GetPrintBody().GetChart());
-        viewer.Finish();
+        if (c.toMain) {
+            EXPECT_FALSE(w->IsVisible());
+            EXPECT_EQ(0, viewer.Finish(false));
+        } else {
+            EXPECT_EQ(c.previewGoes ? nullptr : preview, w->GetPreview());
+            EXPECT_EQ(c.previewGoes ? "enabled" : "disabled", viewer.State("menu 109"));
+            EXPECT_EQ(c.previewGoes, w->GetPrintBody().GetChart() == nullptr);
+            viewer.Finish();
+        }
         EXPECT_EQ("", memory.Touched());
     }
+}
+
+// A chart dropped while the preview stands idle is told "copied", and its open is posted; the
+// user's next action (here a page of the preview asked for at once, whose rows let messages
+// through) comes first. The open waits until the page is done, and then the dropped chart
+// opens, the preview ending first: what the drag's source was told is what happens, with no
+// box saying the chart could not be opened.
+TEST_F(YMyWinPreviewChartTest, ADropToldCopiedOpensAfterThePageThatCameFirst)
+{
+    YMarkedWindowMemory memory;
+    Start();
+    Open(L"sample-strawberry");
+    YPreviewDOZ* preview = Preview();
+    ASSERT_NE(nullptr, preview);
+    const std::string title = viewer.State("title");
+    const std::wstring dropped = Write(L"tiny");
+    IDropTarget* target = DropTargetOf(w);
+    ASSERT_NE(nullptr, target);
+    FakeData files;
+    files.blocks[CF_HDROP] = FileList(WideBytes(dropped + std::wstring(L"\0\0", 2)), true);
+    const YRect r = w->GetWindowRect();
+    DWORD effect = DROPEFFECT_COPY;
+    target->DragEnter(&files, MK_LBUTTON, POINTL{r.left + 100, r.top + 100}, &effect);
+    effect = DROPEFFECT_COPY;
+    target->Drop(&files, MK_LBUTTON, POINTL{r.left + 100, r.top + 100}, &effect);
+    ASSERT_EQ(static_cast<DWORD>(DROPEFFECT_COPY), effect);
+    std::vector<std::string> seen;
+    w->GetPrintBody().SetPumpHook([&]() {
+        YwPumpMessages();
+        seen.push_back(viewer.State("title"));
+    });
+    const size_t boxes = viewer.Boxes().Boxes().size();
+    EXPECT_TRUE(DrawShownPage(*preview));
+    w->GetPrintBody().SetPumpHook(nullptr);
+    ASSERT_FALSE(seen.empty());
+    for (const std::string& s : seen)
+        EXPECT_EQ(s, title);
+    viewer.Pump();
+    EXPECT_EQ("Tavlin Viewer : " + YTestNarrow(dropped), viewer.State("title"));
+    EXPECT_EQ(nullptr, w->GetPreview());
+    EXPECT_EQ(boxes, viewer.Boxes().Boxes().size());
+    viewer.Finish();
+    EXPECT_EQ("", memory.Touched());
 }
 
 // While the preview shows a box of its own, every way of changing the chart is refused and

@@ -317,6 +317,37 @@ TEST_F(YPreviewDOZTest, BackAndAPageStepArrivingMidPageActAfterIt)
     EXPECT_EQ(owner.commands, std::vector<std::string>{Cmd(kPreviewId, 1)});
 }
 
+// A close from another program that arrives while a page is drawn (its rows let messages
+// through) waits for the page and is carried out after it; the session's end asked then is
+// answered "not now", and the preview stays, since the session goes on.
+TEST_F(YPreviewDOZTest, ACloseMidPageWaitsForThePageAndARefusedSessionEndStaysRefused)
+{
+    for (const UINT message : {UINT(WM_CLOSE), UINT(WM_QUERYENDSESSION)}) {
+        SCOPED_TRACE(message);
+        Open(140, 100);
+        LRESULT answer = -1;
+        bool shown = false;
+        body->SetPumpHook([&]() {
+            if (answer == -1) {
+                answer = SendMessageW(P().GetHandle(), message, 0, 0);
+                shown = P().IsVisible();
+            }
+            YwPumpMessages();
+        });
+        P().GetJob().page = 1;
+        YDIB image;
+        ASSERT_TRUE(image.Create(200, 280, 32));
+        EXPECT_TRUE(YwDrawPreviewPage(&P().GetJob(), &image, RGB(0x40, 0x40, 0x40)));
+        body->SetPumpHook(nullptr);
+        EXPECT_EQ(0, answer);
+        EXPECT_TRUE(shown);
+        Pump();
+        EXPECT_EQ(message == WM_QUERYENDSESSION, P().IsVisible());
+        form.Destroy();
+        Pump();
+    }
+}
+
 namespace {
 
 // The colour in the middle of a radio button's round mark as its top-level window shows it

@@ -4,7 +4,9 @@
 //   test's own (through the system seams: the program's file name, the special folders, the
 //   command line), the data file copied in from the build, a message-box recorder on every
 //   box. Start() makes the application with YwCreateApp and runs its steps up to the loop;
-//   Finish() runs the loop to its end and the remaining steps, and answers the exit code.
+//   Finish() closes the main window as a user does, runs the loop to the program's own end
+//   (a loop that falls idle without the program's quit fails the test) and the remaining
+//   steps, and answers the exit code.
 //   Starting again in the same test is allowed (a second run of the program).
 // - Driving: MenuCommand (what a click on an item sends: the bar's current command set,
 //   then (21002, 410); refused for an item the menu lacks or holds disabled or hidden),
@@ -146,13 +148,18 @@ public:
     }
     // The main window while it stands.
     YMyWin* Window() const { return YTestMainWindow(); }
-    // Ends the loop (the program's own end, or a quit when it has not ended; with endLoop
-    // false only the program's own), runs the remaining steps and answers the exit code.
+    // Runs the loop to the program's own end, the remaining steps after it, and answers the
+    // exit code. With endLoop, a main window that stands is closed first, as a user closes
+    // it. The loop must end on a quit the program posted itself: a loop that falls idle
+    // without one would run for good in the real program, which is a failure here.
     int32_t Finish(bool endLoop = true)
     {
         if (!app_)
             return -1;
-        const int32_t code = YTestEndApp(app_, endLoop);
+        bool idle = false;
+        const int32_t code = YTestEndApp(app_, endLoop, &idle);
+        if (idle)
+            ADD_FAILURE() << "the program's loop fell idle with no quit posted: the program would run for good";
         app_ = nullptr;
         // A second quit may wait behind the first: the next run must not meet it.
         MSG msg;

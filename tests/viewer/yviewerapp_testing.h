@@ -3,6 +3,8 @@
 // window while it stands, and the end of the loop with the steps after it.
 #pragma once
 
+#include <windows.h>
+
 #include <cstdint>
 
 #include "base/yapp.h"
@@ -36,15 +38,37 @@ inline YMyWin* YTestMainWindow()
     return nullptr;
 }
 
-// Ends the loop (the program's own end, or a quit when it has not ended; with endLoop false
-// only the program's own), runs the remaining steps and deletes the application; the exit
-// code.
-inline int32_t YTestEndApp(YApp* app, bool endLoop = true)
+// The thread timer that ends a loop fallen idle with no quit of the program's: it comes only
+// once nothing else is queued, the program's quit included.
+inline bool& YTestLoopFellIdle()
+{
+    static bool idle = false;
+    return idle;
+}
+inline void CALLBACK YTestEndIdleLoop(HWND, UINT, UINT_PTR, DWORD)
+{
+    YTestLoopFellIdle() = true;
+    _YwExit();
+}
+
+// Ends the run as the program ends it: with endLoop, a main window that stands is closed
+// first, as a user closes it; the loop runs to the quit the program posts itself. A loop that
+// falls idle with none would run for good in the real program: it is ended all the same, and
+// *idleWithoutQuit (when given) says so. Then the remaining steps run and the application is
+// deleted; the exit code.
+inline int32_t YTestEndApp(YApp* app, bool endLoop = true, bool* idleWithoutQuit = nullptr)
 {
     YwSetAppRunning();
-    if (endLoop)
-        _YwExit();
+    if (endLoop) {
+        if (YMyWin* w = YTestMainWindow(); w && w->IsVisible())
+            PostMessageW(w->GetHandle(), WM_CLOSE, 0, 0);
+    }
+    YTestLoopFellIdle() = false;
+    const UINT_PTR watch = SetTimer(nullptr, 0, 1, &YTestEndIdleLoop);
     const int32_t code = app->Run();
+    KillTimer(nullptr, watch);
+    if (idleWithoutQuit)
+        *idleWithoutQuit = YTestLoopFellIdle();
     app->AfterRun();
     if (YwExitHookFn hook = YwGetExitHook())
         hook();

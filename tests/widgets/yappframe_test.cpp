@@ -5,6 +5,8 @@
 #include "base/yuilang.h"
 #include "widgets/yappframe.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,7 +31,7 @@ public:
                         (GetHandle() ? L")" : L") before the window") + (gInDrop ? L" inside the drop" : L""));
         return false;
     }
-    bool CanOpenDroppedFiles() override { return canOpen; }
+    bool CanOpenDroppedFiles() override { return canOpen && YAppFrame_W::CanOpenDroppedFiles(); }
     bool canOpen = true;
     bool SaveFile(const YStr& path) override
     {
@@ -93,6 +95,14 @@ protected:
         EXPECT_EQ(app, YwAddAppWindow(nullptr, 0, app));
         return app;
     }
+    // The frame's drop target, the frame shown as a user sees it, and the dragged names of
+    // one file.
+    static IDropTarget* ShownTarget(TestApp* app, FakeData& files, const std::wstring& path)
+    {
+        app->Show(SW_SHOWNOACTIVATE);
+        files.blocks[CF_HDROP] = FileList(WideBytes(path + std::wstring(L"\0\0", 2)), true);
+        return app->GetDropHolder().GetTarget();
+    }
     void Menu(TestApp* app, uint16_t command)
     {
         app->GetMenu().SetCurrentCommand(command);
@@ -147,6 +157,7 @@ TEST_F(YAppFrameTest, StandingFrameIsTheMainWindowWithItsStatusBar)
 TEST_F(YAppFrameTest, OnlyFileListsAreAcceptedAndADropIsOneCall)
 {
     TestApp* app = Make();
+    app->Show(SW_SHOWNOACTIVATE);
     IDropTarget* target = app->GetDropHolder().GetTarget();
     ASSERT_NE(nullptr, target);
     POINTL point = {100, 100};
@@ -186,7 +197,9 @@ TEST_F(YAppFrameTest, OnlyFileListsAreAcceptedAndADropIsOneCall)
 // The source of a drop is told the truth and waits no longer than the drop: a copy only for
 // a file that is to be opened, nothing for a folder, a device, a missing file or while the
 // application cannot open one. The open (and any box it shows) comes after the drop has
-// returned, once a drop, also for what was refused, so that the user learns why.
+// returned, once a drop, also for a name that is no file, so that the user learns why; a
+// drop that comes while nothing can be opened leaves nothing behind (the drag showed no
+// copy).
 TEST_F(YAppFrameTest, ADropIsOpenedAfterItReturnedAndTheSourceToldWhatItDid)
 {
     const std::wstring file = folder_ + L"dropped.doz";
@@ -206,10 +219,9 @@ TEST_F(YAppFrameTest, ADropIsOpenedAfterItReturnedAndTheSourceToldWhatItDid)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestApp* app = Make();
-        IDropTarget* target = app->GetDropHolder().GetTarget();
-        ASSERT_NE(nullptr, target);
         FakeData files;
-        files.blocks[CF_HDROP] = FileList(WideBytes(c.path + std::wstring(L"\0\0", 2)), true);
+        IDropTarget* target = ShownTarget(app, files, c.path);
+        ASSERT_NE(nullptr, target);
         DWORD effect = DROPEFFECT_COPY;
         POINTL point = {100, 100};
         target->DragEnter(&files, MK_LBUTTON, point, &effect);
@@ -227,7 +239,97 @@ TEST_F(YAppFrameTest, ADropIsOpenedAfterItReturnedAndTheSourceToldWhatItDid)
         EXPECT_EQ(c.effect, effect);
         EXPECT_TRUE(app->calls.empty());
         Pump();
-        EXPECT_EQ(std::vector<std::wstring>({L"open(" + c.path + L",1,1)"}), app->calls);
+        EXPECT_EQ(c.canOpen ? std::vector<std::wstring>({L"open(" + c.path + L",1,1)"}) : std::vector<std::wstring>(),
+                  app->calls);
+        YwRemoveAppWindow(app);
+    }
+    DeleteFileW(file.c_str());
+}
+
+// A frame takes a drop only while it stands and takes input and no handler of the program
+// waits in a loop of its own (a box, a dialog, a menu, a page being drawn): otherwise the
+// drag shows no copy over it, the source is told "none" and nothing is opened, then or
+// later.
+TEST_F(YAppFrameTest, ADropIsRefusedWhileTheFrameCannotTakeIt)
+{
+    const std::wstring file = folder_ + L"dropped.doz";
+    ASSERT_TRUE(YTestWriteFile(file, "chart"));
+    const struct {
+        const char* what;
+        bool shown;
+        bool enabled;
+        bool inLoop;
+        DWORD effect;
+    } cases[] = {
+        {"standing", true, true, false, DROPEFFECT_COPY},
+        {"closed (hidden)", false, true, false, DROPEFFECT_NONE},
+        {"disabled under a box", true, false, false, DROPEFFECT_NONE},
+        {"inside a loop of the program", true, true, true, DROPEFFECT_NONE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestApp* app = Make();
+        FakeData files;
+        IDropTarget* target = ShownTarget(app, files, file);
+        ASSERT_NE(nullptr, target);
+        if (!c.shown)
+            app->Hide();
+        EnableWindow(app->GetHandle(), c.enabled);
+        {
+            std::optional<YWinOwnLoop> loop;
+            if (c.inLoop)
+                loop.emplace(nullptr);
+            DWORD enter = DROPEFFECT_COPY;
+            target->DragEnter(&files, MK_LBUTTON, POINTL{100, 100}, &enter);
+            EXPECT_EQ(c.effect, enter);
+            DWORD drop = DROPEFFECT_COPY;
+            target->Drop(&files, MK_LBUTTON, POINTL{100, 100}, &drop);
+            EXPECT_EQ(c.effect, drop);
+            Pump();
+        }
+        Pump();
+        EXPECT_EQ(c.effect == DROPEFFECT_COPY ? std::vector<std::wstring>({L"open(" + file + L",1,1)"})
+                                              : std::vector<std::wstring>(),
+                  app->calls);
+        YwRemoveAppWindow(app);
+    }
+    DeleteFileW(file.c_str());
+}
+
+// A drop the source was told it copied is opened whatever comes next: while a loop of the
+// program runs (its open would otherwise come inside the next command's box or page), it
+// waits for the loops to return; a close that comes before its open opens it first.
+TEST_F(YAppFrameTest, ADropToldCopiedIsOpenedWhateverComesNext)
+{
+    const std::wstring file = folder_ + L"dropped.doz";
+    ASSERT_TRUE(YTestWriteFile(file, "chart"));
+    const std::wstring open = L"open(" + file + L",1,1)";
+    for (const bool closeNext : {false, true}) {
+        SCOPED_TRACE(closeNext ? "a close next" : "a loop next");
+        TestApp* app = Make();
+        FakeData files;
+        IDropTarget* target = ShownTarget(app, files, file);
+        ASSERT_NE(nullptr, target);
+        DWORD effect = DROPEFFECT_COPY;
+        target->DragEnter(&files, MK_LBUTTON, POINTL{100, 100}, &effect);
+        effect = DROPEFFECT_COPY;
+        target->Drop(&files, MK_LBUTTON, POINTL{100, 100}, &effect);
+        ASSERT_EQ(static_cast<DWORD>(DROPEFFECT_COPY), effect);
+        if (closeNext) {
+            SendMessageW(app->GetHandle(), WM_CLOSE, 0, 0);
+            EXPECT_EQ(std::vector<std::wstring>({open, L"query"}), app->calls);
+            EXPECT_FALSE(app->IsVisible());
+        } else {
+            {
+                YWinOwnLoop loop(nullptr);
+                Pump();
+                EXPECT_TRUE(app->calls.empty());
+            }
+            Pump();
+            EXPECT_EQ(std::vector<std::wstring>({open}), app->calls);
+        }
+        Pump();
+        EXPECT_EQ(1u, std::count(app->calls.begin(), app->calls.end(), open));
         YwRemoveAppWindow(app);
     }
     DeleteFileW(file.c_str());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <utility>
 #include <windows.h>
 
@@ -256,6 +257,23 @@ TEST_F(FileHistoryTest, AnEntryLongerThanAPathIsDropped)
     HANDLE h = CreateFileW(ini_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     EXPECT_LT(GetFileSize(h, nullptr), 1000u);
     CloseHandle(h);
+}
+
+// A thread that loads the list and ends leaves nothing for its end to tidy after its own
+// storage is gone (under the page heap, such a read faults as the thread ends).
+TEST_F(FileHistoryTest, AThreadThatLoadsTheListEnds)
+{
+    WriteIni(1, L"C:\\a.doz");
+    for (int i = 0; i < 3; ++i) {
+        std::string entries;
+        std::thread loader([&entries] {
+            YFileHistory history;
+            history.Init(nullptr, 5);
+            entries = ytest::Dump(history.GetEntry(1));
+        });
+        loader.join();
+        EXPECT_EQ(entries, "C:\\a.doz");
+    }
 }
 
 }  // namespace

@@ -433,6 +433,23 @@ TEST_F(YMenuWinTest, ContextMenuInOneCallAnswersTheCommand)
     EXPECT_EQ(YContextMenu::Run(YStr(kEditSpec), &owner, w.left + 20, w.top + 30, 1), 0);
 }
 
+// A context menu's loop runs inside a handler of its owner, which goes on with the command
+// chosen: a close that arrives meanwhile (from another program) waits until the menu has
+// returned, and is carried out then.
+TEST_F(YMenuWinTest, ACloseOfItsOwnerWaitsForTheContextMenu)
+{
+    SetCursorPos(2, GetSystemMetrics(SM_CYSCREEN) - 2);
+    const YRect w = owner.GetWindowRect();
+    owner.PostMessage(WM_CLOSE, 0, 0);
+    owner.PostMessage(WM_KEYDOWN, VK_DOWN, 1);
+    owner.PostMessage(WM_KEYDOWN, VK_RETURN, 1);
+    EXPECT_EQ(YContextMenu::Run(YStr(kEditSpec), &owner, w.left + 20, w.top + 30, 1), 22012);
+    EXPECT_TRUE(owner.IsVisible());
+    PumpWithoutPointer();
+    EXPECT_FALSE(owner.IsVisible());
+    owner.Show(SW_SHOW);
+}
+
 TEST_F(YMenuWinTest, ContextMenuClickChoosesAndItsPressOutsideCloses)
 {
     YContextMenu context;
@@ -613,15 +630,7 @@ protected:
                 MsgWaitForMultipleObjects(0, nullptr, FALSE, 30, QS_ALLINPUT);
         }
     }
-    static void Mouse(int32_t x, int32_t y, DWORD buttons)
-    {
-        INPUT in{};
-        in.type = INPUT_MOUSE;
-        in.mi.dx = x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
-        in.mi.dy = y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
-        in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | buttons;
-        SendInput(1, &in, sizeof in);
-    }
+    static void Mouse(int32_t x, int32_t y, DWORD buttons) { YTestPointerTo(x, y, buttons); }
 };
 
 // The pointer rests on the bar (which holds the capture to see it leave); another window

@@ -113,14 +113,28 @@ TEST_F(YSplashTest, OneSplashFromShowToClose)
     EXPECT_EQ(0, ListedTimes(splash));
 }
 
-TEST_F(YSplashTest, ProgressKeepsAQuitForTheMainLoop)
+// A quit posted while the splash stands (a start the data file refused) is the main loop's:
+// neither the splash's progress nor its close, which looks for a close queued for it, may
+// take it.
+TEST_F(YSplashTest, ProgressAndCloseKeepAQuitForTheMainLoop)
 {
-    ASSERT_TRUE(YwShowSplash(YStr(""), YStr(""), YStr(""), YStr("")));
-    PostQuitMessage(7);
-    YwSetSplashProgress(20);
-    MSG msg;
-    ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
-    EXPECT_EQ(7u, msg.wParam);
+    const struct {
+        const char* what;
+        void (*step)();
+    } cases[] = {
+        {"progress", [] { YwSetSplashProgress(20); }},
+        {"close", [] { YwCloseSplash(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(YwShowSplash(YStr(""), YStr(""), YStr(""), YStr("")));
+        PostQuitMessage(7);
+        c.step();
+        MSG msg;
+        ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+        EXPECT_EQ(7u, msg.wParam);
+        YwCloseSplash();
+    }
 }
 
 }  // namespace

@@ -56,6 +56,13 @@ protected:
     {
         return static_cast<IDropTarget*>(GetPropW(hwnd, L"OleDropTargetInterface"));
     }
+    // The window made at that place and registered as a drop target; its target, or null.
+    static IDropTarget* Registered(DropWin& win, int32_t x, int32_t y, int32_t width, int32_t height)
+    {
+        if (!CreateTopLevel(win, x, y, width, height) || !win.holder.Register(&win))
+            return nullptr;
+        return TargetOf(win.GetHandle());
+    }
 };
 
 }  // namespace
@@ -64,9 +71,7 @@ TEST_F(DropTest, SequenceOfADragThatIsAccepted)
 {
     YTestRecorder rec;
     DropWin win(&rec, "win", kYwKindTopLevel);
-    ASSERT_TRUE(CreateTopLevel(win, 100, 50, 200, 100));
-    ASSERT_TRUE(win.holder.Register(&win));
-    IDropTarget* target = TargetOf(win.GetHandle());
+    IDropTarget* target = Registered(win, 100, 50, 200, 100);
     ASSERT_NE(nullptr, target);
     EXPECT_EQ(win.holder.GetTarget(), target);
 
@@ -109,13 +114,38 @@ TEST_F(DropTest, SequenceOfADragThatIsAccepted)
     EXPECT_EQ(nullptr, TargetOf(win.GetHandle()));
 }
 
+// A window that takes a drag comes to the front, unless it is disabled: then a box or a dialog
+// of its own stands over it, and in front of that it would hide what takes the keys.
+TEST_F(DropTest, ADisabledWindowIsNotBroughtInFrontOfItsBox)
+{
+    for (const bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled ? "enabled" : "disabled");
+        YTestRecorder rec;
+        DropWin win(&rec, "win", kYwKindTopLevel);
+        IDropTarget* target = Registered(win, 100, 50, 200, 100);
+        ASSERT_NE(nullptr, target);
+        win.Show(SW_SHOWNOACTIVATE);
+        EnableWindow(win.GetHandle(), enabled);
+        FakeData data;
+        data.blocks[CF_HDROP] = FileList(WideBytes(std::wstring(L"C:\\a.doz\0\0", 10)), true);
+        const YRect r = win.GetWindowRect();
+        win.recordMessages = true;
+        DWORD effect = DROPEFFECT_COPY;
+        target->DragEnter(&data, MK_LBUTTON, POINTL{r.left + 10, r.top + 20}, &effect);
+        EXPECT_EQ(static_cast<DWORD>(DROPEFFECT_COPY), effect);
+        EXPECT_EQ(enabled, rec.Contains("win.msg " + std::to_string(WM_ACTIVATE)));
+        win.recordMessages = false;
+        target->DragLeave();
+        win.holder.Revoke();
+        win.DestroyHandle();
+    }
+}
+
 TEST_F(DropTest, ARefusedDragGetsNothingMore)
 {
     YTestRecorder rec;
     DropWin win(&rec, "win", kYwKindTopLevel);
-    ASSERT_TRUE(CreateTopLevel(win, 0, 0, 100, 100));
-    ASSERT_TRUE(win.holder.Register(&win));
-    IDropTarget* target = TargetOf(win.GetHandle());
+    IDropTarget* target = Registered(win, 0, 0, 100, 100);
     ASSERT_NE(nullptr, target);
     FakeData text;  // no file list: the window refuses
     text.blocks[CF_TEXT] = std::string("hello", 5);
@@ -147,9 +177,7 @@ TEST_F(DropTest, TheSourceIsToldNoneForWhatTheWindowDoesNotTake)
 {
     YTestRecorder rec;
     DropWin win(&rec, "win", kYwKindTopLevel);
-    ASSERT_TRUE(CreateTopLevel(win, 0, 0, 100, 100));
-    ASSERT_TRUE(win.holder.Register(&win));
-    IDropTarget* target = TargetOf(win.GetHandle());
+    IDropTarget* target = Registered(win, 0, 0, 100, 100);
     ASSERT_NE(nullptr, target);
     FakeData data;
     data.blocks[CF_HDROP] = FileList(WideBytes(std::wstring(L"C:\\a.doz\0\0", 10)), true);

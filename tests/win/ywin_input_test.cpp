@@ -348,6 +348,52 @@ TEST_F(YTabDialogTest, AltF4TravelsToTheOwner)
     EXPECT_SEQUENCE(rec.Matching("101.OnKeyDown"), {"101.OnKeyDown(115)", "101.OnKeyDown(81)", "101.OnKeyDown(115)"});
 }
 
+// The keys typed in a box travel on to the window under it only while that window takes
+// input: under a modal box it is disabled, and a key the box leaves goes no further (an Alt
+// would otherwise open that window's menu bar behind the box). Alt+F4 typed in the box
+// closes the box, as Escape ends it, and reaches no window under it.
+TEST_F(YWinInputTest, TheKeysOfABoxStopAtTheDisabledWindowUnderIt)
+{
+    YTestRecorder rec;
+    YTestWin owner(&rec, "owner", kYwKindTopLevel);
+    owner.EnableChildData();
+    ASSERT_TRUE(CreateTopLevel(owner, 40, 40, 300, 200));
+    owner.recordInput = true;
+    YTestWin box(&rec, "box", kYwKindDialog);
+    box.EnableChildData();
+    box.recordInput = true;
+    ASSERT_TRUE(box.Create(&owner, 5, YRect(60, 60, 259, 159)));
+    YTestWin control(&rec, "control", kYwKindChild);
+    control.recordInput = true;
+    control.SetVisibleOnCreate(true);
+    ASSERT_TRUE(control.Create(&box, 1, YRect(10, 10, 90, 30)));
+    box.Show(SW_SHOWNOACTIVATE);
+    const struct {
+        bool ownerEnabled;
+        std::vector<std::string> ownerKeys;
+    } cases[] = {
+        {true, {"owner.OnKeyDown(81)"}},
+        {false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ownerEnabled ? "the window under it enabled" : "the window under it disabled");
+        EnableWindow(owner.GetHandle(), c.ownerEnabled);
+        rec.Clear();
+        Key(control, WM_KEYDOWN, 'Q');
+        EXPECT_SEQUENCE(rec.Matching("box.OnKeyDown"), {"box.OnKeyDown(81)"});
+        EXPECT_SEQUENCE(rec.Matching("owner.OnKeyDown"), c.ownerKeys);
+    }
+    rec.Clear();
+    Key(control, WM_SYSKEYDOWN, VK_F4, true);
+    EXPECT_TRUE(rec.Contains("box.OnQueryClose"));
+    EXPECT_FALSE(box.IsVisible());
+    EXPECT_TRUE(rec.Matching("owner.OnKeyDown").empty());
+    EXPECT_FALSE(rec.Contains("owner.OnQueryClose"));
+    control.DestroyHandle();
+    box.DestroyHandle();
+    owner.DestroyHandle();
+}
+
 TEST_F(YWinInputTest, KeysRoutedAlongAnOwnerCycleStop)
 {
     YTestRecorder rec;
@@ -421,15 +467,7 @@ class YWinRealInputTest : public YWinInputTest {
 protected:
     // Input from SendInput and late focus changes come in after it returns.
     static void Drain() { YTestSettle(); }
-    static void Mouse(int32_t x, int32_t y, DWORD buttons)
-    {
-        INPUT in{};
-        in.type = INPUT_MOUSE;
-        in.mi.dx = x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
-        in.mi.dy = y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
-        in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | buttons;
-        SendInput(1, &in, sizeof in);
-    }
+    static void Mouse(int32_t x, int32_t y, DWORD buttons) { YTestPointerTo(x, y, buttons); }
     static void Keys(std::initializer_list<std::pair<WORD, bool>> strokes)
     {
         for (const auto& s : strokes) {

@@ -70,6 +70,18 @@ inline void YTestPump()
     YwPumpMessages();
 }
 
+// The real pointer moved to a point of the screen, with the buttons' flags (0: a move only),
+// through the display's input as the user's hand moves it.
+inline void YTestPointerTo(int32_t x, int32_t y, DWORD buttons = 0)
+{
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
+    in.mi.dy = y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | buttons;
+    SendInput(1, &in, sizeof in);
+}
+
 // Lets the windows settle before a test reads them twice (pixels, a state dump, sizes):
 // dispatches what is queued and what comes after it, until nothing has come for a while.
 // The display delivers late what a call caused (size, position, activation, focus, the

@@ -327,6 +327,91 @@ TEST_F(YWinAliveTest, ACloseThatCameDuringALoopOfItsOwnClosesAfterIt)
     form.Destroy();
 }
 
+// A close waits for every loop that goes on with the window: a loop of a window it owns (the
+// printer driver's dialog of the main window's preview), and, for a top-level window, whose
+// close may end the program, any loop of the program. Then it is carried out. A window the
+// loop does not go on with closes at once. The end of the session asked meanwhile is
+// answered "not now" and is not carried out later: the session goes on.
+TEST_F(YWinAliveTest, ACloseWaitsForEveryLoopThatGoesOnWithTheWindow)
+{
+    enum Loop { kOnOwned, kOnOther, kOnNone };
+    const struct {
+        const char* what;
+        Loop loop;
+        bool closeOther;  // the unrelated window is closed, not the top-level one
+        UINT message;
+        bool closesAfter;
+        bool waits;
+    } cases[] = {
+        {"a close under a loop of a window it owns", kOnOwned, false, WM_CLOSE, true, true},
+        {"a close under a loop of another window", kOnOther, false, WM_CLOSE, true, true},
+        {"a close under a loop of no window", kOnNone, false, WM_CLOSE, true, true},
+        {"the session's end under a loop of a window it owns", kOnOwned, false, WM_QUERYENDSESSION, false, true},
+        {"the session's end under a loop of another window", kOnOther, false, WM_QUERYENDSESSION, false, true},
+        {"an unrelated form's close under a loop of a window the top-level window owns", kOnOwned, true, WM_CLOSE,
+         true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        YTestRecorder rec;
+        YWinApp app;
+        YForm<YTestWin> main;
+        ASSERT_TRUE(main.Create(nullptr, 0, new YTestWin(&rec, "main", kYwKindTopLevel)));
+        YForm<YTestWin> owned;
+        ASSERT_TRUE(owned.Create(main.GetWindow(), 9, new YTestWin(&rec, "owned", kYwKindForm)));
+        YForm<YTestWin> other;
+        ASSERT_TRUE(other.Create(nullptr, 8, new YTestWin(&rec, "other", kYwKindForm)));
+        main.Show();
+        owned.Show();
+        other.Show();
+        YWin0* target = c.closeOther ? static_cast<YWin0*>(other.GetWindow()) : main.GetWindow();
+        YWin0* looping = c.loop == kOnOwned ? static_cast<YWin0*>(owned.GetWindow())
+                         : c.loop == kOnOther ? static_cast<YWin0*>(other.GetWindow())
+                                              : nullptr;
+        {
+            YWinOwnLoop loop(looping);
+            const LRESULT answer = SendMessageW(target->GetHandle(), c.message, 0, 0);
+            YTestPump();
+            EXPECT_EQ(c.waits ? 0 : 1, answer);
+            EXPECT_EQ(c.waits, target->IsVisible());
+        }
+        YTestPump();
+        EXPECT_EQ(!c.closesAfter, target->IsVisible());
+        other.Destroy();
+        owned.Destroy();
+        main.Destroy();
+    }
+}
+
+// A window that asked to hear it (a frame with dropped files waiting) is told once no loop of
+// the program runs any more, not while an outer one still does.
+class AwaitingWin : public YTestWin {
+public:
+    using YTestWin::YTestWin;
+    void OnLoopsReturned() override { Record("OnLoopsReturned"); }
+};
+
+TEST_F(YWinAliveTest, AWindowAwaitingTheLoopsHearsOnceTheLastHasReturned)
+{
+    YTestRecorder rec;
+    YWinApp app;
+    YForm<AwaitingWin> form;
+    ASSERT_TRUE(form.Create(nullptr, 0, new AwaitingWin(&rec, "win", kYwKindForm)));
+    form.Show();
+    {
+        YWinOwnLoop outer(nullptr);
+        {
+            YWinOwnLoop inner(form.GetWindow());
+            form.GetWindow()->AwaitLoops();
+        }
+        YTestPump();
+        EXPECT_FALSE(rec.Contains("win.OnLoopsReturned"));
+    }
+    YTestPump();
+    EXPECT_EQ(1u, rec.Matching("win.OnLoopsReturned").size());
+    form.Destroy();
+}
+
 // A window whose initial update removes it is not watched by the form that made it: the
 // form holds nothing and reports that it could not make it.
 class RemovedOnInitialUpdate : public YTestWin {
