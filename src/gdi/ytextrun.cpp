@@ -145,29 +145,42 @@ bool BreaksAround(const YChar& c) { return c.tag == kYwTagMark || WrittenWithout
 }  // namespace
 
 void YwWrapStyledLine(const YStr& line, int32_t limit, const std::function<int32_t(const YStr&)>& widthOf,
-                      std::vector<YStr>& out)
+                      std::vector<YStr>& out, size_t maxRows)
 {
+    if (maxRows == 0)
+        return;
     std::vector<YChar> chars;
     for (YStrIter it(line); it.OnChar(); it.Next())
         chars.push_back(it.GetChar());
     const int32_t n = static_cast<int32_t>(chars.size());
-    if (n <= 1 || widthOf(line) <= limit) {
+    if (n <= 1) {
         out.push_back(line);
         return;
     }
     auto at = [&](int32_t index) -> const YChar& { return chars[static_cast<size_t>(index - 1)]; };
     // Characters first .. first + count - 1 (from 1), after the style codes before them.
     auto row = [&](int32_t first, int32_t count) { return YwStyledPart(YwStrMid(line, first, count)); };
+    size_t rows = 0;
     int32_t first = 1;
-    while (first <= n) {
-        YStr rest = row(first, n - first + 1);
-        if (widthOf(rest) <= limit) {
-            out.push_back(std::move(rest));
-            return;
+    while (first <= n && rows < maxRows) {
+        // The most characters that fit (one at least): by doubling, then halving, so that a
+        // row costs the measures of about its own characters, not of the rest of the line.
+        const int32_t left = n - first + 1;
+        int32_t fit = 1, over = 0;
+        for (int32_t probe = 2; over == 0; probe = probe > left / 2 ? left : 2 * probe) {
+            if (probe >= left) {
+                YStr rest = first == 1 ? line : row(first, left);
+                if (widthOf(rest) <= limit) {
+                    out.push_back(std::move(rest));
+                    return;
+                }
+                over = left;
+            } else if (widthOf(row(first, probe)) <= limit) {
+                fit = probe;
+            } else {
+                over = probe;
+            }
         }
-        // The most characters that fit (one at least), found by halving: the whole rest
-        // does not fit.
-        int32_t fit = 1, over = n - first + 1;
         while (over - fit > 1) {
             const int32_t mid = fit + (over - fit) / 2;
             if (widthOf(row(first, mid)) <= limit)
@@ -175,11 +188,12 @@ void YwWrapStyledLine(const YStr& line, int32_t limit, const std::function<int32
             else
                 over = mid;
         }
-        // The last place to break inside what fits, the character just past it included:
-        // at a blank, or beside a character of a script without blanks; none: the word is
-        // wider than the row by itself and is cut where it stops fitting.
+        // The last place to break inside what fits, the character just past it included
+        // (when there is one): at a blank, or beside a character of a script without
+        // blanks; none: the word is wider than the row by itself and is cut where it stops
+        // fitting.
         int32_t count = fit, next = first + fit;
-        for (int32_t j = first + fit; j > first; j--) {
+        for (int32_t j = std::min(first + fit, n); j > first; j--) {
             if (IsRowBlank(at(j))) {
                 count = j - first;
                 next = j + 1;
@@ -195,6 +209,7 @@ void YwWrapStyledLine(const YStr& line, int32_t limit, const std::function<int32
         while (count > 1 && IsRowBlank(at(first + count - 1)))
             count--;
         out.push_back(row(first, count));
+        rows++;
         first = next;
         while (first <= n && IsRowBlank(at(first)))
             first++;

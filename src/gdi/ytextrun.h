@@ -49,10 +49,10 @@ YStr YwStyledPart(const YStrRange& part);
 // neither) or beside a character of the scripts written without blanks; a word is cut only
 // where it alone is wider than limit, after its last character that fits (one at least).
 // Every row is a styled part of the line, so it looks as it did there. A line that fits,
-// or of one character, is its one row. The message box and the printed comment and title
-// wrap so.
+// or of one character, is its one row. At most maxRows rows are added: the rest of the line
+// is left out. The message box and the printed comment and title block wrap so.
 void YwWrapStyledLine(const YStr& line, int32_t limit, const std::function<int32_t(const YStr&)>& widthOf,
-                      std::vector<YStr>& out);
+                      std::vector<YStr>& out, size_t maxRows = SIZE_MAX);
 
 // The characters of a run as box shortening counts them: none in style codes, one for a
 // whole formula, whole characters of the tag's width otherwise.

@@ -41,6 +41,7 @@ constexpr int32_t kTopBottom = 4200;      // the usable height likewise
 constexpr int32_t kTitleY = 3100;
 constexpr int32_t kTitleSize = 140;
 constexpr int32_t kAuthorY = 3700;
+constexpr int32_t kAuthorSize = 90;
 constexpr int32_t kContentGap = 200;
 constexpr int32_t kTableColumnWidth = 4300;
 constexpr int32_t kTableExtra = 2000;
@@ -51,6 +52,9 @@ constexpr int32_t kInfoPitch = 300;
 // such lines end, whatever the printer's font.
 constexpr int32_t kInfoPitchMost = 500;
 constexpr int32_t kInfoEdgeGap = 200;
+// The most rows an information line takes (a cloth name of a thousand characters): the rest of
+// it is left out, so that the table keeps its page.
+constexpr int32_t kInfoMostRows = 8;
 constexpr int32_t kCommentPitch = 400;
 constexpr int32_t kCommentSize = 70;
 constexpr int32_t kBeadPitch = 330;
@@ -102,13 +106,32 @@ void AddField(YStr& line, const YStr& field)
         line.AppendSpan(YwMakeTextSpan("0", kYwTagStyle));
 }
 
+// "Copyright (C) 2008-2009 <author>": the updated year only when it is set and differs.
+YStr AuthorLine(const YChartInfo& info)
+{
+    YStr line("Copyright");
+    Add(line, " (C) ");
+    char year[16];
+    std::snprintf(year, sizeof year, "%04u", static_cast<unsigned>(info.header.created.year));
+    Add(line, year);
+    const uint16_t updated = info.header.updated.year;
+    if (updated != 0 && updated != info.header.created.year) {
+        std::snprintf(year, sizeof year, "-%04u", static_cast<unsigned>(updated));
+        Add(line, year);
+    }
+    Add(line, " ");
+    AddField(line, info.author);
+    return line;
+}
+
 int32_t FontHeight(int32_t tenths) { return static_cast<int32_t>(std::lround(tenths * 2540.0 / 720.0)); }
 
-// The layouts the preview and the paper share (the rows of the title, of the information
-// lines and of the comment) are made on a DC of their own that measures finely (600 dots an
-// inch), and wrapped a twenty-fifth short of their room: the widths a printer's or the
-// preview's fonts give at any magnification differ from these by less than that, and rows
-// measured on the DC a page is drawn on would break elsewhere in the preview than on paper.
+// The layouts the preview and the paper share (the rows of the title, of the author line, of
+// the information lines and of the comment) are made on a DC of their own that measures
+// finely (600 dots an inch), and wrapped a twenty-fifth short of their room: the widths a
+// printer's or the preview's fonts give at any magnification differ from these by less than
+// that, and rows measured on the DC a page is drawn on would break elsewhere in the preview
+// than on paper.
 // False when no such DC can be made.
 bool SetUpMeasuring(YMemDC& dc)
 {
@@ -281,8 +304,8 @@ int32_t YPrintDOZ::TitleBottom() const
 
 int32_t YPrintDOZ::OwnTableRowsTop() const
 {
-    // Four information lines, then the heading.
-    return TitleBottom() + kContentGap + 4 * kInfoPitchMost + 1100;
+    // Four information lines and the rows a long one goes on in, then the heading.
+    return TitleBottom() + kContentGap + (4 + infoExtraRows_) * kInfoPitchMost + 1100;
 }
 
 bool YPrintDOZ::PreparePages(YPrinter* printer, YPrintJob* job)
@@ -305,6 +328,7 @@ void YPrintDOZ::PrepareFor(const YRect& page, const YRect& printable)
 {
     pages_ = YPrintDOZPages();
     beadLines_.clear();
+    infoExtraRows_ = 0;
     page_ = page;
     printable_ = printable;
     if (!hasChart_ || !chart_.colour || chart_.colour->IsEmpty() || page.right < page.left)
@@ -366,11 +390,23 @@ void YPrintDOZ::PrepareFor(const YRect& page, const YRect& printable)
     p.commentLinesPerPage = usableH / kCommentPitch;
     p.beadLinesPerPage = std::max(1, (usableH - 400) / kBeadPitch);
 
+    // The information's rows beyond those the table's room counts (two centred under the
+    // chart, four beside it or on its own page), in either unit, as the preview may change it
+    // without a new layout: a cloth name wider than the paper takes rows of its own, and the
+    // table and the comment under it go down by as many.
+    int32_t centredRows = 0, sideRows = 0;
+    for (bool inch : {false, true}) {
+        centredRows = std::max(centredRows, static_cast<int32_t>(InformationRows(true, inch).size()));
+        sideRows = std::max(sideRows, static_cast<int32_t>(InformationRows(false, inch).size()));
+    }
+    const int32_t centredExtra = std::max(0, centredRows - 2);
+    infoExtraRows_ = std::max(0, sideRows - 4);
+
     const int32_t lastColumnUnits = p.columnCuts[p.pagesAcross] - p.columnCuts[p.pagesAcross - 1];
     const int32_t lastRowUnits = p.rowCuts[p.pagesDown] - p.rowCuts[p.pagesDown - 1];
     const double freeW = usableW - (lastColumnUnits - 1) * cw * 0.5;
     const double freeH = usableH - (lastRowUnits - 1) * ch * 0.5;
-    const double tableH = (p.rowsPerTableColumn + 3) * 500.0;
+    const double tableH = (p.rowsPerTableColumn + 3 + centredExtra) * 500.0;
     if (tableH < freeH)
         p.placement = kYwTableBelow;
     else if (freeW > 6300.0)
@@ -382,9 +418,10 @@ void YPrintDOZ::PrepareFor(const YRect& page, const YRect& printable)
 
     if (p.placement != kYwTableBelow) {
         p.rowsPerTableColumn = p.tableRows;
-        int32_t q = (p.tableRows + 8) * 500 / usableH;
+        const int32_t tall = (p.tableRows + 8 + infoExtraRows_) * 500;
+        int32_t q = tall / usableH;
         if (q >= 1) {
-            if ((p.tableRows + 8) * 500 % usableH)
+            if (tall % usableH)
                 q++;
             p.tableColumns = q;
             // Rounded up: the last rows of a table that does not divide evenly are kept.
@@ -418,7 +455,8 @@ void YPrintDOZ::PrepareFor(const YRect& page, const YRect& printable)
         if (!own) {
             WrapComment(CommentUnderTableLeft());
             const double room = p.placement == kYwTableBelow ? freeH : usableH - 2500.0;
-            const double left = p.tablePages > 1 ? -1.0 : room - (p.rowsPerTableColumn + 3) * 500.0;
+            const int32_t extra = p.placement == kYwTableBelow ? centredExtra : infoExtraRows_;
+            const double left = p.tablePages > 1 ? -1.0 : room - (p.rowsPerTableColumn + 3 + extra) * 500.0;
             own = left < static_cast<double>(CommentHeight(0, static_cast<int32_t>(commentRows_.size())));
         }
         if (own) {
@@ -585,85 +623,109 @@ bool YPrintDOZ::DrawPageOn(YDC& target, int32_t n)
 
 void YPrintDOZ::LayOutTitle()
 {
-    titleRows_.clear();
-    titleSize_ = kTitleSize;
-    titlePitch_ = 0;
+    title_ = TitleRows();
+    author_ = TitleRows();
     const YChartInfo* info = chart_.info;
     YStr title;
     if (info && info->title.Length() > 0)
         title = info->title;
     else
         title = YwSay("Untitled", L"\u7121\u984C");
+    const bool hasAuthor = info && info->author.Length() > 0;
+    const YStr author = hasAuthor ? AuthorLine(*info) : YStr();
     YMemDC dc{YDCWindow(nullptr)};
     if (!SetUpMeasuring(dc)) {
-        titleRows_.push_back(title);
-        titlePitch_ = FontHeight(kTitleSize);
+        title_ = {{title}, kTitleSize, FontHeight(kTitleSize)};
+        if (hasAuthor)
+            author_ = {{author}, kAuthorSize, FontHeight(kAuthorSize)};
         return;
     }
-    // As wide as the information lines may be; the rows go up from the title's line as far
-    // as the printable area's top, in a smaller size where they would go further.
+    // As wide as the information lines may be. The title's rows go up from its line as far as
+    // the printable area's top; the author's go down from its line to 2 mm above the block's
+    // end, as far as the chart's stitch numbers and the comment's heading leave it: what is
+    // below keeps its place however long either text.
     const bool laidOut = printable_.right > printable_.left;
     const int32_t room = MeasuredLimit((laidOut ? printable_.GetWidth() : page_.GetWidth()) - 2 * kInfoEdgeGap);
     const int32_t top = laidOut ? printable_.top : page_.top;
-    std::vector<YStr>& rows = titleRows_;
-    int32_t& size = titleSize_;
-    int32_t& pitch = titlePitch_;
+    LayOutRows(dc, title, true, kTitleSize, room, kTitleY - top, true, title_);
+    if (hasAuthor)
+        LayOutRows(dc, author, false, kAuthorSize, room, TitleBottom() - kContentGap - kAuthorY, false, author_);
+}
+
+void YPrintDOZ::LayOutRows(YDC& dc, const YStr& text, bool bold, int32_t largest, int32_t room, int32_t depth,
+                           bool upwards, TitleRows& out)
+{
     static constexpr int32_t kSizes[] = {kTitleSize, 120, 100, 90, 80, 70, 60};
+    std::vector<YStr>& rows = out.rows;
     for (int32_t candidate : kSizes) {
-        size = candidate;
+        if (candidate > largest)
+            continue;
+        out.size = candidate;
         rows.clear();
-        WrapText(dc, title, size, room, rows, true);
-        int32_t tall = FontHeight(size), ascent = FontHeight(size);
+        // No more rows than could fit and one: a text of any length is laid out in the time
+        // of its first rows.
+        const int32_t least = FontHeight(candidate) + FontHeight(candidate) / 8;
+        WrapText(dc, text, candidate, room, rows, bold, static_cast<size_t>(std::max(1, depth / least + 1)) + 1);
+        int32_t tall = FontHeight(candidate), ascent = FontHeight(candidate), descent = 0;
         for (const YStr& row : rows) {
             YTextStyle style(&dc);
-            style.SetHeight(FontHeight(size));
-            style.styleBits |= kYwEmphasisBold;
+            style.SetHeight(FontHeight(candidate));
+            if (bold)
+                style.styleBits |= kYwEmphasisBold;
             YwMeasureRichText(dc, row.GetRange(), style);
             tall = std::max(tall, style.extent.ascent + style.extent.descent);
             ascent = std::max(ascent, style.extent.ascent);
+            descent = std::max(descent, style.extent.descent);
         }
-        pitch = tall + tall / 8;
+        out.pitch = tall + tall / 8;
         const int32_t n = static_cast<int32_t>(rows.size());
-        const int32_t fit = std::max(1, (kTitleY - ascent - top) / pitch + 1);
+        // The row furthest from the line reaches beyond its baseline by its ascent above the
+        // line, by its descent below it.
+        const int32_t fit = std::max(1, (depth - (upwards ? ascent : descent)) / out.pitch + 1);
         if (n <= fit)
             return;
-        if (candidate != kSizes[sizeof kSizes / sizeof kSizes[0] - 1])
-            continue;
-        // Longer than the top of the page holds even small: the rows that fit, the last
-        // ending in "..." where the rest was left out.
-        YStr rest;
-        for (int32_t i = fit - 1; i < n; i++) {
-            if (i > fit - 1)
-                rest.PutCStr(" ", true);
-            rest.PutStr(rows[static_cast<size_t>(i)], true);
+        // Longer than its room holds even small: the rows that fit.
+        if (candidate == kSizes[sizeof kSizes / sizeof kSizes[0] - 1]) {
+            KeepRows(dc, rows, fit, candidate, bold, room);
+            return;
         }
-        YPrintText dots;
-        dots.text = YStr("...");
-        dots.size = size;
-        dots.bold = true;
-        std::vector<YStr> last;
-        WrapText(dc, rest, size, std::max(1, room - PutText(dc, dots, false)), last, true);
-        rows.resize(static_cast<size_t>(fit));
-        rows.back() = last.empty() ? YStr() : last.front();
-        rows.back().PutCStr("...", true);
-        return;
     }
+}
+
+void YPrintDOZ::KeepRows(YDC& dc, std::vector<YStr>& rows, int32_t keep, int32_t size, bool bold, int32_t room)
+{
+    const int32_t n = static_cast<int32_t>(rows.size());
+    if (keep < 1 || n <= keep)
+        return;
+    YStr rest;
+    for (int32_t i = keep - 1; i < n; i++) {
+        if (i > keep - 1)
+            rest.PutCStr(" ", true);
+        rest.PutStr(rows[static_cast<size_t>(i)], true);
+    }
+    YPrintText dots;
+    dots.text = YStr("...");
+    dots.size = size;
+    dots.bold = bold;
+    std::vector<YStr> last;
+    WrapText(dc, rest, size, std::max(1, room - PutText(dc, dots, false)), last, bold, 1);
+    rows.resize(static_cast<size_t>(keep));
+    rows.back() = last.empty() ? YStr() : last.front();
+    rows.back().PutCStr("...", true);
 }
 
 void YPrintDOZ::DrawTitle(YDC& dc)
 {
-    const YChartInfo* info = chart_.info;
     const int32_t centre = CenterX(0);
-    // The last row stands on the title's line, the rest above it: what is below keeps its
-    // place however long the title.
-    int32_t y = kTitleY - (static_cast<int32_t>(titleRows_.size()) - 1) * titlePitch_;
+    // The last row stands on the title's line, the rest above it.
+    int32_t y = kTitleY - (static_cast<int32_t>(title_.rows.size()) - 1) * title_.pitch;
     int32_t lo = INT32_MAX, hi = INT32_MIN;
-    for (const YStr& row : titleRows_) {
+    for (const YStr& row : title_.rows) {
         int32_t left = 0;
-        const int32_t width = PutCentred(dc, row, titleSize_, true, centre, y, &left);
+        const int32_t width = PutCentred(dc, row, title_.size, true, centre, y, &left);
         lo = std::min(lo, left);
         hi = std::max(hi, left + width);
-        y += titlePitch_;
+        y += title_.pitch;
     }
     {
         YPen rule(RGB(0, 0, 0), 10);
@@ -671,21 +733,12 @@ void YPrintDOZ::DrawTitle(YDC& dc)
         dc.DrawLine(lo - 50, kTitleY + 50, hi + 50, kTitleY + 50);
         dc.RestoreObjects();
     }
-    if (!info || info->author.Length() == 0)
-        return;
-    YStr line("Copyright");
-    Add(line, " (C) ");
-    char year[16];
-    std::snprintf(year, sizeof year, "%04u", static_cast<unsigned>(info->header.created.year));
-    Add(line, year);
-    const uint16_t updated = info->header.updated.year;
-    if (updated != 0 && updated != info->header.created.year) {
-        std::snprintf(year, sizeof year, "-%04u", static_cast<unsigned>(updated));
-        Add(line, year);
+    // The first row of the author line stands on its line, the rest below it.
+    y = kAuthorY;
+    for (const YStr& row : author_.rows) {
+        PutCentred(dc, row, author_.size, false, centre, y);
+        y += author_.pitch;
     }
-    Add(line, " ");
-    AddField(line, info->author);
-    PutCentred(dc, line, 90, false, centre, kAuthorY);
 }
 
 void YPrintDOZ::DrawFinishedImage(YDC& dc)
@@ -961,7 +1014,7 @@ void YPrintDOZ::DrawNumbers(YDC& dc, int32_t left, int32_t top, int32_t x0, int3
     dc.RestoreObjects();
 }
 
-int32_t YPrintDOZ::DrawInformation(YDC& dc, int32_t top, int32_t left)
+std::vector<YStr> YPrintDOZ::InformationLines(bool inch) const
 {
     const YPrintDOZPages& p = pages_;
     const YChartInfo* info = chart_.info;
@@ -975,8 +1028,6 @@ int32_t YPrintDOZ::DrawInformation(YDC& dc, int32_t top, int32_t left)
     AddInt(count, p.stitchesDown);
     Add(count, beads && ja ? YwSay("", L"\u6BB5") : YStr("h"));
 
-    // In the unit the preview's "cm" / "inch" choice gives.
-    const bool inch = (options_ & kYwPrintUnitMask) == 2;
     const double toUnit = inch ? 1.0 / 2.54 : 1.0;
     YStr size = YwSay("Finished Size:", L"\u51FA\u6765\u4E0A\u304C\u308A\u30B5\u30A4\u30BA:");
     AddFixed(size, "%3.2f", p.finishedWidth * toUnit);
@@ -1023,49 +1074,64 @@ int32_t YPrintDOZ::DrawInformation(YDC& dc, int32_t top, int32_t left)
         if (YwGetClothColor(info->fb2.clothIndex, name, c))
             Add(cloth, name);
     }
+    return {count, size, total, cloth};
+}
 
-    // Lines 300 apart, or further when the printer's font is taller than that (9 pt is
-    // 3.17 mm): the lines never touch.
+std::vector<YStr> YPrintDOZ::InformationRows(bool centred, bool inch)
+{
+    std::vector<YStr> lines = InformationLines(inch);
+    if (centred) {
+        YStr first = lines[0];
+        Add(first, " // ");
+        Add(first, lines[1]);
+        YStr second = lines[2];
+        Add(second, " // ");
+        Add(second, lines[3]);
+        lines = {first, second};
+    }
+    YMemDC dc{YDCWindow(nullptr)};
+    if (!SetUpMeasuring(dc))
+        return lines;
+    const int32_t room = MeasuredLimit(printable_.GetWidth() - 2 * kInfoEdgeGap);
+    std::vector<YStr> rows;
+    for (const YStr& line : lines) {
+        std::vector<YStr> own;
+        WrapText(dc, line, 90, room, own, false, kInfoMostRows + 1);
+        KeepRows(dc, own, kInfoMostRows, 90, false, room);
+        rows.insert(rows.end(), own.begin(), own.end());
+    }
+    return rows;
+}
+
+int32_t YPrintDOZ::DrawInformation(YDC& dc, int32_t top, int32_t left)
+{
+    const bool centred = pages_.placement == kYwTableBelow;
+    // In the unit the preview's "cm" / "inch" choice gives.
+    const std::vector<YStr> rows = InformationRows(centred, (options_ & kYwPrintUnitMask) == 2);
+    // Rows 300 apart, or further when the printer's font is taller than that (9 pt is
+    // 3.17 mm): the rows never touch.
     int32_t pitch = kInfoPitch;
-    for (const YStr* line : {&count, &size, &total, &cloth}) {
+    for (const YStr& row : rows) {
         YTextStyle style(&dc);
         style.SetHeight(FontHeight(90));
-        YwMeasureRichText(dc, line->GetRange(), style);
+        YwMeasureRichText(dc, row.GetRange(), style);
         const int32_t height = style.extent.ascent + style.extent.descent;
         pitch = std::max(pitch, height + height / 8);
     }
     pitch = std::min(pitch, kInfoPitchMost);
     int32_t y = top;
-    if (p.placement == kYwTableBelow) {
-        const int32_t centre = CenterX(0);
-        YStr first = count;
-        Add(first, " // ");
-        Add(first, size);
-        YStr second = total;
-        Add(second, " // ");
-        Add(second, cloth);
-        // A line wider than the printable area less its edges goes on in a row of its own,
-        // broken as on paper in the preview too.
-        YMemDC fine{YDCWindow(nullptr)};
-        YDC& measure = SetUpMeasuring(fine) ? static_cast<YDC&>(fine) : dc;
-        const int32_t room = MeasuredLimit(printable_.GetWidth() - 2 * kInfoEdgeGap);
-        for (const YStr* line : {&first, &second}) {
-            std::vector<YStr> rows;
-            WrapText(measure, *line, 90, room, rows);
-            for (const YStr& row : rows) {
-                y += pitch;
-                PutCentred(dc, row, 90, false, centre, y);
-            }
-        }
-        return y;
-    }
-    for (const YStr* line : {&count, &size, &total, &cloth}) {
+    for (const YStr& row : rows) {
         y += pitch;
+        if (centred) {
+            PutCentred(dc, row, 90, false, CenterX(0), y);
+            continue;
+        }
         YPrintText t;
-        t.text = *line;
+        t.text = row;
         t.size = 90;
         const int32_t w = PutText(dc, t, false);
-        // Kept on the paper however long the line, clear of the printable area's edge.
+        // At the block's left edge, moved in where the row would end less than 2 mm inside
+        // the printable area.
         t.x = std::max(printable_.left, std::min(left, printable_.right - kInfoEdgeGap - w));
         t.y = y;
         PutText(dc, t, true);
@@ -1271,7 +1337,8 @@ void YPrintDOZ::DrawCommentPage(YDC& dc, int32_t index)
                      printable_.bottom);
 }
 
-void YPrintDOZ::WrapText(YDC& dc, const YStr& line, int32_t size, int32_t limit, std::vector<YStr>& out, bool bold)
+void YPrintDOZ::WrapText(YDC& dc, const YStr& line, int32_t size, int32_t limit, std::vector<YStr>& out, bool bold,
+                          size_t maxRows)
 {
     YwWrapStyledLine(line, limit,
                      [&](const YStr& text) {
@@ -1281,7 +1348,7 @@ void YPrintDOZ::WrapText(YDC& dc, const YStr& line, int32_t size, int32_t limit,
                          t.bold = bold;
                          return PutText(dc, t, false);
                      },
-                     out);
+                     out, maxRows);
 }
 
 int32_t YPrintDOZ::CommentUnderTableLeft() const { return CenterX(kTableMinBlock); }

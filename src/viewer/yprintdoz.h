@@ -160,9 +160,9 @@ public:
     // on dc: broken at blanks and between characters of the scripts written without them,
     // inside a word only where the word alone is wider. A row after the first starts with the
     // style codes that stood before it in the line, so it looks as it did there. Bold: the
-    // rows are measured and set bold.
+    // rows are measured and set bold. At most maxRows rows: the rest is left out.
     void WrapText(YDC& dc, const YStr& line, int32_t size, int32_t limit, std::vector<YStr>& out,
-                  bool bold = false);
+                  bool bold = false, size_t maxRows = SIZE_MAX);
     // The comment's rows as the pages print them (long lines wrapped), as last prepared.
     const std::vector<YStr>& GetCommentRows() const { return commentRows_; }
 
@@ -174,10 +174,24 @@ private:
     int32_t PutCentred(YDC& dc, const YStr& text, int32_t size, bool bold, int32_t centreX, int32_t y,
                        int32_t* left = nullptr);
     void DrawTitle(YDC& dc);
-    // The title's rows, size (tenths of a point) and row pitch, laid out for the preview and
-    // the paper alike: one row at 14 points when it fits the printable width, else rows of it,
-    // smaller where they would not fit above.
+    // A text of the title block as the preview and the paper set it.
+    struct TitleRows {
+        std::vector<YStr> rows;
+        int32_t size = 0;   // tenths of a point
+        int32_t pitch = 0;  // from a row's baseline to the next one's
+    };
+    // The title's and the author line's rows, laid out once for the preview and the paper
+    // alike.
     void LayOutTitle();
+    // text as rows no wider than room, measured on dc, at the largest size from largest down
+    // whose rows keep within depth of their line: above it when upwards (the last row stands
+    // on the line), else below it (the first row does). Too long for that even at the
+    // smallest size: the rows that fit, the last ending in "...".
+    void LayOutRows(YDC& dc, const YStr& text, bool bold, int32_t largest, int32_t room, int32_t depth, bool upwards,
+                    TitleRows& out);
+    // The first keep of a text's rows (wrapped to room at size), the last ending in "..."
+    // where the rest is left out; rows holds the text's first keep + 1 rows, or all it has.
+    void KeepRows(YDC& dc, std::vector<YStr>& rows, int32_t keep, int32_t size, bool bold, int32_t room);
     void DrawFinishedImage(YDC& dc);
     void DrawChartPage(YDC& dc, int32_t index);
     void DrawCells(YDC& dc, int32_t left, int32_t top, int32_t x0, int32_t x1, int32_t y0, int32_t y1);
@@ -188,6 +202,13 @@ private:
     // y below what was set.
     int32_t DrawTable(YDC& dc, int32_t part, int32_t top, int32_t blockLeft);
     int32_t DrawInformation(YDC& dc, int32_t top, int32_t left);
+    // The count, the finished size (in inches or centimetres), the colour total and the cloth.
+    std::vector<YStr> InformationLines(bool inch) const;
+    // The information lines as the table page sets them: centred (under the chart), the count
+    // and the finished size joined, the colour total and the cloth likewise; else each on its
+    // own. A line wider than the printable area less its edges goes on in rows of its own,
+    // broken on the measuring DC as on paper.
+    std::vector<YStr> InformationRows(bool centred, bool inch);
     // Marks gathered, then drawn face by face.
     class MarkBatch;
     // A row's swatch, sample, outline and texts; a cross stitch's mark goes to marks, which
@@ -219,9 +240,9 @@ private:
     std::vector<YStr> commentRows_;
     std::vector<int32_t> commentPitches_;   // each row's distance below the one before
     std::vector<int32_t> commentPageStarts_;  // the first row of each comment page
-    std::vector<YStr> titleRows_;
-    int32_t titleSize_ = 140;  // tenths of a point
-    int32_t titlePitch_ = 0;
+    TitleRows title_;
+    TitleRows author_;  // no rows: no author line
+    int32_t infoExtraRows_ = 0;  // the information's rows beside the chart or on the table's page past four
     YRect printable_;  // of the last preparation, page coordinates
     YRect page_;
     bool drawing_ = false;

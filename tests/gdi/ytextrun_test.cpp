@@ -199,7 +199,7 @@ std::string Kana(const std::string& sjis) { return Sw(53, 32) + sjis + Sw(32, 53
 // without blanks, a word is cut only where it alone is wider than the row, and each row
 // carries the style codes before it and is measured with them. The widths here are ten a
 // Latin character and twenty a Japanese one, doubled in a row that carries the size code
-// "h200".
+// "h200". A caller may ask for the first rows only.
 TEST(StyledWrap, RowsEndAtBlanksAndCarryTheirCodes)
 {
     const std::string bold = Sw(255, 32) + "b+" + Sw(32, 255);
@@ -211,6 +211,7 @@ TEST(StyledWrap, RowsEndAtBlanksAndCarryTheirCodes)
         std::string line;
         int32_t limit;
         std::vector<std::wstring> rows;
+        size_t most = SIZE_MAX;  // rows asked for
     } cases[] = {
         {"fits", "abc", 50, {L"abc"}},
         {"empty", "", 50, {L""}},
@@ -226,6 +227,8 @@ TEST(StyledWrap, RowsEndAtBlanksAndCarryTheirCodes)
          {L"\u3042\u3044", L"\u3046", L"abcd"}},
         {"styled", bold + "aaa bbb " + red + "ccc ddd", 70, {L"{b+}aaa bbb", L"{b+C09}ccc ddd"}},
         {"measured with the carried size", large + "aa bb cc", 50, {L"{h200}aa", L"{h200}bb", L"{h200}cc"}},
+        {"as many rows as asked for", "aaa bb cc dd", 50, {L"aaa", L"bb cc"}, 2},
+        {"a line that fits is one row", "abc", 50, {L"abc"}, 1},
     };
     auto widthOf = [](const YStr& row) {
         int32_t width = 0;
@@ -237,7 +240,7 @@ TEST(StyledWrap, RowsEndAtBlanksAndCarryTheirCodes)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<YStr> rows;
-        YwWrapStyledLine(Stored(c.line), c.limit, widthOf, rows);
+        YwWrapStyledLine(Stored(c.line), c.limit, widthOf, rows, c.most);
         std::vector<std::wstring> labels;
         for (const YStr& row : rows)
             labels.push_back(RowLabel(row));
@@ -248,6 +251,32 @@ TEST(StyledWrap, RowsEndAtBlanksAndCarryTheirCodes)
             }
         }
     }
+}
+
+// A row is found by measuring about its own characters, not the rest of the line: the first
+// rows of a line of 100,000 characters, and all the rows of one of 10,000, measure a few
+// times the characters they hold.
+TEST(StyledWrap, ARowMeasuresAboutItsOwnCharacters)
+{
+    int64_t measured = 0;
+    auto widthOf = [&](const YStr& row) {
+        const int32_t n = row.CharCount();
+        measured += n;
+        return 10 * n;
+    };
+    std::string line;
+    while (line.size() < 100000)
+        line += "abcd ";
+    std::vector<YStr> rows;
+    YwWrapStyledLine(Stored(line), 100, widthOf, rows, 3);
+    EXPECT_EQ(rows.size(), 3u);
+    EXPECT_LT(measured, 1000);
+    line.resize(10000);
+    rows.clear();
+    measured = 0;
+    YwWrapStyledLine(Stored(line), 100, widthOf, rows);
+    EXPECT_EQ(rows.size(), 1000u);
+    EXPECT_LT(measured, 20 * 10000);
 }
 
 namespace {

@@ -298,15 +298,15 @@ void CheckOpenColours()
 
 }  // namespace
 
-// Title, cloth name and the comment's three copies carry each Cyrillic word. The first
-// version's comment is code page 932 text, its Cyrillic set in the Japanese face, whose text
-// does not read back: title and cloth name.
+// Title, author line, cloth name and the comment's three copies carry each Cyrillic word. The
+// first version's comment is code page 932 text, its Cyrillic set in the Japanese face, whose
+// text does not read back: title, author line and cloth name.
 TEST(PdfPrint, ChartScriptsWrap) { PrintCharsetCase(kScriptsWrap); }
-TEST(PdfCheck, ChartScriptsWrap) { CheckScriptsWrap(5); }
+TEST(PdfCheck, ChartScriptsWrap) { CheckScriptsWrap(6); }
 TEST(PdfPrint, ChartScriptsWrapJapanese) { PrintCharsetCase(kScriptsWrapJapanese); }
-TEST(PdfCheck, ChartScriptsWrapJapanese) { CheckScriptsWrap(5); }
+TEST(PdfCheck, ChartScriptsWrapJapanese) { CheckScriptsWrap(6); }
 TEST(PdfPrint, ChartScriptsWrapCp932) { PrintCharsetCase(kScriptsWrap10700); }
-TEST(PdfCheck, ChartScriptsWrapCp932) { CheckScriptsWrap(2); }
+TEST(PdfCheck, ChartScriptsWrapCp932) { CheckScriptsWrap(3); }
 TEST(PdfPrint, ChartOpenColours) { PrintCharsetCase(kOpenColours); }
 TEST(PdfCheck, ChartOpenColours) { CheckOpenColours(); }
 TEST(PdfPrint, ChartFallback) { PrintCharsetCase(kFallback); }

@@ -37,7 +37,7 @@ struct PdfCase {
     int32_t currentPage;  // 0: every page
     bool longComment = false;  // a comment of lines wider than the page, English and Japanese
     bool sizedComment = false;  // a comment line set at 20 points, wider than the page
-    bool longTitle = false;     // a title wider than the page
+    bool longTitle = false;     // a title and an author wider than the page
 };
 
 // Marks are left out: their fonts differ between the preview and the PDF.
@@ -111,8 +111,10 @@ std::unique_ptr<YTestPrintChart> MakeChart(const PdfCase& c)
         line.PutCStr(Joined(CaseWords("wider", 14)).c_str(), true);
         chart->chart.comment = {line, YStr("plain line")};
     }
-    if (c.longTitle)
+    if (c.longTitle) {
         chart->info.title = YStr(Joined(CaseWords("Title", 12)).c_str());
+        chart->info.author = YStr(Joined(CaseWords("Author", 24)).c_str());
+    }
     // Swatches without their marks: a mark's font differs between the preview and the PDF,
     // a swatch's fill does not.
     for (YStitch_ColTable_Item& row : chart->table)
@@ -704,10 +706,14 @@ TEST(PdfCheck, ChartSizedComment)
     CheckCase(kSizedComment, {"Comment", "plain line"});
     CheckWordsInsideThePaper(kSizedComment, CaseWords("wider", 14));
 }
-// A title wider than Letter paper is printed whole, in rows inside the paper.
+// A title and an author line wider than Letter paper are printed whole, in rows inside the
+// paper.
 TEST(PdfPrint, ChartLongTitle) { PrintCase(kLongTitle); }
 TEST(PdfCheck, ChartLongTitle)
 {
     CheckCase(kLongTitle, {"Color Table"});
-    CheckWordsInsideThePaper(kLongTitle, CaseWords("Title", 12));
+    std::vector<std::string> words = CaseWords("Title", 12);
+    for (const std::string& w : CaseWords("Author", 24))
+        words.push_back(w);
+    CheckWordsInsideThePaper(kLongTitle, words);
 }

@@ -668,32 +668,47 @@ TEST(YPrintDOZText, NoColourTableRowIsCutOrLeftOut)
         uint32_t paper, orientation;
     } papers[] = {{kYwPaperA4, DMORIENT_PORTRAIT}, {kYwPaperA4, DMORIENT_LANDSCAPE},
                   {kYwPaperLetter, DMORIENT_PORTRAIT}, {kYwPaperLetter, DMORIENT_LANDSCAPE}};
+    // A cloth name wider than the paper takes rows of its own above the table; with it, tables
+    // of 12 and 24 colours, which would stand under the chart on the landscape and the
+    // portrait papers without those rows.
+    std::string cloth;
+    for (int32_t i = 1; i <= 150; i++)
+        cloth += "weave" + std::to_string(i) + " ";
     for (int32_t language : {2, 1}) {
         YwSetUILanguage(language);
         for (const auto& paper : papers) {
-            SCOPED_TRACE(std::to_string(language) + " paper " + std::to_string(paper.paper) + "/" +
-                         std::to_string(paper.orientation));
-            YTestPrintChart chart(20, 20, 228);
-            chart.info.author = YStr("Orvendel");
-            for (size_t i = 1; i < chart.table.size(); i++)
-                chart.table[i].mark = YwMarkPoolAt(static_cast<int>(i));
-            RecordingBody body;
-            body.SetChart(&chart.chart);
-            PageImage p(paper.paper, paper.orientation);
-            ASSERT_TRUE(p.Draw(body, 1));
-            const YRect printable = p.printer.GetPrintableRect();
-            for (int32_t n = 2; n <= body.GetPages().pageCount; n++)
-                ASSERT_TRUE(p.Draw(body, n));
-            std::vector<std::wstring> names;
-            for (const Said& s : body.said) {
-                if (s.size != 70 || s.text.compare(0, 4, L"DMC ") != 0)
+          for (int32_t colours : {228, 12, 24}) {
+            for (bool longCloth : {false, true}) {
+                if (colours != 228 && !longCloth)
                     continue;
-                names.push_back(s.text);
-                EXPECT_LE(s.y - 330 + 400, printable.bottom) << std::string(s.text.begin(), s.text.end());
+                SCOPED_TRACE(std::to_string(language) + " paper " + std::to_string(paper.paper) + "/" +
+                             std::to_string(paper.orientation) + " colours " + std::to_string(colours) +
+                             (longCloth ? " long cloth name" : ""));
+                YTestPrintChart chart(20, 20, colours);
+                chart.info.author = YStr("Orvendel");
+                if (longCloth)
+                    chart.info.clothName = YStr(cloth.c_str());
+                for (size_t i = 1; i < chart.table.size(); i++)
+                    chart.table[i].mark = YwMarkPoolAt(static_cast<int>(i));
+                RecordingBody body;
+                body.SetChart(&chart.chart);
+                PageImage p(paper.paper, paper.orientation);
+                ASSERT_TRUE(p.Draw(body, 1));
+                const YRect printable = p.printer.GetPrintableRect();
+                for (int32_t n = 2; n <= body.GetPages().pageCount; n++)
+                    ASSERT_TRUE(p.Draw(body, n));
+                std::vector<std::wstring> names;
+                for (const Said& s : body.said) {
+                    if (s.size != 70 || s.text.compare(0, 4, L"DMC ") != 0)
+                        continue;
+                    names.push_back(s.text);
+                    EXPECT_LE(s.y - 330 + 400, printable.bottom) << std::string(s.text.begin(), s.text.end());
+                }
+                std::sort(names.begin(), names.end());
+                EXPECT_EQ(names.size(), static_cast<size_t>(colours));
+                EXPECT_EQ(std::unique(names.begin(), names.end()), names.end());
             }
-            std::sort(names.begin(), names.end());
-            EXPECT_EQ(names.size(), 228u);
-            EXPECT_EQ(std::unique(names.begin(), names.end()), names.end());
+          }
         }
     }
     YwSetUILanguage(2);
@@ -904,36 +919,77 @@ TEST(YPrintDOZPixels, AColourLeftOpenEndsWithItsCommentLine)
     EXPECT_GT(inks(*second, false), 0);
 }
 
-// The information pair centred under the chart keeps 2 mm inside the printable area: a line
-// too long for it goes on in rows of its own, every word of it printed.
-TEST(YPrintDOZText, CentredInformationLinesStayInsideThePrintableArea)
+// The information lines keep 2 mm inside the printable area wherever the colour table stands:
+// a line too long for it goes on in rows of its own, every word of it printed, the centred
+// pair under the chart and the lines beside the chart and on the table's own page alike, and
+// the table goes down by the rows. A line longer than eight rows ends its eighth in "...".
+TEST(YPrintDOZText, InformationLinesStayInsideThePrintableArea)
 {
     YwSetUILanguage(2);
-    std::string cloth;
-    for (int32_t i = 1; i <= 40; i++)
-        cloth += "weave" + std::to_string(i) + " ";
-    YTestPrintChart chart(20, 20);
-    chart.info.clothName = YStr(cloth.c_str());
-    RecordingBody body;
-    body.SetChart(&chart.chart);
-    PageImage p;
-    ASSERT_TRUE(p.Draw(body, 1));
-    ASSERT_EQ(body.GetPages().placement, kYwTableBelow);
-    const YRect printable = p.printer.GetPrintableRect();
-    std::wstring all;
-    int32_t rows = 0;
-    for (const Said& s : body.said) {
-        if (s.size != 90 || s.bold)
-            continue;
-        EXPECT_GE(s.x, printable.left + 200) << s.text.size();
-        EXPECT_LE(s.x + s.width, printable.right - 200) << s.text.size();
-        all += s.text + L" ";
-        rows += s.text.find(L"weave") != std::wstring::npos;
+    const struct {
+        const char* name;
+        int32_t across, down;
+        uint16_t options;
+        int32_t placement;
+    } cases[] = {{"under the chart", 20, 20, kYTestPrintDefault, kYwTableBelow},
+                 {"beside the chart", 30, 90, kYTestPrintDefault, kYwTableBeside},
+                 {"on the table's page", 20, 20, kYTestPrintDefault | kYwPrintSeparateTable, kYwTableOwnPage}};
+    for (const auto& c : cases) {
+        for (int32_t weaves : {40, 400}) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(weaves));
+            std::string cloth;
+            for (int32_t i = 1; i <= weaves; i++)
+                cloth += "weave" + std::to_string(i) + " ";
+            YTestPrintChart chart(c.across, c.down);
+            chart.info.clothName = YStr(cloth.c_str());
+            RecordingBody body;
+            body.SetChart(&chart.chart);
+            body.SetOptions(c.options);
+            PageImage p;
+            p.job.body = &body;
+            ASSERT_TRUE(p.job.Prepare());
+            ASSERT_EQ(body.GetPages().placement, c.placement);
+            ASSERT_TRUE(p.Draw(body, body.GetPages().tablePage));
+            const YRect printable = p.printer.GetPrintableRect();
+            std::wstring all;
+            int32_t rows = 0, lastY = 0;
+            for (const Said& s : body.said) {
+                if (s.size != 90 || s.bold)
+                    continue;
+                EXPECT_GE(s.x, printable.left + 200) << s.text.size();
+                EXPECT_LE(s.x + s.width, printable.right - 200) << s.text.size();
+                all += s.text + L" ";
+                rows += s.text.find(L"weave") != std::wstring::npos;
+                lastY = std::max(lastY, s.y);
+            }
+            EXPECT_NE(all.find(L"Stitch Count:" + std::to_wstring(c.across) + L"w x " + std::to_wstring(c.down) +
+                               L"h "),
+                      std::wstring::npos);
+            // The colour table goes down by the rows.
+            const Said* heading = body.Holding(L"Color Table");
+            ASSERT_NE(heading, nullptr);
+            EXPECT_GT(heading->y, lastY + 300);
+            if (weaves == 40) {
+                EXPECT_GT(rows, 1);
+                for (int32_t i = 1; i <= weaves; i++)
+                    EXPECT_NE(all.find(L"weave" + std::to_wstring(i) + L" "), std::wstring::npos) << i;
+                continue;
+            }
+            // The words that fit in eight rows, whole and in order, the last followed by "...".
+            EXPECT_EQ(rows, 8);
+            std::vector<std::wstring> woven;
+            for (const std::wstring& w : Words(all)) {
+                const size_t at = w.find(L"weave");
+                if (at != std::wstring::npos)
+                    woven.push_back(w.substr(at));
+            }
+            ASSERT_GT(woven.size(), 40u);
+            ASSERT_LT(woven.size(), static_cast<size_t>(weaves));
+            for (size_t i = 0; i + 1 < woven.size(); i++)
+                EXPECT_EQ(woven[i], L"weave" + std::to_wstring(i + 1));
+            EXPECT_EQ(woven.back(), L"weave" + std::to_wstring(woven.size()) + L"...");
+        }
     }
-    EXPECT_GT(rows, 1);
-    EXPECT_NE(all.find(L"Stitch Count:20w x 20h // "), std::wstring::npos);
-    for (int32_t i = 1; i <= 40; i++)
-        EXPECT_NE(all.find(L"weave" + std::to_wstring(i) + L" "), std::wstring::npos) << i;
 }
 
 // A short comment with the colour table on a page of its own is printed under that table,
@@ -1110,9 +1166,9 @@ TEST(YPrintDOZText, ATitleWiderThanThePaperWrapsInsideIt)
     YwSetUILanguage(2);
 }
 
-// The title, and the information lines under the chart, break into the same rows in the
-// preview, at every magnification, as on paper (a printer of some 300 dots an inch), in either
-// language and on either code page (this suite runs on code page 932 too,
+// The title, the author line and the information lines under the chart break into the same
+// rows in the preview, at every magnification, as on paper (a printer of some 300 dots an
+// inch), in either language and on either code page (this suite runs on code page 932 too,
 // YPrintDOZTitle.cp932): they are laid out on one DC for both.
 TEST(YPrintDOZTitle, ThePreviewBreaksTheTitleAsThePaperDoes)
 {
@@ -1132,6 +1188,7 @@ TEST(YPrintDOZTitle, ThePreviewBreaksTheTitleAsThePaperDoes)
             YTestPrintChart chart(10, 10);
             chart.info.title = UIText(title);
             chart.info.clothName = UIText(title);  // the information's second line wraps
+            chart.info.author = UIText(title);
             std::vector<std::vector<std::wstring>> seen;
             for (int32_t magnification : {25, 50, 100, 200, 300}) {
                 RecordingBody body;
@@ -1140,13 +1197,141 @@ TEST(YPrintDOZTitle, ThePreviewBreaksTheTitleAsThePaperDoes)
                 ASSERT_TRUE(p.Draw(body, 1, magnification));
                 std::vector<std::wstring> rows;
                 for (const Said& s : body.said)
-                    if ((s.bold && s.y <= 3100) || (!s.bold && s.size == 90))
-                        rows.push_back(s.text);
+                    if ((s.bold && s.y <= 3100) || (!s.bold && s.size == 90) ||
+                        (!s.bold && s.size > 40 && s.y > 3150 && s.y < 4500))
+                        rows.push_back(std::to_wstring(s.size) + L" " + s.text);
                 EXPECT_GE(rows.size(), 5u) << magnification;
                 seen.push_back(rows);
             }
             for (size_t i = 1; i < seen.size(); i++)
                 EXPECT_EQ(seen[i], seen[0]) << "magnification " << i;
+        }
+    }
+    YwSetUILanguage(2);
+}
+
+// An author line wider than the paper keeps to the title block, inside the printable area less
+// its edge: its rows go down from its line, made smaller where they would come near what the
+// page sets under the block (the chart's stitch numbers, the comment's heading), every word
+// whole and in order; only a line too long for the smallest size ends in "...". Nothing else
+// on the page moves. In either language, on either code page (YPrintDOZTitle.cp932).
+TEST(YPrintDOZTitle, AnAuthorWiderThanThePaperStaysInTheTitleBlock)
+{
+    if (const char* page = std::getenv("YW_EXPECT_CODE_PAGE")) {
+        ASSERT_EQ(GetACP(), static_cast<UINT>(std::atoi(page))) << "the system's code page";
+    }
+    std::wstring english, japanese, endless;
+    for (int32_t i = 1; i <= 14; i++)
+        english += L"Embroiderer" + std::to_wstring(i) + L" ";
+    const std::wstring scripts =
+        L"\u0432\u044B\u0448\u0438\u0432\u043A\u0430 \u043A\u0440\u0435\u0441\u0442\u0438\u043A\u043E\u043C "
+        L"\u043D\u0438\u0442\u043A\u0438 \u043C\u0443\u043B\u0438\u043D\u0435 \u043A\u0430\u043D\u0432\u0430 "
+        L"\u043F\u044F\u043B\u044C\u0446\u044B \u0438\u0433\u043E\u043B\u043A\u0430 "
+        L"\u043D\u043E\u0436\u043D\u0438\u0446\u044B \u043D\u0430\u043F\u0451\u0440\u0441\u0442\u043E\u043A "
+        L"\u03BE\u03B5\u03BA\u03B9\u03BD\u03AC\u03BC\u03B5 \u03BA\u03AD\u03BD\u03C4\u03B7\u03BC\u03B1 "
+        L"\u03B2\u03B5\u03BB\u03CC\u03BD\u03B1 \u03BA\u03BB\u03C9\u03C3\u03C4\u03AE "
+        L"\u03BA\u03B1\u03BC\u03B2\u03AC\u03C2 \u03C3\u03C7\u03AD\u03B4\u03B9\u03BF "
+        L"\u03C0\u03BB\u03B1\u03AF\u03C3\u03B9\u03BF \u03C8\u03B1\u03BB\u03AF\u03B4\u03B9 "
+        L"\u03B4\u03B1\u03C7\u03C4\u03C5\u03BB\u03AE\u03B8\u03C1\u03B1";
+    for (int32_t i = 0; i < 20; i++)
+        japanese += L"\u523A\u7E4D\u306E\u56F3\u6848";
+    for (int32_t i = 1; i <= 150; i++)
+        endless += L"Needlework" + std::to_wstring(i) + L" ";
+    const struct {
+        const char* name;
+        const std::wstring& author;
+        bool blanks;  // written with blanks: the words are checked, else the characters
+        bool whole;   // false: too long even at the smallest size
+    } cases[] = {{"English", english, true, true},
+                 {"Cyrillic and Greek", scripts, true, true},
+                 {"Japanese", japanese, false, true},
+                 {"beyond the smallest size", endless, true, false}};
+    const auto strip = [](const std::wstring& text) {
+        std::wstring out;
+        for (wchar_t c : text)
+            if (c != L' ')
+                out += c;
+        return out;
+    };
+    for (int32_t language : {2, 1}) {
+        YwSetUILanguage(language);
+        for (const auto& c : cases) {
+            for (uint32_t paper : {kYwPaperLetter, kYwPaperA4}) {
+                SCOPED_TRACE(std::to_string(language) + " " + c.name + " " + std::to_string(paper));
+                // The same chart with a short author: the pages differ by the author's ink only.
+                YTestPrintChart chart(10, 10), plain(10, 10);
+                for (YTestPrintChart* one : {&chart, &plain}) {
+                    one->info.header.created.year = 2024;
+                    one->info.header.updated.year = 0;
+                    one->SetComment(60);  // pages of its own, under its heading
+                }
+                chart.info.author = UIText(c.author);
+                plain.info.author = YStr("A");
+                RecordingBody body, plainBody;
+                body.SetChart(&chart.chart);
+                plainBody.SetChart(&plain.chart);
+                PageImage p(paper), q(paper);
+                ASSERT_TRUE(p.Draw(body, 1, 200));
+                const YRect printable = p.printer.GetPrintableRect();
+
+                std::vector<const Said*> rows;
+                for (const Said& s : body.said)
+                    if (!s.bold && s.size > 40 && s.y > 3150 && s.y < 4500)
+                        rows.push_back(&s);
+                ASSERT_FALSE(rows.empty()) << body.All();
+                EXPECT_GE(rows.size(), 2u);
+                EXPECT_EQ(rows.front()->y, 3700);  // on the author's line, the rest below
+                std::wstring printed;
+                for (const Said* s : rows) {
+                    EXPECT_GE(s->x, printable.left + 200) << s->size;
+                    EXPECT_LE(s->x + s->width, printable.right - 200) << s->size;
+                    EXPECT_EQ(s->size, rows.front()->size);
+                    EXPECT_GE(s->size, 60);
+                    printed += (printed.empty() || !c.blanks ? L"" : L" ") + s->text;
+                }
+                const std::wstring line = L"Copyright (C) 2024 " + c.author;
+                if (!c.blanks) {
+                    EXPECT_EQ(strip(printed), strip(line));
+                } else if (c.whole) {
+                    EXPECT_EQ(Words(printed), Words(line));
+                } else {
+                    // The words that fit, whole and in order, the last one followed by "...".
+                    std::vector<std::wstring> words = Words(printed);
+                    ASSERT_GE(words.size(), 2u);
+                    std::wstring& last = words.back();
+                    ASSERT_GE(last.size(), 3u);
+                    EXPECT_EQ(last.substr(last.size() - 3), L"...");
+                    last.resize(last.size() - 3);
+                    const std::vector<std::wstring> all = Words(line);
+                    ASSERT_LT(words.size(), all.size());
+                    EXPECT_EQ(words, std::vector<std::wstring>(all.begin(), all.begin() + words.size()));
+                    EXPECT_EQ(rows.front()->size, 60);
+                }
+
+                // The author's ink, where the two pages differ, stays inside the printable area
+                // less its edge and clear of the first ink under it, on a chart page and on a
+                // comment page alike.
+                for (int32_t n : {1, body.GetPages().lastCommentPage}) {
+                    SCOPED_TRACE("page " + std::to_string(n));
+                    ASSERT_GT(n, 0);
+                    ASSERT_TRUE(p.Draw(body, n, 200));
+                    ASSERT_TRUE(q.Draw(plainBody, n, 200));
+                    const int32_t left = p.PX(printable.left + 200) - 1, right = p.PX(printable.right - 200) + 1;
+                    int32_t below = p.PY(3900);
+                    while (below < p.PY(6000) && q.Count(YRect(left, below, right, below), kWhite) == right - left + 1)
+                        below++;
+                    int32_t outside = 0, ink = 0;
+                    for (int32_t y = 0; y < p.PY(6000); y++)
+                        for (int32_t x = 0; x < p.image.Width(); x++) {
+                            if (p.image.GetPixel(x, y) == q.image.GetPixel(x, y))
+                                continue;
+                            ink++;
+                            outside += x < left || x > right || y < p.PY(3160) || y >= below - 1;
+                        }
+                    EXPECT_GT(ink, 0);
+                    EXPECT_EQ(outside, 0) << "the first ink under the author at pixel row " << below;
+                }
+            }
         }
     }
     YwSetUILanguage(2);
