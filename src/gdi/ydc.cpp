@@ -83,6 +83,7 @@ void YDC::Unprepare()
 {
     GdiFlush();
     RestoreObjects();
+    RestoreObject(kYwGdiBitmap);
     YwCallDCHook(this, kYwDCUnprepared);
 }
 
@@ -254,7 +255,8 @@ void YDC::RestoreObject(int32_t kind)
 void YDC::RestoreObjects()
 {
     for (int k = 0; k < kYwGdiKinds; ++k)
-        RestoreObject(k);
+        if (k != kYwGdiBitmap)
+            RestoreObject(k);
 }
 
 YGDIOBJ* YDC::GetSelected(int32_t kind) const { return ValidKind(kind) ? selected_[kind] : nullptr; }

@@ -129,6 +129,10 @@ public:
     HGDIOBJ SelectHandle(HGDIOBJ handle);
     // Puts back the DC's own object of a kind; the object selected for it forgets the DC.
     void RestoreObject(int32_t kind);
+    // Puts back the DC's own pen, brush, font and palette: what a drawing selected. The bitmap
+    // a memory DC draws into stays selected until the DC is released (or its kind is restored
+    // by name), so that a routine drawing into a DC it was handed, and putting back what it
+    // selected, never takes the caller's surface with it.
     void RestoreObjects();
     YGDIOBJ* GetSelected(int32_t kind) const;
     // Puts the DC's own object back wherever the DC currently holds handle.

@@ -61,8 +61,6 @@ KeptOffscreen& Kept()
 // Under the lock, not busy.
 void FreeKept(KeptOffscreen& k)
 {
-    if (k.dc)
-        k.dc->RestoreObjects();
     delete k.bitmap;
     delete k.dc;
     k.bitmap = nullptr;
@@ -162,10 +160,7 @@ YKeptOffscreen::~YKeptOffscreen()
     dc_->SetTextColor(RGB(0, 0, 0));
     dc_->SetBkColor(RGB(255, 255, 255));
     dc_->SetBkMode(OPAQUE);
-    dc_->RestoreObject(kYwGdiPen);
-    dc_->RestoreObject(kYwGdiBrush);
-    dc_->RestoreObject(kYwGdiFont);
-    dc_->RestoreObject(kYwGdiOther);
+    dc_->RestoreObjects();
     KeptOffscreen& k = Kept();
     std::lock_guard<std::mutex> guard(k.lock);
     k.busy = false;

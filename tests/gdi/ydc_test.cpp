@@ -2,6 +2,8 @@
 
 #include "base/yapp.h"
 #include "gdi/ycolors_testing.h"
+#include "gdi/ydib.h"
+#include "gdi/ymemdc.h"
 #include "gdi/ygdi_testing.h"
 
 #include <string>
@@ -79,6 +81,41 @@ TEST_F(DCSelection, TheFirstSelectionOfAKindIsWhatRestoringReturnsTo)
     EXPECT_EQ(dc.GetSelected(kYwGdiPen), nullptr);
     dc.RestoreObject(-1);  // no such kind: nothing
     dc.RestoreObject(kYwGdiKinds);
+}
+
+// A routine that draws into a DC it was handed puts back the pen and brush it selected; the
+// bitmap the caller's memory DC draws into stays, and what is drawn after the routine lands
+// in it. The release puts the DC's own bitmap back.
+TEST_F(DCSelection, RestoringTheToolsKeepsTheMemoryDCsBitmap)
+{
+    YDIB image;
+    ASSERT_TRUE(image.Create(8, 4, 24));
+    YPen red(kRed, 1);
+    YBrush blue(kBlue);
+    HGDIOBJ own = nullptr;
+    {
+        YMemDC memory(YDCWindow{});
+        ASSERT_TRUE(memory.IsAttached());
+        own = GetCurrentObject(memory.GetHDC(), OBJ_BITMAP);
+        memory.Select(image).Select(red).Select(blue);
+        memory.RestoreObjects();
+        EXPECT_EQ(red.GetDC(), nullptr);
+        EXPECT_EQ(blue.GetDC(), nullptr);
+        EXPECT_EQ(image.GetDC(), &memory);
+        EXPECT_EQ(GetCurrentObject(memory.GetHDC(), OBJ_BITMAP), image.GetHandle());
+        memory.Select(red);
+        HLine(memory.GetHDC(), 0, 8, 1);
+        GdiFlush();
+        EXPECT_EQ(image.GetPixel(3, 1), kRed);
+        // Selected into another DC, the image leaves this one.
+        YMemDC other(YDCWindow{});
+        other.Select(image);
+        EXPECT_EQ(image.GetDC(), &other);
+        EXPECT_EQ(GetCurrentObject(memory.GetHDC(), OBJ_BITMAP), own);
+        memory.Select(image);
+    }
+    EXPECT_EQ(image.GetDC(), nullptr);
+    EXPECT_NE(own, nullptr);
 }
 
 TEST_F(DCSelection, AnObjectDeletedWhileSelectedLeavesNoDCHoldingIt)

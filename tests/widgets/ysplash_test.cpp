@@ -113,6 +113,31 @@ TEST_F(YSplashTest, OneSplashFromShowToClose)
     EXPECT_EQ(0, ListedTimes(splash));
 }
 
+// The splash on the screen is the splash as drawn: once shown it has painted its panel, texts
+// and bar, and stays so while a box of the start (a refused data file) stands over it, not a
+// black rectangle around the box.
+TEST_F(YSplashTest, ShownSplashIsPaintedOnTheScreen)
+{
+    ASSERT_TRUE(YwShowSplash(YStr("Tavlin"), YStr("Tavlin Viewer"), YStr("1.0"), YStr("Someone")));
+    YSplash* splash = YwGetSplash();
+    ASSERT_NE(nullptr, splash);
+    YTestDraw drawn(YSplash::kWidth, YSplash::kHeight);
+    splash->DrawSplash(drawn.Dc(), drawn.Rect());
+    // The window's own pixels, whatever another test's window covers on the screen.
+    HWND hwnd = splash->GetHandle();
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    ASSERT_EQ(YSplash::kWidth, client.right);
+    ASSERT_EQ(YSplash::kHeight, client.bottom);
+    HDC window = GetDC(hwnd);
+    int32_t differing = 0;
+    for (int32_t y = 0; y < YSplash::kHeight; y += 3)
+        for (int32_t x = 0; x < YSplash::kWidth; x += 3)
+            differing += GetPixel(window, x, y) != drawn.Pixel(x, y) ? 1 : 0;
+    ReleaseDC(hwnd, window);
+    EXPECT_EQ(0, differing) << "of " << (YSplash::kWidth + 2) / 3 * ((YSplash::kHeight + 2) / 3) << " pixels read";
+}
+
 // A quit posted while the splash stands (a start the data file refused) is the main loop's:
 // neither the splash's progress nor its close, which looks for a close queued for it, may
 // take it.
