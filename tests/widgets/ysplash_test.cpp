@@ -123,8 +123,10 @@ TEST_F(YSplashTest, ShownSplashIsPaintedOnTheScreen)
     ASSERT_NE(nullptr, splash);
     YTestDraw drawn(YSplash::kWidth, YSplash::kHeight);
     splash->DrawSplash(drawn.Dc(), drawn.Rect());
-    // The window's own pixels, whatever another test's window covers on the screen.
+    // The window's own pixels, whatever another test's window covers on the screen, once any
+    // paint still due has been done.
     HWND hwnd = splash->GetHandle();
+    UpdateWindow(hwnd);
     RECT client{};
     GetClientRect(hwnd, &client);
     ASSERT_EQ(YSplash::kWidth, client.right);
